@@ -27,6 +27,13 @@ class VisualInstance3D : public Node3D {
   AABB global_aabb() const { return local_aabb().transformed(global_transform()); }
 };
 
+// Joint matrices of a skinned mesh: for each joint, its current transform times its inverse
+// bind matrix, in the space of the mesh instance. The animation system writes it every frame.
+struct SkinPose {
+  std::vector<mat4> joint_matrices;
+  std::uint64_t version = 0;
+};
+
 class MeshInstance3D : public VisualInstance3D {
  public:
   explicit MeshInstance3D(std::string name = "MeshInstance3D", std::shared_ptr<Mesh> mesh = nullptr)
@@ -35,6 +42,8 @@ class MeshInstance3D : public VisualInstance3D {
   std::shared_ptr<Mesh> mesh;
   // Replaces every surface's material when set.
   std::shared_ptr<Material> material_override;
+  // Set for skinned meshes (surfaces with joints and weights).
+  std::shared_ptr<SkinPose> skin;
 
   AABB local_aabb() const override { return mesh ? mesh->aabb() : AABB{}; }
   std::shared_ptr<Material> material_for(std::size_t surface) const {
