@@ -1,0 +1,50 @@
+#include "engine/io/json.h"
+
+#include "engine/io/files.h"
+
+namespace lum {
+
+namespace {
+
+template <class J>
+std::optional<J> parse(std::string_view text) {
+  // allow_exceptions = false: a syntax error yields a "discarded" value instead of throwing.
+  try {
+    J j = J::parse(text.begin(), text.end(), nullptr, false);
+    if (j.is_discarded()) return std::nullopt;
+    return j;
+  } catch (const nlohmann::json::exception&) {
+    return std::nullopt;
+  }
+}
+
+template <class J>
+std::string dump(const J& j) {
+  return j.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+}  // namespace
+
+std::optional<Json> parse_json(std::string_view text) { return parse<Json>(text); }
+std::optional<OrderedJson> parse_ordered_json(std::string_view text) { return parse<OrderedJson>(text); }
+
+std::string dump_json(const Json& value) { return dump(value); }
+std::string dump_json(const OrderedJson& value) { return dump(value); }
+
+std::optional<Json> load_json(const std::filesystem::path& path) {
+  auto text = read_file(path);
+  if (!text) return std::nullopt;
+  return parse_json(*text);
+}
+
+std::optional<OrderedJson> load_ordered_json(const std::filesystem::path& path) {
+  auto text = read_file(path);
+  if (!text) return std::nullopt;
+  return parse_ordered_json(*text);
+}
+
+bool save_json(const std::filesystem::path& path, const Json& value) {
+  return write_file_atomic(path, dump_json(value));
+}
+
+}  // namespace lum

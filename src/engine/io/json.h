@@ -1,0 +1,31 @@
+#pragma once
+// JSON for content (written order kept) and saves (sorted keys), read without
+// letting an exception escape.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+namespace lum {
+
+using Json = nlohmann::json;                // saves: sorted keys
+using OrderedJson = nlohmann::ordered_json;  // content: keys in written order
+
+// nullopt when the text is not valid JSON.
+std::optional<Json> parse_json(std::string_view text);
+std::optional<OrderedJson> parse_ordered_json(std::string_view text);
+
+// Two-space indent, no trailing newline; invalid UTF-8 in strings becomes U+FFFD
+// instead of throwing.
+std::string dump_json(const Json& value);
+std::string dump_json(const OrderedJson& value);
+
+// Whole-file helpers: nullopt when unreadable, too large or not JSON; the write is atomic.
+std::optional<Json> load_json(const std::filesystem::path& path);
+std::optional<OrderedJson> load_ordered_json(const std::filesystem::path& path);
+bool save_json(const std::filesystem::path& path, const Json& value);
+
+}  // namespace lum

@@ -1,0 +1,53 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/io/json.h"
+#include "scratch_dir.h"
+
+namespace {
+
+TEST(Json, SaveDumpIsSortedTwoSpaceWithoutTrailingNewline) {
+  auto j = lum::parse_json(R"({"b": 1, "a": [true, null], "c": {"z": "é", "y": 2.5}})");
+  ASSERT_TRUE(j);
+  EXPECT_EQ(lum::dump_json(*j),
+            "{\n  \"a\": [\n    true,\n    null\n  ],\n  \"b\": 1,\n  \"c\": {\n    \"y\": 2.5,\n    \"z\": \"é\"\n  }\n}");
+}
+
+TEST(Json, ContentKeepsWrittenOrder) {
+  auto j = lum::parse_ordered_json(R"({"zeta": 1, "alfa": 2, "meio": 3})");
+  ASSERT_TRUE(j);
+  std::string keys;
+  for (auto it = j->begin(); it != j->end(); ++it) keys += it.key() + ",";
+  EXPECT_EQ(keys, "zeta,alfa,meio,");
+}
+
+TEST(Json, BadInputGivesNothingAndNeverThrows) {
+  const char* cases[] = {"", "{", "{\"a\": }", "[1, 2,]", "nul", "\"unterminated", "1e99999", "{\"a\":1} trailing",
+                         "\xff\xfe{}"};
+  for (const char* c : cases) {
+    EXPECT_FALSE(lum::parse_json(c)) << c;
+    EXPECT_FALSE(lum::parse_ordered_json(c)) << c;
+  }
+  std::string deep(200000, '[');
+  EXPECT_FALSE(lum::parse_json(deep));
+  deep += std::string(200000, ']');
+  EXPECT_TRUE(lum::parse_json(deep));  // deep but valid: parsed without running out of stack
+}
+
+TEST(Json, InvalidUtf8InAStringDumpsWithoutThrowing) {
+  lum::Json j = {{"nome", std::string("a\xff" "b")}};
+  EXPECT_EQ(lum::dump_json(j), "{\n  \"nome\": \"a\xef\xbf\xbd" "b\"\n}");
+}
+
+TEST(Json, FilesRoundTrip) {
+  auto dir = lum_test::scratch_dir();
+  lum::Json j = {{"fase", "galileia"}, {"virtudes", {{"fe", 3}}}};
+  ASSERT_TRUE(lum::save_json(dir / "s.json", j));
+  EXPECT_EQ(lum::load_json(dir / "s.json"), j);
+  EXPECT_FALSE(lum::load_json(dir / "missing.json"));
+  lum::write_file_atomic(dir / "bad.json", "{\"fase\": ");
+  EXPECT_FALSE(lum::load_json(dir / "bad.json"));
+}
+
+}  // namespace
