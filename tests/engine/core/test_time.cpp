@@ -223,18 +223,18 @@ TEST(Coroutine, AwaitsATween) {
 TEST(Deferred, RunsAtFrameEndAndSkipsFreedOwners) {
   SceneTree tree;
   Node* a = tree.root()->add<Node>("a");
+  Node* b = tree.root()->add<Node>("b");
   std::vector<int> log;
   tree.call_deferred([&] { log.push_back(1); });
   tree.call_deferred(a, [&] { log.push_back(2); });
+  tree.call_deferred(b, [&] { log.push_back(4); });
   a->queue_free();
+  tree.root()->remove_child(b).reset();  // gone before the deferred pass
   tree.call_deferred([&] { tree.call_deferred([&] { log.push_back(3); }); });
   EXPECT_TRUE(log.empty());
   tree.step_fixed();
-  // The owner is freed after the deferred pass of the same frame, so 2 still runs.
+  // Queued frees happen after the deferred pass of the same frame, so 2 still runs.
   EXPECT_EQ(log, (std::vector<int>{1, 2, 3}));
-  tree.call_deferred(a, [&] { log.push_back(4); });
-  tree.step_fixed();
-  EXPECT_EQ(log.size(), 3u);
 }
 
 TEST(Reload, KeepsTheSingletonAndEndsTheOldScenesWork) {
