@@ -42,12 +42,22 @@ class MeshInstance3D : public VisualInstance3D {
   std::shared_ptr<Mesh> mesh;
   // Replaces every surface's material when set.
   std::shared_ptr<Material> material_override;
+  // Per-surface replacements (index = surface; null or missing keeps the mesh's own). Lets many
+  // instances share one mesh while each draws some surfaces with a material of its own.
+  std::vector<std::shared_ptr<Material>> surface_materials;
   // Set for skinned meshes (surfaces with joints and weights).
   std::shared_ptr<SkinPose> skin;
 
   AABB local_aabb() const override { return mesh ? mesh->aabb() : AABB{}; }
+  void set_surface_material(std::size_t surface, std::shared_ptr<Material> m) {
+    if (surface_materials.size() <= surface) surface_materials.resize(surface + 1);
+    surface_materials[surface] = std::move(m);
+  }
+  // The material a surface draws with: the whole-node override, else the surface's own
+  // replacement, else the mesh's material.
   std::shared_ptr<Material> material_for(std::size_t surface) const {
     if (material_override) return material_override;
+    if (surface < surface_materials.size() && surface_materials[surface]) return surface_materials[surface];
     return mesh && surface < mesh->surfaces.size() ? mesh->surfaces[surface].material : nullptr;
   }
 };
