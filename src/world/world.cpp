@@ -1,0 +1,367 @@
+// World: tables, queries, setters, the editing helpers and the Galilee hooks.
+
+#include "world/world.h"
+
+#include <cassert>
+#include <cmath>
+#include <limits>
+
+#include "engine/render/visual.h"
+
+namespace lum {
+
+// --- PlaceTable
+
+PlaceTable::PlaceTable(std::initializer_list<Entry> entries) {
+  for (const auto& e : entries) set(e.first, e.second);
+}
+
+void PlaceTable::set(const std::string& id, PlaceDef def) {
+  for (auto& e : entries_) {
+    if (e.first == id) {
+      e.second = std::move(def);
+      return;
+    }
+  }
+  entries_.emplace_back(id, std::move(def));
+}
+
+const PlaceDef* PlaceTable::find(std::string_view id) const {
+  for (const auto& e : entries_)
+    if (e.first == id) return &e.second;
+  return nullptr;
+}
+
+const PlaceDef& PlaceTable::at(std::string_view id) const {
+  const PlaceDef* d = find(id);
+  assert(d && "unknown place id");
+  return *d;
+}
+
+// --- Galilee tables
+
+const std::vector<vec2>& World::RIVER() {
+  static const std::vector<vec2> r = {{70, 80},  {64, 120}, {52, 150}, {40, 180}, {44, 205},
+                                      {52, 230}, {42, 260}, {46, 300}, {46, 330}};
+  return r;
+}
+
+const PlaceTable& World::PLACES() {
+  static const PlaceTable t = {
+      {"nazare", {{-170, 150}, 40, "Nazaré", true, {}}},
+      {"cana", {{-190, -50}, 34, "Caná", true, {}}},
+      {"cafarnaum", {{40, -204}, 42, "Cafarnaum", true, {}}},
+      {"monte", {{-72, -160}, 22, "Monte das Bem-aventuranças", true, false}},
+      {"betsaida", {{174, -152}, 34, "Betsaida", true, {}}},
+      {"gadara", {{204, -30}, 26, "Gadara", true, {}}},
+      {"jordao", {{28, 195}, 16, "Rio Jordão", false, {}}},
+      {"deserto", {{178, 205}, 24, "Deserto", true, false}},
+      {"pastor", {{-236, 45}, 22, "Colinas do pastor", true, false}},
+  };
+  return t;
+}
+
+const std::vector<HillBump>& World::BUMPS() {
+  static const std::vector<HillBump> b = {
+      {{-170, 150}, 95, 12}, {{-72, -160}, 55, 30}, {{-65, 250}, 48, 34}, {{-240, -150}, 60, 16},
+      {{235, 120}, 70, 18},  {{-100, 30}, 70, 8},   {{160, 55}, 45, 10},
+  };
+  return b;
+}
+
+const std::vector<PathPolyline>& World::PATHS() {
+  static const std::vector<PathPolyline> p = {
+      {{-170, 150}, {-120, 165}, {-60, 185}, {-5, 195}, {28, 195}},
+      {{-170, 150}, {-195, 95}, {-212, 45}, {-200, 0}, {-190, -50}},
+      {{-190, -50}, {-150, -95}, {-110, -135}, {-72, -160}},
+      {{-72, -160}, {-35, -190}, {0, -206}, {40, -204}},
+      {{40, -204}, {90, -202}, {135, -182}, {174, -152}},
+      {{174, -152}, {202, -100}, {204, -30}},
+      {{28, 195}, {38, 208}, {47, 214}, {90, 222}, {135, 212}, {178, 205}},
+      {{-212, 45}, {-236, 45}},
+  };
+  return p;
+}
+
+// --- construction
+
+World::World(std::string name) : Node3D(std::move(name)) {
+  _n_low.set_seed(1207);
+  _n_low.set_frequency(0.0045);
+  _n_low.set_octaves(3);
+  _n_mid.set_seed(33);
+  _n_mid.set_frequency(0.02);
+  _n_mid.set_octaves(2);
+  _n_ridge.set_seed(902);
+  _n_ridge.set_frequency(0.012);
+  _n_ridge.set_octaves(3);
+  _n_ridge.set_fractal(Noise::Fractal::ridged);
+  _n_color.set_seed(77);
+  _n_color.set_frequency(0.018);
+
+  places = PLACES();
+  paths = PATHS();
+  map_title = "Mapa da Galileia";
+  load_texts = {"Moldando as colinas da Galileia...", "Enchendo o Mar da Galileia...", "Abrindo as estradas...",
+                "Erguendo o terreno...", "As águas..."};
+}
+
+World::~World() = default;
+
+// --- queries
+
+int World::nearest_sample(float v) {
+  long n = std::lround(v + float(HALF));
+  return int(std::clamp<long>(n, 0, SIZE));
+}
+
+float World::get_height(float x, float z) const {
+  if (heights.empty()) return 0.0f;
+  const float fx = std::clamp(x + float(HALF), 0.0f, float(SIZE) - 0.001f);
+  const float fz = std::clamp(z + float(HALF), 0.0f, float(SIZE) - 0.001f);
+  const int ix = int(fx), iz = int(fz);
+  const float tx = fx - float(ix), tz = fz - float(iz);
+  const float a = lerp(_h(ix, iz), _h(ix + 1, iz), tx);
+  const float b = lerp(_h(ix, iz + 1), _h(ix + 1, iz + 1), tx);
+  return lerp(a, b, tz);
+}
+
+vec3 World::get_normal(float x, float z) const {
+  const vec3 n(get_height(x - 1, z) - get_height(x + 1, z), 2.0f, get_height(x, z - 1) - get_height(x, z + 1));
+  return glm::normalize(n);
+}
+
+float World::path_at(float x, float z) const {
+  if (path_mask.empty()) return 0.0f;
+  return path_mask[index(nearest_sample(x), nearest_sample(z))];
+}
+
+float World::town_at(float x, float z) const {
+  if (town_mask.empty()) return 0.0f;
+  return town_mask[index(nearest_sample(x), nearest_sample(z))];
+}
+
+vec3 World::place_pos(std::string_view id) const {
+  const vec2 p = place_xz(id);
+  return ground(p.x, p.y);
+}
+
+// --- setters
+
+void World::set_water_walkable(bool on) {
+  if (!water_plane_) return;
+  water_walkable_ = on;
+}
+
+void World::set_storm(float v) {
+  if (water_material_) water_material_->set("storm", v);
+}
+
+void World::set_night(float v) {
+  if (water_material_) water_material_->set("night", v);
+}
+
+void World::set_water_tint(const Color& c, float t) {
+  if (!water_material_) return;
+  const vec3 rgb(c);
+  water_material_->set("shallow_color", lerp(SHALLOW_WATER, rgb, t));
+  water_material_->set("deep_color", lerp(DEEP_WATER_COLOR, rgb * 0.65f, t));
+}
+
+void World::set_flood_level(float y) {
+  if (!water_plane_) return;
+  flood_level = y;
+  water_plane_->set_position(vec3(0.0f, WATER_LEVEL + y, 0.0f));
+  water_material_->set("flood", std::clamp(y / 3.0f, 0.0f, 1.0f));
+}
+
+void World::apply_quality(const std::string& level) {
+  if (!water_plane_) return;
+  int subdiv = 0;
+  if (level == "baixa")
+    subdiv = 80;
+  else if (level == "media")
+    subdiv = 120;
+  else if (level == "alta")
+    subdiv = 200;
+  else
+    return;
+  if (subdiv != water_subdiv_) _build_water_plane_mesh(subdiv);
+}
+
+// --- editing helpers
+
+float World::_raw(vec2 p) const {
+  if (heights.empty()) return 0.0f;
+  return _h(nearest_sample(p.x), nearest_sample(p.y));
+}
+
+void World::_apply_local(vec2 center, float radius, const std::function<float(float, float, float)>& fn) {
+  const int x0 = std::clamp(int(std::trunc(center.x - radius)) + HALF, 0, SIZE);
+  const int x1 = std::clamp(int(std::trunc(center.x + radius)) + HALF + 1, 0, SIZE);
+  const int z0 = std::clamp(int(std::trunc(center.y - radius)) + HALF, 0, SIZE);
+  const int z1 = std::clamp(int(std::trunc(center.y + radius)) + HALF + 1, 0, SIZE);
+  for (int iz = z0; iz <= z1; ++iz) {
+    for (int ix = x0; ix <= x1; ++ix) {
+      float& h = heights[index(ix, iz)];
+      h = fn(float(ix - HALF), float(iz - HALF), h);
+    }
+  }
+}
+
+void World::_flatten_plateaus() {
+  for (const auto& [id, p] : places) {
+    if (!p.plateau) continue;
+    const float target = std::max(_raw(p.pos), 2.6f);
+    const vec2 c = p.pos;
+    const float r = p.r;
+    _apply_local(c, r, [&](float x, float z, float h) {
+      const float d = glm::length(vec2(x, z) - c);
+      return lerp(h, target, smoothstep(r, 0.55f * r, d));
+    });
+  }
+}
+
+void World::_ramp_path(const std::vector<vec2>& points, float half_w, float fade) {
+  if (points.size() < 2) return;
+  float total = 0.0f;
+  for (std::size_t i = 1; i < points.size(); ++i) total += glm::length(points[i] - points[i - 1]);
+  if (total <= 0.0f) return;
+  const float h0 = _raw(points.front());
+  const float h1 = _raw(points.back());
+  float run = 0.0f;
+  for (std::size_t i = 1; i < points.size(); ++i) {
+    const vec2 a = points[i - 1], b = points[i];
+    const vec2 ab = b - a;
+    const float len2 = glm::dot(ab, ab);
+    const float s = std::sqrt(len2);
+    const float ha = lerp(h0, h1, run / total);
+    const float hb = lerp(h0, h1, (run + s) / total);
+    run += s;
+    if (len2 <= 0.0f) continue;
+    // The grade fades out over 15 % of the segment beyond each end; the edited square must reach
+    // that far too, or a long segment would leave a step where the square cuts the fade off.
+    const float radius = 0.65f * s + half_w + fade;
+    _apply_local((a + b) * 0.5f, radius, [&](float x, float z, float h) {
+      const vec2 p(x, z);
+      const float t = glm::dot(p - a, ab) / len2;
+      if (t < -0.15f || t > 1.15f) return h;
+      const float tc = std::clamp(t, 0.0f, 1.0f);
+      const float lat = glm::length(p - (a + ab * tc));
+      const float w = smoothstep(half_w + fade, half_w, lat) * smoothstep(-0.15f, 0.0f, t) * smoothstep(1.15f, 1.0f, t);
+      return lerp(h, lerp(ha, hb, tc), w);
+    });
+  }
+}
+
+float World::_seg_dist(vec2 p, vec2 a, vec2 b) {
+  const vec2 ab = b - a;
+  const float t = std::clamp(glm::dot(p - a, ab) / std::max(glm::dot(ab, ab), 0.0001f), 0.0f, 1.0f);
+  return glm::length(p - (a + ab * t));
+}
+
+// --- Galilee hooks
+
+float World::dryness(float x, float z) const {
+  const float d = smoothstep(55, 115, x) * smoothstep(110, 175, z);
+  if (d <= 0.0f) return 0.0f;
+  return std::clamp(d + float(_n_mid.sample(0.5 * x, 0.5 * z)) * 0.15f * d, 0.0f, 1.0f);
+}
+
+float World::lake_distance(float x, float z) const {
+  const float dx = (x - LAKE_CENTER.x) / LAKE_RADII.x;
+  const float dz = (z - LAKE_CENTER.y) / LAKE_RADII.y;
+  const float d = std::sqrt(dx * dx + dz * dz);
+  const float a = std::atan2(dz, dx);
+  return d * (1.0f + 0.05f * std::sin(3.0f * a + 1.3f) + 0.03f * std::sin(7.0f * a));
+}
+
+void World::_build_heights() {
+  heights.assign(std::size_t(N) * N, 0.0f);
+  const auto& bumps = BUMPS();
+  for (int iz = 0; iz < N; ++iz) {
+    const float z = float(iz - HALF);
+    for (int ix = 0; ix < N; ++ix) {
+      const float x = float(ix - HALF);
+      float h = 6.0f + 7.0f * float(_n_low.sample(x, z)) + 1.4f * float(_n_mid.sample(x, z));
+      for (const HillBump& b : bumps) {
+        const float dx = x - b.center.x, dz = z - b.center.y;
+        const float d2 = dx * dx + dz * dz;
+        const float r2 = b.r * b.r;
+        if (d2 < 6.0f * r2) h += b.h * std::exp(-d2 / r2);
+      }
+      const float dry = dryness(x, z);
+      if (dry > 0.0f) h += dry * (0.5f * float(_n_ridge.sample(x, z)) + 0.5f) * 3.5f;
+      const float e = std::max(std::abs(x), std::abs(z));
+      if (e > 215.0f) {
+        const float m = smoothstep(215, 298, e);
+        h += 75.0f * m * m + 16.0f * m * (0.5f * float(_n_ridge.sample(1.3 * x, 1.3 * z)) + 0.5f);
+      }
+      heights[index(ix, iz)] = h;
+    }
+  }
+  _flatten_plateaus();
+}
+
+void World::_carve_lake_and_river() {
+  // Lake.
+  for (int iz = 0; iz < N; ++iz) {
+    const float z = float(iz - HALF);
+    for (int ix = 0; ix < N; ++ix) {
+      const float x = float(ix - HALF);
+      const float dl = lake_distance(x, z);
+      if (dl >= 1.4f) continue;
+      float& h = heights[index(ix, iz)];
+      const float bed = -7.5f + 1.2f * float(_n_mid.sample(x, z));
+      h = lerp(bed, h, smoothstep(0.8f, 1.32f, dl));
+    }
+  }
+  // River: the distance to the nearest segment, measured only near each segment.
+  constexpr float R = 16.0f;
+  const auto& river = RIVER();
+  std::vector<float> dist(std::size_t(N) * N, std::numeric_limits<float>::infinity());
+  for (std::size_t i = 1; i < river.size(); ++i) {
+    const vec2 a = river[i - 1], b = river[i];
+    const int x0 = std::clamp(int(std::trunc(std::min(a.x, b.x) - R)) + HALF, 0, SIZE);
+    const int x1 = std::clamp(int(std::trunc(std::max(a.x, b.x) + R)) + HALF + 1, 0, SIZE);
+    const int z0 = std::clamp(int(std::trunc(std::min(a.y, b.y) - R)) + HALF, 0, SIZE);
+    const int z1 = std::clamp(int(std::trunc(std::max(a.y, b.y) + R)) + HALF + 1, 0, SIZE);
+    for (int iz = z0; iz <= z1; ++iz)
+      for (int ix = x0; ix <= x1; ++ix) {
+        float& d = dist[index(ix, iz)];
+        d = std::min(d, _seg_dist(vec2(float(ix - HALF), float(iz - HALF)), a, b));
+      }
+  }
+  for (int iz = 0; iz < N; ++iz) {
+    const float z = float(iz - HALF);
+    const float f = (z - FORD_Z) / 7.0f;
+    const float ford = std::exp(-f * f);
+    const float bed = lerp(-2.6f, -0.45f, ford);
+    for (int ix = 0; ix < N; ++ix) {
+      const float d = dist[index(ix, iz)];
+      if (!(d < R)) continue;
+      float& h = heights[index(ix, iz)];
+      h = std::min(h, lerp(bed, h, smoothstep(3.5f, R, d)));
+    }
+  }
+}
+
+Color World::ground_color(float x, float z, float h, float ny) const {
+  auto toward = [](vec3 c, vec3 d, float t) { return c + (d - c) * t; };
+  const float n = 0.5f * float(_n_color.sample(x, z)) + 0.5f;
+  vec3 c = toward(C_GRASS_A, C_GRASS_B, smoothstep(0.35f, 0.65f, n));
+  const float dry = dryness(x, z);
+  c = toward(c, C_DRY, std::clamp(1.4f * dry, 0.0f, 1.0f));
+  c = toward(c, C_DESERT, smoothstep(0.55f, 0.95f, dry));
+  c = toward(c, toward(C_DRY, C_ROCK_WARM, 0.4f), 0.6f * smoothstep(26, 46, h));
+  if (h < 1.7f) c = toward(c, C_BEACH, smoothstep(1.7f, 0.7f, h));
+  if (h < -0.2f) c = toward(c, C_WET, smoothstep(-0.2f, -2.8f, h));
+  c = toward(c, toward(C_ROCK, C_ROCK_WARM, dry), smoothstep(0.86f, 0.7f, ny));
+  const float tm = town_at(x, z);
+  if (tm > 0.0f) c = toward(c, C_TOWN, 0.75f * tm);
+  const float pm = path_at(x, z);
+  if (pm > 0.0f && h > 0.4f) c = toward(c, C_PATH, 0.92f * pm);
+  return Color(c, 1.0f);
+}
+
+}  // namespace lum

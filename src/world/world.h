@@ -1,0 +1,215 @@
+#pragma once
+// The terrain of a phase: a 600 m height field centred on the origin with its road and town masks,
+// water, place and road tables, and the map picture. The base class is the Galilee world; a phase
+// world derives from it and replaces the hooks (dryness, lake_distance, _build_heights,
+// _carve_lake_and_river, ground_color) and the tables in its constructor. `generate` is the one
+// pipeline every world runs.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "engine/core/coroutine.h"
+#include "engine/core/math.h"
+#include "engine/core/node3d.h"
+#include "engine/core/noise.h"
+#include "engine/render/image.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+
+namespace lum {
+
+class MeshInstance3D;
+
+// One place of a world: its centre, radius, display name, whether the ground is levelled there,
+// and whether a town mask is drawn (by default exactly when it is levelled).
+struct PlaceDef {
+  vec2 pos{0.0f};
+  float r = 0.0f;
+  std::string name;
+  bool plateau = false;
+  std::optional<bool> town;
+
+  bool is_town() const { return town.value_or(plateau); }
+};
+
+// A road: consecutive points joined by straight segments (x, z).
+using PathPolyline = std::vector<vec2>;
+
+// A hill: adds h * exp(-d^2 / r^2) within d^2 < 6 r^2 of its centre.
+struct HillBump {
+  vec2 center{0.0f};
+  float r = 1.0f;
+  float h = 0.0f;
+};
+
+// Loading-bar texts of the generation steps.
+struct LoadTexts {
+  std::string hills;
+  std::string water;
+  std::string paths;
+  std::string terrain;
+  std::string finish;
+};
+
+// The loading screen's progress callback: fraction 0..1 and the text to show.
+using LoadProgress = std::function<void(float, const std::string&)>;
+
+// Place id -> PlaceDef, kept in table order (the order of levelling and of drawing on the map).
+class PlaceTable {
+ public:
+  using Entry = std::pair<std::string, PlaceDef>;
+  PlaceTable() = default;
+  PlaceTable(std::initializer_list<Entry> entries);
+
+  // Replaces the entry of that id, or appends it.
+  void set(const std::string& id, PlaceDef def);
+  const PlaceDef* find(std::string_view id) const;
+  bool contains(std::string_view id) const { return find(id) != nullptr; }
+  // The id must exist.
+  const PlaceDef& at(std::string_view id) const;
+  std::size_t size() const { return entries_.size(); }
+  bool empty() const { return entries_.empty(); }
+  void clear() { entries_.clear(); }
+  std::vector<Entry>::const_iterator begin() const { return entries_.begin(); }
+  std::vector<Entry>::const_iterator end() const { return entries_.end(); }
+
+ private:
+  std::vector<Entry> entries_;
+};
+
+class World : public Node3D {
+ public:
+  static constexpr int SIZE = 600;
+  static constexpr int HALF = 300;
+  static constexpr int N = 601;
+  static constexpr int VIS_STEP = 2;
+  static constexpr int CHUNK = 60;
+  static constexpr float WATER_LEVEL = 0.0f;
+  static constexpr float DEEP_WATER = -1.25f;
+
+  // The Galilee tables.
+  static inline const vec2 LAKE_CENTER{70.0f, -40.0f};
+  static inline const vec2 LAKE_RADII{95.0f, 140.0f};
+  static constexpr float FORD_Z = 214.0f;
+  static const std::vector<vec2>& RIVER();
+  static const PlaceTable& PLACES();
+  static const std::vector<HillBump>& BUMPS();
+  static const std::vector<PathPolyline>& PATHS();
+
+  // Base palette.
+  static inline const vec3 C_GRASS_A{0.55f, 0.76f, 0.3f};
+  static inline const vec3 C_GRASS_B{0.42f, 0.67f, 0.26f};
+  static inline const vec3 C_DRY{0.8f, 0.72f, 0.42f};
+  static inline const vec3 C_DESERT{0.9f, 0.78f, 0.56f};
+  static inline const vec3 C_BEACH{0.94f, 0.86f, 0.63f};
+  static inline const vec3 C_WET{0.66f, 0.6f, 0.46f};
+  static inline const vec3 C_ROCK{0.6f, 0.57f, 0.53f};
+  static inline const vec3 C_ROCK_WARM{0.72f, 0.6f, 0.46f};
+  static inline const vec3 C_PATH{0.82f, 0.68f, 0.48f};
+  static inline const vec3 C_TOWN{0.8f, 0.7f, 0.52f};
+
+  static inline const vec3 SHALLOW_WATER{0.36f, 0.82f, 0.84f};
+  static inline const vec3 DEEP_WATER_COLOR{0.1f, 0.4f, 0.66f};
+
+  explicit World(std::string name = "World");
+  ~World() override;
+
+  // --- queries (valid once generation has run)
+  float get_height(float x, float z) const;
+  vec3 ground(float x, float z) const { return {x, get_height(x, z), z}; }
+  vec3 get_normal(float x, float z) const;
+  float path_at(float x, float z) const;
+  float town_at(float x, float z) const;
+  vec2 place_xz(std::string_view id) const { return places.at(id).pos; }
+  vec3 place_pos(std::string_view id) const;
+  static vec2 place_pos2(std::string_view id) { return PLACES().at(id).pos; }
+
+  // --- hooks a phase world replaces
+  // Aridity 0..1.
+  virtual float dryness(float x, float z) const;
+  // Normalised distance to open water: 1 on the shore line, below 1 inside it.
+  virtual float lake_distance(float x, float z) const;
+  // Ground colour at a point of height h whose normal has vertical part ny (alpha 1).
+  virtual Color ground_color(float x, float z, float h, float ny) const;
+
+  // --- setters (the water ones do nothing before the water exists)
+  void set_water_walkable(bool on);
+  void set_storm(float v);
+  void set_night(float v);
+  void set_water_tint(const Color& c, float t);
+  void set_flood_level(float y);
+  void refresh_collision();
+  void apply_quality(const std::string& level);
+
+  // The generation pipeline: heights, water bodies, masks, chunks, collision, water, bounds, map.
+  // Reports to `progress` and waits a frame after each report.
+  Task<void> generate(LoadProgress progress);
+
+  // --- data
+  std::vector<float> heights;
+  std::vector<float> path_mask;
+  std::vector<float> town_mask;
+  PlaceTable places;
+  std::vector<PathPolyline> paths;
+  std::string map_title;
+  LoadTexts load_texts;
+  std::shared_ptr<Texture> noise_tex;
+  std::shared_ptr<Image> map_image;
+  std::shared_ptr<Texture> map_texture;
+  float flood_level = 0.0f;
+
+  // --- what generation made (null before)
+  const std::shared_ptr<Material>& terrain_material() const { return terrain_material_; }
+  const std::shared_ptr<Material>& water_material() const { return water_material_; }
+  MeshInstance3D* water_plane() const { return water_plane_; }
+  // Depth below water level per sample, 0 at or above it, 255 at 10 m or deeper.
+  const std::vector<std::uint8_t>& water_depth_bytes() const { return depth_bytes_; }
+  int water_subdivisions() const { return water_subdiv_; }
+  bool water_walkable() const { return water_walkable_; }
+
+  static std::size_t index(int ix, int iz) { return static_cast<std::size_t>(iz) * N + ix; }
+  // Nearest sample index of a coordinate (halves away from zero), clamped to the grid.
+  static int nearest_sample(float v);
+
+ protected:
+  virtual void _build_heights();
+  virtual void _carve_lake_and_river();
+
+  float _raw(vec2 p) const;
+  void _apply_local(vec2 center, float radius, const std::function<float(float, float, float)>& fn);
+  void _flatten_plateaus();
+  void _ramp_path(const std::vector<vec2>& points, float half_w = 4.0f, float fade = 5.0f);
+  static float _seg_dist(vec2 p, vec2 a, vec2 b);
+
+  Noise _n_low;
+  Noise _n_mid;
+  Noise _n_ridge;
+  Noise _n_color;
+
+ private:
+  void _build_noise_tex();
+  void _build_paths();
+  vec3 _normal_at_index(int ix, int iz) const;
+  std::shared_ptr<Mesh> _chunk_mesh(int cx, int cz) const;
+  void _build_collision();
+  void _build_water();
+  void _build_water_plane_mesh(int subdivisions);
+  void _build_bounds();
+  void _build_map_image();
+  float _h(int ix, int iz) const { return heights[index(ix, iz)]; }
+
+  std::shared_ptr<Material> terrain_material_;
+  std::shared_ptr<Material> water_material_;
+  MeshInstance3D* water_plane_ = nullptr;
+  std::vector<std::uint8_t> depth_bytes_;
+  std::shared_ptr<Texture> depth_tex_;
+  int water_subdiv_ = 200;
+  bool water_walkable_ = false;
+};
+
+}  // namespace lum

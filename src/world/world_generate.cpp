@@ -1,0 +1,241 @@
+// The generation pipeline every world runs: noise texture, heights, water bodies, masks, the
+// drawn terrain in chunks, collision, water, bounds and the map picture.
+
+#include <cmath>
+#include <cstdio>
+
+#include "engine/render/visual.h"
+#include "world/world.h"
+
+namespace lum {
+
+namespace {
+
+std::shared_ptr<Texture> grey_texture(const NoiseImage& img) {
+  auto image = std::make_shared<Image>(img.width, img.height);
+  auto& px = image->data();
+  const auto bytes = img.to_bytes();
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    px[i * 4 + 0] = px[i * 4 + 1] = px[i * 4 + 2] = bytes[i];
+    px[i * 4 + 3] = 255;
+  }
+  auto tex = std::make_shared<Texture>(image);
+  tex->srgb = false;
+  tex->repeat = true;
+  tex->filter = TextureFilter::Linear;
+  return tex;
+}
+
+}  // namespace
+
+Task<void> World::generate(LoadProgress progress) {
+  auto report = [&](float f, const std::string& text) {
+    if (progress) progress(f, text);
+  };
+
+  _build_noise_tex();
+
+  report(0.02f, load_texts.hills);
+  co_await next_frame();
+  _build_heights();
+
+  report(0.18f, load_texts.water);
+  co_await next_frame();
+  _carve_lake_and_river();
+
+  report(0.26f, load_texts.paths);
+  co_await next_frame();
+  _build_paths();
+
+  report(0.32f, load_texts.terrain);
+  co_await next_frame();
+  terrain_material_ = std::make_shared<Material>("terrain");
+  terrain_material_->set("noise_tex", noise_tex);
+  int built = 0;
+  for (int cz = 0; cz < SIZE / CHUNK; ++cz) {
+    for (int cx = 0; cx < SIZE / CHUNK; ++cx) {
+      char name[32];
+      std::snprintf(name, sizeof name, "Terrain_%d_%d", cx, cz);
+      add<MeshInstance3D>(name, _chunk_mesh(cx, cz));
+      if (++built % 10 == 0) {
+        report(0.32f + 0.22f * float(built) / 100.0f, load_texts.terrain);
+        co_await next_frame();
+      }
+    }
+  }
+  _build_collision();
+
+  report(0.55f, load_texts.finish);
+  co_await next_frame();
+  _build_water();
+  _build_bounds();
+  _build_map_image();
+}
+
+void World::_build_noise_tex() {
+  Noise n;
+  n.set_frequency(0.02);
+  n.set_octaves(3);
+  noise_tex = grey_texture(seamless_noise_image(n, 256, 256));
+}
+
+void World::_build_paths() {
+  const std::size_t count = std::size_t(N) * N;
+  path_mask.assign(count, 0.0f);
+  town_mask.assign(count, 0.0f);
+
+  constexpr float W = 3.8f;
+  for (const PathPolyline& path : paths) {
+    for (std::size_t i = 1; i < path.size(); ++i) {
+      const vec2 a = path[i - 1], b = path[i];
+      const int x0 = std::clamp(int(std::trunc(std::min(a.x, b.x) - W)) + HALF, 0, SIZE);
+      const int x1 = std::clamp(int(std::trunc(std::max(a.x, b.x) + W)) + HALF + 1, 0, SIZE);
+      const int z0 = std::clamp(int(std::trunc(std::min(a.y, b.y) - W)) + HALF, 0, SIZE);
+      const int z1 = std::clamp(int(std::trunc(std::max(a.y, b.y) + W)) + HALF + 1, 0, SIZE);
+      for (int iz = z0; iz <= z1; ++iz) {
+        for (int ix = x0; ix <= x1; ++ix) {
+          const vec2 p(float(ix - HALF), float(iz - HALF));
+          const float jitter = float(_n_mid.sample(3.0 * p.x, 3.0 * p.y)) * 0.6f;
+          const float v = 1.0f - smoothstep(1.6f, W, _seg_dist(p, a, b) + jitter);
+          float& m = path_mask[index(ix, iz)];
+          m = std::max(m, v);
+        }
+      }
+    }
+  }
+
+  for (const auto& [id, place] : places) {
+    if (!place.is_town()) continue;
+    const float r = 0.75f * place.r;
+    const vec2 c = place.pos;
+    const int x0 = std::clamp(int(std::trunc(c.x - r)) + HALF, 0, SIZE);
+    const int x1 = std::clamp(int(std::trunc(c.x + r)) + HALF + 1, 0, SIZE);
+    const int z0 = std::clamp(int(std::trunc(c.y - r)) + HALF, 0, SIZE);
+    const int z1 = std::clamp(int(std::trunc(c.y + r)) + HALF + 1, 0, SIZE);
+    for (int iz = z0; iz <= z1; ++iz) {
+      for (int ix = x0; ix <= x1; ++ix) {
+        const vec2 q(float(ix - HALF), float(iz - HALF));
+        const float jitter = float(_n_mid.sample(2.0 * q.x, 2.0 * q.y)) * 3.0f;
+        const float v = 1.0f - smoothstep(0.55f * r, r, glm::length(q - c) + jitter);
+        float& m = town_mask[index(ix, iz)];
+        m = std::max(m, v);
+      }
+    }
+  }
+}
+
+vec3 World::_normal_at_index(int ix, int iz) const {
+  auto h = [this](int i, int k) { return _h(std::clamp(i, 0, SIZE), std::clamp(k, 0, SIZE)); };
+  return glm::normalize(vec3(h(ix - 1, iz) - h(ix + 1, iz), 2.0f, h(ix, iz - 1) - h(ix, iz + 1)));
+}
+
+std::shared_ptr<Mesh> World::_chunk_mesh(int cx, int cz) const {
+  constexpr int V = CHUNK / VIS_STEP + 1;  // 31 vertices a side
+  auto mesh = std::make_shared<Mesh>();
+  Surface& s = mesh->add_surface();
+  s.positions.reserve(V * V);
+  s.normals.reserve(V * V);
+  s.colors.reserve(V * V);
+  for (int j = 0; j < V; ++j) {
+    for (int i = 0; i < V; ++i) {
+      const int ix = CHUNK * cx + VIS_STEP * i, iz = CHUNK * cz + VIS_STEP * j;
+      const float x = float(ix - HALF), z = float(iz - HALF), h = _h(ix, iz);
+      const vec3 n = _normal_at_index(ix, iz);
+      s.positions.emplace_back(x, h, z);
+      s.normals.push_back(n);
+      s.colors.push_back(ground_color(x, z, h, n.y));
+    }
+  }
+  s.indices.reserve((V - 1) * (V - 1) * 6);
+  for (int j = 0; j < V - 1; ++j) {
+    for (int i = 0; i < V - 1; ++i) {
+      const std::uint32_t a = std::uint32_t(j * V + i), b = a + 1, c = a + V, d = c + 1;
+      s.indices.insert(s.indices.end(), {a, b, c, b, d, c});
+    }
+  }
+  s.material = terrain_material_;
+  mesh->changed();
+  return mesh;
+}
+
+void World::_build_collision() {}
+
+void World::_build_water() {
+  depth_bytes_.resize(std::size_t(N) * N);
+  auto depth = std::make_shared<Image>(N, N);
+  auto& px = depth->data();
+  for (std::size_t i = 0; i < depth_bytes_.size(); ++i) {
+    const auto b = std::uint8_t(std::trunc(std::clamp(-heights[i] / 10.0f, 0.0f, 1.0f) * 255.0f));
+    depth_bytes_[i] = b;
+    px[i * 4 + 0] = px[i * 4 + 1] = px[i * 4 + 2] = b;
+    px[i * 4 + 3] = 255;
+  }
+  depth_tex_ = std::make_shared<Texture>(depth);
+  depth_tex_->srgb = false;
+  depth_tex_->repeat = false;
+  depth_tex_->filter = TextureFilter::Linear;
+
+  water_material_ = std::make_shared<Material>("water");
+  water_material_->set("depth_map", depth_tex_);
+  water_material_->set("noise_tex", noise_tex);
+  water_material_->set("world_rect", vec4(-float(HALF) - 0.5f, -float(HALF) - 0.5f, float(N), float(N)));
+
+  water_plane_ = add<MeshInstance3D>("Water");
+  water_plane_->cast_shadows = false;
+  water_plane_->set_position(vec3(0.0f, WATER_LEVEL, 0.0f));
+  water_plane_->material_override = water_material_;
+  _build_water_plane_mesh(200);
+
+  add_to_group("quality");
+}
+
+void World::_build_water_plane_mesh(int subdivisions) {
+  water_subdiv_ = subdivisions;
+  const int V = subdivisions + 1;
+  const float step = float(SIZE) / float(subdivisions);
+  auto mesh = std::make_shared<Mesh>();
+  Surface& s = mesh->add_surface();
+  s.positions.reserve(std::size_t(V) * V);
+  s.normals.assign(std::size_t(V) * V, vec3(0, 1, 0));
+  for (int j = 0; j < V; ++j)
+    for (int i = 0; i < V; ++i) s.positions.emplace_back(-float(HALF) + step * float(i), 0.0f, -float(HALF) + step * float(j));
+  s.indices.reserve(std::size_t(subdivisions) * subdivisions * 6);
+  for (int j = 0; j < subdivisions; ++j) {
+    for (int i = 0; i < subdivisions; ++i) {
+      const std::uint32_t a = std::uint32_t(j * V + i), b = a + 1, c = a + std::uint32_t(V), d = c + 1;
+      s.indices.insert(s.indices.end(), {a, b, c, b, d, c});
+    }
+  }
+  s.material = water_material_;
+  mesh->changed();
+  water_plane_->mesh = mesh;
+}
+
+void World::_build_bounds() {}
+
+void World::_build_map_image() {
+  constexpr int M = 300;
+  map_image = std::make_shared<Image>(M, M);
+  const vec3 shallow(0.36f, 0.74f, 0.86f), deep(0.14f, 0.4f, 0.66f);
+  for (int py = 0; py < M; ++py) {
+    for (int px = 0; px < M; ++px) {
+      const float x = float(2 * px - 299), z = float(2 * py - 299);
+      const float h = get_height(x, z);
+      vec3 c;
+      if (h < WATER_LEVEL) {
+        c = lerp(shallow, deep, smoothstep(0.0f, 6.0f, -h));
+      } else {
+        const vec3 n = get_normal(x, z);
+        c = vec3(ground_color(x, z, h, n.y)) * std::clamp(0.85f - 0.6f * n.x - 0.6f * n.z, 0.6f, 1.15f);
+      }
+      map_image->set_pixel(px, py, Color(glm::clamp(c, vec3(0.0f), vec3(1.0f)), 1.0f));
+    }
+  }
+  map_texture = std::make_shared<Texture>(map_image);
+  map_texture->repeat = false;
+  map_texture->filter = TextureFilter::Linear;
+}
+
+void World::refresh_collision() {}
+
+}  // namespace lum

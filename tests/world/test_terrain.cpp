@@ -1,0 +1,316 @@
+// Terrain model, queries, editing helpers and the generation pipeline.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/render/visual.h"
+#include "world/world.h"
+#include "world/world_fixture.h"
+
+namespace lum {
+namespace {
+
+using test::GeneratedWorld;
+using test::PlainWorld;
+
+// One Galilee world for all the tests that only read it.
+class Galilee : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { g_ = std::make_unique<GeneratedWorld<World>>(); }
+  static void TearDownTestSuite() { g_.reset(); }
+  static const World& galilee() { return *g_->world; }
+  static inline std::unique_ptr<GeneratedWorld<World>> g_;
+};
+
+TEST(Terrain, BeforeGenerationEverythingStandsAtZero) {
+  World w;
+  EXPECT_EQ(w.get_height(12.5f, -40.0f), 0.0f);
+  EXPECT_EQ(w.ground(3, 4), vec3(3, 0, 4));
+}
+
+TEST(Terrain, HeightIsBilinearOverTheGridAndClamped) {
+  // A surface that bilinear interpolation does not reproduce exactly, so the test sees the grid.
+  PlainWorld w([](float x, float z) { return 0.01f * x * x + 0.3f * z + 0.002f * x * z; });
+  w.fill();
+  auto grid = [&](int x, int z) { return w.h(x, z); };
+  struct Case {
+    float x, z;
+  };
+  for (Case c : {Case{10.25f, -7.75f}, Case{-299.5f, 299.5f}, Case{0.0f, 0.0f}, Case{123.9f, 45.1f}}) {
+    const int x0 = int(std::floor(c.x)), z0 = int(std::floor(c.z));
+    const float tx = c.x - float(x0), tz = c.z - float(z0);
+    const float a = grid(x0, z0) + (grid(x0 + 1, z0) - grid(x0, z0)) * tx;
+    const float b = grid(x0, z0 + 1) + (grid(x0 + 1, z0 + 1) - grid(x0, z0 + 1)) * tx;
+    EXPECT_NEAR(w.get_height(c.x, c.z), a + (b - a) * tz, 1e-3) << c.x << "," << c.z;
+  }
+  // At the edge the value leans almost wholly on the last sample; beyond, it continues flat.
+  EXPECT_NEAR(w.get_height(300, 20), grid(300, 20), 0.01f * 2 * 300 * 0.001f + 1e-3);
+  EXPECT_EQ(w.get_height(1000, 20), w.get_height(300, 20));
+  EXPECT_EQ(w.get_height(-1000, -1000), grid(-300, -300));
+  EXPECT_EQ(w.get_height(20, -5000), w.get_height(20, -300));
+}
+
+TEST(Terrain, NormalsComeFromCentralDifferences) {
+  PlainWorld flat;
+  flat.fill();
+  EXPECT_EQ(flat.get_normal(17.3f, -80.0f), vec3(0, 1, 0));
+
+  PlainWorld slope([](float x, float z) { return 0.5f * x - 0.25f * z; });
+  slope.fill();
+  const vec3 n = slope.get_normal(10, 10);
+  const vec3 want = glm::normalize(vec3(-1.0f, 2.0f, 0.5f));
+  EXPECT_NEAR(n.x, want.x, 1e-5);
+  EXPECT_NEAR(n.y, want.y, 1e-5);
+  EXPECT_NEAR(n.z, want.z, 1e-5);
+}
+
+TEST(Terrain, NearestSampleRoundsHalvesAwayFromZero) {
+  EXPECT_EQ(World::nearest_sample(0.5f), 301);
+  EXPECT_EQ(World::nearest_sample(-0.5f), 300);  // -0.5 + 300 = 299.5 rounds up
+  EXPECT_EQ(World::nearest_sample(-1000), 0);
+  EXPECT_EQ(World::nearest_sample(299.6f), 600);
+}
+
+TEST(Terrain, RampRisesLinearlyBetweenItsEnds) {
+  PlainWorld w([](float x, float) { return x < -95 ? 10.0f : (x > 95 ? 20.0f : 0.0f); });
+  w.fill();
+  w._ramp_path({{-100, 0}, {100, 0}});
+  EXPECT_NEAR(w.h(0, 0), 15.0f, 1e-4);
+  EXPECT_NEAR(w.h(0, 4), 15.0f, 1e-4);
+  EXPECT_NEAR(w.h(50, -3), 17.5f, 1e-4);
+  EXPECT_EQ(w.h(0, 9), 0.0f);  // beyond half width + fade
+}
+
+TEST(Terrain, RampOfALongSegmentLeavesNoStepBeyondItsEnds) {
+  // The grade fades out over 15 % of a segment beyond each end (30 m here), further than half
+  // width and fade reach: the ground must still join the road without a step. Ends 2 m above the
+  // ground: the steepest smooth blend is then 2 * (1.5 / 5 + 1.5 / 30) = 0.7 m per metre.
+  for (vec2 dir : {vec2(1, 0), glm::normalize(vec2(1, 1)), glm::normalize(vec2(-0.3f, 1))}) {
+    PlainWorld w([](float, float) { return 0.0f; });
+    w.fill();
+    const vec2 a = -100.0f * dir, b = 100.0f * dir;
+    for (vec2 e : {a, b}) w.heights[World::index(World::nearest_sample(e.x), World::nearest_sample(e.y))] = 2.0f;
+    w._ramp_path({a, b});
+    float worst = 0.0f;
+    for (int iz = 100; iz < 500; ++iz)
+      for (int ix = 100; ix < 500; ++ix) {
+        const float h = w.heights[World::index(ix, iz)];
+        worst = std::max({worst, std::abs(w.heights[World::index(ix + 1, iz)] - h),
+                          std::abs(w.heights[World::index(ix, iz + 1)] - h)});
+      }
+    EXPECT_LT(worst, 0.75f) << dir.x << "," << dir.y;
+    const vec2 past = b + dir * 6.0f;
+    EXPECT_GT(w.get_height(past.x, past.y), 0.0f);  // the end fade reaches past the end
+  }
+}
+
+TEST(Terrain, PlateausAreLevelledNeverBelowTheirMinimum) {
+  PlainWorld w([](float x, float z) { return x > 100 ? 8.0f + 0.02f * (x - 150) + 0.03f * z : 1.0f; });
+  w.places.set("baixo", {{-100, 0}, 30, "Baixo", true, {}});
+  w.places.set("alto", {{150, 0}, 30, "Alto", true, {}});
+  w.places.set("livre", {{0, 100}, 30, "Livre", false, {}});
+  w.fill();
+  w._flatten_plateaus();
+  EXPECT_EQ(w.h(-100, 0), 2.6f);
+  EXPECT_NEAR(w.h(-100 + 16, 0), 2.6f, 1e-5);  // within 0.55 r
+  EXPECT_EQ(w.h(-100 + 31, 0), 1.0f);          // beyond r
+  EXPECT_GT(w.h(-100 + 22, 0), 1.0f);          // the blend
+  EXPECT_LT(w.h(-100 + 22, 0), 2.6f);
+  EXPECT_NEAR(w.h(150, 10), 8.0f, 1e-5);  // levelled to its centre's height
+  EXPECT_NEAR(w.h(160, -10), 8.0f, 1e-5);
+  EXPECT_EQ(w.h(0, 100), 1.0f);  // not a plateau
+}
+
+TEST(Terrain, SegmentDistanceClampsToTheEnds) {
+  EXPECT_FLOAT_EQ(PlainWorld::_seg_dist({0, 3}, {-5, 0}, {5, 0}), 3.0f);
+  EXPECT_FLOAT_EQ(PlainWorld::_seg_dist({8, 4}, {-5, 0}, {5, 0}), 5.0f);
+  EXPECT_FLOAT_EQ(PlainWorld::_seg_dist({1, 1}, {1, 2}, {1, 2}), 1.0f);
+}
+
+TEST(Terrain, TownDefaultFollowsPlateau) {
+  EXPECT_TRUE((PlaceDef{{0, 0}, 10, "a", true, {}}).is_town());
+  EXPECT_FALSE((PlaceDef{{0, 0}, 10, "b", false, {}}).is_town());
+  EXPECT_FALSE((PlaceDef{{0, 0}, 10, "c", true, false}).is_town());
+}
+
+TEST(Terrain, RoadAndTownMasksHaveTheirWidths) {
+  struct Tabled : PlainWorld {
+    Tabled() {
+      paths = {{{-100, 0}, {100, 0}}};
+      places.set("vila", {{0, 150}, 40, "Vila", true, {}});
+      places.set("monte", {{-150, 150}, 40, "Monte", true, false});
+    }
+  };
+  GeneratedWorld<Tabled> t;
+  const World& m = *t.world;
+  for (float x : {-90.0f, -30.0f, 0.0f, 55.0f}) {
+    for (float z : {-1.0f, 0.0f, 1.0f}) EXPECT_EQ(m.path_at(x, z), 1.0f) << x << "," << z;
+    for (float z : {-5.0f, 5.0f, 12.0f}) EXPECT_EQ(m.path_at(x, z), 0.0f) << x << "," << z;
+  }
+  EXPECT_EQ(m.path_at(120, 0), 0.0f);
+  // Town mask: full within 0.55 * 30 - 3 m, none beyond 30 + 3 m.
+  EXPECT_EQ(m.town_at(0, 150), 1.0f);
+  EXPECT_EQ(m.town_at(13, 150), 1.0f);
+  EXPECT_EQ(m.town_at(0, 150 + 34), 0.0f);
+  EXPECT_EQ(m.town_at(-150, 150), 0.0f);  // levelled, but not a town
+  EXPECT_EQ(m.get_height(-150, 150), 5.0f);
+}
+
+TEST(Terrain, ProgressReportsComeInOrder) {
+  GeneratedWorld<PlainWorld> g;
+  const LoadTexts& t = g.world->load_texts;
+  std::vector<test::Report> want = {{0.02f, t.hills}, {0.18f, t.water}, {0.26f, t.paths}, {0.32f, t.terrain}};
+  for (int k = 10; k <= 100; k += 10) want.push_back({0.32f + 0.22f * float(k) / 100.0f, t.terrain});
+  want.push_back({0.55f, t.finish});
+  ASSERT_EQ(g.reports.size(), want.size());
+  for (std::size_t i = 0; i < want.size(); ++i) {
+    EXPECT_NEAR(g.reports[i].fraction, want[i].fraction, 1e-6) << i;
+    EXPECT_EQ(g.reports[i].text, want[i].text) << i;
+  }
+}
+
+TEST(Terrain, ChunksCoverTheSquareWoundClockwiseFromAbove) {
+  GeneratedWorld<PlainWorld> g([](float x, float z) { return 0.05f * x + 0.02f * z; });
+  int chunks = 0;
+  for (const auto& c : g.world->children()) {
+    if (c->name().rfind("Terrain_", 0) == 0) ++chunks;
+  }
+  EXPECT_EQ(chunks, 100);
+  auto* first = g.world->find<MeshInstance3D>("Terrain_0_0", false);
+  auto* last = g.world->find<MeshInstance3D>("Terrain_9_9", false);
+  ASSERT_TRUE(first && last);
+  const Surface& s0 = first->mesh->surfaces.at(0);
+  const Surface& s9 = last->mesh->surfaces.at(0);
+  EXPECT_EQ(s0.positions.size(), 961u);
+  EXPECT_EQ(s0.indices.size(), 1800u * 3);
+  EXPECT_EQ(vec2(s0.positions.front().x, s0.positions.front().z), vec2(-300, -300));
+  EXPECT_EQ(vec2(s9.positions.back().x, s9.positions.back().z), vec2(300, 300));
+  EXPECT_EQ(s9.positions.back().y, g.world->heights.back());
+  EXPECT_EQ(s0.material, g.world->terrain_material());
+  for (std::size_t i = 0; i < s0.indices.size(); i += 3) {
+    const vec3 a = s0.positions[s0.indices[i]], b = s0.positions[s0.indices[i + 1]], c = s0.positions[s0.indices[i + 2]];
+    ASSERT_LT(glm::dot(glm::cross(b - a, c - a), s0.normals[s0.indices[i]]), 0.0f) << "triangle " << i / 3;
+  }
+}
+
+TEST(Terrain, WaterDepthBytesAndSetters) {
+  GeneratedWorld<PlainWorld> g([](float x, float) {
+    if (x < -100) return -5.0f;
+    if (x < 0) return -0.5f;
+    if (x < 100) return -12.0f;
+    return 3.0f;
+  });
+  World& w = *g.world;
+  const auto& d = w.water_depth_bytes();
+  EXPECT_EQ(d[World::index(50, 300)], 127);
+  EXPECT_EQ(d[World::index(250, 300)], 12);
+  EXPECT_EQ(d[World::index(350, 300)], 255);
+  EXPECT_EQ(d[World::index(500, 300)], 0);
+
+  ASSERT_TRUE(w.water_plane());
+  EXPECT_FALSE(w.water_plane()->cast_shadows);
+  EXPECT_TRUE(w.is_in_group("quality"));
+  w.set_flood_level(6);
+  EXPECT_EQ(w.water_plane()->position().y, 6.0f);
+  EXPECT_EQ(w.water_material()->get_or("flood", -1.0f), 1.0f);
+  w.set_flood_level(1.5f);
+  EXPECT_EQ(w.water_material()->get_or("flood", -1.0f), 0.5f);
+  EXPECT_EQ(w.flood_level, 1.5f);
+
+  w.set_water_tint(Color(1, 0, 0, 1), 0.5f);
+  EXPECT_EQ(w.water_material()->get_or("deep_color", vec3(0)), lerp(vec3(0.1f, 0.4f, 0.66f), vec3(0.65f, 0, 0), 0.5f));
+  w.set_water_tint(Color(0.2f, 0.9f, 0.1f, 1), 0.0f);
+  EXPECT_EQ(w.water_material()->get_or("shallow_color", vec3(0)), vec3(0.36f, 0.82f, 0.84f));
+  EXPECT_EQ(w.water_material()->get_or("deep_color", vec3(0)), vec3(0.1f, 0.4f, 0.66f));
+
+  EXPECT_EQ(w.water_subdivisions(), 200);
+  w.apply_quality("baixa");
+  EXPECT_EQ(w.water_subdivisions(), 80);
+  EXPECT_EQ(w.water_plane()->mesh->surfaces[0].triangle_count(), 80u * 80u * 2u);
+  w.apply_quality("media");
+  EXPECT_EQ(w.water_subdivisions(), 120);
+  w.apply_quality("ultra");
+  EXPECT_EQ(w.water_subdivisions(), 120);
+}
+
+TEST(Terrain, WaterSettersWaitForTheWater) {
+  World w;
+  w.set_flood_level(3);
+  w.set_water_tint(Color(1), 1);
+  w.set_storm(1);
+  w.apply_quality("baixa");
+  EXPECT_EQ(w.flood_level, 0.0f);
+  EXPECT_EQ(w.water_material(), nullptr);
+}
+
+TEST_F(Galilee, MapPixelsShowTheirGroundPoints) {
+  const World& w = galilee();
+  ASSERT_TRUE(w.map_image);
+  EXPECT_EQ(w.map_image->width(), 300);
+  EXPECT_EQ(w.map_image->height(), 300);
+  auto expect_pixel = [&](int px, int py) {
+    const float x = float(2 * px - 299), z = float(2 * py - 299);
+    const float h = w.get_height(x, z);
+    ASSERT_GE(h, 0.0f);
+    const vec3 n = w.get_normal(x, z);
+    const vec3 c = glm::clamp(vec3(w.ground_color(x, z, h, n.y)) * std::clamp(0.85f - 0.6f * n.x - 0.6f * n.z, 0.6f, 1.15f),
+                              vec3(0), vec3(1));
+    const Color got = w.map_image->get_pixel(px, py);
+    EXPECT_NEAR(got.r, c.r, 1.0 / 255 + 1e-4);
+    EXPECT_NEAR(got.g, c.g, 1.0 / 255 + 1e-4);
+    EXPECT_NEAR(got.b, c.b, 1.0 / 255 + 1e-4);
+  };
+  expect_pixel(0, 0);
+  expect_pixel(299, 299);
+  // The lake's centre is water.
+  const Color lake = w.map_image->get_pixel((70 + 299) / 2, (-40 + 299) / 2);
+  EXPECT_GT(lake.b, lake.r);
+}
+
+TEST_F(Galilee, LakeAndDryness) {
+  const World& w = galilee();
+  EXPECT_NEAR(w.lake_distance(70, -40), 0.0f, 1e-6);
+  EXPECT_GT(w.lake_distance(165, -40), 1.0f);
+  EXPECT_LT(w.lake_distance(165, -40), 1.06f);
+  EXPECT_NEAR(w.get_height(70, -40), -7.5f, 1.2f + 1e-3);
+  for (float x : {-200.0f, 0.0f, 55.0f})
+    for (float z : {-100.0f, 200.0f, 290.0f}) EXPECT_EQ(w.dryness(x, z), 0.0f);
+  for (float z : {-100.0f, 110.0f}) EXPECT_EQ(w.dryness(200, z), 0.0f);
+  for (float x : {115.0f, 200.0f, 290.0f})
+    for (float z : {175.0f, 250.0f}) {
+      EXPECT_GE(w.dryness(x, z), 0.85f);
+      EXPECT_LE(w.dryness(x, z), 1.0f);
+    }
+}
+
+TEST_F(Galilee, FordIsShallowAndTheRiverDeepElsewhere) {
+  const World& w = galilee();
+  // River centre line at z = 214 (segment (44, 205)-(52, 230)) and at z = 200 ((40, 180)-(44, 205)).
+  const float x214 = 44.0f + 8.0f * (9.0f / 25.0f);
+  const float x200 = 40.0f + 4.0f * (20.0f / 25.0f);
+  EXPECT_LE(w.get_height(x214, 214), -0.45f + 0.02f);
+  EXPECT_GT(w.get_height(x214, 214), World::DEEP_WATER);  // wadable
+  EXPECT_LE(w.get_height(x200, 200), -2.56f + 0.02f);
+  EXPECT_LT(w.get_height(x200, 200), World::DEEP_WATER);
+  EXPECT_LT(w.get_height(64, 120), World::DEEP_WATER);
+  // Road 7 crosses at the ford.
+  EXPECT_EQ(w.path_at(47, 214), 1.0f);
+}
+
+TEST_F(Galilee, PlacesAndTheirMasks) {
+  const World& w = galilee();
+  EXPECT_EQ(w.places.size(), 9u);
+  EXPECT_EQ(w.places.at("nazare").name, "Nazaré");
+  EXPECT_EQ(World::place_pos2("cafarnaum"), vec2(40, -204));
+  EXPECT_GE(w.get_height(-170, 150), 2.6f);
+  EXPECT_NEAR(w.get_height(-170 + 10, 150), w.get_height(-170, 150), 1e-4);  // levelled
+  EXPECT_GT(w.town_at(-170, 150), 0.99f);
+  EXPECT_EQ(w.town_at(-72, -160), 0.0f);  // the mount is levelled but no town
+  EXPECT_EQ(w.town_at(28, 195), 0.0f);
+  EXPECT_EQ(w.place_pos("gadara"), vec3(204, w.get_height(204, -30), -30));
+  EXPECT_EQ(w.map_title, "Mapa da Galileia");
+}
+
+}  // namespace
+}  // namespace lum
