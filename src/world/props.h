@@ -113,6 +113,40 @@ class Props {
   // Alpha of every vertex already in k becomes clamp((y - y0) / span, 0, 1).
   static void _alpha_by_height(MeshKit& k, float y0, float span);
 
+  // --- buildings and structures
+  static PropBuild house(Rng& rng, float w, float d, float h);
+  static PropBuild synagogue();
+  static PropBuild workshop(Rng& rng);
+  static PropBuild well();
+  static PropBuild dock(float length);
+  // Steps of the house's outside stairs for a wall height h (rise 0.34).
+  static int house_steps(float h);
+
+  // --- boat, vessels, furniture, market
+  static std::shared_ptr<Mesh> boat(const Color& stripe);
+  static std::shared_ptr<Mesh> jar_mesh();
+  static void amphora(MeshKit& k, const Transform3D& xf, const Color& c = TERRACOTTA);
+  static void basket(MeshKit& k, const Transform3D& xf, bool full = false, bool fish = false);
+  static void table_piece(MeshKit& k, const Transform3D& xf, const Color& c = WOOD);
+  static std::shared_ptr<Mesh> long_table(Rng& rng, float length = 5.0f);
+  static std::shared_ptr<Mesh> canopy(float w, float d, float h, const Color& c1, const Color& c2);
+  static std::shared_ptr<Mesh> market_stall(Rng& rng);
+  static float _boat_half(float t);
+  static float _boat_lift(float t);
+
+  // --- rocks, plants, grass, flowers, sheep, dove
+  static std::shared_ptr<Mesh> big_rock(Rng& rng, const vec3& size, const Color& c = rgb(0.68f, 0.64f, 0.58f));
+  static std::shared_ptr<Mesh> olive_tree(Rng& rng);
+  static std::shared_ptr<Mesh> palm_tree(Rng& rng);
+  static std::shared_ptr<Mesh> cypress(Rng& rng);
+  static std::shared_ptr<Mesh> bush(Rng& rng, bool dry = false);
+  static std::shared_ptr<Mesh> dead_tree(Rng& rng);
+  static std::shared_ptr<Mesh> reeds(Rng& rng);
+  static std::shared_ptr<Mesh> grass_clump_mesh();
+  static std::shared_ptr<Mesh> flower_mesh(const Color& petal);
+  static std::shared_ptr<Mesh> sheep_mesh(const Color& wool = rgb(0.97f, 0.95f, 0.89f));
+  static std::shared_ptr<Mesh> dove_body();
+  static std::shared_ptr<Mesh> dove_wing(int side);
 };
 
 }  // namespace lum

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include "engine/core/random.h"
 #include "world/mesh_kit.h"
 
 namespace lum::test {
@@ -26,5 +29,65 @@ inline ::testing::AssertionResult kit_is_consistent(const MeshKit& k) {
     if (i < 0 || std::size_t(i) >= k.verts.size()) return ::testing::AssertionFailure() << "index out of range " << i;
   return ::testing::AssertionSuccess();
 }
+
+}  // namespace lum::test
+
+#include "engine/render/mesh.h"
+
+namespace lum::test {
+
+inline int count_counter_clockwise(const Surface& s) {
+  int bad = 0;
+  for (std::size_t t = 0; t + 2 < s.indices.size(); t += 3) {
+    auto a = s.indices[t], b = s.indices[t + 1], c = s.indices[t + 2];
+    vec3 n = s.normals[a] + s.normals[b] + s.normals[c];
+    if (glm::dot(glm::cross(s.positions[b] - s.positions[a], s.positions[c] - s.positions[a]), n) > 1e-9f) ++bad;
+  }
+  return bad;
+}
+
+inline ::testing::AssertionResult mesh_is_sound(const Mesh& m) {
+  if (m.surfaces.size() != 1) return ::testing::AssertionFailure() << m.surfaces.size() << " surfaces";
+  const Surface& s = m.surfaces[0];
+  if (s.positions.size() != s.normals.size() || s.positions.size() != s.colors.size())
+    return ::testing::AssertionFailure() << "array lengths differ";
+  if (s.indices.empty() || s.indices.size() % 3) return ::testing::AssertionFailure() << "bad index count";
+  for (auto i : s.indices)
+    if (i >= s.positions.size()) return ::testing::AssertionFailure() << "index out of range";
+  for (std::size_t i = 0; i < s.positions.size(); ++i) {
+    const vec3& p = s.positions[i];
+    const vec3& n = s.normals[i];
+    if (!std::isfinite(p.x + p.y + p.z) || !std::isfinite(n.x + n.y + n.z))
+      return ::testing::AssertionFailure() << "non-finite vertex " << i;
+  }
+  if (int bad = count_counter_clockwise(s)) return ::testing::AssertionFailure() << bad << " triangles wound wrongly";
+  return ::testing::AssertionSuccess();
+}
+
+inline bool same_arrays(const Mesh& a, const Mesh& b) {
+  if (a.surfaces.size() != b.surfaces.size()) return false;
+  for (std::size_t i = 0; i < a.surfaces.size(); ++i) {
+    const Surface &x = a.surfaces[i], &y = b.surfaces[i];
+    if (x.positions != y.positions || x.normals != y.normals || x.colors != y.colors || x.indices != y.indices ||
+        x.material != y.material)
+      return false;
+  }
+  return true;
+}
+
+// How many 32-bit draws `rng` is ahead of a fresh generator of the same seed (up to `limit`).
+inline int draws_since(std::uint64_t seed, Rng rng, int limit = 10000) {
+  Rng ref(seed);
+  Rng probe = rng;
+  std::uint32_t next = probe.next_u32();
+  for (int n = 0; n <= limit; ++n) {
+    Rng r = ref;
+    if (r.next_u32() == next) return n;
+    ref.next_u32();
+  }
+  return -1;
+}
+
+inline AABB bounds(const Mesh& m) { return m.aabb(); }
 
 }  // namespace lum::test
