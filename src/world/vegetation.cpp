@@ -1,0 +1,477 @@
+#include "world/vegetation.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "engine/render/visual.h"
+#include "world/props.h"
+
+namespace lum {
+
+namespace {
+
+Vegetation::PropLoader& loader_slot() {
+  static Vegetation::PropLoader loader;
+  return loader;
+}
+
+bool starts_with(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
+
+Transform3D plant_xform(float x, float y, float z, float angle, vec3 scl) {
+  mat3 s(1.0f);
+  s[0][0] = scl.x;
+  s[1][1] = scl.y;
+  s[2][2] = scl.z;
+  return Transform3D(rot_y(angle) * s, vec3(x, y, z));
+}
+
+float u01(Rng& r) { return float(r.randf()); }
+float uab(Rng& r, float a, float b) { return float(r.randf_range(a, b)); }
+int draw_mod(Rng& r, int n) { return int(r.next_u32() % std::uint32_t(n)); }
+
+}  // namespace
+
+// --- tables
+
+float Vegetation::Multipliers::of(Kind k) const {
+  switch (k) {
+    case Kind::tree: return tree;
+    case Kind::small: return small;
+    case Kind::grass: return grass;
+    case Kind::flower: return flower;
+  }
+  return 1.0f;
+}
+
+bool Vegetation::range_by_quality(const std::string& level, Multipliers& out) {
+  if (level == "baixa")
+    out = {0.5f, 0.6f, 0.45f, 0.5f};
+  else if (level == "media")
+    out = {0.75f, 0.8f, 0.75f, 0.75f};
+  else if (level == "alta")
+    out = {1.0f, 1.0f, 1.0f, 1.0f};
+  else
+    return false;
+  return true;
+}
+
+float Vegetation::base_distance(Kind k) {
+  switch (k) {
+    case Kind::tree: return 330.0f;
+    case Kind::small: return 140.0f;
+    case Kind::grass: return 75.0f;
+    case Kind::flower: return 70.0f;
+  }
+  return 0.0f;
+}
+
+void Vegetation::set_prop_loader(PropLoader loader) { loader_slot() = std::move(loader); }
+const Vegetation::PropLoader& Vegetation::prop_loader() { return loader_slot(); }
+
+// --- node
+
+Vegetation::Vegetation(std::string name) : Node3D(std::move(name)) {
+  density_.set_seed(99);
+  density_.set_frequency(0.008);
+}
+
+Vegetation::~Vegetation() = default;
+
+void Vegetation::enter_tree() {
+  if (!in_quality_) {
+    in_quality_ = true;
+    add_to_group("quality");
+  }
+}
+
+void Vegetation::add_exclusion(vec2 p, float r) {
+  exclusions.push_back({p, r});
+  _clear_disc(exclusions.back());
+}
+
+bool Vegetation::_excluded(float x, float z, float margin) const {
+  for (const ExclusionDisc& d : exclusions)
+    if (d.excludes(x, z, margin)) return true;
+  return false;
+}
+
+void Vegetation::_prepare_meshes() {
+  Rng rng(7);
+  char name[32];
+  auto put = [&](const char* fmt, int i, std::shared_ptr<Mesh> m) {
+    std::snprintf(name, sizeof name, fmt, i);
+    cache_[name] = std::move(m);
+  };
+  for (int i = 0; i < 5; ++i) put("olive_%d", i, Props::olive_tree(rng));
+  for (int i = 0; i < 3; ++i) put("palm_%d", i, Props::palm_tree(rng));
+  for (int i = 0; i < 2; ++i) put("cypress_%d", i, Props::cypress(rng));
+  for (int i = 0; i < 3; ++i) put("bush_%d", i, Props::bush(rng));
+  for (int i = 0; i < 2; ++i) put("drybush_%d", i, Props::bush(rng, true));
+  put("dead_%d", 0, Props::dead_tree(rng));
+  for (int i = 0; i < 2; ++i) put("reeds_%d", i, Props::reeds(rng));
+  for (int i = 0; i < 3; ++i) {
+    const float k = uab(rng, 0.8f, 1.2f);
+    put("boulder_%d", i, Props::big_rock(rng, vec3(1.4f, 1.0f, 1.2f) * k));
+  }
+}
+
+std::shared_ptr<Mesh> Vegetation::mesh(const std::string& name) {
+  auto it = cache_.find(name);
+  if (it != cache_.end()) return it->second;
+  if (!starts_with(name, "kk_")) return nullptr;
+  // Looked for once: a missing model is cached as none.
+  std::shared_ptr<Mesh> m;
+  if (const PropLoader& load = prop_loader()) m = load(KAYKIT + name.substr(3) + ".gltf");
+  cache_[name] = m;
+  return m;
+}
+
+void Vegetation::set_storm(float v) {
+  if (grass_material_) grass_material_->set("storm", v);
+  Props::foliage_material()->set("storm", v);
+}
+
+void Vegetation::apply_quality(const std::string& level) {
+  Multipliers m;
+  if (!range_by_quality(level, m)) return;
+  mult_ = m;
+  for (const Ranged& r : ranged_)
+    if (VisualInstance3D* n = r.node.get()) n->visibility_range_end = r.base * mult_.of(r.kind);
+}
+
+void Vegetation::_range(VisualInstance3D* node, float base, Kind kind) {
+  ranged_.push_back({node, base, kind});
+  node->visibility_range_end = base * mult_.of(kind);
+}
+
+// --- scatter
+
+Task<void> Vegetation::build(World* w, LoadProgress progress) {
+  auto report = [&](float f, const char* text) {
+    if (progress) progress(f, text);
+  };
+  world = w;
+  rng_.seed(424242);
+  if (!trunks_) trunks_ = add<Node3D>("TreeTrunks");
+  _prepare_meshes();
+
+  report(0.62f, "Plantando oliveiras e palmeiras...");
+  co_await next_frame();
+  _trees();
+  _water_plants();
+  _flush_groups();
+
+  report(0.72f, "Semeando a relva...");
+  co_await next_frame();
+  co_await _grass(progress);
+
+  report(0.86f, "Os lírios do campo...");
+  co_await next_frame();
+  _flowers();
+  built_ = true;
+}
+
+void Vegetation::_add_scaled(const std::string& mesh_name, float x, float y, float z, float angle, vec3 scl) {
+  const int tx = int(std::trunc((x + 300.0f) / float(TREE_CHUNK)));
+  const int tz = int(std::trunc((z + 300.0f) / float(TREE_CHUNK)));
+  char key[64];
+  std::snprintf(key, sizeof key, "%s|%d|%d", mesh_name.c_str(), tx, tz);
+  auto it = group_index_.find(key);
+  if (it == group_index_.end()) {
+    it = group_index_.emplace(key, groups_.size()).first;
+    groups_.push_back({key, mesh_name, {}, {}, stage_margin_});
+  }
+  Group& g = groups_[it->second];
+  g.xforms.push_back(plant_xform(x, y, z, angle, scl));
+  g.at.emplace_back(x, z);
+}
+
+void Vegetation::_add(const std::string& mesh_name, float x, float y, float z, float angle, float s, float vf) {
+  _add_scaled(mesh_name, x, y, z, angle, vec3(s, s * vf, s));
+}
+
+void Vegetation::_trunk(float x, float h, float z, float r) {
+  colliders_.push_back({PlantCollider::Shape::Cylinder, vec3(x, h + 1.3f, z), r, 3.0f, vec2(x, z)});
+}
+
+void Vegetation::_rock(float x, float h, float z, float angle, bool desert) {
+  char name[32];
+  if (u01(rng_) < 0.45f) {
+    float s = uab(rng_, 0.9f, 2.6f);
+    if (desert) s *= 1.3f;
+    std::snprintf(name, sizeof name, "boulder_%d", draw_mod(rng_, 3));
+    const float vf = uab(rng_, 0.7f, 1.1f);
+    _add(name, x, h - 0.3f * s, z, angle, s, vf);
+    if (s > 1.4f) colliders_.push_back({PlantCollider::Shape::Sphere, vec3(x, h, z), 1.1f * s, 0.0f, vec2(x, z)});
+  } else {
+    std::snprintf(name, sizeof name, "kk_rock_single_%c", char('A' + draw_mod(rng_, 5)));
+    const float s = uab(rng_, 3.5f, 7.0f);
+    const float vf = uab(rng_, 1.0f, 1.6f);
+    _add(name, x, h - 0.15f, z, angle, s, vf);
+  }
+}
+
+void Vegetation::_trees() {
+  stage_margin_ = TREE_MARGIN;
+  const World& w = *world;
+  char name[32];
+  constexpr float CELL = 8.0f;
+  for (int gz = 0; gz < 75; ++gz) {
+    for (int gx = 0; gx < 75; ++gx) {
+      const float x = -300.0f + (float(gx) + u01(rng_)) * CELL;
+      const float z = -300.0f + (float(gz) + u01(rng_)) * CELL;
+      if (std::abs(x) > 285.0f || std::abs(z) > 285.0f) continue;
+      const float h = w.get_height(x, z);
+      if (h < 0.7f) continue;
+      if (w.path_at(x, z) > 0.12f || w.town_at(x, z) > 0.25f) continue;
+      if (_excluded(x, z, TREE_MARGIN)) continue;
+      const float ny = w.get_normal(x, z).y;
+      const float dry = w.dryness(x, z);
+      const float d = 0.5f * float(density_.sample(x, z)) + 0.5f;
+      const float ld = w.lake_distance(x, z);
+      const float angle = u01(rng_) * float(TAU);
+      const float roll = u01(rng_);
+
+      if (ld > 0.95f && ld < 1.45f && h < 5.0f && roll < 0.28f) {
+        std::snprintf(name, sizeof name, "palm_%d", draw_mod(rng_, 3));
+        _add(name, x, h, z, angle, uab(rng_, 0.85f, 1.15f));
+        _trunk(x, h, z, 0.3f);
+      } else if (dry > 0.55f) {
+        if (roll < 0.035f) {
+          _add("dead_0", x, h, z, angle, uab(rng_, 0.8f, 1.3f));
+        } else if (roll < 0.16f) {
+          std::snprintf(name, sizeof name, "drybush_%d", draw_mod(rng_, 2));
+          _add(name, x, h - 0.1f, z, angle, uab(rng_, 0.6f, 1.1f));
+        } else if (roll < 0.26f) {
+          _rock(x, h, z, angle, true);
+        }
+      } else if (ny < 0.72f) {
+        if (roll < 0.2f) {
+          const float s = uab(rng_, 1.0f, 2.4f);
+          std::snprintf(name, sizeof name, "boulder_%d", draw_mod(rng_, 3));
+          const float vf = uab(rng_, 0.6f, 0.9f);
+          _add(name, x, h - 0.55f * s, z, angle, s, vf);
+        } else if (roll < 0.3f && h < 60.0f) {
+          std::snprintf(name, sizeof name, "cypress_%d", draw_mod(rng_, 2));
+          _add(name, x, h - 0.4f, z, angle, uab(rng_, 0.7f, 1.0f));
+        }
+      } else if (h > 20.0f && roll < 0.18f * (1.0f - dry)) {
+        std::snprintf(name, sizeof name, "cypress_%d", draw_mod(rng_, 2));
+        _add(name, x, h, z, angle, uab(rng_, 0.8f, 1.2f));
+        _trunk(x, h, z, 0.3f);
+      } else if (h > 34.0f) {
+        if (roll < 0.22f) {
+          std::snprintf(name, sizeof name, "cypress_%d", draw_mod(rng_, 2));
+          _add(name, x, h - 0.2f, z, angle, uab(rng_, 0.7f, 1.1f));
+          _trunk(x, h, z, 0.3f);
+        } else if (roll < 0.32f) {
+          _rock(x, h, z, angle, false);
+        }
+      } else {
+        const float p = smoothstep(0.45f, 0.8f, d) * 0.55f * (1.0f - dry);
+        if (roll < p) {
+          std::snprintf(name, sizeof name, "olive_%d", draw_mod(rng_, 5));
+          _add(name, x, h - 0.05f, z, angle, uab(rng_, 0.8f, 1.2f));
+          _trunk(x, h, z, 0.4f);
+        } else if (roll < p + 0.09f) {
+          std::snprintf(name, sizeof name, "bush_%d", draw_mod(rng_, 3));
+          _add(name, x, h - 0.1f, z, angle, uab(rng_, 0.6f, 1.2f));
+        } else if (roll < p + 0.13f) {
+          _rock(x, h, z, angle, false);
+        }
+      }
+    }
+  }
+}
+
+void Vegetation::_water_plants() {
+  stage_margin_ = WATER_MARGIN;
+  const World& w = *world;
+  char name[32];
+  constexpr float CELL = 4.0f;
+  for (int gz = 0; gz < 150; ++gz) {
+    for (int gx = 0; gx < 150; ++gx) {
+      const float x = -300.0f + (float(gx) + u01(rng_)) * CELL;
+      const float z = -300.0f + (float(gz) + u01(rng_)) * CELL;
+      const float h = w.get_height(x, z);
+      if (h > 1.2f || h < -1.6f) continue;
+      if (_excluded(x, z, WATER_MARGIN)) continue;
+      if (w.town_at(x, z) > 0.3f) continue;
+      const float roll = u01(rng_);
+      const float angle = u01(rng_) * float(TAU);
+      const bool away = w.lake_distance(x, z) > 1.25f;
+      if (h < -0.35f && roll < (away ? 0.06f : 0.025f)) {
+        std::snprintf(name, sizeof name, "kk_waterlily_%c", char('A' + draw_mod(rng_, 2)));
+        _add(name, x, 0.03f, z, angle, uab(rng_, 2.5f, 4.0f));
+      } else if (h > -0.5f && h < 0.9f && roll < (away ? 0.22f : 0.06f)) {
+        std::snprintf(name, sizeof name, "reeds_%d", draw_mod(rng_, 2));
+        _add(name, x, h, z, angle, uab(rng_, 0.8f, 1.3f));
+      }
+    }
+  }
+}
+
+void Vegetation::_flush_groups() {
+  for (Group& g : groups_) {
+    std::shared_ptr<Mesh> m = mesh(g.mesh);
+    if (!m) continue;
+    const bool small = starts_with(g.mesh, "bush") || starts_with(g.mesh, "drybush") || starts_with(g.mesh, "reeds") ||
+                       starts_with(g.mesh, "kk_water");
+    std::string node_name = g.key;
+    for (char& c : node_name)
+      if (c == '|') c = '_';
+    auto mm = std::make_shared<MultiMesh>();
+    mm->mesh = m;
+    mm->transforms = std::move(g.xforms);
+    mm->changed();
+    auto* node = add<MultiMeshInstance3D>(node_name, mm);
+    node->cast_shadows = !small;
+    node->visibility_range_end_margin = 10.0f;
+    _range(node, small ? 140.0f : 330.0f, small ? Kind::small : Kind::tree);
+    placed_.push_back({node, std::move(g.at), g.margin});
+  }
+  groups_.clear();
+  group_index_.clear();
+}
+
+Task<void> Vegetation::_grass(LoadProgress progress) {
+  const World& w = *world;
+  grass_material_ = std::make_shared<Material>("grass");
+  grass_material_->set("noise_tex", w.noise_tex);
+  grass_material_->cull = CullMode::Disabled;
+  std::shared_ptr<Mesh> clump = Props::grass_clump_mesh();
+  clump->set_material(grass_material_);
+
+  const int tries = int(std::trunc(float(GRASS_CHUNK * GRASS_CHUNK) * 0.62f));
+  int nodes = 0;
+  char name[32];
+  for (int cz = 0; cz < 20; ++cz) {
+    for (int cx = 0; cx < 20; ++cx) {
+      const float x0 = -300.0f + float(GRASS_CHUNK * cx), z0 = -300.0f + float(GRASS_CHUNK * cz);
+      auto mm = std::make_shared<MultiMesh>();
+      std::vector<vec2> at;
+      for (int i = 0; i < tries; ++i) {
+        const float x = x0 + u01(rng_) * float(GRASS_CHUNK);
+        const float z = z0 + u01(rng_) * float(GRASS_CHUNK);
+        const float h = w.get_height(x, z);
+        if (h < 1.1f || h > 42.0f) continue;
+        const float dry = w.dryness(x, z);
+        if (dry > 0.75f || u01(rng_) < 1.1f * dry) continue;
+        if (w.path_at(x, z) > 0.3f) continue;
+        const float tm = w.town_at(x, z);
+        if (tm > 0.2f && u01(rng_) < 1.2f * tm) continue;
+        const float ny = w.get_normal(x, z).y;
+        if (ny < 0.8f) continue;
+        if (_excluded(x, z, GRASS_MARGIN)) continue;
+        const float s = uab(rng_, 0.8f, 1.35f);
+        const float angle = u01(rng_) * float(TAU);
+        const float vf = uab(rng_, 0.8f, 1.3f);
+        mm->transforms.push_back(plant_xform(x, h - 0.03f, z, angle, vec3(s, s * vf, s)));
+        mm->custom_data.push_back(lightened(w.ground_color(x, z, h, ny), 0.04f));
+        at.emplace_back(x, z);
+      }
+      if (mm->transforms.empty()) continue;
+      mm->mesh = clump;
+      mm->changed();
+      std::snprintf(name, sizeof name, "Grass_%d_%d", cx, cz);
+      auto* node = add<MultiMeshInstance3D>(name, mm);
+      node->cast_shadows = false;
+      node->visibility_range_end_margin = 8.0f;
+      _range(node, 75.0f, Kind::grass);
+      placed_.push_back({node, std::move(at), GRASS_MARGIN});
+      if (++nodes % 40 == 0) {
+        if (progress) progress(0.72f + 0.14f * float(cz * 20 + cx) / 400.0f, "Semeando a relva...");
+        co_await next_frame();
+      }
+    }
+  }
+}
+
+void Vegetation::_flowers() {
+  const World& w = *world;
+  static const Color PETALS[4] = {rgb(0.86f, 0.14f, 0.14f), rgb(0.97f, 0.96f, 0.92f), rgb(0.98f, 0.82f, 0.22f),
+                                  rgb(0.62f, 0.42f, 0.82f)};
+  std::shared_ptr<Mesh> meshes[4];
+  for (int k = 0; k < 4; ++k) meshes[k] = Props::flower_mesh(PETALS[k]);
+  Noise patch(314);
+  patch.set_frequency(0.03);
+
+  char name[40];
+  for (int cz = 0; cz < 10; ++cz) {
+    for (int cx = 0; cx < 10; ++cx) {
+      const float x0 = -300.0f + float(FLOWER_CHUNK * cx), z0 = -300.0f + float(FLOWER_CHUNK * cz);
+      std::vector<Transform3D> xf[4];
+      std::vector<vec2> at[4];
+      for (int i = 0; i < 320; ++i) {
+        const float x = x0 + u01(rng_) * float(FLOWER_CHUNK);
+        const float z = z0 + u01(rng_) * float(FLOWER_CHUNK);
+        if (patch.sample(x, z) < 0.25) continue;
+        const float h = w.get_height(x, z);
+        if (h < 1.4f || h > 38.0f || w.dryness(x, z) > 0.4f || w.path_at(x, z) > 0.2f || w.town_at(x, z) > 0.3f)
+          continue;
+        if (_excluded(x, z, FLOWER_MARGIN)) continue;
+        int kind = int(std::trunc(std::abs(patch.sample(0.3 * x + 100.0, 0.3 * z)) * 7.0)) % 4;
+        if (u01(rng_) < 0.45f) kind = 0;
+        const float s = uab(rng_, 0.8f, 1.4f);
+        const float angle = u01(rng_) * float(TAU);
+        xf[kind].push_back(plant_xform(x, h - 0.02f, z, angle, vec3(s)));
+        at[kind].emplace_back(x, z);
+      }
+      for (int k = 0; k < 4; ++k) {
+        if (xf[k].empty()) continue;
+        auto mm = std::make_shared<MultiMesh>();
+        mm->mesh = meshes[k];
+        mm->transforms = std::move(xf[k]);
+        mm->changed();
+        std::snprintf(name, sizeof name, "Flowers_%d_%d_%d", k, cx, cz);
+        auto* node = add<MultiMeshInstance3D>(name, mm);
+        node->cast_shadows = false;
+        _range(node, 70.0f, Kind::flower);
+        placed_.push_back({node, std::move(at[k]), FLOWER_MARGIN});
+      }
+    }
+  }
+}
+
+// A disc that arrives after the scatter clears what stands inside it, with each stage's margin,
+// and the colliders of the trees and rocks it removes.
+void Vegetation::_clear_disc(const ExclusionDisc& d) {
+  for (Group& g : groups_) {
+    std::size_t keep = 0;
+    for (std::size_t i = 0; i < g.at.size(); ++i) {
+      if (d.excludes(g.at[i].x, g.at[i].y, g.margin)) continue;
+      g.xforms[keep] = g.xforms[i];
+      g.at[keep] = g.at[i];
+      ++keep;
+    }
+    g.xforms.resize(keep);
+    g.at.resize(keep);
+  }
+  for (Placed& p : placed_) {
+    MultiMeshInstance3D* node = p.node.get();
+    if (!node) continue;
+    MultiMesh& mm = *node->multimesh;
+    const bool custom = mm.custom_data.size() == mm.transforms.size();
+    const bool colors = mm.colors.size() == mm.transforms.size();
+    std::size_t keep = 0;
+    for (std::size_t i = 0; i < p.at.size(); ++i) {
+      if (d.excludes(p.at[i].x, p.at[i].y, p.margin)) continue;
+      mm.transforms[keep] = mm.transforms[i];
+      if (custom) mm.custom_data[keep] = mm.custom_data[i];
+      if (colors) mm.colors[keep] = mm.colors[i];
+      p.at[keep] = p.at[i];
+      ++keep;
+    }
+    if (keep == p.at.size()) continue;
+    p.at.resize(keep);
+    mm.transforms.resize(keep);
+    if (custom) mm.custom_data.resize(keep);
+    if (colors) mm.colors.resize(keep);
+    mm.changed();
+    if (keep == 0) node->queue_free();
+  }
+  std::erase_if(placed_, [](const Placed& p) { return p.node.gone() || p.at.empty(); });
+  std::erase_if(colliders_, [&](const PlantCollider& c) { return d.excludes(c.plant.x, c.plant.y, TREE_MARGIN); });
+}
+
+}  // namespace lum

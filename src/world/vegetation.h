@@ -1,0 +1,153 @@
+#pragma once
+// The plant and rock cover of a phase: trees, bushes and boulders with trunk and rock colliders,
+// reeds and water lilies, grass and flowers, all instanced, grouped by tile so that distance
+// limits cull whole groups, with limits that follow the graphics level. It also keeps the cache
+// of procedural plant meshes and of the model pack's prop meshes that places and directors use.
+// The scatter is seeded: a phase always looks the same.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/coroutine.h"
+#include "engine/core/math.h"
+#include "engine/core/node3d.h"
+#include "engine/core/noise.h"
+#include "engine/core/random.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+#include "world/world.h"
+
+namespace lum {
+
+class MultiMeshInstance3D;
+class VisualInstance3D;
+
+// A ground disc kept clear of plants: centre (x, z) and radius.
+struct ExclusionDisc {
+  vec2 center{0.0f};
+  float r = 0.0f;
+
+  // Inside the disc grown by `margin` (a negative margin shrinks it).
+  bool excludes(float x, float z, float margin) const {
+    const float R = r + margin;
+    const float dx = x - center.x, dz = z - center.y;
+    return std::abs(dx) < R && std::abs(dz) < R && dx * dx + dz * dz < R * R;
+  }
+};
+
+// One trunk or rock collider of the scatter.
+struct PlantCollider {
+  enum class Shape { Cylinder, Sphere };
+  Shape shape = Shape::Cylinder;
+  vec3 center{0.0f};
+  float radius = 0.4f;
+  float height = 3.0f;  // cylinders only
+  vec2 plant{0.0f};     // where the plant it belongs to stands
+};
+
+class Vegetation : public Node3D {
+ public:
+  static constexpr int GRASS_CHUNK = 30;
+  static constexpr int FLOWER_CHUNK = 60;
+  static constexpr int TREE_CHUNK = 150;
+  static inline const std::string KAYKIT = "assets/kaykit/props/";
+
+  // Margins by which each stage keeps its plants off a disc.
+  static constexpr float TREE_MARGIN = 2.5f;
+  static constexpr float WATER_MARGIN = 1.0f;
+  static constexpr float GRASS_MARGIN = -0.5f;
+  static constexpr float FLOWER_MARGIN = 0.0f;
+
+  enum class Kind { tree, small, grass, flower };
+  struct Multipliers {
+    float tree = 1.0f, small = 1.0f, grass = 1.0f, flower = 1.0f;
+    float of(Kind k) const;
+  };
+  // The row of a graphics level; false for an unknown level.
+  static bool range_by_quality(const std::string& level, Multipliers& out);
+  static float base_distance(Kind k);
+
+  // Reads a model-pack file (full path) into a mesh, or null. The glTF import installs one; without
+  // it every pack prop is missing.
+  using PropLoader = std::function<std::shared_ptr<Mesh>(const std::string& path)>;
+  static void set_prop_loader(PropLoader loader);
+  static const PropLoader& prop_loader();
+
+  explicit Vegetation(std::string name = "Vegetation");
+  ~Vegetation() override;
+
+  World* world = nullptr;
+  std::vector<ExclusionDisc> exclusions;
+
+  // Keeps the disc clear: of what is scattered later and of what already stands inside it.
+  void add_exclusion(vec2 p, float r);
+  // (Re)builds the procedural plant and rock meshes from seed 7.
+  void _prepare_meshes();
+  // "kk_<file>": the model pack's prop of that file, looked for once; else the procedural mesh.
+  std::shared_ptr<Mesh> mesh(const std::string& name);
+  // Scatters everything over the world, reporting to the loading screen.
+  Task<void> build(World* w, LoadProgress progress);
+  void set_storm(float v);
+  void apply_quality(const std::string& level);
+
+  const Multipliers& multipliers() const { return mult_; }
+  const std::vector<PlantCollider>& colliders() const { return colliders_; }
+  Node3D* trunks() const { return trunks_; }
+  const std::shared_ptr<Material>& grass_material() const { return grass_material_; }
+  bool built() const { return built_; }
+
+  void enter_tree() override;
+
+ private:
+  struct Group {
+    std::string key;
+    std::string mesh;
+    std::vector<Transform3D> xforms;
+    std::vector<vec2> at;
+    float margin = 0.0f;
+  };
+  // What was placed under an instanced node, for clearing a late disc.
+  struct Placed {
+    Weak<MultiMeshInstance3D> node;
+    std::vector<vec2> at;
+    float margin = 0.0f;
+  };
+  struct Ranged {
+    Weak<VisualInstance3D> node;
+    float base = 0.0f;
+    Kind kind = Kind::tree;
+  };
+
+  bool _excluded(float x, float z, float margin) const;
+  void _add(const std::string& mesh_name, float x, float y, float z, float angle, float s, float vf = 1.0f);
+  void _add_scaled(const std::string& mesh_name, float x, float y, float z, float angle, vec3 scl);
+  void _trunk(float x, float h, float z, float r);
+  void _rock(float x, float h, float z, float angle, bool desert);
+  void _flush_groups();
+  void _range(VisualInstance3D* node, float base, Kind kind);
+  void _trees();
+  void _water_plants();
+  Task<void> _grass(LoadProgress progress);
+  void _flowers();
+  void _clear_disc(const ExclusionDisc& d);
+
+  std::unordered_map<std::string, std::shared_ptr<Mesh>> cache_;
+  std::vector<Group> groups_;
+  std::unordered_map<std::string, std::size_t> group_index_;
+  std::vector<Placed> placed_;
+  std::vector<Ranged> ranged_;
+  std::vector<PlantCollider> colliders_;
+  Multipliers mult_;
+  Rng rng_{424242};
+  Noise density_;
+  std::shared_ptr<Material> grass_material_;
+  Node3D* trunks_ = nullptr;
+  float stage_margin_ = TREE_MARGIN;
+  bool built_ = false;
+  bool in_quality_ = false;
+};
+
+}  // namespace lum
