@@ -1,0 +1,316 @@
+// Vegetation: the seeded scatter, its exclusion margins, late discs, the mesh cache and the
+// model-pack lookup, distance limits by quality.
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "engine/render/visual.h"
+#include "world/props.h"
+#include "world/vegetation.h"
+#include "world/world_fixture.h"
+
+namespace lum {
+namespace {
+
+using test::GeneratedWorld;
+using test::PlainWorld;
+
+std::vector<MultiMeshInstance3D*> instanced(const Vegetation& v) {
+  std::vector<MultiMeshInstance3D*> out;
+  for (const auto& c : v.children())
+    if (auto* m = dynamic_cast<MultiMeshInstance3D*>(c.get()); m && !m->is_queued_for_deletion()) out.push_back(m);
+  return out;
+}
+
+bool starts(const std::string& s, const char* p) { return s.rfind(p, 0) == 0; }
+bool small_plant(const std::string& n) {
+  return starts(n, "bush") || starts(n, "drybush") || starts(n, "reeds") || starts(n, "kk_water");
+}
+
+// Which scatter stage a node came from, by its name.
+enum class Stage { tree, water, grass, flower };
+Stage stage_of(const std::string& name) {
+  if (starts(name, "Grass_")) return Stage::grass;
+  if (starts(name, "Flowers_")) return Stage::flower;
+  if (starts(name, "reeds") || starts(name, "kk_water")) return Stage::water;
+  return Stage::tree;
+}
+
+Vegetation* run_build(SceneTree& tree, World* world, Vegetation* veg, std::vector<test::Report>* reports = nullptr) {
+  bool done = false;
+  auto task = [](Vegetation* v, World* w, std::vector<test::Report>* out, bool* flag) -> Task<void> {
+    co_await v->build(w, [out](float f, const std::string& t) {
+      if (out) out->push_back({f, t});
+    });
+    *flag = true;
+  };
+  veg->start(task(veg, world, reports, &done));
+  for (int i = 0; i < 100 && !done; ++i) tree.step_fixed();
+  EXPECT_TRUE(done);
+  return veg;
+}
+
+class GalileeVegetation : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    g_ = std::make_unique<GeneratedWorld<World>>();
+    veg_ = g_->tree.current_scene()->add<Vegetation>();
+    run_build(g_->tree, g_->world, veg_, &reports_);
+  }
+  static void TearDownTestSuite() { g_.reset(); }
+  static inline std::unique_ptr<GeneratedWorld<World>> g_;
+  static inline Vegetation* veg_ = nullptr;
+  static inline std::vector<test::Report> reports_;
+};
+
+TEST_F(GalileeVegetation, ScatterIsTheSameForTheSameWorld) {
+  auto* again = g_->tree.current_scene()->add<Vegetation>("Again");
+  run_build(g_->tree, g_->world, again);
+  const auto a = instanced(*veg_), b = instanced(*again);
+  ASSERT_EQ(a.size(), b.size());
+  ASSERT_GT(a.size(), 100u);
+  std::size_t instances = 0;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    ASSERT_EQ(a[i]->name(), b[i]->name());
+    const auto& ta = a[i]->multimesh->transforms;
+    const auto& tb = b[i]->multimesh->transforms;
+    ASSERT_EQ(ta.size(), tb.size()) << a[i]->name();
+    for (std::size_t k = 0; k < ta.size(); ++k) {
+      ASSERT_EQ(ta[k].origin, tb[k].origin);
+      ASSERT_EQ(ta[k].basis, tb[k].basis);
+    }
+    instances += ta.size();
+  }
+  EXPECT_GT(instances, 10000u);
+  EXPECT_EQ(veg_->colliders().size(), again->colliders().size());
+  again->queue_free();
+  g_->tree.step_fixed();
+}
+
+TEST_F(GalileeVegetation, CoversTheLandWithEveryKind) {
+  std::map<std::string, std::size_t> count;
+  for (auto* n : instanced(*veg_)) {
+    const std::string& name = n->name();
+    const std::string kind = name.substr(0, name.find_first_of("_0123456789"));
+    count[kind] += n->multimesh->transforms.size();
+    if (stage_of(name) == Stage::tree) {
+      for (const auto& t : n->multimesh->transforms) {
+        EXPECT_LE(std::abs(t.origin.x), 285.0f);
+        EXPECT_LE(std::abs(t.origin.z), 285.0f);
+      }
+    }
+  }
+  for (const char* k : {"olive", "palm", "cypress", "bush", "boulder", "reeds", "Grass", "Flowers"})
+    EXPECT_GT(count[k], 0u) << k;
+  EXPECT_GT(count["olive"], 200u);
+  EXPECT_GT(count["Grass"], 20000u);
+  // Without the model pack its rocks and lilies are dropped quietly.
+  EXPECT_EQ(count["kk"], 0u);
+}
+
+TEST_F(GalileeVegetation, ReportsItsStages) {
+  ASSERT_GE(reports_.size(), 4u);
+  EXPECT_EQ(reports_.front().fraction, 0.62f);
+  EXPECT_EQ(reports_.front().text, "Plantando oliveiras e palmeiras...");
+  EXPECT_EQ(reports_[1].fraction, 0.72f);
+  EXPECT_EQ(reports_.back().fraction, 0.86f);
+  EXPECT_EQ(reports_.back().text, "Os lírios do campo...");
+  for (std::size_t i = 2; i + 1 < reports_.size(); ++i) {
+    EXPECT_EQ(reports_[i].text, "Semeando a relva...");
+    EXPECT_GT(reports_[i].fraction, reports_[i - 1].fraction);
+    EXPECT_LT(reports_[i].fraction, 0.86f);
+  }
+}
+
+TEST_F(GalileeVegetation, GroupsAreRangedByKind) {
+  for (auto* n : instanced(*veg_)) {
+    const std::string& name = n->name();
+    if (starts(name, "Grass_")) {
+      EXPECT_EQ(n->visibility_range_end, 75.0f);
+      EXPECT_EQ(n->visibility_range_end_margin, 8.0f);
+      EXPECT_FALSE(n->cast_shadows);
+      EXPECT_EQ(n->multimesh->custom_data.size(), n->multimesh->transforms.size());
+    } else if (starts(name, "Flowers_")) {
+      EXPECT_EQ(n->visibility_range_end, 70.0f);
+      EXPECT_FALSE(n->cast_shadows);
+    } else if (small_plant(name)) {
+      EXPECT_EQ(n->visibility_range_end, 140.0f) << name;
+      EXPECT_FALSE(n->cast_shadows);
+    } else {
+      EXPECT_EQ(n->visibility_range_end, 330.0f) << name;
+      EXPECT_EQ(n->visibility_range_end_margin, 10.0f);
+      EXPECT_TRUE(n->cast_shadows);
+    }
+  }
+  EXPECT_NE(veg_->find_child("olive_0_1_1", false), nullptr);
+}
+
+TEST(Vegetation, QualityScalesTheDistancesAndLaterNodesStartScaled) {
+  GeneratedWorld<PlainWorld> g;
+  auto* veg = g.tree.current_scene()->add<Vegetation>();
+  veg->apply_quality("baixa");  // before the scatter: its nodes start scaled
+  run_build(g.tree, g.world, veg);
+  std::map<Stage, float> seen;
+  for (auto* n : instanced(*veg)) {
+    const std::string& name = n->name();
+    float want = small_plant(name) ? 84.0f : 165.0f;
+    if (stage_of(name) == Stage::grass) want = 75.0f * 0.45f;
+    if (stage_of(name) == Stage::flower) want = 35.0f;
+    EXPECT_NEAR(n->visibility_range_end, want, 1e-4) << name;
+    seen[stage_of(name)] = want;
+  }
+  EXPECT_EQ(seen.size(), 3u);  // trees, grass, flowers on flat ground (no water plants)
+  veg->apply_quality("alta");
+  for (auto* n : instanced(*veg)) {
+    const std::string& name = n->name();
+    float want = small_plant(name) ? 140.0f : 330.0f;
+    if (stage_of(name) == Stage::grass) want = 75.0f;
+    if (stage_of(name) == Stage::flower) want = 70.0f;
+    EXPECT_EQ(n->visibility_range_end, want) << name;
+  }
+  veg->apply_quality("media");
+  EXPECT_EQ(veg->multipliers().grass, 0.75f);
+  veg->apply_quality("nenhuma");
+  EXPECT_EQ(veg->multipliers().grass, 0.75f);
+}
+
+// Distance from a disc's centre to the nearest instance of each stage.
+std::map<Stage, float> nearest_by_stage(const Vegetation& veg, vec2 c) {
+  std::map<Stage, float> near;
+  for (auto* n : instanced(veg)) {
+    float& d = near.try_emplace(stage_of(n->name()), 1e9f).first->second;
+    for (const auto& t : n->multimesh->transforms) d = std::min(d, glm::length(vec2(t.origin.x, t.origin.z) - c));
+  }
+  return near;
+}
+
+TEST(Vegetation, DiscsKeepTheirMarginsPerKind) {
+  // Flat ground at 5 m, low ground at 0.3 m for reeds in the west.
+  GeneratedWorld<PlainWorld> g([](float x, float) { return x < -150 ? 0.3f : 5.0f; });
+  auto* veg = g.tree.current_scene()->add<Vegetation>();
+  const vec2 land(-20, -60), marsh(-220, 40);
+  const float r = 30.0f;
+  veg->add_exclusion(land, r);
+  veg->add_exclusion(marsh, r);
+  run_build(g.tree, g.world, veg);
+  const auto at_land = nearest_by_stage(*veg, land);
+  EXPECT_GE(at_land.at(Stage::tree), r + 2.5f);
+  EXPECT_LT(at_land.at(Stage::tree), r + 12.0f);
+  EXPECT_GE(at_land.at(Stage::grass), r - 0.5f);
+  EXPECT_LT(at_land.at(Stage::grass), r + 0.5f);  // grass reaches inside the disc's edge
+  EXPECT_GE(at_land.at(Stage::flower), r);
+  const auto at_marsh = nearest_by_stage(*veg, marsh);
+  EXPECT_GE(at_marsh.at(Stage::water), r + 1.0f);
+  EXPECT_LT(at_marsh.at(Stage::water), r + 8.0f);
+  for (const PlantCollider& c : veg->colliders()) EXPECT_GE(glm::length(c.plant - land), r + 2.5f);
+}
+
+TEST(Vegetation, ALateDiscClearsWhatStandsInside) {
+  GeneratedWorld<PlainWorld> g([](float x, float) { return x < -150 ? 0.3f : 5.0f; });
+  auto* veg = g.tree.current_scene()->add<Vegetation>();
+  run_build(g.tree, g.world, veg);
+  const vec2 land(40, 80), marsh(-220, -40);
+  const float r = 25.0f;
+  auto before = nearest_by_stage(*veg, land);
+  ASSERT_LT(before.at(Stage::grass), r);
+  ASSERT_LT(before.at(Stage::tree), r);
+  const std::size_t colliders = veg->colliders().size();
+  std::size_t inside = 0;
+  for (const PlantCollider& c : veg->colliders()) inside += glm::length(c.plant - land) < r + 2.5f;
+  ASSERT_GT(inside, 0u);
+  ASSERT_LT(nearest_by_stage(*veg, marsh).at(Stage::water), r);
+
+  veg->add_exclusion(land, r);
+  veg->add_exclusion(marsh, r);
+  const auto at_land = nearest_by_stage(*veg, land);
+  EXPECT_GE(at_land.at(Stage::tree), r + 2.5f);
+  EXPECT_GE(at_land.at(Stage::grass), r - 0.5f);
+  EXPECT_LT(at_land.at(Stage::grass), r + 1.0f);  // only what was inside is gone
+  EXPECT_GE(at_land.at(Stage::flower), r);
+  EXPECT_GE(nearest_by_stage(*veg, marsh).at(Stage::water), r + 1.0f);
+  EXPECT_EQ(veg->colliders().size(), colliders - inside);
+  for (auto* n : instanced(*veg)) {
+    const auto& cd = n->multimesh->custom_data;
+    if (!cd.empty()) {
+      EXPECT_EQ(cd.size(), n->multimesh->transforms.size());
+    }
+  }
+  // A disc over a whole small group frees its node.
+  const std::size_t nodes = instanced(*veg).size();
+  veg->add_exclusion(vec2(0, 0), 500.0f);
+  EXPECT_TRUE(instanced(*veg).empty());
+  EXPECT_TRUE(veg->colliders().empty());
+  g.tree.step_fixed();
+  EXPECT_GT(nodes, 0u);
+  EXPECT_TRUE(veg->children().size() == 1u);  // only "TreeTrunks" remains
+}
+
+TEST(Vegetation, MissingPackPropIsLookedForOnce) {
+  std::map<std::string, int> asked;
+  Vegetation::set_prop_loader([&](const std::string& path) -> std::shared_ptr<Mesh> {
+    ++asked[path];
+    return nullptr;
+  });
+  Vegetation veg;
+  EXPECT_EQ(veg.mesh("kk_rock_single_A"), nullptr);
+  EXPECT_EQ(veg.mesh("kk_rock_single_A"), nullptr);
+  EXPECT_EQ(asked["assets/kaykit/props/rock_single_A.gltf"], 1);
+  EXPECT_EQ(veg.mesh("olive_9"), nullptr);
+  EXPECT_EQ(veg.mesh("olive_0"), nullptr);  // not prepared yet
+  EXPECT_EQ(asked.size(), 1u);
+
+  // A model that loads is cached and shared.
+  auto lily = std::make_shared<Mesh>();
+  Vegetation::set_prop_loader([&](const std::string& path) -> std::shared_ptr<Mesh> {
+    ++asked[path];
+    return path.find("waterlily") != std::string::npos ? lily : nullptr;
+  });
+  EXPECT_EQ(veg.mesh("kk_waterlily_A"), lily);
+  EXPECT_EQ(veg.mesh("kk_waterlily_A"), lily);
+  EXPECT_EQ(asked["assets/kaykit/props/waterlily_A.gltf"], 1);
+  Vegetation::set_prop_loader(nullptr);
+}
+
+TEST(Vegetation, PackPropsAreAskedForOncePerNameDuringTheScatter) {
+  std::map<std::string, int> asked;
+  auto lily = Props::flower_mesh(rgb(1, 1, 1));
+  Vegetation::set_prop_loader([&](const std::string& path) -> std::shared_ptr<Mesh> {
+    ++asked[path];
+    return path.find("waterlily") != std::string::npos ? lily : nullptr;
+  });
+  GeneratedWorld<PlainWorld> g([](float x, float) { return x < 0 ? -0.8f : 5.0f; });
+  auto* veg = g.tree.current_scene()->add<Vegetation>();
+  run_build(g.tree, g.world, veg);
+  Vegetation::set_prop_loader(nullptr);
+  ASSERT_FALSE(asked.empty());
+  for (const auto& [path, n] : asked) EXPECT_EQ(n, 1) << path;
+  std::size_t lilies = 0;
+  for (auto* n : instanced(*veg)) {
+    if (!starts(n->name(), "kk_waterlily")) continue;
+    EXPECT_EQ(n->multimesh->mesh, lily);
+    EXPECT_FALSE(n->cast_shadows);
+    for (const auto& t : n->multimesh->transforms) EXPECT_EQ(t.origin.y, 0.03f);  // floating
+    lilies += n->multimesh->transforms.size();
+  }
+  EXPECT_GT(lilies, 0u);
+}
+
+TEST(Vegetation, PreparedMeshesAndStorm) {
+  Vegetation veg;
+  veg._prepare_meshes();
+  for (const char* name : {"olive_0", "olive_4", "palm_2", "cypress_1", "bush_2", "drybush_1", "dead_0", "reeds_1",
+                           "boulder_2"})
+    EXPECT_NE(veg.mesh(name), nullptr) << name;
+  EXPECT_EQ(veg.mesh("olive_5"), nullptr);
+  const auto before = veg.mesh("olive_3");
+  veg._prepare_meshes();
+  EXPECT_NE(veg.mesh("olive_3"), before);
+  EXPECT_EQ(veg.mesh("olive_3")->vertex_count(), before->vertex_count());  // the same seed, the same tree
+  veg.set_storm(0.4f);
+  EXPECT_EQ(Props::foliage_material()->get_or("storm", -1.0f), 0.4f);
+  veg.set_storm(0.0f);
+}
+
+}  // namespace
+}  // namespace lum
