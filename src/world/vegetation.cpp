@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/anim/asset_path.h"
+#include "engine/anim/gltf_scene.h"
 #include "engine/render/visual.h"
 #include "world/props.h"
 
@@ -10,8 +12,21 @@ namespace lum {
 
 namespace {
 
+// The first mesh, depth first, of a model-pack file found among the asset folders.
+std::shared_ptr<Mesh> load_pack_prop(const std::string& path) {
+  const std::string prefix = "assets/";
+  const std::string rel = path.rfind(prefix, 0) == 0 ? path.substr(prefix.size()) : path;
+  const std::string full = find_asset(rel);
+  if (full.empty()) return nullptr;
+  std::shared_ptr<const GltfScene> scene = GltfScene::cached(full);
+  if (!scene) return nullptr;
+  std::unique_ptr<Node3D> instance = scene->instantiate();
+  MeshInstance3D* first = first_mesh_instance(instance.get());
+  return first ? first->mesh : nullptr;
+}
+
 Vegetation::PropLoader& loader_slot() {
-  static Vegetation::PropLoader loader;
+  static Vegetation::PropLoader loader = load_pack_prop;
   return loader;
 }
 
@@ -65,7 +80,9 @@ float Vegetation::base_distance(Kind k) {
   return 0.0f;
 }
 
-void Vegetation::set_prop_loader(PropLoader loader) { loader_slot() = std::move(loader); }
+void Vegetation::set_prop_loader(PropLoader loader) {
+  loader_slot() = loader ? std::move(loader) : PropLoader(load_pack_prop);
+}
 const Vegetation::PropLoader& Vegetation::prop_loader() { return loader_slot(); }
 
 // --- node

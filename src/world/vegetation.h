@@ -70,8 +70,9 @@ class Vegetation : public Node3D {
   static bool range_by_quality(const std::string& level, Multipliers& out);
   static float base_distance(Kind k);
 
-  // Reads a model-pack file (full path) into a mesh, or null. The glTF import installs one; without
-  // it every pack prop is missing.
+  // Reads a model-pack file ("assets/kaykit/props/<file>.gltf") into a mesh, or null. By default the
+  // file is looked for in the asset folders and its first mesh, depth first, is taken; an empty
+  // loader restores that.
   using PropLoader = std::function<std::shared_ptr<Mesh>(const std::string& path)>;
   static void set_prop_loader(PropLoader loader);
   static const PropLoader& prop_loader();

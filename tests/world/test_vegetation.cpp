@@ -54,11 +54,16 @@ Vegetation* run_build(SceneTree& tree, World* world, Vegetation* veg, std::vecto
 class GalileeVegetation : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
+    // As without the model pack: its props are missing.
+    Vegetation::set_prop_loader([](const std::string&) { return std::shared_ptr<Mesh>(); });
     g_ = std::make_unique<GeneratedWorld<World>>();
     veg_ = g_->tree.current_scene()->add<Vegetation>();
     run_build(g_->tree, g_->world, veg_, &reports_);
   }
-  static void TearDownTestSuite() { g_.reset(); }
+  static void TearDownTestSuite() {
+    g_.reset();
+    Vegetation::set_prop_loader(nullptr);
+  }
   static inline std::unique_ptr<GeneratedWorld<World>> g_;
   static inline Vegetation* veg_ = nullptr;
   static inline std::vector<test::Report> reports_;
@@ -294,6 +299,15 @@ TEST(Vegetation, PackPropsAreAskedForOncePerNameDuringTheScatter) {
     lilies += n->multimesh->transforms.size();
   }
   EXPECT_GT(lilies, 0u);
+}
+
+TEST(Vegetation, PackPropsComeFromTheAssetFolders) {
+  Vegetation veg;
+  const auto rock = veg.mesh("kk_rock_single_C");
+  ASSERT_NE(rock, nullptr);  // the stand-in pack of the build
+  EXPECT_GT(rock->vertex_count(), 0u);
+  EXPECT_EQ(veg.mesh("kk_rock_single_C"), rock);
+  EXPECT_EQ(veg.mesh("kk_no_such_prop"), nullptr);
 }
 
 TEST(Vegetation, PreparedMeshesAndStorm) {
