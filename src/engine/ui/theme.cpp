@@ -1,0 +1,250 @@
+#include "engine/ui/theme.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+namespace lum::theme {
+
+namespace {
+
+ImU32 u32(Color c, float alpha = 1.0f) {
+  return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, std::clamp(c.a * alpha, 0.0f, 1.0f)));
+}
+ImVec2 iv(vec2 v) { return ImVec2(v.x, v.y); }
+
+std::string_view visible_part(std::string_view label) {
+  const std::size_t p = label.find("##");
+  return p == std::string_view::npos ? label : label.substr(0, p);
+}
+
+ImGuiID item_id(std::string_view label) { return ImGui::GetID(label.data(), label.data() + label.size()); }
+
+// Adds an interactive item; false when ImGui clips it away.
+bool add_item(ImGuiID id, Rect r) {
+  const ImRect bb(iv(r.pos), iv(r.end()));
+  return ImGui::ItemAdd(bb, id);
+}
+
+void centered_text(UiFrame& f, std::string_view text, Rect r, float size, Color color, TextAlign align,
+                   FontStyle style = FontStyle::Regular, float outline = 1.5f) {
+  ImFont* font = f.fonts().get(style, size);
+  const vec2 ts = measure_text(font, size, text);
+  float x = r.pos.x;
+  if (align == TextAlign::Center) x = r.pos.x + (r.size.x - ts.x) * 0.5f;
+  if (align == TextAlign::Right) x = r.end().x - ts.x;
+  const float y = r.pos.y + (r.size.y - ts.y) * 0.5f;
+  draw_text_outlined(f.draw_list(), font, size, vec2(std::round(x), std::round(y)), with_alpha(color, f.alpha()),
+                     text, with_alpha(TEXT_OUTLINE, f.alpha()), outline);
+}
+
+}  // namespace
+
+Color with_alpha(Color c, float a) { return Color(c.r, c.g, c.b, c.a * a); }
+
+BoxStyle style(Color bg, Color border, float radius, float border_width, float pad) {
+  BoxStyle s;
+  s.bg = bg;
+  s.border = border;
+  s.radius = radius;
+  s.border_width = border_width;
+  s.pad = pad;
+  s.shadow = false;
+  return s;
+}
+
+BoxStyle panel_style() { return BoxStyle{}; }
+
+void draw_box(ImDrawList* dl, Rect r, const BoxStyle& s, float alpha) {
+  if (!dl) return;
+  if (s.shadow) {
+    // A soft shadow: widening, fading rings below and around the box.
+    const int rings = 8;
+    for (int k = rings; k >= 1; --k) {
+      const float g = float(k) * 1.6f;
+      const float a = 0.05f * alpha * (1.0f - float(k - 1) / float(rings));
+      dl->AddRectFilled(ImVec2(r.pos.x - g, r.pos.y - g + 5.0f), ImVec2(r.end().x + g, r.end().y + g + 5.0f),
+                        u32(Color(0, 0, 0, 1), a), s.radius + g);
+    }
+  }
+  dl->AddRectFilled(iv(r.pos), iv(r.end()), u32(s.bg, alpha), s.radius);
+  if (s.border_width > 0.0f && s.border.a > 0.0f) {
+    const float h = s.border_width * 0.5f;
+    dl->AddRect(ImVec2(r.pos.x + h, r.pos.y + h), ImVec2(r.end().x - h, r.end().y - h), u32(s.border, alpha),
+                std::max(0.0f, s.radius - h), 0, s.border_width);
+  }
+}
+
+void panel(UiFrame& f, Rect r, const BoxStyle& s) { draw_box(f.draw_list(), r, s, f.alpha()); }
+
+Rect center_rect(UiFrame& f, vec2 size) { return f.full().centered(size); }
+
+vec2 label(UiFrame& f, std::string_view text, Rect r, const LabelOpts& o) {
+  TextStyle st;
+  st.color = o.color;
+  st.bold = o.style == FontStyle::Bold;
+  st.italic = o.style == FontStyle::Italic;
+  st.size = o.size;
+  std::vector<TextSpan> spans{{std::string(text), st}};
+  const float wrap = o.wrap > 0.0f ? o.wrap : 0.0f;
+  RichLayout l = layout_rich(f.fonts(), spans, o.size, wrap, o.align);
+  vec2 origin = r.pos;
+  if (o.align != TextAlign::Left && r.size.x > 0.0f) {
+    const float box = l.size.x;
+    origin.x += o.align == TextAlign::Center ? (r.size.x - box) * 0.5f : r.size.x - box;
+  }
+  draw_rich(f.draw_list(), f.fonts(), l, vec2(std::round(origin.x), std::round(origin.y)), f.alpha(),
+            std::string::npos, o.outline_color, o.outline);
+  return l.size;
+}
+
+bool button(UiFrame& f, std::string_view lbl, Rect r, const ButtonOpts& o) {
+  const ImGuiID id = item_id(lbl);
+  const std::string_view text = visible_part(lbl);
+  f.control(o.name.empty() ? text : std::string_view(o.name), r);
+  bool hovered = false, held = false, pressed = false;
+  if (add_item(id, r) && !o.disabled) pressed = ImGui::ButtonBehavior(ImRect(iv(r.pos), iv(r.end())), id, &hovered, &held);
+  Color fill = BUTTON, border = BORDER_SOFT, tc = o.text_color;
+  float bw = 1.5f;
+  if (o.disabled) {
+    fill = BUTTON_DISABLED;
+    border = Color(0.4f, 0.38f, 0.35f, 0.8f);
+    tc = TEXT_DISABLED;
+  } else if (held || o.toggled) {
+    fill = BUTTON_PRESSED;
+    border = GOLD;
+    bw = o.toggled ? 3.0f : 2.0f;
+  } else if (hovered) {
+    fill = BUTTON_HOVER;
+    border = Color(0.85f, 0.68f, 0.38f, 1.0f);
+  }
+  if (o.focused && !o.disabled) {
+    border = GOLD;
+    bw = std::max(bw, 2.5f);
+  }
+  BoxStyle s = style(fill, border, 8.0f, bw, 16.0f);
+  draw_box(f.draw_list(), r, s, f.alpha());
+  Rect inner{r.pos + vec2(12, 0), r.size - vec2(24, 0)};
+  centered_text(f, text, inner, o.font_size, tc, o.align, FontStyle::Regular, o.disabled ? 0.0f : 1.5f);
+  return pressed;
+}
+
+SliderResult slider(UiFrame& f, std::string_view idtext, float& value, float min, float max, float step, Rect r,
+                    bool disabled) {
+  SliderResult res;
+  const ImGuiID id = item_id(idtext);
+  f.control(visible_part(idtext), r);
+  bool hovered = false, held = false;
+  if (add_item(id, r) && !disabled)
+    ImGui::ButtonBehavior(ImRect(iv(r.pos), iv(r.end())), id, &hovered, &held, ImGuiButtonFlags_PressedOnClick);
+  ImGuiStorage* store = ImGui::GetStateStorage();
+  const bool was_held = store->GetBool(id, false);
+  const float knob_r = std::min(r.size.y * 0.5f, 12.0f);
+  const float x0 = r.pos.x + knob_r, x1 = r.end().x - knob_r;
+  if (held && max > min) {
+    float t = std::clamp((ImGui::GetIO().MousePos.x - x0) / std::max(x1 - x0, 1.0f), 0.0f, 1.0f);
+    float v = min + t * (max - min);
+    if (step > 0.0f) v = min + std::round((v - min) / step) * step;
+    v = std::clamp(v, min, max);
+    if (v != value) {
+      value = v;
+      res.changed = true;
+    }
+  }
+  if (was_held && !held) res.released = true;
+  store->SetBool(id, held);
+
+  ImDrawList* dl = f.draw_list();
+  const float a = f.alpha();
+  const float cy = r.pos.y + r.size.y * 0.5f;
+  const float t = max > min ? std::clamp((value - min) / (max - min), 0.0f, 1.0f) : 0.0f;
+  const float kx = x0 + t * (x1 - x0);
+  dl->AddRectFilled(ImVec2(x0, cy - 4), ImVec2(x1, cy + 4), u32(TRACK, a), 4.0f);
+  dl->AddRect(ImVec2(x0, cy - 4), ImVec2(x1, cy + 4), u32(BORDER_SOFT, a), 4.0f, 0, 1.0f);
+  dl->AddRectFilled(ImVec2(x0, cy - 4), ImVec2(kx, cy + 4), u32(disabled ? TEXT_DISABLED : GOLD, a), 4.0f);
+  const Color kc = disabled ? BUTTON_DISABLED : held ? BUTTON_PRESSED : hovered ? BUTTON_HOVER : BUTTON;
+  dl->AddCircleFilled(ImVec2(kx, cy), knob_r, u32(kc, a), 24);
+  dl->AddCircle(ImVec2(kx, cy), knob_r, u32(disabled ? TEXT_DISABLED : GOLD, a), 24, 2.0f);
+  return res;
+}
+
+bool tabs(UiFrame& f, std::string_view idtext, const std::vector<std::string>& labels, int& current, Rect r,
+          float font_size) {
+  if (labels.empty()) return false;
+  bool changed = false;
+  ImGui::PushID(idtext.data(), idtext.data() + idtext.size());
+  const float w = r.size.x / float(labels.size());
+  ImDrawList* dl = f.draw_list();
+  const float a = f.alpha();
+  for (std::size_t i = 0; i < labels.size(); ++i) {
+    Rect tr{vec2(r.pos.x + w * float(i), r.pos.y), vec2(w - 4.0f, r.size.y)};
+    const ImGuiID id = ImGui::GetID(reinterpret_cast<const void*>(i + 1));
+    f.control(labels[i], tr);
+    bool hovered = false, held = false;
+    if (add_item(id, tr) && ImGui::ButtonBehavior(ImRect(iv(tr.pos), iv(tr.end())), id, &hovered, &held) &&
+        current != int(i)) {
+      current = int(i);
+      changed = true;
+    }
+    const bool sel = current == int(i);
+    const Color fill = sel ? Color(0.5f, 0.35f, 0.2f, 1.0f) : held ? BUTTON_PRESSED : hovered ? BUTTON_HOVER : BUTTON;
+    dl->AddRectFilled(iv(tr.pos), iv(tr.end()), u32(fill, a), 8.0f, ImDrawFlags_RoundCornersTop);
+    dl->AddRect(iv(tr.pos), iv(tr.end()), u32(sel ? GOLD : BORDER_SOFT, a), 8.0f, ImDrawFlags_RoundCornersTop,
+                sel ? 2.0f : 1.0f);
+    centered_text(f, labels[i], tr, font_size, sel ? GOLD : PARCH, TextAlign::Center);
+  }
+  // The line the tabs stand on.
+  dl->AddLine(ImVec2(r.pos.x, r.end().y), ImVec2(r.end().x, r.end().y), u32(GOLD, a), 2.0f);
+  ImGui::PopID();
+  return changed;
+}
+
+bool toggle(UiFrame& f, std::string_view lbl, bool& value, Rect r, float font_size) {
+  const ImGuiID id = item_id(lbl);
+  const std::string_view text = visible_part(lbl);
+  f.control(text, r);
+  bool hovered = false, held = false, pressed = false;
+  if (add_item(id, r)) pressed = ImGui::ButtonBehavior(ImRect(iv(r.pos), iv(r.end())), id, &hovered, &held);
+  if (pressed) value = !value;
+  ImDrawList* dl = f.draw_list();
+  const float a = f.alpha();
+  const float box = std::min(r.size.y - 8.0f, 26.0f);
+  const Rect b{vec2(r.pos.x + 2, r.pos.y + (r.size.y - box) * 0.5f), vec2(box)};
+  dl->AddRectFilled(iv(b.pos), iv(b.end()), u32(hovered ? BUTTON_HOVER : TRACK, a), 5.0f);
+  dl->AddRect(iv(b.pos), iv(b.end()), u32(value ? GOLD : BORDER_SOFT, a), 5.0f, 0, 2.0f);
+  if (value) {
+    ImFont* font = f.fonts().get(FontStyle::Bold, box);
+    const char* check = "\xE2\x9C\x94";  // ✔
+    const vec2 cs = measure_text(font, box * 0.85f, check);
+    dl->AddText(font, box * 0.85f, iv(b.center() - cs * 0.5f), u32(GOLD, a), check);
+  }
+  Rect tr{vec2(b.end().x + 10, r.pos.y), vec2(r.size.x - box - 12, r.size.y)};
+  centered_text(f, text, tr, font_size, PARCH, TextAlign::Left);
+  return pressed;
+}
+
+void progress_bar(UiFrame& f, Rect r, float fraction) {
+  ImDrawList* dl = f.draw_list();
+  const float a = f.alpha();
+  const float rad = std::min(8.0f, r.size.y * 0.5f);
+  dl->AddRectFilled(iv(r.pos), iv(r.end()), u32(TRACK, a), rad);
+  const float t = std::clamp(fraction, 0.0f, 1.0f);
+  if (t > 0.0f) {
+    const float w = std::max(r.size.x * t, 2.0f * rad);
+    dl->AddRectFilled(iv(r.pos + vec2(2)), ImVec2(r.pos.x + w - 2, r.end().y - 2), u32(GOLD, a), rad - 1.0f);
+    // A lighter band along the top of the fill.
+    dl->AddRectFilled(ImVec2(r.pos.x + 4, r.pos.y + 3), ImVec2(r.pos.x + w - 4, r.pos.y + r.size.y * 0.4f),
+                      u32(Color(1.0f, 0.93f, 0.7f, 0.35f), a), rad - 2.0f);
+  }
+  dl->AddRect(iv(r.pos), iv(r.end()), u32(BORDER_SOFT, a), rad, 0, 1.5f);
+}
+
+void image(UiFrame& f, const std::shared_ptr<Texture>& tex, Rect r, Color tint) {
+  if (!tex) return;
+  f.draw_list()->AddImage(f.ui().texture_id(tex), iv(r.pos), iv(r.end()), ImVec2(0, 0), ImVec2(1, 1),
+                          u32(tint, f.alpha()));
+}
+
+}  // namespace lum::theme

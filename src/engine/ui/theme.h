@@ -1,0 +1,96 @@
+#pragma once
+// The main theme's colours and building blocks, shared by every screen of the game: dark,
+// slightly translucent panels with gold borders, rounded corners and a soft shadow; parchment
+// text with a dark outline; brown buttons that lighten when hovered and pressed, with a gold
+// outline when focused and a greyed look when disabled; sliders, tabs, toggles and a progress
+// bar in the same browns, the bar's fill in gold. Widgets are placed by screen rectangle and
+// register themselves by name (their label unless given one) for automation.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui.h"
+
+namespace lum::theme {
+
+inline constexpr Color GOLD{0.96f, 0.8f, 0.42f, 1.0f};
+inline constexpr Color PARCH{0.99f, 0.95f, 0.86f, 1.0f};
+inline constexpr Color DARK{0.1f, 0.07f, 0.05f, 0.86f};
+inline constexpr Color TEXT_OUTLINE{0.06f, 0.04f, 0.02f, 0.9f};
+inline constexpr Color BUTTON{0.36f, 0.24f, 0.14f, 0.95f};
+inline constexpr Color BUTTON_HOVER{0.47f, 0.32f, 0.19f, 0.97f};
+inline constexpr Color BUTTON_PRESSED{0.58f, 0.41f, 0.24f, 1.0f};
+inline constexpr Color BUTTON_DISABLED{0.24f, 0.22f, 0.2f, 0.75f};
+inline constexpr Color TEXT_DISABLED{0.6f, 0.57f, 0.52f, 1.0f};
+inline constexpr Color BORDER_SOFT{0.55f, 0.4f, 0.24f, 1.0f};
+inline constexpr Color TRACK{0.2f, 0.14f, 0.09f, 0.95f};
+
+// A flat box: fill, border, corner radius, border width, inner margins (pad at the sides,
+// 0.7 × pad above and below) and an optional soft shadow.
+struct BoxStyle {
+  Color bg = DARK;
+  Color border = GOLD;
+  float radius = 10.0f;
+  float border_width = 2.0f;
+  float pad = 14.0f;
+  bool shadow = true;
+  // The rectangle inside the margins.
+  Rect content(Rect r) const { return {r.pos + vec2(pad, pad * 0.7f), r.size - vec2(2 * pad, 1.4f * pad)}; }
+};
+BoxStyle style(Color bg, Color border = GOLD, float radius = 10.0f, float border_width = 2.0f, float pad = 14.0f);
+BoxStyle panel_style();
+
+Color with_alpha(Color c, float a);
+void draw_box(ImDrawList* dl, Rect r, const BoxStyle& s, float alpha = 1.0f);
+// A panel: the box alone (drawn on the current window).
+void panel(UiFrame& f, Rect r, const BoxStyle& s = panel_style());
+// A rectangle of `size` centred on the screen.
+Rect center_rect(UiFrame& f, vec2 size);
+
+struct LabelOpts {
+  float size = 20.0f;
+  Color color = PARCH;
+  TextAlign align = TextAlign::Left;
+  FontStyle style = FontStyle::Regular;
+  float outline = 1.5f;  // 0 for none; about 5 for a thick title outline
+  Color outline_color = TEXT_OUTLINE;
+  float wrap = 0.0f;  // wrap width; aligned within r's width when r has one
+};
+// Draws a label in r (its width aligns; its height is free); returns the text's size.
+vec2 label(UiFrame& f, std::string_view text, Rect r, const LabelOpts& o = {});
+
+struct ButtonOpts {
+  float font_size = 20.0f;
+  bool disabled = false;
+  bool focused = false;  // the gold focus outline
+  bool toggled = false;  // shows the pressed look while not held
+  Color text_color = PARCH;
+  TextAlign align = TextAlign::Center;
+  std::string name;  // registry name; the label when empty
+};
+// A button; true on the frame it is clicked.
+bool button(UiFrame& f, std::string_view label, Rect r, const ButtonOpts& o = {});
+
+// A slider; `changed` while dragged or clicked, `released` on the frame a drag ends.
+struct SliderResult {
+  bool changed = false;
+  bool released = false;
+};
+SliderResult slider(UiFrame& f, std::string_view id, float& value, float min, float max, float step, Rect r,
+                    bool disabled = false);
+
+// A row of tabs over r; returns true when the selection changed.
+bool tabs(UiFrame& f, std::string_view id, const std::vector<std::string>& labels, int& current, Rect r,
+          float font_size = 20.0f);
+
+bool toggle(UiFrame& f, std::string_view label, bool& value, Rect r, float font_size = 20.0f);
+
+void progress_bar(UiFrame& f, Rect r, float fraction);
+
+// A texture from a CPU image, stretched over r.
+void image(UiFrame& f, const std::shared_ptr<Texture>& tex, Rect r, Color tint = Color(1.0f));
+
+}  // namespace lum::theme

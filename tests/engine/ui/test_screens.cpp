@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/scene_tree.h"
+#include "engine/core/tween.h"
+#include "engine/ui/theme.h"
+#include "engine/ui/ui.h"
+
+namespace lum {
+namespace {
+
+// A screen with one button in an area.
+struct ButtonScreen : Screen {
+  std::string label;
+  Rect rect;
+  int clicks = 0;
+  ButtonScreen(std::string name, int layer, int order, std::string lbl, Rect r)
+      : Screen(std::move(name), layer, order), label(std::move(lbl)), rect(r) {}
+  void draw(UiFrame& f) override {
+    f.begin_area("area", rect.grown(10));
+    if (theme::button(f, label, rect)) ++clicks;
+    f.end_area();
+  }
+};
+
+struct ScreenTest : ::testing::Test {
+  SceneTree tree;
+  Input input;
+  Ui ui{FontConfig::small()};
+  std::vector<InputEvent> world;  // what reaches the player, behind the widgets
+
+  void SetUp() override {
+    input.set_window_size({1280, 720});
+    input.attach(tree);
+    ui.attach(tree, input, 20);
+    input.add_consumer(40, [this](const InputEvent& e) {
+      world.push_back(e);
+      return false;
+    });
+  }
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) tree.step(1.0 / 60.0);
+  }
+  int world_presses() const {
+    int n = 0;
+    for (const auto& e : world) n += e.is_mouse_press() ? 1 : 0;
+    return n;
+  }
+};
+
+TEST_F(ScreenTest, ScreensStackByLayerThenOrderThenArrival) {
+  auto* life = tree.root()->add_child(std::make_unique<Screen>("life", layers::LIFE, 0));
+  auto* hud = tree.root()->add_child(std::make_unique<Screen>("hud", layers::MAIN, 0));
+  auto* touch = tree.root()->add_child(std::make_unique<Screen>("touch", layers::TOUCH, 0));
+  auto* fade = tree.root()->add_child(std::make_unique<Screen>("fade", layers::MAIN, 11));
+  auto* dialog = tree.root()->add_child(std::make_unique<Screen>("dialog", layers::MAIN, 0));
+  std::vector<Screen*> expect{touch, hud, dialog, fade, life};
+  EXPECT_EQ(ui.screens_in_order(), expect);
+  dialog->queue_free();
+  frames(1);
+  expect.erase(expect.begin() + 2);
+  EXPECT_EQ(ui.screens_in_order(), expect);
+}
+
+TEST_F(ScreenTest, SyntheticClickOnANamedControlReachesItAndNotTheWorld) {
+  auto* s = tree.root()->add_child(
+      std::make_unique<ButtonScreen>("menu", layers::MAIN, 0, "Jogar", Rect{{500, 300}, {200, 46}}));
+  frames(2);
+  auto r = ui.control_rect("Jogar");
+  ASSERT_TRUE(r.has_value());
+  EXPECT_EQ(r->pos, vec2(500, 300));
+  ASSERT_TRUE(ui.click_control("Jogar", input));
+  frames(4);
+  EXPECT_EQ(s->clicks, 1);
+  EXPECT_EQ(world_presses(), 0) << "the widgets took the press";
+  EXPECT_TRUE(ui.pointer_over_control(r->center()));
+  EXPECT_FALSE(ui.pointer_over_control({20, 20}));
+  // A click beside the controls goes to the world.
+  input.post(InputEvent::mouse_button(MOUSE_LEFT, true, {20, 20}));
+  input.post(InputEvent::mouse_button(MOUSE_LEFT, false, {20, 20}));
+  frames(3);
+  EXPECT_EQ(world_presses(), 1);
+  EXPECT_EQ(s->clicks, 1);
+  EXPECT_FALSE(ui.click_control("Nada", input));
+}
+
+TEST_F(ScreenTest, TouchOnANamedControlPressesItWithoutAMouseClick) {
+  input.set_emulate_touch_from_mouse(true);
+  auto* s = tree.root()->add_child(
+      std::make_unique<ButtonScreen>("hud", layers::MAIN, 0, "Mochila", Rect{{100, 600}, {200, 46}}));
+  frames(2);
+  ASSERT_TRUE(ui.touch_control("Mochila", input));
+  frames(4);
+  EXPECT_EQ(s->clicks, 1);
+  // A mouse click in touch mode comes as a touch: the button takes it, the world sees no click.
+  ASSERT_TRUE(ui.click_control("Mochila", input));
+  frames(4);
+  EXPECT_EQ(s->clicks, 2);
+  EXPECT_EQ(world_presses(), 0);
+}
+
+TEST_F(ScreenTest, AModalScreenAboveTakesThePointer) {
+  // Either screen may have shown first; the stacking order alone decides.
+  for (bool modal_first : {false, true}) {
+    SCOPED_TRACE(modal_first);
+    auto* high = tree.root()->add_child(std::make_unique<Screen>("pause", layers::MAIN, 5));
+    high->set_dim(Color(0, 0, 0, 0.55f));
+    auto* low = tree.root()->add_child(
+        std::make_unique<ButtonScreen>("hud", layers::MAIN, 0, "Correr", Rect{{500, 300}, {200, 46}}));
+    (modal_first ? static_cast<Screen*>(low) : high)->hide();
+    frames(2);
+    low->show();
+    high->show();
+    frames(2);
+    EXPECT_TRUE(ui.pointer_over_control({20, 20})) << "the dim covers the world";
+    ui.click_control("Correr", input);
+    frames(4);
+    EXPECT_EQ(low->clicks, 0);
+    EXPECT_EQ(world_presses(), 0);
+    high->hide();
+    frames(2);
+    ui.click_control("Correr", input);
+    frames(4);
+    EXPECT_EQ(low->clicks, 1);
+    high->queue_free();
+    low->queue_free();
+    frames(1);
+  }
+}
+
+TEST_F(ScreenTest, OpacityFollowsATweenAndAHiddenScreenIsNotDrawn) {
+  auto* s = tree.root()->add_child(
+      std::make_unique<ButtonScreen>("popup", layers::MAIN, 0, "Continuar", Rect{{500, 300}, {200, 46}}));
+  s->set_opacity(0.0f);
+  frames(1);
+  EXPECT_FALSE(ui.control_rect("Continuar").has_value()) << "nothing drawn at opacity 0";
+  auto tw = s->create_tween();
+  tw->tween_property<float>([s] { return s->opacity(); }, [s](const float& v) { s->set_opacity(v); }, 1.0f, 0.5);
+  frames(40);
+  EXPECT_FLOAT_EQ(s->opacity(), 1.0f);
+  EXPECT_TRUE(ui.control_rect("Continuar").has_value());
+  s->hide();
+  frames(1);
+  EXPECT_FALSE(ui.control_rect("Continuar").has_value());
+}
+
+TEST_F(ScreenTest, FramesRunHeadlessWhilePaused) {
+  tree.set_paused(true);
+  const auto before = ui.frame_count();
+  frames(3);
+  EXPECT_EQ(ui.frame_count(), before + 3);
+  EXPECT_NE(ui.draw_data(), nullptr);
+}
+
+}  // namespace
+}  // namespace lum
