@@ -1,0 +1,175 @@
+#include "data/content_check.h"
+
+#include <algorithm>
+#include <set>
+
+#include "data/lang.h"
+
+namespace lum {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class Checker {
+ public:
+  Checker(const PhaseContent& c, const ContentFiles& f) : c_(c), f_(f) {
+    for (const std::string& t : c.targets) targets_.insert(t);
+    for (const char* t : kSharedTargets) targets_.insert(t);
+  }
+
+  std::vector<ContentIssue> run() {
+    if (!c_.first_quest.empty() && !c_.quests.contains(c_.first_quest))
+      add(f_.quests, "FIRST_QUEST", "names the quest '" + c_.first_quest + "' that does not exist");
+    for (const std::string& q : c_.order)
+      if (!c_.quests.contains(q)) add(f_.quests, "ORDER", "names the quest '" + q + "' that does not exist");
+    for (const auto& [id, q] : c_.quests) quest(id, q);
+    for (const auto& [id, lines] : c_.dialogues) dialogue(id, lines);
+    for (const auto& [npc, rules] : c_.rules) rule_list(npc, rules);
+    return std::move(out_);
+  }
+
+ private:
+  void add(const std::string& file, const std::string& id, std::string msg) {
+    out_.push_back({file, id, std::move(msg)});
+  }
+
+  void quest_ref(const std::string& file, const std::string& id, const std::string& where, const std::string& q) {
+    if (!c_.quests.contains(q)) add(file, id, where + " names the quest '" + q + "' that does not exist");
+  }
+  void teaching_ref(const std::string& file, const std::string& id, const std::string& where, const std::string& t) {
+    if (!c_.teachings.contains(t)) add(file, id, where + " names the teaching '" + t + "' that does not exist");
+  }
+  void dialogue_ref(const std::string& file, const std::string& id, const std::string& where, const std::string& d) {
+    if (!c_.dialogues.contains(d)) add(file, id, where + " names the dialogue '" + d + "' that does not exist");
+  }
+
+  void effects(const std::string& file, const std::string& id, const std::string& where,
+               const std::vector<std::string>& fx) {
+    for (const std::string& text : fx) {
+      const Effect e = parse_effect(text);
+      const std::string at = where + " effect \"" + text + "\"";
+      if (!e.well_formed) {
+        add(file, id, at + " does not parse: " + e.problem);
+        continue;
+      }
+      if (e.kind == EffectKind::Start) quest_ref(file, id, at, e.rest);
+      if (e.kind == EffectKind::Teach) teaching_ref(file, id, at, e.rest);
+    }
+  }
+
+  void condition(const std::string& file, const std::string& id, const std::string& where, const std::string& cond) {
+    for (const CondPart& p : parse_condition(cond)) {
+      const std::string at = where + " condition \"" + cond + "\"";
+      if (!p.well_formed) {
+        add(file, id, at + " does not parse: " + p.problem);
+        continue;
+      }
+      switch (p.kind) {
+        case CondKind::Active:
+        case CondKind::Done:
+        case CondKind::Started:
+        case CondKind::Stage:
+        case CondKind::StageGe:
+        case CondKind::Need:
+          quest_ref(file, id, at, p.name);
+          break;
+        default:
+          break;
+      }
+    }
+  }
+
+  void quest(const std::string& id, const QuestDef& q) {
+    const std::string& file = f_.quests;
+    for (std::size_t i = 0; i < q.stages.size(); ++i) {
+      const QuestStage& s = q.stages[i];
+      const std::string where = "stage " + std::to_string(i);
+      if (!s.target.empty() && !targets_.count(s.target))
+        add(file, id, where + " names the target '" + s.target + "' that is not in TARGETS");
+      if (!s.start_dialogue.empty()) dialogue_ref(file, id, where + " start_dialogue", s.start_dialogue);
+      effects(file, id, where, s.fx);
+    }
+    for (const std::string& t : q.rewards.teachings) teaching_ref(file, id, "rewards", t);
+    for (const auto& [v, n] : q.rewards.virtues)
+      if (!is_virtue_id(v)) add(file, id, "rewards name the unknown virtue '" + v + "'");
+    effects(file, id, "rewards", q.rewards.fx);
+    for (const std::string& n : q.next) quest_ref(file, id, "next", n);
+  }
+
+  void lines(const std::string& id, const std::vector<DialogueLine>& ls, const std::string& path) {
+    const std::string& file = f_.dialogues;
+    for (std::size_t i = 0; i < ls.size(); ++i) {
+      const DialogueLine& l = ls[i];
+      const std::string where = path + "line " + std::to_string(i);
+      if (l.is_effect_line()) effects(file, id, where, l.fx);
+      if (l.is_question()) {
+        const auto right = std::count_if(l.choices.begin(), l.choices.end(),
+                                         [](const DialogueChoice& c) { return c.ok.value_or(false); });
+        if (right != 1)
+          add(file, id, where + " is a question with " + std::to_string(right) + " right answers (needs exactly one)");
+      }
+      for (std::size_t k = 0; k < l.choices.size(); ++k) {
+        const DialogueChoice& ch = l.choices[k];
+        const std::string cw = where + " choice " + std::to_string(k + 1);
+        effects(file, id, cw, ch.fx);
+        lines(id, ch.reply, cw + " reply ");
+      }
+    }
+  }
+
+  void dialogue(const std::string& id, const std::vector<DialogueLine>& ls) { lines(id, ls, ""); }
+
+  void rule_list(const std::string& npc, const std::vector<DialogueRule>& rules) {
+    const std::string& file = f_.dialogues;
+    for (std::size_t i = 0; i < rules.size(); ++i) {
+      const DialogueRule& r = rules[i];
+      const std::string where = "rule " + std::to_string(i);
+      condition(file, npc, where, r.condition);
+      if (r.result.empty()) continue;
+      for (const std::string& d : split(r.result, '|')) dialogue_ref(file, npc, where, d);
+    }
+  }
+
+  const PhaseContent& c_;
+  const ContentFiles& f_;
+  std::set<std::string> targets_;
+  std::vector<ContentIssue> out_;
+};
+
+}  // namespace
+
+std::vector<ContentIssue> check_content(const PhaseContent& content, const ContentFiles& files) {
+  return Checker(content, files).run();
+}
+
+std::vector<ContentIssue> check_phase_dir(const fs::path& dir) {
+  ContentLoad load = load_phase_content(dir);
+  ContentFiles files{(dir / kQuestsFile).string(), (dir / kDialoguesFile).string(),
+                     (dir / kTeachingsFile).string()};
+  std::vector<ContentIssue> issues = std::move(load.issues);
+  for (ContentIssue& i : check_content(load.content, files)) issues.push_back(std::move(i));
+  return issues;
+}
+
+std::vector<fs::path> phase_dirs(const fs::path& root) {
+  std::vector<fs::path> out;
+  std::error_code ec;
+  if (!fs::is_directory(root, ec)) return out;
+  for (const auto& entry : fs::directory_iterator(root, ec)) {
+    if (!entry.is_directory(ec)) continue;
+    const fs::path& d = entry.path();
+    if (fs::exists(d / kQuestsFile, ec) || fs::exists(d / kDialoguesFile, ec) || fs::exists(d / kTeachingsFile, ec))
+      out.push_back(d);
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+std::string format_issue(const ContentIssue& issue) {
+  std::string s = issue.file;
+  if (!issue.id.empty()) s += ": " + issue.id;
+  return s + ": " + issue.message;
+}
+
+}  // namespace lum

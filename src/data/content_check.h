@@ -1,0 +1,35 @@
+#pragma once
+// The content checker: loads phases and reports, naming file and id, every missing
+// required key, dangling quest, dialogue, teaching or target id, question without
+// exactly one right answer, and condition or effect that does not parse.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "data/content.h"
+#include "data/content_loader.h"
+
+namespace lum {
+
+struct ContentFiles {
+  std::string quests = kQuestsFile;
+  std::string dialogues = kDialoguesFile;
+  std::string teachings = kTeachingsFile;
+};
+
+// Target ids that exist in every phase (the life layer's merchant).
+inline constexpr const char* kSharedTargets[] = {"vida_loja"};
+
+// Checks ids, questions, conditions and effects of loaded content.
+std::vector<ContentIssue> check_content(const PhaseContent& content, const ContentFiles& files);
+
+// Loads one phase folder and checks it; the load's own issues come first.
+std::vector<ContentIssue> check_phase_dir(const std::filesystem::path& dir);
+
+// Every folder under root that holds at least one content file, in name order.
+std::vector<std::filesystem::path> phase_dirs(const std::filesystem::path& root);
+
+std::string format_issue(const ContentIssue& issue);
+
+}  // namespace lum

@@ -1,0 +1,187 @@
+// Settings file, input actions, touch mode, mouse capture and graphics quality.
+
+#include <algorithm>
+
+#include "engine/core/scene_tree.h"
+#include "engine/io/config_file.h"
+#include "game/game.h"
+
+namespace lum {
+
+namespace {
+
+std::string& platform_override() {
+  static std::string name;
+  return name;
+}
+
+bool is_quality(std::string_view q) { return q == "auto" || q == "baixa" || q == "media" || q == "alta"; }
+
+}  // namespace
+
+const std::vector<std::pair<std::string, std::string>>& Game::quality_names() {
+  static const std::vector<std::pair<std::string, std::string>> table = {
+      {"auto", "Automática"}, {"baixa", "Baixa"}, {"media", "Média"}, {"alta", "Alta"}};
+  return table;
+}
+
+const std::vector<InputActionDef>& Game::input_actions() {
+  static const std::vector<InputActionDef> table = {
+      {"move_forward", {"W", "Up"}, {}, "lefty", -1},
+      {"move_back", {"S", "Down"}, {}, "lefty", +1},
+      {"move_left", {"A", "Left"}, {}, "leftx", -1},
+      {"move_right", {"D", "Right"}, {}, "leftx", +1},
+      {"cam_left", {}, {}, "rightx", -1},
+      {"cam_right", {}, {}, "rightx", +1},
+      {"cam_up", {}, {}, "righty", -1},
+      {"cam_down", {}, {}, "righty", +1},
+      {"jump", {"Space"}, {"a"}, "", 0},
+      {"sprint", {"Left Shift", "Right Shift"}, {"leftstick", "b"}, "", 0},
+      {"toggle_run", {"R"}, {"rightstick"}, "", 0},
+      {"interact", {"E", "Return"}, {"x"}, "", 0},
+      {"pray", {"F"}, {"y"}, "", 0},
+      {"journal", {"J", "Tab"}, {"back"}, "", 0},
+      {"map", {"M"}, {"dpup"}, "", 0},
+      {"pause", {"Escape"}, {"start"}, "", 0},
+      {"choice_1", {"1"}, {}, "", 0},
+      {"choice_2", {"2"}, {}, "", 0},
+      {"choice_3", {"3"}, {}, "", 0},
+      {"choice_4", {"4"}, {}, "", 0},
+      {"bag", {"I"}, {"dpleft"}, "", 0},
+      {"build", {"C"}, {"dpright"}, "", 0},
+      {"rotate_build", {"Q"}, {"rightshoulder"}, "", 0},
+  };
+  return table;
+}
+
+void Game::register_input_actions(ActionMapSink& map) const {
+  for (const InputActionDef& a : input_actions()) {
+    // An action the map already holds keeps its own bindings.
+    if (map.has_action(a.name)) continue;
+    map.add_action(a, DEAD_ZONE);
+  }
+}
+
+std::string Game::platform() {
+  if (!platform_override().empty()) return platform_override();
+#if defined(__ANDROID__)
+  return "android";
+#elif defined(__APPLE__) && defined(LUM_IOS)
+  return "ios";
+#elif defined(__EMSCRIPTEN__)
+  return "web";
+#elif defined(_WIN32)
+  return "windows";
+#elif defined(__APPLE__)
+  return "macos";
+#else
+  return "linux";
+#endif
+}
+
+void Game::set_platform(std::string name) { platform_override() = std::move(name); }
+
+bool Game::is_mobile() {
+  const std::string p = platform();
+  return p == "mobile" || p == "android" || p == "ios" || p == "web_android" || p == "web_ios";
+}
+
+bool Game::wants_touch(const Options& options) { return options.has("touch") || is_mobile(); }
+
+std::filesystem::path Game::settings_path() const { return user_dir_ / SETTINGS_FILE; }
+
+void Game::load_settings() {
+  ConfigFile cfg;
+  if (!cfg.load(settings_path())) return;
+  click_to_move = cfg.get_bool("controles", "andar_com_clique", click_to_move);
+  always_run = cfg.get_bool("controles", "correr_sempre", always_run);
+  mouse_sens = cfg.get_real("controles", "sensibilidade_mouse", mouse_sens);
+  touch_sens = cfg.get_real("controles", "sensibilidade_toque", touch_sens);
+  touch_scale = std::clamp(cfg.get_real("controles", "tamanho_botoes", touch_scale), 0.8, 1.4);
+  quality = cfg.get_string("grafico", "qualidade", quality);
+  if (!is_quality(quality)) quality = "auto";
+  last_phase = cfg.get_string("progresso", "ultima_fase", "");
+  phases_done = cfg.get_string_list("progresso", "fases_concluidas", {});
+  quiz_stats.correct = cfg.get_int("quiz", "acertos", 0);
+  quiz_stats.answered = cfg.get_int("quiz", "respondidas", 0);
+  quiz_stats.seen = cfg.get_int_list("quiz", "acertadas", {});
+  quiz_stats.cats.clear();
+  for (const auto& [k, v] : cfg.get_int_map("quiz", "por_tema", {})) quiz_stats.cats[k] = v;
+}
+
+bool Game::save_settings() const {
+  ConfigFile cfg;
+  cfg.set_value("controles", "andar_com_clique", click_to_move);
+  cfg.set_value("controles", "correr_sempre", always_run);
+  cfg.set_value("controles", "sensibilidade_mouse", mouse_sens);
+  cfg.set_value("controles", "sensibilidade_toque", touch_sens);
+  cfg.set_value("controles", "tamanho_botoes", touch_scale);
+  cfg.set_value("grafico", "qualidade", quality);
+  cfg.set_value("progresso", "ultima_fase", last_phase);
+  cfg.set_value("progresso", "fases_concluidas", ConfigFile::StringList(phases_done));
+  cfg.set_value("quiz", "acertos", quiz_stats.correct);
+  cfg.set_value("quiz", "respondidas", quiz_stats.answered);
+  cfg.set_value("quiz", "acertadas", ConfigFile::IntList(quiz_stats.seen));
+  ConfigFile::IntMap cats;
+  for (const auto& [k, v] : quiz_stats.cats) cats[k] = v;
+  cfg.set_value("quiz", "por_tema", std::move(cats));
+  return cfg.save(settings_path());
+}
+
+void Game::capture_mouse() {
+  mouse_captured = !(click_to_move || touch_mode);
+  if (input_hooks) input_hooks->set_mouse_captured(mouse_captured);
+}
+
+void Game::set_always_run(bool on) {
+  always_run = on;
+  save_settings();
+  toast(std::string("Correr sempre: ") + (on ? "ligado" : "desligado"), "info");
+}
+
+void Game::set_quality(const std::string& q) {
+  if (!is_quality(q)) return;
+  quality = q;
+  probe_decided_ = q != "auto";
+  probe_time_ = 0.0;
+  probe_frames_ = 0;
+  if (q == "auto") quality_level.clear();
+  apply_saved_quality();
+  save_settings();
+}
+
+void Game::apply_saved_quality() {
+  if (quality != "auto") apply_quality(quality);
+  else if (!quality_level.empty()) apply_quality(quality_level);
+  else apply_quality(is_mobile() ? "media" : "alta");
+}
+
+void Game::apply_quality(const std::string& level) {
+  // Only the three levels mean anything to the renderer and the "quality" group.
+  if (level != "baixa" && level != "media" && level != "alta") return;
+  quality_level = level;
+  const bool mobile = is_mobile();
+  if (level == "baixa") {
+    render_scale = mobile ? 0.7 : 0.75;
+    frame_cap = mobile ? 30 : 0;
+  } else if (level == "media") {
+    render_scale = mobile ? 0.85 : 1.0;
+    frame_cap = mobile ? 60 : 0;
+  } else {
+    render_scale = 1.0;
+    frame_cap = 0;
+  }
+  if (render_hooks) {
+    render_hooks->set_render_scale(render_scale);
+    render_hooks->set_frame_cap(frame_cap);
+  }
+  SceneTree* t = tree() ? tree() : SceneTree::current();
+  if (!t) return;
+  // Copy: a member may leave the group while it is told.
+  std::vector<Weak<Node>> members;
+  for (Node* n : t->nodes_in_group("quality")) members.emplace_back(n);
+  for (const Weak<Node>& w : members)
+    if (auto* q = service<QualityListener>(w)) q->apply_quality(level);
+}
+
+}  // namespace lum
