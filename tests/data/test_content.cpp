@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "data/content_check.h"
+#include "data/content_loader.h"
+#include "data/phases.h"
+
+namespace {
+
+using namespace lum;
+
+const std::filesystem::path kHere = std::filesystem::path(LUM_TEST_SOURCE_DIR) / "tests" / "data";
+
+TEST(ContentLoader, FixtureKeepsWrittenOrderAndDefaults) {
+  ContentLoad load = load_phase_content(kHere / "content" / "fixture");
+  EXPECT_TRUE(load.issues.empty()) << (load.issues.empty() ? "" : format_issue(load.issues[0]));
+  const PhaseContent& c = load.content;
+  EXPECT_EQ(c.first_quest, "abrigo");
+  EXPECT_EQ(c.quests.keys(), (std::vector<std::string>{"abrigo", "fogueira", "vizinho", "poco", "vazia"}));
+  const QuestDef& a = *c.quests.find("abrigo");
+  ASSERT_EQ(a.stages.size(), 2u);
+  // A task list wins over the inline keys.
+  ASSERT_EQ(a.stages[0].tasks.size(), 2u);
+  EXPECT_EQ(a.stages[0].tasks[1].event, "coletar:pedra");
+  EXPECT_EQ(a.stages[1].tasks.size(), 1u);
+  EXPECT_EQ(a.stages[1].tasks[0].count, 1);
+  EXPECT_DOUBLE_EQ(a.stages[1].dialogue_delay, 2.0);
+  EXPECT_DOUBLE_EQ(c.quests.find("fogueira")->stages[0].dialogue_delay, 1.2);
+  // Virtues in written order.
+  ASSERT_EQ(a.rewards.virtues.size(), 2u);
+  EXPECT_EQ(a.rewards.virtues[0].first, "sabedoria");
+  ASSERT_TRUE(a.popup);
+  EXPECT_EQ(a.popup->title, a.title);
+  EXPECT_EQ(c.quests.find("vazia")->stages.size(), 0u);
+  const Dialogue& q = *c.dialogues.find("pergunta");
+  ASSERT_EQ(q.size(), 2u);
+  EXPECT_TRUE(q[0].is_question());
+  EXPECT_TRUE(q[1].is_effect_line());
+  ASSERT_EQ(c.rules.find("parceiro")->size(), 3u);
+  EXPECT_EQ((*c.rules.find("parceiro"))[1].result, "parceiro_a|parceiro_b");
+}
+
+TEST(ContentLoader, RegistryPhasesWithoutFilesLoadEmpty) {
+  for (const PhaseInfo& p : PhaseData::phases()) {
+    ContentLoad load = load_phase_content(kHere / "no_such_root" / p.content_dir);
+    EXPECT_TRUE(load.issues.empty());
+    EXPECT_TRUE(load.content.quests.empty());
+  }
+}
+
+bool has_issue(const std::vector<ContentIssue>& issues, std::string_view file_end, std::string_view id,
+               std::string_view words) {
+  return std::any_of(issues.begin(), issues.end(), [&](const ContentIssue& i) {
+    return i.file.ends_with(file_end) && i.id == id && i.message.find(words) != std::string::npos;
+  });
+}
+
+TEST(ContentCheck, FixturePasses) {
+  for (const auto& dir : phase_dirs(kHere / "content")) {
+    auto issues = check_phase_dir(dir);
+    EXPECT_TRUE(issues.empty()) << format_issue(issues.front());
+  }
+}
+
+TEST(ContentCheck, BrokenContentIsRejectedNamingFileAndId) {
+  const auto issues = check_phase_dir(kHere / "content_broken" / "broken");
+  struct Want {
+    const char* file;
+    const char* id;
+    const char* words;
+  };
+  const Want wants[] = {
+      {"quests.json", "FIRST_QUEST", "quest 'inexistente'"},
+      {"quests.json", "ORDER", "quest 'perdida'"},
+      {"quests.json", "a", "missing required key 'ref'"},
+      {"quests.json", "a stage 1", "missing required key 'event'"},
+      {"quests.json", "a", "target 'nenhum'"},
+      {"quests.json", "a", "dialogue 'sumido'"},
+      {"quests.json", "a", "quest 'fantasma'"},
+      {"quests.json", "a", "quest 'fantasma2'"},
+      {"quests.json", "a", "teaching 'nada'"},
+      {"quests.json", "a", "\"virtue:fe\" does not parse"},
+      {"quests.json", "a", "\"explodir:x\" does not parse"},
+      {"quests.json", "a", "unknown virtue 'coragem'"},
+      {"dialogues.json", "duas_certas", "2 right answers"},
+      {"dialogues.json", "nenhuma_certa", "0 right answers"},
+      {"dialogues.json", "sem_texto", "missing required key 't'"},
+      {"dialogues.json", "sem_texto", "teaching 'nada_aqui'"},
+      {"dialogues.json", "joao", "\"active:a&&flag:x\" does not parse"},
+      {"dialogues.json", "joao", "\"stage:a:dois\" does not parse"},
+      {"dialogues.json", "joao", "quest 'ninguem'"},
+      {"dialogues.json", "joao", "dialogue 'sumido'"},
+      {"teachings.json", "t1", "missing required key 'reflection'"},
+  };
+  for (const Want& w : wants) EXPECT_TRUE(has_issue(issues, w.file, w.id, w.words)) << w.id << ": " << w.words;
+  // The dialogue that exists in the same rule is not reported.
+  EXPECT_FALSE(has_issue(issues, "dialogues.json", "joao", "dialogue 'duas_certas'"));
+
+  const auto bad_json = check_phase_dir(kHere / "content_broken" / "not_json");
+  EXPECT_TRUE(has_issue(bad_json, "quests.json", "", "not valid JSON"));
+}
+
+}  // namespace

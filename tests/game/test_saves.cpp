@@ -1,0 +1,348 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/node3d.h"
+#include "engine/io/files.h"
+#include "game/services.h"
+#include "game_fixture.h"
+
+namespace {
+
+using namespace lum;
+using lum_test::GameTest;
+using Lines = std::vector<std::string>;
+
+const std::filesystem::path kHere = std::filesystem::path(LUM_TEST_SOURCE_DIR) / "tests" / "game";
+
+std::string read_all(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+void write_text(const std::filesystem::path& p, const std::string& s) {
+  std::ofstream(p, std::ios::binary) << s;
+}
+
+struct Sky : Node, SkyClockService {
+  double h = 14.5;
+  double hour() const override { return h; }
+};
+
+class SaveTest : public GameTest {
+ protected:
+  // A state that touches every saved field.
+  void build_state() {
+    game->hero = "eva";
+    game->new_game();
+    events("coletar:madeira", 4);
+    game->quests.set("poco", QuestState{1, {{"draw:agua", 1}}, false});
+    game->quests.set("fogueira", QuestState{2, {}, true});
+    game->set_flag("visited:lago");
+    game->set_flag("frio", false);
+    game->teachings = {"trabalho", "descanso"};
+    game->add_virtue("fe", 3);
+    game->add_virtue("compaixao", 1);
+    game->tracked = "poco";
+    game->add_coins(15);
+    game->add_item("madeira", 3);
+    game->add_item("pedra");
+    game->vida.builds = Json::array({Json{{"type", "canteiro"}, {"x", 1.5}, {"z", -2.0}, {"crop", "trigo"}}});
+    game->vida.hours = 30.25;
+    game->vida.altar_day = 1;
+    game->vida.prayer = 2;
+    log.take();
+  }
+};
+
+TEST_F(SaveTest, GoldenFile) {
+  build_state();
+  auto* hero = tree->root()->add<Node3D>("hero");
+  hero->set_position(vec3(1.2f, 0.5f, -3.75f));
+  game->player = hero;
+  auto* sky = tree->root()->add<Sky>();
+  game->sky = sky;
+  game->playing = true;
+  ASSERT_TRUE(game->save_game());
+  const std::string written = read_all(dir / "fase1_eden.save.json");
+  const std::string golden = read_all(kHere / "golden" / "fase1_eden.save.json");
+  EXPECT_EQ(written, golden) << written;
+  EXPECT_NE(written.back(), '\n');
+  // Without a player or a sky, "player" and "time" are left out.
+  game->player = nullptr;
+  game->sky = nullptr;
+  const Json r = game->save_record();
+  EXPECT_FALSE(r.contains("player"));
+  EXPECT_FALSE(r.contains("time"));
+}
+
+TEST_F(SaveTest, RoundTripRestoresEverything) {
+  build_state();
+  game->playing = true;
+  ASSERT_TRUE(game->save_game());
+  const Json before = game->save_record();
+  const VidaState vida = game->vida;
+  const auto flags = game->flags;
+
+  make_game();  // restart
+  game->hero = "adao";
+  const Json rec = game->load_game();
+  ASSERT_FALSE(rec.empty());
+  EXPECT_EQ(log.take(), (Lines{"vida", "vida"}));
+  EXPECT_EQ(game->hero, "eva");
+  EXPECT_EQ(game->save_record(), before);
+  EXPECT_EQ(game->vida, vida);
+  EXPECT_EQ(game->flags.find("frio") != nullptr, true);
+  EXPECT_EQ(game->quests.find("abrigo")->counts.at("coletar:madeira"), 4);
+  EXPECT_EQ(game->quests.find("fogueira")->stage, 2);
+  EXPECT_TRUE(game->is_done("fogueira"));
+  EXPECT_EQ(game->tracked, "poco");
+  EXPECT_EQ(game->virtue("fe"), 3);
+  EXPECT_EQ(game->teachings, (std::vector<std::string>{"trabalho", "descanso"}));
+  // The loaded quest order is the file's, which is the sorted order of ids.
+  EXPECT_EQ(game->quests.keys(), (std::vector<std::string>{"abrigo", "fogueira", "poco"}));
+  (void)flags;
+}
+
+TEST_F(SaveTest, ReadBackConversions) {
+  write_text(game->save_path(), R"({"quests": {"abrigo": {"stage": 2.0, "counts": {"coletar:madeira": 4.0},
+      "state": "active"}}, "virtues": {"fe": 2.0, "outra": "x"}, "hero": "noe",
+      "vida": {"inv": {"madeira": 0, "pedra": 2.0}, "coins": 7}})");
+  ASSERT_FALSE(game->load_game().empty());
+  EXPECT_EQ(game->stage_of("abrigo"), 2);
+  EXPECT_EQ(game->quests.find("abrigo")->counts.at("coletar:madeira"), 4);
+  EXPECT_EQ(game->virtue("fe"), 2);
+  EXPECT_EQ(game->virtue("sabedoria"), 0);
+  EXPECT_FALSE(game->virtues.contains("outra"));
+  EXPECT_EQ(game->hero, "adao");  // phase 1 does not offer Noah
+  EXPECT_EQ(game->item_count("madeira"), 0);
+  EXPECT_FALSE(game->vida.inv.count("madeira"));
+  EXPECT_EQ(game->item_count("pedra"), 2);
+  EXPECT_EQ(game->coins(), 7);
+  EXPECT_EQ(game->vida.altar_day, -1);
+
+  write_text(game->save_path(), R"({"hero": "eva", "vida": {}})");
+  ASSERT_FALSE(game->load_game().empty());
+  EXPECT_EQ(game->hero, "eva");
+  EXPECT_EQ(game->vida, Game::vida_default());
+  EXPECT_EQ(game->saved_hero(), "eva");
+}
+
+// Damaged saves never crash and never half reset: the state stays as it was.
+TEST_F(SaveTest, DamagedSaves) {
+  std::vector<std::pair<std::string, std::string>> cases = {
+      {"truncated", read_all(kHere / "saves" / "truncated.json")},
+      {"wrong types", read_all(kHere / "saves" / "wrong_types.json")},
+      {"not json", read_all(kHere / "saves" / "not_json.bin")},
+      {"empty", ""},
+      {"array", "[1, 2, 3]"},
+      {"string", "\"save\""},
+      {"quests not an object", R"({"quests": [1]})"},
+      {"stage missing", R"({"quests": {"a": {"state": "active"}}})"},
+      {"negative stage", R"({"quests": {"a": {"stage": -1, "state": "active"}}})"},
+      {"huge stage", R"({"quests": {"a": {"stage": 1e300, "state": "active"}}})"},
+      {"unknown state", R"({"quests": {"a": {"stage": 0, "state": "lost"}}})"},
+      {"count as text", R"({"quests": {"a": {"stage": 0, "counts": {"x": "3"}, "state": "active"}}})"},
+      {"flag not boolean", R"({"flags": {"a": 1}})"},
+      {"teaching not text", R"({"teachings": ["a", 2]})"},
+      {"virtue as text", R"({"virtues": {"fe": "9"}})"},
+      {"tracked as number", R"({"tracked": 3})"},
+      {"hero as object", R"({"hero": {}})"},
+      {"vida as list", R"({"vida": [1]})"},
+      {"coins as text", R"({"vida": {"coins": "10"}})"},
+      {"coins negative", R"({"vida": {"coins": -5}})"},
+      {"coins beyond reach", R"({"vida": {"coins": 1e30}})"},
+      {"bag count as text", R"({"vida": {"inv": {"madeira": "3"}}})"},
+      {"builds as object", R"({"vida": {"builds": {}}})"},
+      {"player short", R"({"player": [1, 2]})"},
+      {"time as text", R"({"time": "noon"})"},
+      {"huge", "{\"flags\": {}, \"pad\": \"" + std::string(Game::MAX_SAVE_BYTES, 'x') + "\"}"},
+      {"deep", std::string(200000, '[') + std::string(200000, ']')},
+  };
+  build_state();
+  const Json before = game->save_record();
+  for (const auto& [name, text] : cases) {
+    write_text(game->save_path(), text);
+    log.take();
+    EXPECT_TRUE(game->load_game().empty()) << name;
+    EXPECT_TRUE(log.take().empty()) << name;
+    EXPECT_EQ(game->save_record(), before) << name;
+  }
+  write_text(game->save_path(), read_all(kHere / "saves" / "not_json.bin"));
+  EXPECT_EQ(game->saved_hero(), "");
+}
+
+TEST_F(SaveTest, SavesOnlyWhilePlayingAndReportsFailure) {
+  game->new_game();
+  EXPECT_FALSE(game->save_game());
+  EXPECT_FALSE(game->has_save());
+  // A quest that completes outside play is not saved.
+  game->quests.set("vizinho", QuestState{});
+  game->emit_event("reach:vizinho");
+  EXPECT_TRUE(game->is_done("vizinho"));
+  EXPECT_FALSE(game->has_save());
+  game->playing = true;
+  EXPECT_TRUE(game->save_game());
+  EXPECT_TRUE(game->has_save());
+  EXPECT_EQ(game->last_phase, "eden");
+  // Where the file cannot be written, the save says so.
+  std::filesystem::remove(game->save_path());
+  std::filesystem::create_directories(game->save_path() / "blocked");
+  EXPECT_FALSE(game->save_game());
+  // Nothing but the save file is left behind.
+  for (const auto& e : std::filesystem::directory_iterator(dir)) {
+    const std::string name = e.path().filename().string();
+    EXPECT_TRUE(name == "fase1_eden.save.json" || name == "configuracoes.cfg") << name;
+  }
+}
+
+TEST_F(SaveTest, SavingAnotherPhaseRecordsItAsLast) {
+  game->playing = true;
+  game->set_phase("noe");
+  ASSERT_TRUE(game->save_game());
+  EXPECT_EQ(game->last_phase, "noe");
+  make_game();
+  EXPECT_EQ(game->last_phase, "noe");
+  EXPECT_EQ(game->phase, "noe");
+  EXPECT_EQ(game->save_path().filename(), "fase2_noe.save.json");
+  EXPECT_EQ(game->save_path("atlantida").filename(), "lumarel.save.json");
+}
+
+TEST_F(SaveTest, ContinuePhase) {
+  EXPECT_EQ(game->continue_phase(), "");
+  write_text(game->save_path("abraao"), "{}");
+  write_text(game->save_path("davi"), "{}");
+  game->last_phase = "davi";
+  EXPECT_EQ(game->continue_phase(), "davi");
+  game->last_phase = "moises";
+  EXPECT_EQ(game->continue_phase(), "abraao");
+  game->last_phase = "";
+  EXPECT_EQ(game->continue_phase(), "abraao");
+}
+
+TEST_F(SaveTest, MarkPhaseDoneOnce) {
+  game->mark_phase_done();
+  game->mark_phase_done();
+  EXPECT_EQ(game->phases_done, (std::vector<std::string>{"eden"}));
+  make_game();
+  EXPECT_EQ(game->phases_done, (std::vector<std::string>{"eden"}));
+}
+
+struct PauseUi : Node, UiPauseService {
+  int opened = 0;
+  void open_pause() override { ++opened; }
+  bool any_menu_open() const override { return false; }
+};
+
+TEST_F(SaveTest, OperatingSystemNotifications) {
+  game->on_close_request();
+  EXPECT_FALSE(game->has_save());
+  game->playing = true;
+  game->autosave = false;
+  game->on_background();
+  EXPECT_FALSE(game->has_save());
+  game->autosave = true;
+  game->on_background();
+  EXPECT_TRUE(game->has_save());
+
+  auto* ui = tree->root()->add<PauseUi>();
+  game->on_resume();  // no interface yet: nothing
+  game->ui = ui;
+  game->in_dialogue = true;
+  game->on_resume();
+  EXPECT_EQ(ui->opened, 0);
+  game->in_dialogue = false;
+  game->on_resume();
+  EXPECT_EQ(ui->opened, 1);
+  // An interface without a pause menu is not asked.
+  auto* plain = tree->root()->add<Node>();
+  game->ui = plain;
+  game->on_resume();
+  EXPECT_EQ(ui->opened, 1);
+}
+
+// ------------------------------------------------------------------ purse, bag, quiz
+
+TEST_F(SaveTest, PurseAndBag) {
+  const int64_t max = VidaState::MAX_AMOUNT;
+  struct Case {
+    const char* name;
+    std::function<bool(Game&)> op;
+    bool result;
+    int64_t coins;
+    int64_t wood;
+    int signals;
+  };
+  const std::vector<Case> cases = {
+      {"add coins", [](Game& g) { return g.add_coins(5); }, true, 15, 0, 1},
+      {"add negative coins", [](Game& g) { return g.add_coins(-5); }, false, 10, 0, 0},
+      {"add overflowing coins", [max](Game& g) { return g.add_coins(max); }, false, 10, 0, 0},
+      {"add coins to the limit", [max](Game& g) { return g.add_coins(max - 10); }, true, max, 0, 1},
+      {"spend", [](Game& g) { return g.spend(4); }, true, 6, 0, 1},
+      {"spend too much", [](Game& g) { return g.spend(11); }, false, 10, 0, 0},
+      {"spend negative", [](Game& g) { return g.spend(-3); }, false, 10, 0, 0},
+      {"add item", [](Game& g) { return g.add_item("madeira", 2); }, true, 10, 2, 1},
+      {"add negative item", [](Game& g) { return g.add_item("madeira", -2); }, false, 10, 0, 0},
+      {"add overflowing item", [max](Game& g) { return g.add_item("madeira", 1) && g.add_item("madeira", max); },
+       false, 10, 1, 1},
+      {"take 2 of 1", [](Game& g) { return g.add_item("madeira") && g.take_item("madeira", 2); }, false, 10, 1, 1},
+      {"take the last", [](Game& g) { return g.add_item("madeira") && g.take_item("madeira"); }, true, 10, 0, 2},
+      {"take negative", [](Game& g) { return g.add_item("madeira") && g.take_item("madeira", -4); }, false, 10, 1, 1},
+      {"pay without stone", [](Game& g) {
+         g.add_item("madeira", 3);
+         return g.pay({{"madeira", 3}, {"pedra", 1}});
+       }, false, 10, 3, 1},
+      {"pay", [](Game& g) {
+         g.add_item("madeira", 3);
+         g.add_item("pedra", 1);
+         return g.pay({{"madeira", 3}, {"pedra", 1}});
+       }, true, 10, 0, 4},
+      {"pay a negative cost", [](Game& g) {
+         g.add_item("madeira", 1);
+         return g.pay({{"madeira", -5}});
+       }, false, 10, 1, 1},
+  };
+  for (const Case& c : cases) {
+    game->reset_state();
+    int signals = 0;
+    auto id = game->vida_changed.connect([&] { ++signals; });
+    EXPECT_EQ(c.op(*game), c.result) << c.name;
+    game->vida_changed.disconnect(id);
+    EXPECT_EQ(game->coins(), c.coins) << c.name;
+    EXPECT_EQ(game->item_count("madeira"), c.wood) << c.name;
+    EXPECT_EQ(signals, c.signals) << c.name;
+  }
+  game->reset_state();
+  game->add_item("madeira");
+  game->take_item("madeira");
+  EXPECT_FALSE(game->vida.inv.count("madeira"));
+  EXPECT_FALSE(game->has_item("madeira"));
+}
+
+TEST_F(SaveTest, QuizCounters) {
+  game->record_answer(7, "Gênesis", true);
+  game->record_answer(7, "Gênesis", true);
+  game->record_answer(9, "Êxodo", false);
+  EXPECT_EQ(game->quiz_stats.correct, 2);
+  EXPECT_EQ(game->quiz_stats.answered, 3);
+  EXPECT_EQ(game->quiz_stats.seen, (std::vector<int64_t>{7}));
+  EXPECT_EQ(game->quiz_stats.cats.at("Gênesis"), 2);
+  EXPECT_FALSE(game->quiz_stats.cats.count("Êxodo"));
+  make_game();  // written to the settings file at once
+  EXPECT_EQ(game->quiz_stats.answered, 3);
+  // The quiz counters survive a new game; the purse does not.
+  game->add_coins(3);
+  game->new_game();
+  EXPECT_EQ(game->quiz_stats.answered, 3);
+  EXPECT_EQ(game->coins(), 10);
+  const std::pair<int, int> levels[] = {{0, 1}, {11, 1}, {12, 2}, {39, 2}, {40, 3}, {300, 3}};
+  for (auto [right, level] : levels) {
+    game->quiz_stats.correct = right;
+    EXPECT_EQ(game->quiz_level(), level) << right;
+  }
+}
+
+}  // namespace

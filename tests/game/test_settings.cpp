@@ -1,0 +1,259 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "engine/io/config_file.h"
+#include "game/services.h"
+#include "game_fixture.h"
+
+namespace {
+
+using namespace lum;
+using lum_test::GameTest;
+using Lines = std::vector<std::string>;
+
+class SettingsTest : public GameTest {};
+
+void write_text(const std::filesystem::path& p, const std::string& s) {
+  std::ofstream(p, std::ios::binary) << s;
+}
+
+TEST_F(SettingsTest, RoundTripOfEveryKey) {
+  game->click_to_move = false;
+  game->always_run = true;
+  game->mouse_sens = 0.0041;
+  game->touch_sens = 0.0099;
+  game->touch_scale = 1.25;
+  game->quality = "baixa";
+  game->last_phase = "moises";
+  game->phases_done = {"eden", "noe"};
+  game->quiz_stats = QuizStats{14, 20, {3, 17, 40}, {{"Gênesis", 4}, {"Êxodo", 1}}};
+  ASSERT_TRUE(game->save_settings());
+
+  // The file holds every section and key in order.
+  ConfigFile cfg;
+  ASSERT_TRUE(cfg.load(dir / "configuracoes.cfg"));
+  EXPECT_EQ(cfg.sections(), (std::vector<std::string>{"controles", "grafico", "progresso", "quiz"}));
+  EXPECT_EQ(cfg.keys("controles"), (std::vector<std::string>{"andar_com_clique", "correr_sempre", "sensibilidade_mouse",
+                                                             "sensibilidade_toque", "tamanho_botoes"}));
+  EXPECT_EQ(cfg.keys("quiz"), (std::vector<std::string>{"acertos", "respondidas", "acertadas", "por_tema"}));
+
+  make_game();  // a restart reads them back
+  EXPECT_FALSE(game->click_to_move);
+  EXPECT_TRUE(game->always_run);
+  EXPECT_DOUBLE_EQ(game->mouse_sens, 0.0041);
+  EXPECT_DOUBLE_EQ(game->touch_sens, 0.0099);
+  EXPECT_DOUBLE_EQ(game->touch_scale, 1.25);
+  EXPECT_EQ(game->quality, "baixa");
+  EXPECT_EQ(game->last_phase, "moises");
+  EXPECT_EQ(game->phase, "moises");  // the last phase is selected at creation
+  EXPECT_EQ(game->hero, "moises");
+  EXPECT_EQ(game->phases_done, (std::vector<std::string>{"eden", "noe"}));
+  EXPECT_EQ(game->quiz_stats, (QuizStats{14, 20, {3, 17, 40}, {{"Gênesis", 4}, {"Êxodo", 1}}}));
+  EXPECT_TRUE(game->probe_decided());
+}
+
+TEST_F(SettingsTest, MissingFileGivesDefaults) {
+  EXPECT_TRUE(game->click_to_move);
+  EXPECT_FALSE(game->always_run);
+  EXPECT_DOUBLE_EQ(game->mouse_sens, 0.0028);
+  EXPECT_DOUBLE_EQ(game->touch_sens, 0.0055);
+  EXPECT_DOUBLE_EQ(game->touch_scale, 1.0);
+  EXPECT_EQ(game->quality, "auto");
+  EXPECT_FALSE(game->probe_decided());
+  EXPECT_EQ(game->phase, "eden");
+  EXPECT_EQ(game->hero, "adao");
+  EXPECT_EQ(game->quiz_stats, QuizStats{});
+}
+
+TEST_F(SettingsTest, BadValuesAreMended) {
+  struct Case {
+    const char* file;
+    std::string quality;
+    double scale;
+    std::string phase;
+  };
+  const Case cases[] = {
+      {"[grafico]\nqualidade=\"ultra\"\n", "auto", 1.0, "eden"},
+      {"[grafico]\nqualidade=3\n", "auto", 1.0, "eden"},
+      {"[controles]\ntamanho_botoes=9.5\n", "auto", 1.4, "eden"},
+      {"[controles]\ntamanho_botoes=0.1\n", "auto", 0.8, "eden"},
+      {"[progresso]\nultima_fase=\"atlantida\"\n", "auto", 1.0, "eden"},
+      {"[progresso]\nultima_fase=\"davi\"\n[grafico]\nqualidade=\"media\"\n", "media", 1.0, "davi"},
+      {"\x01\x02 not a settings file {{{", "auto", 1.0, "eden"},
+  };
+  for (const Case& c : cases) {
+    write_text(dir / "configuracoes.cfg", c.file);
+    make_game();
+    EXPECT_EQ(game->quality, c.quality) << c.file;
+    EXPECT_DOUBLE_EQ(game->touch_scale, c.scale) << c.file;
+    EXPECT_EQ(game->phase, c.phase) << c.file;
+  }
+}
+
+TEST_F(SettingsTest, AlwaysRunWritesAndToasts) {
+  game->set_always_run(true);
+  EXPECT_EQ(log.take(), (Lines{"toast info Correr sempre: ligado"}));
+  make_game();
+  EXPECT_TRUE(game->always_run);
+  game->set_always_run(false);
+  EXPECT_EQ(log.take(), (Lines{"toast info Correr sempre: desligado"}));
+}
+
+struct FakeRenderer : RenderHooks {
+  double scale = -1;
+  int cap = -1;
+  void set_render_scale(double s) override { scale = s; }
+  void set_frame_cap(int f) override { cap = f; }
+};
+
+struct QualityNode : Node, QualityListener {
+  std::vector<std::string> told;
+  void apply_quality(const std::string& level) override { told.push_back(level); }
+};
+
+TEST_F(SettingsTest, QualityLevels) {
+  struct Case {
+    const char* platform;
+    const char* level;
+    double scale;
+    int cap;
+  };
+  const Case cases[] = {
+      {"linux", "baixa", 0.75, 0}, {"linux", "media", 1.0, 0},  {"linux", "alta", 1.0, 0},
+      {"android", "baixa", 0.7, 30}, {"ios", "media", 0.85, 60}, {"web_android", "alta", 1.0, 0},
+  };
+  FakeRenderer r;
+  game->render_hooks = &r;
+  auto* q = tree->root()->add<QualityNode>();
+  q->add_to_group("quality");
+  for (const Case& c : cases) {
+    Game::set_platform(c.platform);
+    game->apply_quality(c.level);
+    EXPECT_EQ(game->quality_level, c.level);
+    EXPECT_DOUBLE_EQ(r.scale, c.scale) << c.platform << " " << c.level;
+    EXPECT_EQ(r.cap, c.cap) << c.platform << " " << c.level;
+    EXPECT_EQ(q->told.back(), c.level);
+  }
+  game->apply_quality("ultra");
+  EXPECT_EQ(game->quality_level, "alta");
+  game->render_hooks = nullptr;
+}
+
+TEST_F(SettingsTest, FirstStartAppliesTheDefaultLevel) {
+  game->apply_saved_quality();
+  EXPECT_EQ(game->quality_level, "alta");
+  Game::set_platform("android");
+  game->quality_level.clear();
+  game->apply_saved_quality();
+  EXPECT_EQ(game->quality_level, "media");
+  EXPECT_DOUBLE_EQ(game->render_scale, 0.85);
+  EXPECT_EQ(game->frame_cap, 60);
+  // Baixa, then Automática: the default level again, probing again.
+  game->set_quality("baixa");
+  EXPECT_EQ(game->quality_level, "baixa");
+  EXPECT_TRUE(game->probe_decided());
+  game->set_quality("auto");
+  EXPECT_EQ(game->quality_level, "media");
+  EXPECT_FALSE(game->probe_decided());
+  game->set_quality("ultra");
+  EXPECT_EQ(game->quality, "auto");
+}
+
+TEST_F(SettingsTest, FrameRateProbe) {
+  struct Case {
+    double fps;
+    bool menus;
+    const char* level;
+    int toasts;
+  };
+  const Case cases[] = {
+      {20, false, "baixa", 1},
+      {30, false, "media", 0},
+      {20, true, "media", 0},  // a minute in menus and dialogues is not counted
+  };
+  for (const Case& c : cases) {
+    Game::set_platform("android");
+    make_game();
+    game->apply_saved_quality();
+    game->playing = true;
+    const double dt = 1.0 / c.fps;
+    int toasts = 0;
+    game->notify.connect([&](std::string, std::string) { ++toasts; });
+    for (int i = 0; i < int(60 * c.fps); ++i) {
+      if (c.menus) {
+        game->menu_open = (i % 2) == 0;
+        game->in_dialogue = !game->menu_open;
+      }
+      tree->step(dt);
+    }
+    EXPECT_EQ(game->quality_level, c.level) << c.fps;
+    EXPECT_EQ(toasts, c.toasts) << c.fps;
+    EXPECT_EQ(game->probe_decided(), !c.menus) << c.fps;
+  }
+}
+
+TEST_F(SettingsTest, ProbeWaitsWhilePausedOrNotPlaying) {
+  Game::set_platform("android");
+  make_game();
+  game->apply_saved_quality();
+  for (int i = 0; i < 1200; ++i) tree->step(0.05);  // not playing
+  EXPECT_FALSE(game->probe_decided());
+  game->playing = true;
+  tree->set_paused(true);
+  for (int i = 0; i < 1200; ++i) tree->step(0.05);
+  EXPECT_FALSE(game->probe_decided());
+  tree->set_paused(false);
+  for (int i = 0; i < 400; ++i) tree->step(0.05);
+  EXPECT_TRUE(game->probe_decided());
+  EXPECT_EQ(game->quality_level, "baixa");
+}
+
+struct FakeActionMap : ActionMapSink {
+  std::vector<std::pair<InputActionDef, float>> added;
+  bool has_action(std::string_view name) const override { return name == "jump"; }
+  void add_action(const InputActionDef& a, float dz) override { added.emplace_back(a, dz); }
+};
+
+TEST_F(SettingsTest, InputActions) {
+  FakeActionMap map;
+  game->register_input_actions(map);
+  const auto& all = Game::input_actions();
+  EXPECT_EQ(all.size(), 23u);
+  ASSERT_EQ(map.added.size(), all.size() - 1);  // "jump" was already there and keeps its own
+  for (const auto& [a, dz] : map.added) {
+    EXPECT_NE(a.name, "jump");
+    EXPECT_FLOAT_EQ(dz, 0.25f);
+  }
+  EXPECT_EQ(all.front().name, "move_forward");
+  EXPECT_EQ(all.front().keys, (std::vector<std::string>{"W", "Up"}));
+  EXPECT_EQ(all.front().axis, "lefty");
+  EXPECT_EQ(all.front().axis_dir, -1);
+}
+
+TEST_F(SettingsTest, TouchModeAndMouseCapture) {
+  EXPECT_FALSE(game->touch_mode);
+  make_game(Options(std::vector<std::string>{"--touch"}));
+  EXPECT_TRUE(game->touch_mode);
+  Game::set_platform("ios");
+  make_game();
+  EXPECT_TRUE(game->touch_mode);
+  Game::set_platform("linux");
+  make_game();
+  struct Hooks : InputHooks {
+    int captured = -1;
+    void set_mouse_captured(bool c) override { captured = c; }
+  } hooks;
+  game->input_hooks = &hooks;
+  game->capture_mouse();
+  EXPECT_EQ(hooks.captured, 0);  // click-to-move keeps the cursor visible
+  game->click_to_move = false;
+  game->capture_mouse();
+  EXPECT_EQ(hooks.captured, 1);
+  game->touch_mode = true;
+  game->capture_mouse();
+  EXPECT_EQ(hooks.captured, 0);
+  game->input_hooks = nullptr;
+}
+
+}  // namespace
