@@ -1,0 +1,522 @@
+#pragma once
+// GLSL sources of the renderer: the template that wraps every material shader, the built-in
+// shaders written in the same format, and the internal full-screen passes.
+
+namespace lum::glsl {
+
+// Shared by both stages of every material program and by the sky programs.
+inline constexpr const char* COMMON = R"GLSL(
+layout(std140) uniform LumFrame {
+  mat4 VIEW;
+  mat4 PROJECTION;
+  mat4 VIEW_PROJECTION;
+  mat4 INV_VIEW;
+  mat4 INV_PROJECTION;
+  vec4 lum_camera;          // xyz position, w time
+  vec4 lum_viewport;        // xy size in pixels, zw reciprocal
+  vec4 lum_dir_dir[4];      // xyz toward the light, w 1 when it casts the shadows
+  vec4 lum_dir_color[4];    // rgb colour times energy
+  vec4 lum_counts;          // x directional lights, y cascades, z shadow fade start, w shadow distance
+  mat4 lum_shadow_mat[4];
+  vec4 lum_shadow_split;    // far distance of each cascade
+  vec4 lum_shadow_bias[4];  // x depth bias, y normal offset (m), z filter radius (uv), w blend zone (m)
+  vec4 lum_fog;             // rgb colour, a density
+  vec4 lum_fog2;            // x aerial perspective, y on
+  vec4 lum_ambient;         // rgb flat colour times energy, a sky contribution
+  vec4 lum_ambient2;        // x ambient energy
+  vec4 lum_main_light;      // xyz toward the first directional light, w 1 when there is one
+  vec4 lum_main_color;      // rgb colour times energy
+};
+layout(std140) uniform LumPass {
+  mat4 lum_pass_view_projection;
+};
+#define TIME (lum_camera.w)
+#define CAMERA_POSITION (lum_camera.xyz)
+#define VIEWPORT_SIZE (lum_viewport.xy)
+#define LIGHT_DIRECTION (lum_main_light.xyz)
+#define LIGHT_COLOR (lum_main_color.rgb)
+#define PI 3.14159265358979
+
+vec3 srgb_to_linear(vec3 c) {
+  return mix(c / 12.92, pow((c + 0.055) / 1.055, vec3(2.4)), step(vec3(0.04045), c));
+}
+vec3 linear_to_srgb(vec3 c) {
+  c = max(c, vec3(0.0));
+  return mix(c * 12.92, 1.055 * pow(c, vec3(1.0 / 2.4)) - 0.055, step(vec3(0.0031308), c));
+}
+float fog_amount(vec3 world_position) {
+  if (lum_fog2.y < 0.5) return 0.0;
+  float d = length(world_position - CAMERA_POSITION);
+  return 1.0 - exp(-lum_fog.a * d);
+}
+struct Vertex {
+  vec3 position;         // world space; move it to displace the vertex
+  vec3 normal;           // world space
+  vec3 local_position;   // model space (after skinning), read only
+  vec3 origin;           // world position of the object's (or instance's) origin
+  mat4 model;            // model matrix, instance transform included
+  vec4 color;            // vertex colour times instance colour, as stored (sRGB rgb, alpha = sway weight)
+  vec2 uv;
+  vec4 instance_color;
+  vec4 instance_custom;
+  vec4 custom;           // free: passed on to the fragment
+};
+uniform sampler2DShadow lum_shadow_map;
+uniform sampler2D lum_sky_radiance;
+uniform int lum_unshaded;
+uniform int lum_fog_on;
+uniform int lum_omni_count;
+uniform vec4 lum_omni_pos[4];    // xyz position, w range
+uniform vec4 lum_omni_color[4];  // rgb colour times energy, w attenuation exponent
+struct Fragment {
+  // inputs
+  vec3 world_position;
+  vec3 normal;           // world space, unit, turned toward the viewer on back faces
+  vec3 local_position;
+  vec4 color;            // vertex colour times instance colour, as stored
+  vec2 uv;
+  vec4 instance_color;
+  vec4 instance_custom;
+  vec4 custom;
+  vec3 view_dir;         // unit, from the surface toward the camera
+  float view_distance;
+  vec2 screen_uv;
+  bool front_facing;
+  // outputs (linear colour)
+  vec3 albedo;           // default 1
+  float alpha;           // default 1; used by transparent materials
+  vec3 emission;         // default 0; added after lighting, may exceed 1 to glow
+  float ao;              // default 1; scales the ambient light
+};
+
+// Sky light arriving from a direction; blur 0 (sharp) to 1 (the whole hemisphere).
+vec3 sky_radiance(vec3 dir, float blur) {
+  dir = normalize(dir);
+  vec2 uv = vec2(atan(dir.x, dir.z) / (2.0 * PI) + 0.5, acos(clamp(dir.y, -1.0, 1.0)) / PI);
+  return textureLod(lum_sky_radiance, uv, blur * 5.0).rgb;
+}
+
+float lum_shadow_tap(int c, vec3 p) {
+  return texture(lum_shadow_map, p);
+}
+
+// 1 where the main light reaches the point, 0 in full shadow.
+float shadow_at(vec3 world_position, vec3 normal) {
+  int count = int(lum_counts.y);
+  if (count == 0) return 1.0;
+  float depth = dot(world_position - CAMERA_POSITION, -INV_VIEW[2].xyz);
+  if (depth > lum_counts.w) return 1.0;
+  int c = 0;
+  while (c < count - 1 && depth > lum_shadow_split[c]) c++;
+  vec3 toward = lum_main_light.xyz;
+  float ndl = dot(normal, toward);
+  vec3 wp = world_position + normal * lum_shadow_bias[c].y * (1.0 - 0.8 * clamp(ndl, 0.0, 1.0));
+  vec4 sp = lum_shadow_mat[c] * vec4(wp, 1.0);
+  sp.z -= lum_shadow_bias[c].x;
+  float r = lum_shadow_bias[c].z;
+  float s;
+  if (r > 0.0) {
+    s = (lum_shadow_tap(c, sp.xyz + vec3(-r, -r, 0.0) * 0.5) + lum_shadow_tap(c, sp.xyz + vec3(r, -r, 0.0) * 0.5) +
+         lum_shadow_tap(c, sp.xyz + vec3(-r, r, 0.0) * 0.5) + lum_shadow_tap(c, sp.xyz + vec3(r, r, 0.0) * 0.5)) * 0.25;
+  } else {
+    s = lum_shadow_tap(c, sp.xyz);
+  }
+  // Blend into the next cascade near the end of this one.
+  float zone = lum_shadow_bias[c].w;
+  if (c < count - 1 && zone > 0.0 && depth > lum_shadow_split[c] - zone) {
+    vec4 sp2 = lum_shadow_mat[c + 1] * vec4(world_position + normal * lum_shadow_bias[c + 1].y, 1.0);
+    sp2.z -= lum_shadow_bias[c + 1].x;
+    float s2 = lum_shadow_tap(c + 1, sp2.xyz);
+    s = mix(s, s2, clamp((depth - (lum_shadow_split[c] - zone)) / zone, 0.0, 1.0));
+  }
+  float fade = clamp((depth - lum_counts.z) / max(lum_counts.w - lum_counts.z, 0.001), 0.0, 1.0);
+  return mix(s, 1.0, fade);
+}
+
+vec3 apply_fog(vec3 color, vec3 world_position) {
+  float f = fog_amount(world_position);
+  if (f <= 0.0) return color;
+  vec3 fc = lum_fog.rgb;
+  if (lum_fog2.x > 0.0) fc = mix(fc, sky_radiance(world_position - CAMERA_POSITION, 0.55), lum_fog2.x);
+  return mix(color, fc, f);
+}
+
+vec3 lum_lighting(Fragment f) {
+  vec3 n = f.normal;
+  vec3 sky = sky_radiance(n, 1.0);
+  vec3 amb = mix(lum_ambient.rgb, sky * lum_ambient2.x, lum_ambient.a);
+  vec3 c = f.albedo * amb * f.ao;
+  int nd = int(lum_counts.x);
+  for (int i = 0; i < 4; i++) {
+    if (i >= nd) break;
+    float ndl = dot(n, lum_dir_dir[i].xyz);
+    if (ndl <= 0.0) continue;
+    float sh = lum_dir_dir[i].w > 0.5 ? shadow_at(f.world_position, n) : 1.0;
+    c += f.albedo * lum_dir_color[i].rgb * (ndl * sh);
+  }
+  for (int i = 0; i < 4; i++) {
+    if (i >= lum_omni_count) break;
+    vec3 l = lum_omni_pos[i].xyz - f.world_position;
+    float d = length(l);
+    float range = lum_omni_pos[i].w;
+    if (d >= range) continue;
+    float att = pow(1.0 - d / range, lum_omni_color[i].w);
+    c += f.albedo * lum_omni_color[i].rgb * (max(dot(n, l / max(d, 1e-4)), 0.0) * att);
+  }
+  return c + f.emission;
+}
+)GLSL";
+
+inline constexpr const char* VERTEX_HEAD = R"GLSL(
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec3 a_normal;
+layout(location = 2) in vec4 a_color;
+layout(location = 3) in vec2 a_uv;
+layout(location = 4) in uvec4 a_joints;
+layout(location = 5) in vec4 a_weights;
+layout(location = 6) in vec4 a_inst0;
+layout(location = 7) in vec4 a_inst1;
+layout(location = 8) in vec4 a_inst2;
+layout(location = 9) in vec4 a_inst_color;
+layout(location = 10) in vec4 a_inst_custom;
+uniform mat4 lum_model;
+uniform int lum_billboard;
+#ifdef SKINNED
+layout(std140) uniform LumSkin { mat4 lum_joints[128]; };
+#endif
+out vec3 v_world;
+out vec3 v_normal;
+out vec3 v_local;
+out vec4 v_color;
+out vec2 v_uv;
+out vec4 v_inst_color;
+out vec4 v_inst_custom;
+out vec4 v_custom;
+)GLSL";
+
+inline constexpr const char* VERTEX_MAIN = R"GLSL(
+void main() {
+  mat4 inst = mat4(vec4(a_inst0.x, a_inst1.x, a_inst2.x, 0.0), vec4(a_inst0.y, a_inst1.y, a_inst2.y, 0.0),
+                   vec4(a_inst0.z, a_inst1.z, a_inst2.z, 0.0), vec4(a_inst0.w, a_inst1.w, a_inst2.w, 1.0));
+  mat4 model = lum_model * inst;
+  vec3 lp = a_position;
+  vec3 ln = a_normal;
+#ifdef SKINNED
+  mat4 sk = a_weights.x * lum_joints[a_joints.x] + a_weights.y * lum_joints[a_joints.y] +
+            a_weights.z * lum_joints[a_joints.z] + a_weights.w * lum_joints[a_joints.w];
+  lp = (sk * vec4(lp, 1.0)).xyz;
+  ln = mat3(sk) * ln;
+#endif
+  Vertex v;
+  v.local_position = lp;
+  v.model = model;
+  v.origin = model[3].xyz;
+  if (lum_billboard != 0) {
+    vec3 sc = vec3(length(model[0].xyz), length(model[1].xyz), length(model[2].xyz));
+    v.position = v.origin + INV_VIEW[0].xyz * (lp.x * sc.x) + INV_VIEW[1].xyz * (lp.y * sc.y) + INV_VIEW[2].xyz * (lp.z * sc.z);
+    v.normal = INV_VIEW[2].xyz;
+  } else {
+    v.position = (model * vec4(lp, 1.0)).xyz;
+    v.normal = normalize(transpose(inverse(mat3(model))) * ln);
+  }
+  v.color = a_color * a_inst_color;
+  v.uv = a_uv;
+  v.instance_color = a_inst_color;
+  v.instance_custom = a_inst_custom;
+  v.custom = vec4(0.0);
+#ifdef LUM_HAS_VERTEX
+  vertex(v);
+#endif
+  v_world = v.position;
+  v_normal = v.normal;
+  v_local = v.local_position;
+  v_color = v.color;
+  v_uv = v.uv;
+  v_inst_color = v.instance_color;
+  v_inst_custom = v.instance_custom;
+  v_custom = v.custom;
+  gl_Position = lum_pass_view_projection * vec4(v.position, 1.0);
+}
+)GLSL";
+
+inline constexpr const char* FRAGMENT_HEAD = R"GLSL(
+in vec3 v_world;
+in vec3 v_normal;
+in vec3 v_local;
+in vec4 v_color;
+in vec2 v_uv;
+in vec4 v_inst_color;
+in vec4 v_inst_custom;
+in vec4 v_custom;
+layout(location = 0) out vec4 o_color;
+)GLSL";
+
+inline constexpr const char* FRAGMENT_MAIN = R"GLSL(
+void main() {
+  Fragment f;
+  f.world_position = v_world;
+  vec3 n = normalize(v_normal);
+  f.normal = gl_FrontFacing ? n : -n;
+  f.local_position = v_local;
+  f.color = v_color;
+  f.uv = v_uv;
+  f.instance_color = v_inst_color;
+  f.instance_custom = v_inst_custom;
+  f.custom = v_custom;
+  vec3 tocam = CAMERA_POSITION - v_world;
+  f.view_distance = length(tocam);
+  f.view_dir = tocam / max(f.view_distance, 1e-6);
+  f.screen_uv = gl_FragCoord.xy * lum_viewport.zw;
+  f.front_facing = gl_FrontFacing;
+  f.albedo = vec3(1.0);
+  f.alpha = 1.0;
+  f.emission = vec3(0.0);
+  f.ao = 1.0;
+#ifdef SHADOW_PASS
+  o_color = vec4(0.0);
+#else
+#ifdef LUM_HAS_FRAGMENT
+  fragment(f);
+#endif
+  vec3 col;
+#ifdef UNSHADED
+  col = f.albedo + f.emission;
+#else
+  col = lum_unshaded != 0 ? f.albedo + f.emission : lum_lighting(f);
+#endif
+  if (lum_fog_on != 0) col = apply_fog(col, f.world_position);
+  o_color = vec4(col, f.alpha);
+#endif
+}
+)GLSL";
+
+// Sky programs: a full-screen triangle; sky(dir) from the sky shader gives linear light.
+inline constexpr const char* SKY_VERTEX = R"GLSL(
+out vec2 v_uv;
+void main() {
+  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+  v_uv = p;
+  gl_Position = vec4(p * 2.0 - 1.0, 1.0, 1.0);
+}
+)GLSL";
+
+inline constexpr const char* SKY_FRAGMENT_MAIN = R"GLSL(
+in vec2 v_uv;
+layout(location = 0) out vec4 o_color;
+uniform int lum_sky_equirect;  // 1: draw the radiance map (uv = longitude, latitude)
+uniform float lum_sky_energy;
+void main() {
+  vec3 dir;
+  if (lum_sky_equirect != 0) {
+    float phi = (v_uv.x - 0.5) * 2.0 * PI, th = v_uv.y * PI;
+    dir = vec3(sin(th) * sin(phi), cos(th), sin(th) * cos(phi));
+  } else {
+    vec4 vp = INV_PROJECTION * vec4(v_uv * 2.0 - 1.0, 1.0, 1.0);
+    dir = normalize((INV_VIEW * vec4(normalize(vp.xyz / vp.w), 0.0)).xyz);
+  }
+  o_color = vec4(max(sky(dir), vec3(0.0)) * lum_sky_energy, 1.0);
+}
+)GLSL";
+
+// Built-in shaders in the game's format.
+inline constexpr const char* STANDARD = R"GLSL(
+uniform vec4 albedo;
+uniform sampler2D albedo_texture;
+uniform int use_albedo_texture;
+uniform int use_vertex_color;
+uniform int vertex_color_srgb;
+uniform vec4 emission;
+uniform float emission_energy;
+void fragment(inout Fragment f) {
+  vec4 c = albedo;
+  if (use_albedo_texture != 0) c *= texture(albedo_texture, f.uv);
+  if (use_vertex_color != 0) {
+    vec3 vc = vertex_color_srgb != 0 ? srgb_to_linear(f.color.rgb) : f.color.rgb;
+    c *= vec4(vc, f.color.a);
+  } else {
+    c *= f.instance_color;
+  }
+  f.albedo = c.rgb;
+  f.alpha = c.a;
+  f.emission = emission.rgb * emission_energy;
+}
+)GLSL";
+
+inline constexpr const char* LABEL = R"GLSL(
+#define UNSHADED
+uniform sampler2D font_atlas;
+uniform vec4 fill_color;
+uniform vec4 outline_color;
+uniform float outline_px;  // outline width in atlas pixels
+void fragment(inout Fragment f) {
+#ifdef FRAGMENT_STAGE
+  float d = (texture(font_atlas, f.uv).r * 255.0 - 128.0) / 12.8;  // atlas pixels, positive inside
+  float w = max(fwidth(d) * 0.75, 0.05);
+  float fill = smoothstep(-w, w, d);
+  float outl = outline_px > 0.0 ? smoothstep(-w, w, d + outline_px) : 0.0;
+  vec3 c = mix(outline_color.rgb, fill_color.rgb, fill);
+  f.albedo = srgb_to_linear(c);
+  f.alpha = max(fill * fill_color.a, outl * outline_color.a);
+#endif
+}
+)GLSL";
+
+inline constexpr const char* SKY_GRADIENT = R"GLSL(
+uniform vec4 top_color;
+uniform vec4 horizon_color;
+uniform vec4 ground_color;
+vec3 sky(vec3 dir) {
+  vec3 top = srgb_to_linear(top_color.rgb), hor = srgb_to_linear(horizon_color.rgb), gnd = srgb_to_linear(ground_color.rgb);
+  if (dir.y >= 0.0) return mix(hor, top, pow(clamp(dir.y, 0.0, 1.0), 0.6));
+  return mix(hor, gnd, clamp(-dir.y * 4.0, 0.0, 1.0));
+}
+)GLSL";
+
+// ---- full-screen passes
+inline constexpr const char* FS_VERTEX = R"GLSL(#version 330 core
+out vec2 v_uv;
+void main() {
+  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+  v_uv = p;
+  gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)GLSL";
+
+inline constexpr const char* GLOW_PREFILTER = R"GLSL(#version 330 core
+in vec2 v_uv;
+out vec4 o;
+uniform sampler2D u_src;
+uniform vec2 u_texel;  // source texel size
+uniform float u_threshold;
+uniform float u_bloom;
+uniform float u_strength;
+void main() {
+  vec3 c = (texture(u_src, v_uv + u_texel * vec2(-0.5, -0.5)).rgb + texture(u_src, v_uv + u_texel * vec2(0.5, -0.5)).rgb +
+            texture(u_src, v_uv + u_texel * vec2(-0.5, 0.5)).rgb + texture(u_src, v_uv + u_texel * vec2(0.5, 0.5)).rgb) * 0.25;
+  c = min(c, vec3(64.0));
+  vec3 g = max(c - vec3(u_threshold), vec3(0.0)) * u_strength + c * u_bloom;
+  o = vec4(g, 1.0);
+}
+)GLSL";
+
+inline constexpr const char* GLOW_DOWN = R"GLSL(#version 330 core
+in vec2 v_uv;
+out vec4 o;
+uniform sampler2D u_src;
+uniform vec2 u_texel;
+void main() {
+  vec3 a = texture(u_src, v_uv + u_texel * vec2(-1.0, -1.0)).rgb;
+  vec3 b = texture(u_src, v_uv + u_texel * vec2(1.0, -1.0)).rgb;
+  vec3 c = texture(u_src, v_uv + u_texel * vec2(-1.0, 1.0)).rgb;
+  vec3 d = texture(u_src, v_uv + u_texel * vec2(1.0, 1.0)).rgb;
+  vec3 e = texture(u_src, v_uv).rgb;
+  o = vec4((a + b + c + d) * 0.125 + e * 0.5, 1.0);
+}
+)GLSL";
+
+inline constexpr const char* GLOW_UP = R"GLSL(#version 330 core
+in vec2 v_uv;
+out vec4 o;
+uniform sampler2D u_src;   // the smaller level
+uniform vec2 u_texel;      // its texel size
+void main() {
+  vec3 s = texture(u_src, v_uv + u_texel * vec2(-1.0, -1.0)).rgb + texture(u_src, v_uv + u_texel * vec2(1.0, -1.0)).rgb +
+           texture(u_src, v_uv + u_texel * vec2(-1.0, 1.0)).rgb + texture(u_src, v_uv + u_texel * vec2(1.0, 1.0)).rgb;
+  o = vec4(s * 0.25, 1.0);
+}
+)GLSL";
+
+inline constexpr const char* SSAO = R"GLSL(#version 330 core
+in vec2 v_uv;
+out vec4 o;
+uniform sampler2D u_depth;
+uniform mat4 u_inv_proj;
+uniform mat4 u_proj;
+uniform vec2 u_texel;  // depth texel size
+uniform float u_radius;
+uniform float u_intensity;
+uniform float u_power;
+vec3 view_pos(vec2 uv) {
+  float z = texture(u_depth, uv).r;
+  vec4 p = u_inv_proj * vec4(uv * 2.0 - 1.0, z * 2.0 - 1.0, 1.0);
+  return p.xyz / p.w;
+}
+void main() {
+  float z0 = texture(u_depth, v_uv).r;
+  if (z0 >= 1.0) { o = vec4(1.0); return; }
+  vec3 p = view_pos(v_uv);
+  vec3 px = view_pos(v_uv + vec2(u_texel.x, 0.0)), nx = view_pos(v_uv - vec2(u_texel.x, 0.0));
+  vec3 py = view_pos(v_uv + vec2(0.0, u_texel.y)), ny = view_pos(v_uv - vec2(0.0, u_texel.y));
+  vec3 dx = abs(px.z - p.z) < abs(p.z - nx.z) ? px - p : p - nx;
+  vec3 dy = abs(py.z - p.z) < abs(p.z - ny.z) ? py - p : p - ny;
+  vec3 n = normalize(cross(dx, dy));
+  if (dot(n, p) > 0.0) n = -n;
+  float noise = fract(52.9829189 * fract(dot(gl_FragCoord.xy, vec2(0.06711056, 0.00583715))));
+  float occ = 0.0;
+  const int N = 8;
+  for (int i = 0; i < N; i++) {
+    float t = (float(i) + 0.5) / float(N);
+    float ang = (float(i) * 2.399963 + noise * 6.2831853);
+    vec3 d = vec3(cos(ang) * sqrt(1.0 - t), sin(ang) * sqrt(1.0 - t), sqrt(t));
+    // Turn the hemisphere sample onto the normal.
+    vec3 up = abs(n.z) < 0.999 ? vec3(0.0, 0.0, 1.0) : vec3(1.0, 0.0, 0.0);
+    vec3 tx = normalize(cross(up, n)), ty = cross(n, tx);
+    vec3 s = p + (tx * d.x + ty * d.y + n * d.z) * (u_radius * mix(0.2, 1.0, t));
+    vec4 q = u_proj * vec4(s, 1.0);
+    vec2 quv = q.xy / q.w * 0.5 + 0.5;
+    float sz = view_pos(quv).z;
+    float range = smoothstep(0.0, 1.0, u_radius / max(abs(p.z - sz), 1e-4));
+    occ += (sz >= s.z + 0.02 ? 1.0 : 0.0) * range;
+  }
+  float ao = 1.0 - occ / float(N) * u_intensity * 0.6;
+  o = vec4(pow(clamp(ao, 0.0, 1.0), u_power));
+}
+)GLSL";
+
+inline constexpr const char* COMPOSITE = R"GLSL(#version 330 core
+in vec2 v_uv;
+out vec4 o;
+uniform sampler2D u_color;
+uniform sampler2D u_glow;
+uniform sampler2D u_ao;
+uniform vec2 u_ao_texel;
+uniform int u_glow_on;
+uniform int u_ao_on;
+uniform float u_glow_intensity;
+uniform float u_exposure;
+uniform float u_white;
+uniform int u_adjust_on;
+uniform vec3 u_adjust;  // brightness, contrast, saturation
+vec3 filmic_curve(vec3 x) {
+  const float A = 0.22, B = 0.30, C = 0.10, D = 0.20, E = 0.01, F = 0.30;
+  return ((x * (A * x + C * B) + D * E) / (x * (A * x + B) + D * F)) - E / F;
+}
+vec3 filmic(vec3 c, float white) {
+  const float bias = 2.0;
+  return filmic_curve(c * bias) / filmic_curve(vec3(white * bias));
+}
+vec3 to_srgb(vec3 c) {
+  c = clamp(c, 0.0, 1.0);
+  return mix(c * 12.92, 1.055 * pow(c, vec3(1.0 / 2.4)) - 0.055, step(vec3(0.0031308), c));
+}
+void main() {
+  vec3 c = texture(u_color, v_uv).rgb;
+  if (u_ao_on != 0) {
+    float ao = (texture(u_ao, v_uv + u_ao_texel * vec2(-0.75, -0.75)).r + texture(u_ao, v_uv + u_ao_texel * vec2(0.75, -0.75)).r +
+                texture(u_ao, v_uv + u_ao_texel * vec2(-0.75, 0.75)).r + texture(u_ao, v_uv + u_ao_texel * vec2(0.75, 0.75)).r) * 0.25;
+    c *= ao;
+  }
+  if (u_glow_on != 0) c += texture(u_glow, v_uv).rgb * u_glow_intensity;
+  c = filmic(max(c * u_exposure, vec3(0.0)), u_white);
+  c = to_srgb(c);
+  if (u_adjust_on != 0) {
+    c *= u_adjust.x;
+    c = mix(vec3(0.5), c, u_adjust.y);
+    float l = dot(c, vec3(0.299, 0.587, 0.114));
+    c = mix(vec3(l), c, u_adjust.z);
+  }
+  o = vec4(clamp(c, 0.0, 1.0), 1.0);
+}
+)GLSL";
+
+}  // namespace lum::glsl

@@ -1,0 +1,1619 @@
+#include "engine/render/gl/renderer.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <unordered_map>
+#include <unordered_set>
+
+#include <epoxy/gl.h>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "engine/core/scene_tree.h"
+#include "engine/render/camera.h"
+#include "engine/render/environment.h"
+#include "engine/render/font.h"
+#include "engine/render/gl/glsl.h"
+#include "engine/render/label3d.h"
+#include "engine/render/light.h"
+#include "engine/render/particles.h"
+#include "engine/render/render_logic.h"
+#include "engine/render/visual.h"
+
+#ifndef LUM_SHADER_DIR
+#define LUM_SHADER_DIR "shaders"
+#endif
+
+namespace lum {
+
+namespace {
+
+// GPU copies outlive nothing: they are freed only while the context that made them lives.
+std::uint64_t g_generation = 0;
+bool g_alive = false;
+bool gl_usable(std::uint64_t gen) { return g_alive && gen == g_generation; }
+
+constexpr int UNIT_SHADOW = 0;
+constexpr int UNIT_SKY = 1;
+constexpr int UNIT_USER = 2;
+constexpr int MAX_JOINTS = 128;
+constexpr int SKY_W = 64, SKY_H = 32;
+constexpr int GLOW_LEVELS = 5;
+
+struct PackedVertex {
+  float p[3];
+  float n[3];
+  std::uint8_t c[4];
+  float uv[2];
+};
+struct PackedSkinned {
+  PackedVertex v;
+  std::uint16_t j[4];
+  float w[4];
+};
+struct PackedInstance {
+  float r0[4], r1[4], r2[4];
+  float color[4];
+  float custom[4];
+};
+
+struct GpuSurface {
+  GLuint vao = 0, vbo = 0, ibo = 0;
+  GLsizei count = 0;
+  bool indexed = false;
+  bool skinned = false;
+  GLenum mode = GL_TRIANGLES;
+  std::size_t triangles = 0;
+};
+
+struct MeshGpu {
+  std::uint64_t gen = 0, version = 0;
+  std::vector<GpuSurface> surfaces;
+  ~MeshGpu() {
+    if (!gl_usable(gen)) return;
+    for (auto& s : surfaces) {
+      glDeleteVertexArrays(1, &s.vao);
+      glDeleteBuffers(1, &s.vbo);
+      if (s.ibo) glDeleteBuffers(1, &s.ibo);
+    }
+  }
+};
+
+struct TexGpu {
+  std::uint64_t gen = 0, version = 0;
+  GLuint tex = 0;
+  ~TexGpu() {
+    if (gl_usable(gen) && tex) glDeleteTextures(1, &tex);
+  }
+};
+
+struct MultiGpu {
+  std::uint64_t gen = 0, version = 0;
+  GLuint vbo = 0;
+  std::size_t count = 0;
+  const MeshGpu* mesh_gpu = nullptr;
+  std::uint64_t mesh_version = 0;
+  std::vector<GLuint> vaos;
+  ~MultiGpu() {
+    if (!gl_usable(gen)) return;
+    if (!vaos.empty()) glDeleteVertexArrays(GLsizei(vaos.size()), vaos.data());
+    if (vbo) glDeleteBuffers(1, &vbo);
+  }
+};
+
+struct UniformInfo {
+  std::string name;
+  GLint loc = -1;
+  GLenum type = 0;
+  GLint size = 1;
+  std::vector<float> def_f;
+  std::vector<int> def_i;
+  int unit = -1;
+};
+
+struct Program {
+  GLuint id = 0;
+  bool ok = false;
+  bool standard = false;
+  GLint u_model = -1, u_billboard = -1, u_unshaded = -1, u_fog_on = -1, u_omni_count = -1, u_omni_pos = -1,
+        u_omni_color = -1, u_sky_equirect = -1, u_sky_energy = -1;
+  std::vector<UniformInfo> user;
+  const Material* last_mat = nullptr;
+  std::uint64_t last_ver = 0;
+  std::uint64_t last_epoch = 0;
+  int cur_billboard = -1, cur_unshaded = -1, cur_fog = -1, cur_omni = -1;
+  ~Program() {
+    if (g_alive && id) glDeleteProgram(id);
+  }
+};
+
+struct MaterialGpu {
+  std::uint64_t gen = 0;
+  std::string shader;
+  std::uint64_t epoch = 0;
+  Program* prog[4] = {nullptr, nullptr, nullptr, nullptr};  // [skinned + 2 * shadow]
+};
+
+// std140 frame block; members in declaration order of the GLSL block.
+struct FrameBlock {
+  mat4 view, proj, view_proj, inv_view, inv_proj;
+  vec4 camera, viewport;
+  vec4 dir_dir[4], dir_color[4];
+  vec4 counts;
+  mat4 shadow_mat[4];
+  vec4 shadow_split;
+  vec4 shadow_bias[4];
+  vec4 fog, fog2, ambient, ambient2, main_light, main_color;
+};
+
+struct DrawItem {
+  Program* prog = nullptr;
+  Program* shadow_prog = nullptr;
+  const Material* mat = nullptr;
+  const Label3D* label = nullptr;
+  const SkinPose* skin = nullptr;
+  GLuint vao = 0;
+  GLenum mode = GL_TRIANGLES;
+  GLsizei count = 0;
+  GLsizei instances = 0;  // 0: a single draw without instancing
+  bool indexed = false;
+  bool billboard = false;
+  bool cast_shadow = false;
+  bool in_view = false;
+  mat4 model{1.0f};
+  AABB bounds;
+  float dist = 0.0f;
+  std::size_t triangles = 0;
+  int omni_n = 0;
+  int omni[4] = {0, 0, 0, 0};
+};
+
+struct Target {
+  GLuint fbo = 0, color = 0, depth = 0;
+  int w = 0, h = 0;
+};
+
+Color srgb_to_linear(const Color& c) {
+  auto f = [](float x) { return x <= 0.04045f ? x / 12.92f : std::pow((x + 0.055f) / 1.055f, 2.4f); };
+  return Color(f(c.r), f(c.g), f(c.b), c.a);
+}
+
+std::string read_text(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return {};
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+GLuint compile(GLenum type, const std::string& src, const std::string& what) {
+  GLuint s = glCreateShader(type);
+  const char* p = src.c_str();
+  glShaderSource(s, 1, &p, nullptr);
+  glCompileShader(s);
+  GLint ok = 0;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[4096];
+    glGetShaderInfoLog(s, sizeof log, nullptr, log);
+    std::fprintf(stderr, "lumarel: shader %s (%s) does not compile:\n%s\n", what.c_str(),
+                 type == GL_VERTEX_SHADER ? "vertex" : "fragment", log);
+    glDeleteShader(s);
+    return 0;
+  }
+  return s;
+}
+
+GLuint link(const std::string& vs, const std::string& fs, const std::string& what) {
+  GLuint v = compile(GL_VERTEX_SHADER, vs, what);
+  GLuint f = v ? compile(GL_FRAGMENT_SHADER, fs, what) : 0;
+  if (!v || !f) {
+    if (v) glDeleteShader(v);
+    return 0;
+  }
+  GLuint p = glCreateProgram();
+  glAttachShader(p, v);
+  glAttachShader(p, f);
+  glLinkProgram(p);
+  glDeleteShader(v);
+  glDeleteShader(f);
+  GLint ok = 0;
+  glGetProgramiv(p, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char log[4096];
+    glGetProgramInfoLog(p, sizeof log, nullptr, log);
+    std::fprintf(stderr, "lumarel: shader %s does not link:\n%s\n", what.c_str(), log);
+    glDeleteProgram(p);
+    return 0;
+  }
+  return p;
+}
+
+int components(GLenum t) {
+  switch (t) {
+    case GL_FLOAT: case GL_INT: case GL_BOOL: return 1;
+    case GL_FLOAT_VEC2: case GL_INT_VEC2: return 2;
+    case GL_FLOAT_VEC3: case GL_INT_VEC3: return 3;
+    case GL_FLOAT_VEC4: case GL_INT_VEC4: return 4;
+    case GL_FLOAT_MAT3: return 9;
+    case GL_FLOAT_MAT4: return 16;
+    default: return 0;
+  }
+}
+bool is_int_type(GLenum t) { return t == GL_INT || t == GL_BOOL || t == GL_INT_VEC2 || t == GL_INT_VEC3 || t == GL_INT_VEC4; }
+bool is_sampler(GLenum t) { return t == GL_SAMPLER_2D || t == GL_SAMPLER_3D || t == GL_SAMPLER_CUBE; }
+
+// Flattens a material value into floats for a uniform of `n` components per element.
+void flatten(const UniformValue& v, int n, std::vector<float>& out) {
+  out.clear();
+  auto push = [&](const float* p, int k) {
+    for (int i = 0; i < n; ++i) out.push_back(i < k ? p[i] : (i == 3 ? 1.0f : 0.0f));
+  };
+  std::visit(
+      [&](const auto& x) {
+        using T = std::decay_t<decltype(x)>;
+        if constexpr (std::is_same_v<T, float>) {
+          push(&x, 1);
+        } else if constexpr (std::is_same_v<T, int>) {
+          float f = float(x);
+          push(&f, 1);
+        } else if constexpr (std::is_same_v<T, vec2>) {
+          push(glm::value_ptr(x), 2);
+        } else if constexpr (std::is_same_v<T, vec3>) {
+          push(glm::value_ptr(x), 3);
+        } else if constexpr (std::is_same_v<T, vec4>) {
+          push(glm::value_ptr(x), 4);
+        } else if constexpr (std::is_same_v<T, mat4>) {
+          push(glm::value_ptr(x), 16);
+        } else if constexpr (std::is_same_v<T, std::vector<float>>) {
+          for (float f : x) push(&f, 1);
+        } else if constexpr (std::is_same_v<T, std::vector<vec2>>) {
+          for (const auto& e : x) push(glm::value_ptr(e), 2);
+        } else if constexpr (std::is_same_v<T, std::vector<vec3>>) {
+          for (const auto& e : x) push(glm::value_ptr(e), 3);
+        } else if constexpr (std::is_same_v<T, std::vector<vec4>>) {
+          for (const auto& e : x) push(glm::value_ptr(e), 4);
+        }
+      },
+      v);
+}
+
+}  // namespace
+
+struct Renderer::Impl {
+  // ---- resources
+  std::unordered_map<std::string, std::string> sources;
+  std::string shader_dir;
+  std::unordered_map<std::string, std::unique_ptr<Program>> programs;
+  std::unordered_set<std::string> reported;
+  std::vector<std::unique_ptr<Program>> retired;  // replaced programs, kept so no pointer dangles
+  GLuint frame_ubo = 0, pass_ubo = 0, skin_ubo = 0;
+  GLuint empty_vao = 0;
+  GLuint white_tex = 0;
+  GLuint shadow_tex = 0, shadow_fbo = 0;
+  int shadow_w = 0, shadow_h = 0;
+  Target sky, hdr, out, ssao;
+  Target glow[GLOW_LEVELS];
+  GLuint p_glow_pre = 0, p_glow_down = 0, p_glow_up = 0, p_ssao = 0, p_composite = 0;
+  Material default_material, label_material, gradient_sky;
+  std::shared_ptr<Material> sky_fallback;
+  Environment default_env;
+  RenderStats stats;
+  std::uint64_t frame = 0;
+  std::uint64_t epoch = 1;  // bumped when shader sources change
+  double fps_accum = 0;
+  int fps_frames = 0;
+  std::chrono::steady_clock::time_point last_frame_time{};
+  std::chrono::steady_clock::time_point start_time = std::chrono::steady_clock::now();
+
+  // ---- per-frame lists (kept to avoid allocating every frame)
+  std::vector<VisualInstance3D*> visuals;
+  std::vector<DirectionalLight3D*> dirs;
+  std::vector<OmniLight3D*> omnis;
+  std::vector<PointLightRef> omni_refs;
+  std::vector<DrawItem> items;
+  std::vector<std::uint32_t> opaque, transparent_idx;
+  std::vector<SortItem> sort_buf;
+  std::vector<int> light_tmp;
+  std::vector<float> fbuf;
+  std::vector<int> ibuf;
+  std::vector<PackedInstance> inst_buf;
+  std::unordered_map<const VisualInstance3D*, bool> range_hidden;
+  FrameBlock fb{};
+
+  // ---- GL state cache
+  int st_cull = -1, st_blend = -1, st_dwrite = -1, st_dtest = -1;
+  GLuint st_prog = 0, st_vao = 0;
+
+  Impl() {
+    ++g_generation;
+    g_alive = true;
+    const char* env_dir = std::getenv("LUMAREL_SHADER_DIR");
+    shader_dir = env_dir && *env_dir ? env_dir : LUM_SHADER_DIR;
+    sources["standard"] = glsl::STANDARD;
+    sources["_label"] = glsl::LABEL;
+    sources["_sky_gradient"] = glsl::SKY_GRADIENT;
+
+    glGenBuffers(1, &frame_ubo);
+    glBindBuffer(GL_UNIFORM_BUFFER, frame_ubo);
+    glBufferData(GL_UNIFORM_BUFFER, sizeof(FrameBlock), nullptr, GL_DYNAMIC_DRAW);
+    glGenBuffers(1, &pass_ubo);
+    glBindBuffer(GL_UNIFORM_BUFFER, pass_ubo);
+    glBufferData(GL_UNIFORM_BUFFER, sizeof(mat4), nullptr, GL_DYNAMIC_DRAW);
+    glGenBuffers(1, &skin_ubo);
+    glBindBuffer(GL_UNIFORM_BUFFER, skin_ubo);
+    glBufferData(GL_UNIFORM_BUFFER, sizeof(mat4) * MAX_JOINTS, nullptr, GL_DYNAMIC_DRAW);
+    glBindBufferBase(GL_UNIFORM_BUFFER, 0, frame_ubo);
+    glBindBufferBase(GL_UNIFORM_BUFFER, 1, pass_ubo);
+    glBindBufferBase(GL_UNIFORM_BUFFER, 2, skin_ubo);
+    glGenVertexArrays(1, &empty_vao);
+
+    glGenTextures(1, &white_tex);
+    glBindTexture(GL_TEXTURE_2D, white_tex);
+    const std::uint8_t white[4] = {255, 255, 255, 255};
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+    // Sky radiance map with mip levels for blurred look-ups.
+    glGenTextures(1, &sky.color);
+    glBindTexture(GL_TEXTURE_2D, sky.color);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA16F, SKY_W, SKY_H, 0, GL_RGBA, GL_FLOAT, nullptr);
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glGenFramebuffers(1, &sky.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, sky.fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sky.color, 0);
+    sky.w = SKY_W;
+    sky.h = SKY_H;
+
+    p_glow_pre = link(glsl::FS_VERTEX, glsl::GLOW_PREFILTER, "glow prefilter");
+    p_glow_down = link(glsl::FS_VERTEX, glsl::GLOW_DOWN, "glow down");
+    p_glow_up = link(glsl::FS_VERTEX, glsl::GLOW_UP, "glow up");
+    p_ssao = link(glsl::FS_VERTEX, glsl::SSAO, "ssao");
+    p_composite = link(glsl::FS_VERTEX, glsl::COMPOSITE, "composite");
+
+    default_material.use_vertex_color = true;
+    default_material.vertex_color_srgb = true;
+    label_material.shader = "_label";
+    label_material.blend = BlendMode::Alpha;
+    label_material.cull = CullMode::Disabled;
+    label_material.depth_write = false;
+    gradient_sky.shader = "_sky_gradient";
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
+
+  ~Impl() {
+    programs.clear();
+    GLuint bufs[3] = {frame_ubo, pass_ubo, skin_ubo};
+    glDeleteBuffers(3, bufs);
+    glDeleteVertexArrays(1, &empty_vao);
+    glDeleteTextures(1, &white_tex);
+    free_target(sky);
+    free_target(hdr);
+    free_target(out);
+    free_target(ssao);
+    for (auto& g : glow) free_target(g);
+    if (shadow_tex) glDeleteTextures(1, &shadow_tex);
+    if (shadow_fbo) glDeleteFramebuffers(1, &shadow_fbo);
+    for (GLuint p : {p_glow_pre, p_glow_down, p_glow_up, p_ssao, p_composite}) {
+      if (p) glDeleteProgram(p);
+    }
+    g_alive = false;
+  }
+
+  static void free_target(Target& t) {
+    if (t.fbo) glDeleteFramebuffers(1, &t.fbo);
+    if (t.color) glDeleteTextures(1, &t.color);
+    if (t.depth) glDeleteTextures(1, &t.depth);
+    t = Target{};
+  }
+
+  // Colour (and optionally depth) render target, resized when needed.
+  static void ensure_target(Target& t, int w, int h, GLenum color_fmt, bool depth) {
+    if (t.fbo && t.w == w && t.h == h) return;
+    free_target(t);
+    t.w = w;
+    t.h = h;
+    glGenTextures(1, &t.color);
+    glBindTexture(GL_TEXTURE_2D, t.color);
+    GLenum fmt = color_fmt == GL_R8 ? GL_RED : GL_RGBA;
+    GLenum type = (color_fmt == GL_RGBA8 || color_fmt == GL_R8) ? GL_UNSIGNED_BYTE : GL_FLOAT;
+    if (color_fmt == GL_R11F_G11F_B10F) fmt = GL_RGB;
+    glTexImage2D(GL_TEXTURE_2D, 0, GLint(color_fmt), w, h, 0, fmt, type, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glGenFramebuffers(1, &t.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.color, 0);
+    if (depth) {
+      glGenTextures(1, &t.depth);
+      glBindTexture(GL_TEXTURE_2D, t.depth);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, w, h, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+      glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, t.depth, 0);
+    }
+  }
+
+  void ensure_shadow_atlas(int size, int splits) {
+    int tile = std::max(64, size / 2);
+    int w = tile * 2, h = splits > 2 ? tile * 2 : tile;
+    if (shadow_tex && shadow_w == w && shadow_h == h) return;
+    if (shadow_tex) glDeleteTextures(1, &shadow_tex);
+    if (!shadow_fbo) glGenFramebuffers(1, &shadow_fbo);
+    shadow_w = w;
+    shadow_h = h;
+    glGenTextures(1, &shadow_tex);
+    glBindTexture(GL_TEXTURE_2D, shadow_tex);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, w, h, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadow_tex, 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+  }
+
+  // ---------------------------------------------------------------- shaders
+  const std::string* source_of(const std::string& name) {
+    auto it = sources.find(name);
+    if (it != sources.end()) return &it->second;
+    std::string text = read_text(shader_dir + "/" + name + ".glsl");
+    if (text.empty()) return nullptr;
+    return &sources.emplace(name, std::move(text)).first->second;
+  }
+
+  void report_once(const std::string& key, const char* msg) {
+    if (reported.insert(key).second) std::fprintf(stderr, "lumarel: %s\n", msg);
+  }
+
+  void introspect(Program& p) {
+    GLuint id = p.id;
+    GLint fi = glGetUniformBlockIndex(id, "LumFrame");
+    if (fi != GLint(GL_INVALID_INDEX)) glUniformBlockBinding(id, GLuint(fi), 0);
+    GLint pi = glGetUniformBlockIndex(id, "LumPass");
+    if (pi != GLint(GL_INVALID_INDEX)) glUniformBlockBinding(id, GLuint(pi), 1);
+    GLint si = glGetUniformBlockIndex(id, "LumSkin");
+    if (si != GLint(GL_INVALID_INDEX)) glUniformBlockBinding(id, GLuint(si), 2);
+    glUseProgram(id);
+    st_prog = id;
+    p.u_model = glGetUniformLocation(id, "lum_model");
+    p.u_billboard = glGetUniformLocation(id, "lum_billboard");
+    p.u_unshaded = glGetUniformLocation(id, "lum_unshaded");
+    p.u_fog_on = glGetUniformLocation(id, "lum_fog_on");
+    p.u_omni_count = glGetUniformLocation(id, "lum_omni_count");
+    p.u_omni_pos = glGetUniformLocation(id, "lum_omni_pos");
+    p.u_omni_color = glGetUniformLocation(id, "lum_omni_color");
+    p.u_sky_equirect = glGetUniformLocation(id, "lum_sky_equirect");
+    p.u_sky_energy = glGetUniformLocation(id, "lum_sky_energy");
+    GLint l = glGetUniformLocation(id, "lum_shadow_map");
+    if (l >= 0) glUniform1i(l, UNIT_SHADOW);
+    l = glGetUniformLocation(id, "lum_sky_radiance");
+    if (l >= 0) glUniform1i(l, UNIT_SKY);
+    GLint n = 0;
+    glGetProgramiv(id, GL_ACTIVE_UNIFORMS, &n);
+    int unit = UNIT_USER;
+    for (GLint i = 0; i < n; ++i) {
+      char name[256];
+      GLsizei len = 0;
+      GLint size = 0;
+      GLenum type = 0;
+      glGetActiveUniform(id, GLuint(i), sizeof name, &len, &size, &type, name);
+      GLint block = -1;
+      GLuint ui = GLuint(i);
+      glGetActiveUniformsiv(id, 1, &ui, GL_UNIFORM_BLOCK_INDEX, &block);
+      if (block != -1) continue;
+      std::string nm(name, std::size_t(len));
+      if (nm.rfind("lum_", 0) == 0) continue;
+      if (nm.size() > 3 && nm.compare(nm.size() - 3, 3, "[0]") == 0) nm.resize(nm.size() - 3);
+      UniformInfo u;
+      u.name = nm;
+      u.loc = glGetUniformLocation(id, nm.c_str());
+      u.type = type;
+      u.size = size;
+      if (is_sampler(type)) {
+        u.unit = unit++;
+        glUniform1i(u.loc, u.unit);
+      } else {
+        int c = components(type);
+        if (c == 0) continue;
+        for (GLint e = 0; e < size; ++e) {
+          std::string en = size > 1 ? nm + "[" + std::to_string(e) + "]" : nm;
+          GLint el = glGetUniformLocation(id, en.c_str());
+          if (is_int_type(type)) {
+            int tmp[4] = {0, 0, 0, 0};
+            if (el >= 0) glGetUniformiv(id, el, tmp);
+            u.def_i.insert(u.def_i.end(), tmp, tmp + c);
+          } else {
+            float tmp[16] = {};
+            if (el >= 0) glGetUniformfv(id, el, tmp);
+            u.def_f.insert(u.def_f.end(), tmp, tmp + c);
+          }
+        }
+      }
+      p.user.push_back(std::move(u));
+    }
+  }
+
+  // kind: 0 material, 1 sky
+  Program* program(const std::string& name, bool skinned, bool shadow, int kind = 0) {
+    std::string key = name + (kind ? "|sky" : "") + (skinned ? "|skin" : "") + (shadow ? "|shadow" : "");
+    auto it = programs.find(key);
+    if (it != programs.end()) return it->second->ok ? it->second.get() : nullptr;
+    auto prog = std::make_unique<Program>();
+    Program* raw = prog.get();
+    programs.emplace(key, std::move(prog));
+    const std::string* src = source_of(name);
+    if (!src) {
+      report_once("missing:" + name, ("shader \"" + name + "\" not found in " + shader_dir).c_str());
+      return nullptr;
+    }
+    static const std::regex vfn(R"(\bvoid\s+vertex\s*\()"), ffn(R"(\bvoid\s+fragment\s*\()"), sfn(R"(\bvec3\s+sky\s*\()");
+    std::string defs;
+    if (skinned) defs += "#define SKINNED\n";
+    if (shadow) defs += "#define SHADOW_PASS\n";
+    if (std::regex_search(*src, vfn)) defs += "#define LUM_HAS_VERTEX\n";
+    if (std::regex_search(*src, ffn)) defs += "#define LUM_HAS_FRAGMENT\n";
+    std::string user = "#line 1 1\n" + *src + "\n#line 100000 0\n";
+    std::string vs, fs;
+    if (kind == 1) {
+      if (!std::regex_search(*src, sfn)) {
+        report_once("nosky:" + name, ("shader \"" + name + "\" has no sky(dir) function").c_str());
+        return nullptr;
+      }
+      vs = std::string("#version 330 core\n#define VERTEX_STAGE\n") + glsl::COMMON + glsl::SKY_VERTEX;
+      fs = std::string("#version 330 core\n#define FRAGMENT_STAGE\n") + glsl::COMMON + user + glsl::SKY_FRAGMENT_MAIN;
+    } else {
+      vs = std::string("#version 330 core\n#define VERTEX_STAGE\n") + defs + glsl::COMMON + glsl::VERTEX_HEAD + user +
+           glsl::VERTEX_MAIN;
+      fs = std::string("#version 330 core\n#define FRAGMENT_STAGE\n") + defs + glsl::COMMON + glsl::FRAGMENT_HEAD + user +
+           glsl::FRAGMENT_MAIN;
+    }
+    raw->id = link(vs, fs, name + ".glsl");
+    if (!raw->id) {
+      report_once("bad:" + key, ("shader \"" + name + "\" failed; its objects fall back to the standard shader").c_str());
+      return nullptr;
+    }
+    raw->ok = true;
+    raw->standard = name == "standard";
+    introspect(*raw);
+    return raw;
+  }
+
+  Program* material_program(const Material& m, bool skinned, bool shadow) {
+    auto* mg = static_cast<MaterialGpu*>(m.gpu.get());
+    if (!mg || mg->gen != g_generation || mg->shader != m.shader || mg->epoch != epoch) {
+      auto g = std::make_shared<MaterialGpu>();
+      g->gen = g_generation;
+      g->shader = m.shader;
+      g->epoch = epoch;
+      m.gpu = g;
+      mg = g.get();
+    }
+    int slot = (skinned ? 1 : 0) + (shadow ? 2 : 0);
+    if (!mg->prog[slot]) {
+      const std::string& name = m.shader.empty() ? std::string("standard") : m.shader;
+      Program* p = program(name, skinned, shadow);
+      if (!p) p = program("standard", skinned, shadow);
+      mg->prog[slot] = p;
+    }
+    return mg->prog[slot];
+  }
+
+  // ---------------------------------------------------------------- uploads
+  GLuint texture(const Texture* t) {
+    if (!t || !t->image() || t->image()->empty()) return white_tex;
+    auto* g = static_cast<TexGpu*>(t->gpu.get());
+    if (!g || g->gen != g_generation) {
+      auto ng = std::make_shared<TexGpu>();
+      ng->gen = g_generation;
+      glGenTextures(1, &ng->tex);
+      t->gpu = ng;
+      g = ng.get();
+    }
+    if (g->version != t->version()) {
+      g->version = t->version();
+      const Image& img = *t->image();
+      glActiveTexture(GL_TEXTURE0 + 15);
+      glBindTexture(GL_TEXTURE_2D, g->tex);
+      glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+      glTexImage2D(GL_TEXTURE_2D, 0, t->srgb ? GL_SRGB8_ALPHA8 : GL_RGBA8, img.width(), img.height(), 0, GL_RGBA,
+                   GL_UNSIGNED_BYTE, img.data().data());
+      bool mip = t->filter == TextureFilter::LinearMipmap;
+      if (mip) glGenerateMipmap(GL_TEXTURE_2D);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                      t->filter == TextureFilter::Nearest ? GL_NEAREST : mip ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, t->filter == TextureFilter::Nearest ? GL_NEAREST : GL_LINEAR);
+      GLint wrap = t->repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+      glActiveTexture(GL_TEXTURE0);
+    }
+    return g->tex;
+  }
+
+  static void mesh_attribs(const GpuSurface& s) {
+    glBindBuffer(GL_ARRAY_BUFFER, s.vbo);
+    GLsizei stride = s.skinned ? sizeof(PackedSkinned) : sizeof(PackedVertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(PackedVertex, p)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(PackedVertex, n)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(PackedVertex, c)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(PackedVertex, uv)));
+    if (s.skinned) {
+      glEnableVertexAttribArray(4);
+      glVertexAttribIPointer(4, 4, GL_UNSIGNED_SHORT, stride, reinterpret_cast<void*>(offsetof(PackedSkinned, j)));
+      glEnableVertexAttribArray(5);
+      glVertexAttribPointer(5, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(PackedSkinned, w)));
+    }
+    if (s.ibo) glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.ibo);
+  }
+
+  static void instance_attribs(GLuint vbo) {
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    for (int i = 0; i < 5; ++i) {
+      glEnableVertexAttribArray(GLuint(6 + i));
+      glVertexAttribPointer(GLuint(6 + i), 4, GL_FLOAT, GL_FALSE, sizeof(PackedInstance),
+                            reinterpret_cast<void*>(std::size_t(i) * 16));
+      glVertexAttribDivisor(GLuint(6 + i), 1);
+    }
+  }
+
+  MeshGpu* mesh_gpu(const Mesh& m) {
+    auto* g = static_cast<MeshGpu*>(m.gpu.get());
+    if (!g || g->gen != g_generation) {
+      auto ng = std::make_shared<MeshGpu>();
+      ng->gen = g_generation;
+      m.gpu = ng;
+      g = ng.get();
+    }
+    if (g->version == m.version() && g->surfaces.size() == m.surfaces.size()) return g;
+    g->version = m.version();
+    glBindVertexArray(0);
+    st_vao = 0;
+    for (auto& s : g->surfaces) {
+      glDeleteVertexArrays(1, &s.vao);
+      glDeleteBuffers(1, &s.vbo);
+      if (s.ibo) glDeleteBuffers(1, &s.ibo);
+    }
+    g->surfaces.clear();
+    for (const Surface& src : m.surfaces) {
+      GpuSurface s;
+      std::size_t n = src.positions.size();
+      s.skinned = src.joints.size() == n && src.weights.size() == n && n > 0;
+      s.mode = src.primitive == PrimitiveType::Lines ? GL_LINES : GL_TRIANGLES;
+      s.triangles = src.triangle_count();
+      std::vector<PackedSkinned> buf(n);
+      for (std::size_t i = 0; i < n; ++i) {
+        PackedVertex& v = buf[i].v;
+        std::memcpy(v.p, &src.positions[i], sizeof v.p);
+        vec3 nn = i < src.normals.size() ? src.normals[i] : vec3(0, 1, 0);
+        std::memcpy(v.n, &nn, sizeof v.n);
+        Color c = i < src.colors.size() ? glm::clamp(src.colors[i], 0.0f, 1.0f) : Color(1.0f);
+        for (int k = 0; k < 4; ++k) v.c[k] = std::uint8_t(std::lround(c[k] * 255.0f));
+        vec2 uv = i < src.uvs.size() ? src.uvs[i] : vec2(0.0f);
+        v.uv[0] = uv.x;
+        v.uv[1] = uv.y;
+        if (s.skinned) {
+          for (int k = 0; k < 4; ++k) {
+            buf[i].j[k] = std::min<std::uint16_t>(src.joints[i][k], MAX_JOINTS - 1);
+            buf[i].w[k] = src.weights[i][k];
+          }
+        }
+      }
+      glGenVertexArrays(1, &s.vao);
+      glBindVertexArray(s.vao);
+      glGenBuffers(1, &s.vbo);
+      glBindBuffer(GL_ARRAY_BUFFER, s.vbo);
+      if (s.skinned) {
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(n * sizeof(PackedSkinned)), buf.data(), GL_STATIC_DRAW);
+      } else {
+        std::vector<PackedVertex> plain(n);
+        for (std::size_t i = 0; i < n; ++i) plain[i] = buf[i].v;
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(n * sizeof(PackedVertex)), plain.data(), GL_STATIC_DRAW);
+      }
+      if (!src.indices.empty()) {
+        glGenBuffers(1, &s.ibo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(src.indices.size() * 4), src.indices.data(), GL_STATIC_DRAW);
+        s.indexed = true;
+        s.count = GLsizei(src.indices.size());
+      } else {
+        s.count = GLsizei(n);
+      }
+      mesh_attribs(s);
+      glBindVertexArray(0);
+      g->surfaces.push_back(s);
+    }
+    return g;
+  }
+
+  MultiGpu* multi_gpu(const MultiMesh& mm, bool world_space_particles) {
+    (void)world_space_particles;
+    auto* g = static_cast<MultiGpu*>(mm.gpu.get());
+    if (!g || g->gen != g_generation) {
+      auto ng = std::make_shared<MultiGpu>();
+      ng->gen = g_generation;
+      glGenBuffers(1, &ng->vbo);
+      mm.gpu = ng;
+      g = ng.get();
+    }
+    MeshGpu* mg = mesh_gpu(*mm.mesh);
+    if (g->version != mm.version()) {
+      g->version = mm.version();
+      std::size_t n = mm.drawn_count();
+      inst_buf.resize(n);
+      for (std::size_t i = 0; i < n; ++i) {
+        const Transform3D& t = mm.transforms[i];
+        PackedInstance& p = inst_buf[i];
+        for (int c = 0; c < 3; ++c) {
+          p.r0[c] = t.basis[c][0];
+          p.r1[c] = t.basis[c][1];
+          p.r2[c] = t.basis[c][2];
+        }
+        p.r0[3] = t.origin.x;
+        p.r1[3] = t.origin.y;
+        p.r2[3] = t.origin.z;
+        Color col = i < mm.colors.size() ? mm.colors[i] : Color(1.0f);
+        Color cus = i < mm.custom_data.size() ? mm.custom_data[i] : Color(0.0f);
+        std::memcpy(p.color, &col, 16);
+        std::memcpy(p.custom, &cus, 16);
+      }
+      glBindBuffer(GL_ARRAY_BUFFER, g->vbo);
+      glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(std::max<std::size_t>(n, 1) * sizeof(PackedInstance)), nullptr,
+                   GL_DYNAMIC_DRAW);
+      if (n) glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(n * sizeof(PackedInstance)), inst_buf.data());
+      g->count = n;
+    }
+    if (g->mesh_gpu != mg || g->mesh_version != mg->version || g->vaos.size() != mg->surfaces.size()) {
+      glBindVertexArray(0);
+      st_vao = 0;
+      if (!g->vaos.empty()) glDeleteVertexArrays(GLsizei(g->vaos.size()), g->vaos.data());
+      g->vaos.assign(mg->surfaces.size(), 0);
+      for (std::size_t i = 0; i < mg->surfaces.size(); ++i) {
+        glGenVertexArrays(1, &g->vaos[i]);
+        glBindVertexArray(g->vaos[i]);
+        mesh_attribs(mg->surfaces[i]);
+        instance_attribs(g->vbo);
+      }
+      glBindVertexArray(0);
+      g->mesh_gpu = mg;
+      g->mesh_version = mg->version;
+    }
+    return g;
+  }
+
+  // ---------------------------------------------------------------- state
+  void set_cull(CullMode c) {
+    int v = int(c);
+    if (v == st_cull) return;
+    st_cull = v;
+    if (c == CullMode::Disabled) {
+      glDisable(GL_CULL_FACE);
+    } else {
+      glEnable(GL_CULL_FACE);
+      glCullFace(c == CullMode::Back ? GL_BACK : GL_FRONT);
+    }
+  }
+  void set_blend(BlendMode b) {
+    int v = int(b);
+    if (v == st_blend) return;
+    st_blend = v;
+    if (b == BlendMode::Opaque) {
+      glDisable(GL_BLEND);
+    } else {
+      glEnable(GL_BLEND);
+      if (b == BlendMode::Alpha)
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+      else
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    }
+  }
+  void set_depth(bool test, bool write) {
+    if (int(test) != st_dtest) {
+      st_dtest = test;
+      if (test)
+        glEnable(GL_DEPTH_TEST);
+      else
+        glDisable(GL_DEPTH_TEST);
+    }
+    if (int(write) != st_dwrite) {
+      st_dwrite = write;
+      glDepthMask(write ? GL_TRUE : GL_FALSE);
+    }
+  }
+  void use_program(GLuint id) {
+    if (id != st_prog) {
+      glUseProgram(id);
+      st_prog = id;
+    }
+  }
+  void bind_vao(GLuint v) {
+    if (v != st_vao) {
+      glBindVertexArray(v);
+      st_vao = v;
+    }
+  }
+  void reset_state_cache() {
+    st_cull = st_blend = st_dwrite = st_dtest = -1;
+    st_prog = 0;
+    st_vao = 0;
+  }
+
+  void apply_uniform(const UniformInfo& u, const UniformValue* v) {
+    if (u.loc < 0) return;
+    if (is_sampler(u.type)) {
+      const Texture* t = nullptr;
+      if (v) {
+        if (auto* tp = std::get_if<std::shared_ptr<Texture>>(v)) t = tp->get();
+      }
+      GLuint id = texture(t);
+      glActiveTexture(GLenum(GL_TEXTURE0 + u.unit));
+      glBindTexture(GL_TEXTURE_2D, id);
+      glActiveTexture(GL_TEXTURE0);
+      return;
+    }
+    int c = components(u.type);
+    const float* data = nullptr;
+    int count = u.size;
+    if (v && !std::holds_alternative<std::shared_ptr<Texture>>(*v)) {
+      flatten(*v, c, fbuf);
+      if (fbuf.empty()) return;
+      count = std::min<int>(u.size, int(fbuf.size()) / c);
+      data = fbuf.data();
+      if (is_int_type(u.type)) {
+        ibuf.resize(fbuf.size());
+        for (std::size_t i = 0; i < fbuf.size(); ++i) ibuf[i] = int(std::lround(fbuf[i]));
+      }
+    } else if (is_int_type(u.type)) {
+      ibuf = u.def_i;
+    } else {
+      data = u.def_f.data();
+    }
+    if (count <= 0) return;
+    switch (u.type) {
+      case GL_FLOAT: glUniform1fv(u.loc, count, data); break;
+      case GL_FLOAT_VEC2: glUniform2fv(u.loc, count, data); break;
+      case GL_FLOAT_VEC3: glUniform3fv(u.loc, count, data); break;
+      case GL_FLOAT_VEC4: glUniform4fv(u.loc, count, data); break;
+      case GL_FLOAT_MAT3: glUniformMatrix3fv(u.loc, count, GL_FALSE, data); break;
+      case GL_FLOAT_MAT4: glUniformMatrix4fv(u.loc, count, GL_FALSE, data); break;
+      case GL_INT: case GL_BOOL: glUniform1iv(u.loc, count, ibuf.data()); break;
+      case GL_INT_VEC2: glUniform2iv(u.loc, count, ibuf.data()); break;
+      case GL_INT_VEC3: glUniform3iv(u.loc, count, ibuf.data()); break;
+      case GL_INT_VEC4: glUniform4iv(u.loc, count, ibuf.data()); break;
+      default: break;
+    }
+  }
+
+  void bind_material(Program& p, const Material& m) {
+    if (p.last_mat == &m && p.last_ver == m.version() && p.last_epoch == epoch) {
+      // Uniforms live in the program, but texture units are shared: bind those again.
+      for (const UniformInfo& u : p.user) {
+        if (u.unit >= 0) apply_uniform(u, p.standard && u.name == "albedo_texture" ? nullptr : m.get(u.name));
+        if (u.unit >= 0 && p.standard && u.name == "albedo_texture") {
+          UniformValue tex = m.albedo_texture;
+          apply_uniform(u, &tex);
+        }
+      }
+      return;
+    }
+    p.last_mat = &m;
+    p.last_ver = m.version();
+    p.last_epoch = epoch;
+    if (p.standard) {
+      Color alb = srgb_to_linear(m.albedo);
+      Color em = srgb_to_linear(m.emission);
+      UniformValue tex = m.albedo_texture;
+      for (const UniformInfo& u : p.user) {
+        UniformValue v;
+        if (u.name == "albedo") v = vec4(alb);
+        else if (u.name == "albedo_texture") v = tex;
+        else if (u.name == "use_albedo_texture") v = int(m.albedo_texture != nullptr);
+        else if (u.name == "use_vertex_color") v = int(m.use_vertex_color);
+        else if (u.name == "vertex_color_srgb") v = int(m.vertex_color_srgb);
+        else if (u.name == "emission") v = vec4(em);
+        else if (u.name == "emission_energy") v = m.emission_energy;
+        else { apply_uniform(u, m.get(u.name)); continue; }
+        apply_uniform(u, &v);
+      }
+    } else {
+      for (const UniformInfo& u : p.user) apply_uniform(u, m.get(u.name));
+    }
+  }
+
+  // ---------------------------------------------------------------- scene
+  void collect(Node* n) {
+    if (!n->is_visible()) return;
+    if (auto* v = dynamic_cast<VisualInstance3D*>(n)) {
+      visuals.push_back(v);
+    } else if (auto* d = dynamic_cast<DirectionalLight3D*>(n)) {
+      dirs.push_back(d);
+    } else if (auto* o = dynamic_cast<OmniLight3D*>(n)) {
+      omnis.push_back(o);
+    }
+    for (const auto& c : n->children()) collect(c.get());
+  }
+
+  void add_item(DrawItem&& it) { items.push_back(std::move(it)); }
+
+  void build_items(const vec3& cam_pos, bool shadows_on) {
+    items.clear();
+    for (VisualInstance3D* v : visuals) {
+      AABB box = v->global_aabb();
+      if (!box.valid) continue;
+      // Visibility end distance with hysteresis, measured to the bounds' centre.
+      if (v->visibility_range_end > 0.0f) {
+        float d = glm::length(box.center() - cam_pos);
+        bool& hidden = range_hidden[v];
+        hidden = visibility_range_hidden(hidden, d, v->visibility_range_end, v->visibility_range_end_margin);
+        if (hidden) continue;
+      }
+      const Transform3D& gt = v->global_transform();
+      mat4 model = gt.to_mat4();
+      auto base = [&](DrawItem& it) {
+        it.model = model;
+        it.bounds = box;
+        it.cast_shadow = shadows_on && v->cast_shadows;
+        it.dist = glm::length(box.center() - cam_pos);
+      };
+      if (auto* mi = dynamic_cast<MeshInstance3D*>(v)) {
+        if (!mi->mesh) continue;
+        MeshGpu* mg = mesh_gpu(*mi->mesh);
+        bool skin = mi->skin && !mi->skin->joint_matrices.empty();
+        for (std::size_t i = 0; i < mg->surfaces.size(); ++i) {
+          const GpuSurface& s = mg->surfaces[i];
+          if (s.count == 0) continue;
+          DrawItem it;
+          base(it);
+          std::shared_ptr<Material> m = mi->material_for(i);
+          it.mat = m ? m.get() : &default_material;
+          bool sk = skin && s.skinned;
+          it.skin = sk ? mi->skin.get() : nullptr;
+          it.prog = material_program(*it.mat, sk, false);
+          it.shadow_prog = it.cast_shadow ? material_program(*it.mat, sk, true) : nullptr;
+          it.vao = s.vao;
+          it.mode = s.mode;
+          it.count = s.count;
+          it.indexed = s.indexed;
+          it.billboard = it.mat->billboard;
+          it.triangles = s.triangles;
+          if (it.prog) add_item(std::move(it));
+        }
+      } else if (auto* mmi = dynamic_cast<MultiMeshInstance3D*>(v)) {
+        const MultiMesh* mm = mmi->multimesh.get();
+        if (!mm || !mm->mesh || mm->drawn_count() == 0) continue;
+        MultiGpu* g = multi_gpu(*mm, false);
+        const MeshGpu* mg = g->mesh_gpu;
+        for (std::size_t i = 0; i < mg->surfaces.size(); ++i) {
+          const GpuSurface& s = mg->surfaces[i];
+          if (s.count == 0) continue;
+          DrawItem it;
+          base(it);
+          const Material* m = mmi->material_override ? mmi->material_override.get() : mm->mesh->surfaces[i].material.get();
+          it.mat = m ? m : &default_material;
+          it.prog = material_program(*it.mat, false, false);
+          it.shadow_prog = it.cast_shadow ? material_program(*it.mat, false, true) : nullptr;
+          it.vao = g->vaos[i];
+          it.mode = s.mode;
+          it.count = s.count;
+          it.indexed = s.indexed;
+          it.instances = GLsizei(g->count);
+          it.billboard = it.mat->billboard;
+          it.triangles = s.triangles * g->count;
+          if (it.prog) add_item(std::move(it));
+        }
+      } else if (auto* pt = dynamic_cast<Particles3D*>(v)) {
+        const MultiMesh* mm = pt->multimesh().get();
+        if (!pt->draw_mesh || !mm || pt->alive_count() == 0) continue;
+        MultiGpu* g = multi_gpu(*mm, true);
+        const MeshGpu* mg = g->mesh_gpu;
+        for (std::size_t i = 0; i < mg->surfaces.size(); ++i) {
+          const GpuSurface& s = mg->surfaces[i];
+          if (s.count == 0) continue;
+          DrawItem it;
+          base(it);
+          if (!pt->local_coords) it.model = mat4(1.0f);
+          const Material* m = pt->material_override ? pt->material_override.get() : pt->draw_mesh->surfaces[i].material.get();
+          it.mat = m ? m : &default_material;
+          it.prog = material_program(*it.mat, false, false);
+          it.shadow_prog = it.cast_shadow ? material_program(*it.mat, false, true) : nullptr;
+          it.vao = g->vaos[i];
+          it.mode = s.mode;
+          it.count = s.count;
+          it.indexed = s.indexed;
+          it.instances = GLsizei(g->count);
+          it.billboard = it.mat->billboard;
+          it.triangles = s.triangles * g->count;
+          if (it.prog) add_item(std::move(it));
+        }
+      } else if (auto* lb = dynamic_cast<Label3D*>(v)) {
+        const auto& mesh = lb->mesh();
+        if (!mesh || mesh->surfaces.empty() || mesh->surfaces[0].indices.empty()) continue;
+        FontAtlas* font = FontAtlas::default_font();
+        if (!font) continue;
+        MeshGpu* mg = mesh_gpu(*mesh);
+        const GpuSurface& s = mg->surfaces[0];
+        DrawItem it;
+        base(it);
+        it.cast_shadow = false;
+        it.mat = &label_material;
+        it.label = lb;
+        it.prog = material_program(label_material, false, false);
+        it.vao = s.vao;
+        it.mode = s.mode;
+        it.count = s.count;
+        it.indexed = s.indexed;
+        it.billboard = lb->billboard;
+        it.triangles = s.triangles;
+        if (it.prog) add_item(std::move(it));
+      }
+    }
+  }
+
+  void draw(const DrawItem& it, bool shadow_pass) {
+    Program* p = shadow_pass ? it.shadow_prog : it.prog;
+    if (!p) return;
+    use_program(p->id);
+    const Material& m = *it.mat;
+    if (it.label) {
+      const Label3D& lb = *it.label;
+      p->last_mat = nullptr;  // label values are per object
+      for (const UniformInfo& u : p->user) {
+        UniformValue v;
+        if (u.name == "font_atlas") v = FontAtlas::default_font()->texture();
+        else if (u.name == "fill_color") v = vec4(lb.modulate);
+        else if (u.name == "outline_color") v = vec4(lb.outline_modulate);
+        else if (u.name == "outline_px")
+          v = std::min(float(FontAtlas::PADDING) - 0.5f, lb.outline_size * FontAtlas::BASE_SIZE / lb.font_size());
+        else continue;
+        apply_uniform(u, &v);
+      }
+    } else {
+      bind_material(*p, m);
+    }
+    if (p->u_model >= 0) glUniformMatrix4fv(p->u_model, 1, GL_FALSE, glm::value_ptr(it.model));
+    int bb = it.billboard ? 1 : 0;
+    if (p->cur_billboard != bb && p->u_billboard >= 0) {
+      glUniform1i(p->u_billboard, bb);
+      p->cur_billboard = bb;
+    }
+    if (!shadow_pass) {
+      int un = m.unshaded ? 1 : 0;
+      if (p->cur_unshaded != un && p->u_unshaded >= 0) {
+        glUniform1i(p->u_unshaded, un);
+        p->cur_unshaded = un;
+      }
+      int fog = m.receive_fog ? 1 : 0;
+      if (p->cur_fog != fog && p->u_fog_on >= 0) {
+        glUniform1i(p->u_fog_on, fog);
+        p->cur_fog = fog;
+      }
+      if ((it.omni_n > 0 || p->cur_omni != 0) && p->u_omni_count >= 0) {
+        vec4 pos[4], col[4];
+        for (int i = 0; i < it.omni_n; ++i) {
+          const OmniLight3D* o = omnis[std::size_t(it.omni[i])];
+          pos[i] = vec4(o->global_position(), o->range);
+          col[i] = vec4(vec3(srgb_to_linear(o->color)) * o->energy, o->attenuation);
+        }
+        glUniform1i(p->u_omni_count, it.omni_n);
+        if (it.omni_n) {
+          glUniform4fv(p->u_omni_pos, it.omni_n, glm::value_ptr(pos[0]));
+          glUniform4fv(p->u_omni_color, it.omni_n, glm::value_ptr(col[0]));
+        }
+        p->cur_omni = it.omni_n;
+      }
+      if (m.is_transparent()) {
+        set_blend(m.blend);
+        set_depth(m.depth_test && !(it.label && it.label->no_depth_test), false);
+      } else {
+        set_blend(BlendMode::Opaque);
+        set_depth(m.depth_test, m.depth_write);
+      }
+    }
+    set_cull(m.cull);
+    if (it.skin) {
+      glBindBuffer(GL_UNIFORM_BUFFER, skin_ubo);
+      std::size_t n = std::min<std::size_t>(it.skin->joint_matrices.size(), MAX_JOINTS);
+      glBufferSubData(GL_UNIFORM_BUFFER, 0, GLsizeiptr(n * sizeof(mat4)), it.skin->joint_matrices.data());
+    }
+    bind_vao(it.vao);
+    if (it.instances > 0) {
+      if (it.indexed)
+        glDrawElementsInstanced(it.mode, it.count, GL_UNSIGNED_INT, nullptr, it.instances);
+      else
+        glDrawArraysInstanced(it.mode, 0, it.count, it.instances);
+    } else {
+      if (it.indexed)
+        glDrawElements(it.mode, it.count, GL_UNSIGNED_INT, nullptr);
+      else
+        glDrawArrays(it.mode, 0, it.count);
+    }
+    ++stats.draw_calls;
+    if (shadow_pass) ++stats.shadow_draw_calls;
+  }
+
+  static void default_instance_attribs() {
+    // Attributes without arrays read these: an identity instance, white, no custom data.
+    glVertexAttrib4f(6, 1, 0, 0, 0);
+    glVertexAttrib4f(7, 0, 1, 0, 0);
+    glVertexAttrib4f(8, 0, 0, 1, 0);
+    glVertexAttrib4f(9, 1, 1, 1, 1);
+    glVertexAttrib4f(10, 0, 0, 0, 0);
+  }
+
+  void set_pass_matrix(const mat4& vp) {
+    glBindBuffer(GL_UNIFORM_BUFFER, pass_ubo);
+    glBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof(mat4), glm::value_ptr(vp));
+  }
+
+  void fullscreen() {
+    bind_vao(empty_vao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats.draw_calls;
+  }
+
+  // ---------------------------------------------------------------- frame
+  void render(Node* root, Camera3D* cam, const Environment* env_in, int W, int H, bool present) {
+    auto t0 = std::chrono::steady_clock::now();
+    ++frame;
+    const RenderSettings& rs = render_server().settings;
+    stats.objects = stats.primitives = stats.draw_calls = stats.shadow_draw_calls = 0;
+    W = std::max(1, W);
+    H = std::max(1, H);
+    float scale = std::clamp(rs.render_scale, 0.5f, 1.0f);
+    int iw = std::max(1, int(std::lround(float(W) * scale))), ih = std::max(1, int(std::lround(float(H) * scale)));
+    const Environment& env = env_in ? *env_in : default_env;
+    reset_state_cache();
+    glFrontFace(GL_CW);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    ensure_target(hdr, iw, ih, GL_RGBA16F, true);
+    ensure_target(out, W, H, GL_RGBA8, false);
+
+    visuals.clear();
+    dirs.clear();
+    omnis.clear();
+    if (root && cam) collect(root);
+    // Forget range state of objects no longer drawn, so the table does not grow without end.
+    if (frame % 600 == 0) {
+      std::unordered_set<const VisualInstance3D*> live(visuals.begin(), visuals.end());
+      for (auto it = range_hidden.begin(); it != range_hidden.end();) it = live.count(it->first) ? std::next(it) : range_hidden.erase(it);
+    }
+
+    if (!cam) {
+      glBindFramebuffer(GL_FRAMEBUFFER, out.fbo);
+      glViewport(0, 0, W, H);
+      glClearColor(0, 0, 0, 1);
+      glClear(GL_COLOR_BUFFER_BIT);
+      finish(W, H, present, t0);
+      return;
+    }
+
+    // Camera.
+    float aspect = float(iw) / float(ih);
+    mat4 proj = cam->projection(aspect);
+    mat4 view = cam->view();
+    mat4 vp = proj * view;
+    Transform3D cam_t = Transform3D::from_mat4(glm::inverse(view));
+    vec3 cam_pos = cam_t.origin;
+    Frustum frustum = Frustum::from_matrix(vp);
+    float time = float(std::chrono::duration<double>(t0 - start_time).count());
+    if (SceneTree* tr = root->tree()) time = float(tr->time());
+
+    // Lights: the shadow caster first.
+    std::stable_sort(dirs.begin(), dirs.end(), [](const DirectionalLight3D* a, const DirectionalLight3D* b) {
+      return (a->shadow_enabled && a->energy > 0) > (b->shadow_enabled && b->energy > 0);
+    });
+    if (dirs.size() > 4) dirs.resize(4);
+    DirectionalLight3D* sun = !dirs.empty() && dirs[0]->shadow_enabled && dirs[0]->energy > 0 ? dirs[0] : nullptr;
+    omni_refs.clear();
+    for (OmniLight3D* o : omnis) omni_refs.push_back({o->global_position(), o->range});
+
+    build_items(cam_pos, sun != nullptr);
+
+    // Frame block.
+    FrameBlock& f = fb;
+    f = FrameBlock{};
+    f.view = view;
+    f.proj = proj;
+    f.view_proj = vp;
+    f.inv_view = glm::inverse(view);
+    f.inv_proj = glm::inverse(proj);
+    f.camera = vec4(cam_pos, time);
+    f.viewport = vec4(float(iw), float(ih), 1.0f / float(iw), 1.0f / float(ih));
+    for (std::size_t i = 0; i < dirs.size(); ++i) {
+      f.dir_dir[i] = vec4(-dirs[i]->direction(), (sun && i == 0) ? 1.0f : 0.0f);
+      f.dir_color[i] = vec4(vec3(srgb_to_linear(dirs[i]->color)) * dirs[i]->energy, 0.0f);
+    }
+    if (!dirs.empty()) {
+      f.main_light = vec4(-dirs[0]->direction(), 1.0f);
+      f.main_color = f.dir_color[0];
+    }
+    f.counts = vec4(float(dirs.size()), 0.0f, 0.0f, 0.0f);
+    f.fog = vec4(vec3(srgb_to_linear(env.fog_light_color)) * env.fog_light_energy, env.fog_density);
+    f.fog2 = vec4(env.fog_aerial_perspective, env.fog_enabled ? 1.0f : 0.0f, env.fog_sky_affect, 0.0f);
+    f.ambient = vec4(vec3(srgb_to_linear(env.ambient_color)) * env.ambient_energy, std::clamp(env.ambient_sky_contribution, 0.0f, 1.0f));
+    f.ambient2 = vec4(env.ambient_energy, 0.0f, 0.0f, 0.0f);
+
+    // Shadows.
+    ensure_shadow_atlas(rs.shadow_atlas_size, sun ? sun->shadow_splits : 2);
+    if (sun) shadow_pass(*sun, cam, cam_t, aspect);
+    glBindBuffer(GL_UNIFORM_BUFFER, frame_ubo);
+    glBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof(FrameBlock), &f);
+
+    // Sky radiance map (ambient light and aerial perspective read it).
+    const Material* sky_mat = env.sky_material ? env.sky_material.get() : nullptr;
+    if (!sky_mat) {
+      gradient_sky.set("top_color", vec4(env.sky_top_color));
+      gradient_sky.set("horizon_color", vec4(env.sky_horizon_color));
+      gradient_sky.set("ground_color", vec4(env.ground_bottom_color));
+      sky_mat = &gradient_sky;
+    }
+    Program* skyp = program(sky_mat->shader.empty() ? "_sky_gradient" : sky_mat->shader, false, false, 1);
+    if (!skyp) {
+      sky_mat = &gradient_sky;
+      gradient_sky.set("top_color", vec4(env.sky_top_color));
+      gradient_sky.set("horizon_color", vec4(env.sky_horizon_color));
+      gradient_sky.set("ground_color", vec4(env.ground_bottom_color));
+      skyp = program("_sky_gradient", false, false, 1);
+    }
+    set_pass_matrix(vp);
+    set_blend(BlendMode::Opaque);
+    set_depth(false, false);
+    set_cull(CullMode::Disabled);
+    if (skyp) {
+      glBindFramebuffer(GL_FRAMEBUFFER, sky.fbo);
+      glViewport(0, 0, SKY_W, SKY_H);
+      use_program(skyp->id);
+      bind_material(*skyp, *sky_mat);
+      glUniform1i(skyp->u_sky_equirect, 1);
+      glUniform1f(skyp->u_sky_energy, env.sky_energy);
+      fullscreen();
+      glBindTexture(GL_TEXTURE_2D, sky.color);
+      glGenerateMipmap(GL_TEXTURE_2D);
+    }
+
+    // Main pass.
+    glBindFramebuffer(GL_FRAMEBUFFER, hdr.fbo);
+    glViewport(0, 0, iw, ih);
+    set_depth(true, true);
+    glClearColor(0, 0, 0, 1);
+    glClearDepth(1.0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glActiveTexture(GL_TEXTURE0 + UNIT_SHADOW);
+    glBindTexture(GL_TEXTURE_2D, shadow_tex);
+    glActiveTexture(GL_TEXTURE0 + UNIT_SKY);
+    glBindTexture(GL_TEXTURE_2D, sky.color);
+    glActiveTexture(GL_TEXTURE0);
+    default_instance_attribs();
+
+    opaque.clear();
+    transparent_idx.clear();
+    for (std::uint32_t i = 0; i < items.size(); ++i) {
+      DrawItem& it = items[i];
+      if (!frustum.intersects(it.bounds)) continue;
+      it.in_view = true;
+      if (!omni_refs.empty() && !(it.mat->unshaded)) {
+        nearest_point_lights(it.bounds, omni_refs, 4, light_tmp);
+        it.omni_n = int(light_tmp.size());
+        for (int k = 0; k < it.omni_n; ++k) it.omni[k] = light_tmp[std::size_t(k)];
+      }
+      (it.mat->is_transparent() ? transparent_idx : opaque).push_back(i);
+    }
+    std::sort(opaque.begin(), opaque.end(), [&](std::uint32_t a, std::uint32_t b) {
+      const DrawItem &x = items[a], &y = items[b];
+      if (x.prog != y.prog) return x.prog < y.prog;
+      if (x.mat != y.mat) return x.mat < y.mat;
+      return x.vao < y.vao;
+    });
+    for (std::uint32_t i : opaque) draw(items[i], false);
+
+    // Sky behind everything opaque: drawn only where the depth is still clear.
+    if (skyp) {
+      use_program(skyp->id);
+      bind_material(*skyp, *sky_mat);
+      glUniform1i(skyp->u_sky_equirect, 0);
+      glUniform1f(skyp->u_sky_energy, env.sky_energy);
+      set_blend(BlendMode::Opaque);
+      set_cull(CullMode::Disabled);
+      set_depth(true, false);
+      glDepthFunc(GL_LEQUAL);
+      fullscreen();
+      glDepthFunc(GL_LESS);
+    }
+
+    sort_buf.clear();
+    for (std::uint32_t i : transparent_idx) {
+      const DrawItem& it = items[i];
+      int prio = it.label ? it.label->render_priority + (it.label->no_depth_test ? 1000000 : 0) : it.mat->render_priority;
+      sort_buf.push_back({it.dist, prio, i});
+    }
+    sort_back_to_front(sort_buf);
+    for (const SortItem& s : sort_buf) draw(items[s.index], false);
+
+    // Statistics of the main pass.
+    for (std::uint32_t i : opaque) stats.primitives += items[i].triangles;
+    for (std::uint32_t i : transparent_idx) stats.primitives += items[i].triangles;
+    stats.objects = count_objects();
+
+    post(env, W, H, iw, ih, proj);
+    finish(W, H, present, t0);
+  }
+
+  std::size_t count_objects() {
+    // Items of one visual share its model matrix and bounds; count distinct (bounds, model) pairs in view.
+    std::size_t n = 0;
+    const DrawItem* prev = nullptr;
+    for (const DrawItem& it : items) {
+      if (!it.in_view) continue;
+      bool same = prev && prev->bounds.min == it.bounds.min && prev->bounds.max == it.bounds.max && prev->model == it.model;
+      if (!same) ++n;
+      prev = &it;
+    }
+    return n;
+  }
+
+  void shadow_pass(const DirectionalLight3D& sun, const Camera3D* cam, const Transform3D& cam_t, float aspect) {
+    int splits = sun.shadow_splits > 2 ? 4 : 2;
+    float max_d = std::min(sun.shadow_max_distance, cam->far);
+    std::vector<float>& d = split_buf;
+    d = cascade_split_distances(cam->near, max_d, splits);
+    int tile = shadow_w / 2;
+    glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo);
+    glViewport(0, 0, shadow_w, shadow_h);
+    set_depth(true, true);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 3.0f);
+    set_blend(BlendMode::Opaque);
+    default_instance_attribs();
+    vec3 ldir = sun.direction();
+    FrameBlock& f = fb;
+    // The shadow pass reads the camera block too (billboards, TIME), so upload it first.
+    glBindBuffer(GL_UNIFORM_BUFFER, frame_ubo);
+    glBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof(FrameBlock), &f);
+    for (int c = 0; c < splits; ++c) {
+      float zone = sun.shadow_blend_splits && c + 1 < splits ? (d[std::size_t(c)] - (c ? d[std::size_t(c - 1)] : cam->near)) * 0.1f : 0.0f;
+      float d0 = c == 0 ? cam->near : d[std::size_t(c - 1)] - (sun.shadow_blend_splits ? (d[std::size_t(c - 1)] - (c > 1 ? d[std::size_t(c - 2)] : cam->near)) * 0.1f : 0.0f);
+      float d1 = d[std::size_t(c)];
+      auto corners = frustum_slice_corners(cam_t, deg_to_rad(cam->fov), aspect, d0, d1);
+      CascadeFit fit = fit_cascade(corners, ldir, tile, 80.0f);
+      int tx = c % 2, ty = c / 2;
+      glViewport(tx * tile, ty * tile, tile, tile);
+      set_pass_matrix(fit.view_proj);
+      Frustum fr = Frustum::from_matrix(fit.view_proj);
+      for (const DrawItem& it : items) {
+        if (!it.cast_shadow || !it.shadow_prog) continue;
+        if (!fr.intersects(it.bounds)) continue;
+        draw(it, true);
+      }
+      // World to atlas tile: clip space to the tile's uv rectangle, depth to 0..1.
+      float sx = float(tile) / float(shadow_w), sy = float(tile) / float(shadow_h);
+      mat4 bias(1.0f);
+      bias[0][0] = 0.5f * sx;
+      bias[1][1] = 0.5f * sy;
+      bias[2][2] = 0.5f;
+      bias[3] = vec4(0.5f * sx + float(tx) * sx, 0.5f * sy + float(ty) * sy, 0.5f, 1.0f);
+      f.shadow_mat[c] = bias * fit.view_proj;
+      f.shadow_split[c] = d1;
+      float depth_range = 2.0f * fit.radius + 80.0f;
+      float blur_uv = (sun.shadow_blur + sun.angular_size * 0.5f) / float(shadow_w);
+      f.shadow_bias[c] = vec4(sun.shadow_bias / depth_range, sun.shadow_normal_bias * fit.texel_world, blur_uv, zone);
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    f.counts.y = float(splits);
+    f.counts.z = max_d * 0.85f;
+    f.counts.w = max_d;
+  }
+
+  void post(const Environment& env, int W, int H, int iw, int ih, const mat4& proj) {
+    set_blend(BlendMode::Opaque);
+    set_depth(false, false);
+    set_cull(CullMode::Disabled);
+    bool glow_on = env.glow_enabled && p_glow_pre && p_glow_down && p_glow_up;
+    bool ao_on = env.ssao_enabled && p_ssao;
+    int levels = 0;
+    if (glow_on) {
+      int w = std::max(1, iw / 2), h = std::max(1, ih / 2);
+      for (int i = 0; i < GLOW_LEVELS; ++i) {
+        ensure_target(glow[i], w, h, GL_R11F_G11F_B10F, false);
+        w = std::max(1, w / 2);
+        h = std::max(1, h / 2);
+      }
+      levels = GLOW_LEVELS;
+      glBindFramebuffer(GL_FRAMEBUFFER, glow[0].fbo);
+      glViewport(0, 0, glow[0].w, glow[0].h);
+      use_program(p_glow_pre);
+      glActiveTexture(GL_TEXTURE0);
+      glBindTexture(GL_TEXTURE_2D, hdr.color);
+      glUniform1i(glGetUniformLocation(p_glow_pre, "u_src"), 0);
+      glUniform2f(glGetUniformLocation(p_glow_pre, "u_texel"), 1.0f / float(iw), 1.0f / float(ih));
+      glUniform1f(glGetUniformLocation(p_glow_pre, "u_threshold"), env.glow_hdr_threshold);
+      glUniform1f(glGetUniformLocation(p_glow_pre, "u_bloom"), env.glow_bloom);
+      glUniform1f(glGetUniformLocation(p_glow_pre, "u_strength"), env.glow_strength);
+      fullscreen();
+      use_program(p_glow_down);
+      glUniform1i(glGetUniformLocation(p_glow_down, "u_src"), 0);
+      for (int i = 1; i < levels; ++i) {
+        glBindFramebuffer(GL_FRAMEBUFFER, glow[i].fbo);
+        glViewport(0, 0, glow[i].w, glow[i].h);
+        glBindTexture(GL_TEXTURE_2D, glow[i - 1].color);
+        glUniform2f(glGetUniformLocation(p_glow_down, "u_texel"), 1.0f / float(glow[i - 1].w), 1.0f / float(glow[i - 1].h));
+        fullscreen();
+      }
+      use_program(p_glow_up);
+      glUniform1i(glGetUniformLocation(p_glow_up, "u_src"), 0);
+      glEnable(GL_BLEND);
+      glBlendFunc(GL_ONE, GL_ONE);
+      st_blend = -1;
+      for (int i = levels - 1; i > 0; --i) {
+        glBindFramebuffer(GL_FRAMEBUFFER, glow[i - 1].fbo);
+        glViewport(0, 0, glow[i - 1].w, glow[i - 1].h);
+        glBindTexture(GL_TEXTURE_2D, glow[i].color);
+        glUniform2f(glGetUniformLocation(p_glow_up, "u_texel"), 1.0f / float(glow[i].w), 1.0f / float(glow[i].h));
+        fullscreen();
+      }
+      set_blend(BlendMode::Opaque);
+    }
+    if (ao_on) {
+      ensure_target(ssao, std::max(1, iw / 2), std::max(1, ih / 2), GL_R8, false);
+      glBindFramebuffer(GL_FRAMEBUFFER, ssao.fbo);
+      glViewport(0, 0, ssao.w, ssao.h);
+      use_program(p_ssao);
+      glActiveTexture(GL_TEXTURE0);
+      glBindTexture(GL_TEXTURE_2D, hdr.depth);
+      glUniform1i(glGetUniformLocation(p_ssao, "u_depth"), 0);
+      glUniformMatrix4fv(glGetUniformLocation(p_ssao, "u_inv_proj"), 1, GL_FALSE, glm::value_ptr(glm::inverse(proj)));
+      glUniformMatrix4fv(glGetUniformLocation(p_ssao, "u_proj"), 1, GL_FALSE, glm::value_ptr(proj));
+      glUniform2f(glGetUniformLocation(p_ssao, "u_texel"), 1.0f / float(iw), 1.0f / float(ih));
+      glUniform1f(glGetUniformLocation(p_ssao, "u_radius"), env.ssao_radius);
+      glUniform1f(glGetUniformLocation(p_ssao, "u_intensity"), env.ssao_intensity);
+      glUniform1f(glGetUniformLocation(p_ssao, "u_power"), env.ssao_power);
+      fullscreen();
+    }
+    // Composite: tone map, glow, occlusion, adjustments; upscales to the output.
+    glBindFramebuffer(GL_FRAMEBUFFER, out.fbo);
+    glViewport(0, 0, W, H);
+    if (!p_composite) return;
+    use_program(p_composite);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, hdr.color);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, glow_on ? glow[0].color : white_tex);
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, ao_on ? ssao.color : white_tex);
+    glActiveTexture(GL_TEXTURE0);
+    glUniform1i(glGetUniformLocation(p_composite, "u_color"), 0);
+    glUniform1i(glGetUniformLocation(p_composite, "u_glow"), 1);
+    glUniform1i(glGetUniformLocation(p_composite, "u_ao"), 2);
+    glUniform2f(glGetUniformLocation(p_composite, "u_ao_texel"), ao_on ? 1.0f / float(ssao.w) : 0.0f,
+                ao_on ? 1.0f / float(ssao.h) : 0.0f);
+    glUniform1i(glGetUniformLocation(p_composite, "u_glow_on"), glow_on);
+    glUniform1i(glGetUniformLocation(p_composite, "u_ao_on"), ao_on);
+    glUniform1f(glGetUniformLocation(p_composite, "u_glow_intensity"), env.glow_intensity);
+    glUniform1f(glGetUniformLocation(p_composite, "u_exposure"), env.tonemap_exposure);
+    glUniform1f(glGetUniformLocation(p_composite, "u_white"), std::max(env.tonemap_white, 0.001f));
+    glUniform1i(glGetUniformLocation(p_composite, "u_adjust_on"), env.adjustments_enabled);
+    glUniform3f(glGetUniformLocation(p_composite, "u_adjust"), env.adjustment_brightness, env.adjustment_contrast,
+                env.adjustment_saturation);
+    fullscreen();
+    // Leave sampler units as the next frame expects them.
+    glActiveTexture(GL_TEXTURE0);
+  }
+
+  void finish(int W, int H, bool present, std::chrono::steady_clock::time_point t0) {
+    // The interface draws over the finished frame at full resolution.
+    RenderServer& srv = render_server();
+    glBindFramebuffer(GL_FRAMEBUFFER, out.fbo);
+    glViewport(0, 0, W, H);
+    if (srv.interface_hook) {
+      srv.interface_hook(W, H);
+      reset_state_cache();
+      glFrontFace(GL_CW);
+    }
+    if (present) {
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, out.fbo);
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+      glBlitFramebuffer(0, 0, W, H, 0, 0, W, H, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindVertexArray(0);
+    st_vao = 0;
+    auto t1 = std::chrono::steady_clock::now();
+    stats.frame_ms = std::chrono::duration<double, std::milli>(t1 - t0).count();
+    if (last_frame_time.time_since_epoch().count() != 0) {
+      fps_accum += std::chrono::duration<double>(t1 - last_frame_time).count();
+      ++fps_frames;
+      if (fps_accum >= 1.0 || stats.fps == 0.0) {
+        stats.fps = fps_frames / std::max(fps_accum, 1e-9);
+        if (fps_accum >= 1.0) {
+          fps_accum = 0;
+          fps_frames = 0;
+        }
+      }
+    }
+    last_frame_time = t1;
+    srv.stats = stats;
+  }
+
+  std::vector<float> split_buf;
+};
+
+Renderer::Renderer() : impl_(std::make_unique<Impl>()) {
+  Renderer* self = this;
+  render_server().capture_hook = [self] { return self->capture(); };
+}
+
+Renderer::~Renderer() {
+  render_server().capture_hook = nullptr;
+}
+
+void Renderer::render(SceneTree& tree, int width, int height, bool present) {
+  WorldEnvironment* we = WorldEnvironment::find(&tree);
+  impl_->render(tree.root(), Camera3D::current(&tree), we ? we->environment.get() : nullptr, width, height, present);
+}
+
+void Renderer::render(Node* root, Camera3D* camera, const Environment* env, int width, int height, bool present) {
+  impl_->render(root, camera, env, width, height, present);
+}
+
+Image Renderer::capture() const {
+  const Target& t = impl_->out;
+  if (!t.fbo) return {};
+  std::vector<std::uint8_t> px(std::size_t(t.w) * std::size_t(t.h) * 4);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, t.fbo);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, t.w, t.h, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  // GL rows run bottom up.
+  Image img(t.w, t.h);
+  std::size_t row = std::size_t(t.w) * 4;
+  for (int y = 0; y < t.h; ++y) {
+    std::memcpy(img.data().data() + std::size_t(y) * row, px.data() + std::size_t(t.h - 1 - y) * row, row);
+  }
+  return img;
+}
+
+void Renderer::add_shader_source(const std::string& name, std::string source) {
+  impl_->sources[name] = std::move(source);
+  // Programs built from an older source are rebuilt on next use; materials look theirs up again.
+  for (auto it = impl_->programs.begin(); it != impl_->programs.end();) {
+    if (it->first == name || it->first.rfind(name + "|", 0) == 0) {
+      impl_->retired.push_back(std::move(it->second));
+      it = impl_->programs.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  ++impl_->epoch;
+}
+
+void Renderer::set_shader_dir(std::string dir) { impl_->shader_dir = std::move(dir); }
+
+bool Renderer::shader_ok(const std::string& name) { return impl_->program(name, false, false) != nullptr; }
+
+const RenderStats& Renderer::stats() const { return impl_->stats; }
+
+}  // namespace lum

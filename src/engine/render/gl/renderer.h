@@ -1,0 +1,52 @@
+#pragma once
+// The OpenGL 3.3 renderer. It walks a scene, uploads meshes, textures and instance data lazily
+// (when first drawn and whenever their version changes), and draws: cascaded shadows, opaque
+// objects, the sky, transparent objects back to front, then glow, ambient occlusion, tone
+// mapping and colour adjustments while upscaling the 3D pass to the output, and finally the
+// interface hook at full resolution.
+//
+// Needs a current GL context (see GlWindow). One renderer per context.
+
+#include <memory>
+#include <string>
+
+#include "engine/render/image.h"
+#include "engine/render/render_server.h"
+
+namespace lum {
+
+class Camera3D;
+class Node;
+class SceneTree;
+struct Environment;
+
+class Renderer {
+ public:
+  Renderer();
+  ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  // Draws the tree through its current camera, with its first WorldEnvironment.
+  void render(SceneTree& tree, int width, int height, bool present = true);
+  // Draws the subtree under `root`; `env` may be null (a plain default look).
+  void render(Node* root, Camera3D* camera, const Environment* env, int width, int height, bool present = true);
+
+  // The last finished frame, interface included; top row first.
+  Image capture() const;
+
+  // Shader sources: files shaders/<name>.glsl under the shader folder, or sources given here
+  // (which win). The folder defaults to $LUMAREL_SHADER_DIR, else the source tree's shaders/.
+  void add_shader_source(const std::string& name, std::string source);
+  void set_shader_dir(std::string dir);
+  // True when a shader by that name compiles and links (it is built if needed).
+  bool shader_ok(const std::string& name);
+
+  const RenderStats& stats() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace lum

@@ -1,0 +1,136 @@
+#include "engine/render/render_logic.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace lum {
+
+Frustum Frustum::from_matrix(const mat4& m) {
+  // Gribb and Hartmann: rows of the matrix combined (glm indexes [column][row]).
+  auto row = [&](int r) { return vec4(m[0][r], m[1][r], m[2][r], m[3][r]); };
+  Frustum f;
+  vec4 r0 = row(0), r1 = row(1), r2 = row(2), r3 = row(3);
+  f.planes = {r3 + r0, r3 - r0, r3 + r1, r3 - r1, r3 + r2, r3 - r2};
+  for (auto& p : f.planes) {
+    float l = glm::length(vec3(p));
+    if (l > 0) p /= l;
+  }
+  return f;
+}
+
+bool Frustum::intersects(const AABB& b) const {
+  if (!b.valid) return false;
+  for (const vec4& p : planes) {
+    // The box corner farthest along the plane normal.
+    vec3 v(p.x >= 0 ? b.max.x : b.min.x, p.y >= 0 ? b.max.y : b.min.y, p.z >= 0 ? b.max.z : b.min.z);
+    if (glm::dot(vec3(p), v) + p.w < 0) return false;
+  }
+  return true;
+}
+
+bool Frustum::intersects_sphere(const vec3& c, float r) const {
+  for (const vec4& p : planes) {
+    if (glm::dot(vec3(p), c) + p.w < -r) return false;
+  }
+  return true;
+}
+
+std::vector<float> cascade_split_distances(float near, float max_distance, int count, float lambda) {
+  count = std::max(1, count);
+  near = std::max(near, 0.001f);
+  max_distance = std::max(max_distance, near * 1.001f);
+  std::vector<float> d(static_cast<std::size_t>(count));
+  for (int i = 1; i <= count; ++i) {
+    float t = float(i) / float(count);
+    float lg = near * std::pow(max_distance / near, t);
+    float un = near + (max_distance - near) * t;
+    d[std::size_t(i - 1)] = lambda * lg + (1.0f - lambda) * un;
+  }
+  d.back() = max_distance;
+  return d;
+}
+
+std::array<vec3, 8> frustum_slice_corners(const Transform3D& cam, float fov_y, float aspect, float d0, float d1) {
+  std::array<vec3, 8> c{};
+  float t = std::tan(fov_y * 0.5f);
+  vec3 x = glm::normalize(cam.basis[0]), y = glm::normalize(cam.basis[1]), z = glm::normalize(cam.basis[2]);
+  int k = 0;
+  for (float d : {d0, d1}) {
+    float hy = d * t, hx = hy * aspect;
+    for (int sy = -1; sy <= 1; sy += 2) {
+      for (int sx = -1; sx <= 1; sx += 2) c[std::size_t(k++)] = cam.origin - z * d + x * (hx * float(sx)) + y * (hy * float(sy));
+    }
+  }
+  return c;
+}
+
+CascadeFit fit_cascade(const std::array<vec3, 8>& corners, const vec3& light_dir, int resolution, float caster_reach) {
+  CascadeFit f;
+  vec3 center(0.0f);
+  for (const vec3& p : corners) center += p;
+  center /= 8.0f;
+  float r = 0.0f;
+  for (const vec3& p : corners) r = std::max(r, glm::length(p - center));
+  r = std::ceil(r * 16.0f) / 16.0f;  // steadier size frame to frame
+  vec3 dir = glm::normalize(light_dir);
+  vec3 up = std::abs(dir.y) > 0.99f ? vec3(0, 0, 1) : vec3(0, 1, 0);
+  // Light space axes: look along dir.
+  Transform3D basis_only = Transform3D::looking_at(vec3(0.0f), dir, up);
+  mat4 rot = basis_only.affine_inverse().to_mat4();
+  // Snap the centre to whole texels in light space.
+  float texel = 2.0f * r / float(std::max(1, resolution));
+  vec4 lc = rot * vec4(center, 1.0f);
+  lc.x = std::floor(lc.x / texel) * texel;
+  lc.y = std::floor(lc.y / texel) * texel;
+  vec3 snapped = vec3(glm::inverse(rot) * lc);
+  float back = r + caster_reach;
+  vec3 eye = snapped - dir * back;
+  f.view = Transform3D::looking_at(eye, snapped, up).affine_inverse().to_mat4();
+  f.proj = glm::ortho(-r, r, -r, r, 0.0f, back + r);
+  f.view_proj = f.proj * f.view;
+  f.radius = r;
+  f.texel_world = texel;
+  f.center = snapped;
+  return f;
+}
+
+void sort_back_to_front(std::vector<SortItem>& items) {
+  std::stable_sort(items.begin(), items.end(), [](const SortItem& a, const SortItem& b) {
+    if (a.priority != b.priority) return a.priority < b.priority;
+    return a.distance > b.distance;
+  });
+}
+
+bool visibility_range_hidden(bool hidden_before, float distance, float end, float margin) {
+  if (end <= 0.0f) return false;
+  if (hidden_before) return !(distance < end - std::max(0.0f, margin));
+  return distance >= end;
+}
+
+void nearest_point_lights(const AABB& box, const std::vector<PointLightRef>& lights, int max_count,
+                          std::vector<int>& out) {
+  out.clear();
+  if (!box.valid || max_count <= 0) return;
+  // Small fixed buffer: objects take only a few lights.
+  std::array<std::pair<float, int>, 16> best{};
+  int n = 0;
+  int cap = std::min(max_count, 16);
+  for (int i = 0; i < int(lights.size()); ++i) {
+    const auto& l = lights[std::size_t(i)];
+    vec3 q = glm::clamp(l.position, box.min, box.max);
+    float d2 = glm::dot(q - l.position, q - l.position);
+    if (d2 > l.range * l.range) continue;
+    float key = glm::dot(box.center() - l.position, box.center() - l.position);
+    if (n < cap) {
+      best[std::size_t(n++)] = {key, i};
+    } else if (key < best[std::size_t(cap - 1)].first) {
+      best[std::size_t(cap - 1)] = {key, i};
+    } else {
+      continue;
+    }
+    std::sort(best.begin(), best.begin() + n);
+  }
+  for (int i = 0; i < n; ++i) out.push_back(best[std::size_t(i)].second);
+}
+
+}  // namespace lum

@@ -1,0 +1,65 @@
+#pragma once
+// The renderer's decisions that need no GL: frustum culling, cascade splits and fits,
+// transparent order, visibility-range hysteresis and the choice of point lights per object.
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/render/mesh.h"
+
+namespace lum {
+
+// Six planes (a, b, c, d) with a·x + b·y + c·z + d >= 0 inside, normals unit length.
+struct Frustum {
+  std::array<vec4, 6> planes{};
+  static Frustum from_matrix(const mat4& view_proj);
+  // Conservative: true unless the box lies wholly outside one plane.
+  bool intersects(const AABB& box) const;
+  bool intersects_sphere(const vec3& c, float r) const;
+};
+
+// Far distances of each cascade, blending logarithmic and even splits by `lambda` (1: all
+// logarithmic). Cascade i spans [i == 0 ? near : d[i-1], d[i]]; the last ends at max_distance.
+std::vector<float> cascade_split_distances(float near, float max_distance, int count, float lambda = 0.8f);
+
+// Corners of the part of a perspective view between distances d0 and d1 along its axis.
+// `camera` is the camera's global transform (looking along -z), fov_y in radians.
+std::array<vec3, 8> frustum_slice_corners(const Transform3D& camera, float fov_y, float aspect, float d0, float d1);
+
+struct CascadeFit {
+  mat4 view{1.0f};
+  mat4 proj{1.0f};
+  mat4 view_proj{1.0f};
+  float radius = 0.0f;       // half width of the square the cascade covers
+  float texel_world = 0.0f;  // metres per shadow texel
+  vec3 center{0.0f};
+};
+// An orthographic light view that holds the whole slice whatever the camera's turn (a sphere
+// round the corners), snapped to whole texels so that shadows do not shimmer as the camera
+// moves. `caster_reach` pulls the near plane toward the light for casters outside the slice.
+CascadeFit fit_cascade(const std::array<vec3, 8>& corners, const vec3& light_dir, int resolution, float caster_reach);
+
+// Transparent drawing order: lower priority first, then farther first; ties keep their order.
+struct SortItem {
+  float distance = 0.0f;
+  int priority = 0;
+  std::uint32_t index = 0;
+};
+void sort_back_to_front(std::vector<SortItem>& items);
+
+// Visibility end distance with hysteresis. Returns whether the object is hidden now, given
+// whether it was hidden last frame. Shown objects hide at `end`; hidden ones come back only
+// inside end - margin. end <= 0 means no limit.
+bool visibility_range_hidden(bool hidden_before, float distance, float end, float margin);
+
+// The indices of up to `max_count` point lights whose range reaches the box, nearest first.
+struct PointLightRef {
+  vec3 position{0.0f};
+  float range = 0.0f;
+};
+void nearest_point_lights(const AABB& box, const std::vector<PointLightRef>& lights, int max_count,
+                          std::vector<int>& out);
+
+}  // namespace lum

@@ -1,0 +1,49 @@
+#pragma once
+// Renders models offscreen from fixed cameras into one PNG contact sheet: one row per model,
+// one column per camera. For the prop and character galleries.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/node.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+
+namespace lum {
+
+struct GalleryItem {
+  std::string name;
+  // Either a mesh (drawn with `material`, or its own surface materials) ...
+  std::shared_ptr<Mesh> mesh;
+  std::shared_ptr<Material> material;
+  // ... or a node tree built on demand (characters, models made of several nodes).
+  std::function<std::unique_ptr<Node>()> make;
+};
+
+// A camera looking at the model's bounds from `direction` (toward the camera, need not be unit),
+// far enough back that the whole model fits.
+struct GalleryCamera {
+  vec3 direction{0.0f, 0.3f, 1.0f};
+  float fov = 35.0f;
+};
+
+struct GalleryOptions {
+  int cell_width = 320;
+  int cell_height = 320;
+  bool ground = true;   // a plain ground disc under the model
+  bool shadows = true;
+  // Steps the scene tree this many frames (1/60 s) before drawing, for animated models.
+  int warmup_frames = 1;
+};
+
+// Front, three-quarter, side and back views.
+std::vector<GalleryCamera> default_gallery_cameras();
+
+// Draws every item from every camera and writes the sheet; false when no GL context could be
+// made or the file could not be written. Makes its own offscreen context when none is current.
+bool render_gallery(const std::vector<GalleryItem>& items, const std::vector<GalleryCamera>& cameras,
+                    const std::string& out_png, const GalleryOptions& options = {});
+
+}  // namespace lum
