@@ -1,7 +1,9 @@
 #pragma once
 // Small helpers shared by the prop libraries' sources (not part of any library's interface).
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/core/random.h"
 #include "world/mesh_kit.h"
@@ -28,6 +30,33 @@ inline Transform3D along_from(const vec3& from, const vec3& dir) { return Transf
 // Sets the alpha of vertices [first, end) to a.
 inline void set_alpha(MeshKit& k, std::size_t first, float a) {
   for (std::size_t i = first; i < k.cols.size(); ++i) k.cols[i].a = a;
+}
+
+}  // namespace lum::propu
+
+namespace lum::propu {
+
+// One flat triangle facing n (wound by the kit's rule).
+inline void tri(MeshKit& k, const vec3& a, const vec3& b, const vec3& c, const vec3& n, const Color& col) {
+  vec3 nn = glm::normalize(n);
+  int i0 = k._v(a, nn, col), i1 = k._v(b, nn, col), i2 = k._v(c, nn, col);
+  k._tri(i0, i1, i2);
+}
+
+// An open surface of revolution that is seen from inside too (pots, bowls, baskets): the profile
+// outward, then the same surface again facing in.
+inline void lathe_two_sided(MeshKit& k, const Transform3D& xf, std::vector<vec2> profile, int segs, const Color& out,
+                            const Color& in) {
+  k.lathe(xf, profile, segs, out);
+  std::reverse(profile.begin(), profile.end());
+  k.lathe(xf, profile, segs, in);
+}
+
+// Sway weights of vertices [first, end) rising with height: 0 at y0, `top` from y1 up, so the
+// foot of a trunk or stem stays put while its crown moves.
+inline void sway_ramp(MeshKit& k, std::size_t first, float y0, float y1, float top) {
+  for (std::size_t i = first; i < k.cols.size(); ++i)
+    k.cols[i].a = top * std::clamp((k.verts[i].y - y0) / (y1 - y0), 0.0f, 1.0f);
 }
 
 }  // namespace lum::propu

@@ -205,9 +205,9 @@ std::shared_ptr<Mesh> Props::sheep_mesh(const Color& wool) {
   k.sphere(T(vec3(0, 0.82f, 0.12f), 0, vec3(0.8f, 0.6f, 0.9f)), 0.33f, 7, 4, lightened(wool, 0.03f));
   k.sphere(T(vec3(0, 0.8f, 0.55f), 0, vec3(0.75f, 0.85f, 1.1f)), 0.19f, 7, 4, face);
   k.sphere(T(vec3(0, 0.92f, 0.5f)), 0.13f, 6, 4, wool);
-  // Facing +z the sheep's right is -x; both ears droop outward.
-  k.box(TR(vec3(-0.17f, 0.86f, 0.52f), vec3(0, 0, 30)), vec3(0.16f, 0.05f, 0.09f), face);
-  k.box(TR(vec3(0.17f, 0.86f, 0.52f), vec3(0, 0, -30)), vec3(0.16f, 0.05f, 0.09f), face);
+  // Both ears rolled with the outer end up, as on the animal sheep.
+  k.box(TR(vec3(0.17f, 0.86f, 0.52f), vec3(0, 0, 30)), vec3(0.16f, 0.05f, 0.09f), face);
+  k.box(TR(vec3(-0.17f, 0.86f, 0.52f), vec3(0, 0, -30)), vec3(0.16f, 0.05f, 0.09f), face);
   for (float x : {-0.18f, 0.18f})
     for (float z : {-0.28f, 0.28f}) k.cylinder(T(vec3(x, 0, z)), 0.05f, 0.055f, 0.42f, 5, face);
   return k.build(rigid_material());

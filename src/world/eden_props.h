@@ -1,0 +1,80 @@
+#pragma once
+// Eden prop library: the first phase's camp, hut, farm plot, trees, stones, altar stones and the
+// garden gate. Its colours, hut sizes and stick utility `_lean` serve the other libraries too.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/random.h"
+#include "world/mesh_kit.h"
+#include "world/props.h"
+
+namespace lum {
+
+// The four stages of the hut, in one frame (origin at the floor's centre, door toward +z).
+struct HutParts {
+  std::shared_ptr<Mesh> base, posts, walls, roof;
+};
+
+// One stone of a stone altar: its mesh, modelled about its own centre, and that centre in the
+// altar's frame.
+struct AltarStone {
+  std::shared_ptr<Mesh> mesh;
+  vec3 pos{0.0f};
+};
+
+class EdenProps {
+ public:
+  EdenProps() = delete;
+
+  static constexpr Color HIDE = rgb(0.62f, 0.46f, 0.3f);
+  static constexpr Color STRAW = rgb(0.83f, 0.7f, 0.4f);
+  static constexpr Color STRAW_DARK = rgb(0.68f, 0.55f, 0.3f);
+  static constexpr Color POLE = rgb(0.46f, 0.34f, 0.22f);
+  static constexpr Color SOIL = rgb(0.36f, 0.25f, 0.16f);
+  static constexpr Color SOIL_WET = rgb(0.25f, 0.17f, 0.11f);
+  static constexpr Color SPROUT = rgb(0.42f, 0.68f, 0.28f);
+  static constexpr Color WHEAT = rgb(0.93f, 0.78f, 0.36f);
+  static constexpr Color WHEAT_STEM = rgb(0.8f, 0.68f, 0.34f);
+  static constexpr Color SACRED = rgb(0.95f, 0.93f, 0.86f);
+
+  static constexpr float HUT_RADIUS = 2.3f;
+  static constexpr float HUT_WALL = 1.7f;
+
+  // A capped tapering stick from a (radius r0) to b (radius r1). Nothing for a zero-length stick;
+  // one pointing straight down is turned over rather than rising from a.
+  static void _lean(MeshKit& k, const vec3& a, const vec3& b, float r0, float r1, const Color& c, int segs = 5);
+
+  // --- camp, hut and farm
+  static std::shared_ptr<Mesh> campfire();
+  static std::shared_ptr<Mesh> flame();  // no material: callers glow it
+  static std::shared_ptr<Mesh> log_pile();
+  static std::shared_ptr<Mesh> stone_pile();
+  static std::shared_ptr<Mesh> bedroll();
+  static HutParts hut_parts();
+  static std::shared_ptr<Mesh> hut_details();
+  static std::shared_ptr<Mesh> plot_marker();
+  static std::shared_ptr<Mesh> tilled(bool wet = false);
+  static std::shared_ptr<Mesh> sprouts();
+  static std::shared_ptr<Mesh> wheat();
+  static std::shared_ptr<Mesh> sheaf();
+  static std::shared_ptr<Mesh> hoe();
+
+  // --- trees, stones, altar and gate
+  static std::shared_ptr<Mesh> dry_tree(Rng& rng);
+  static std::shared_ptr<Mesh> stump();
+  static std::shared_ptr<Mesh> loose_stone(Rng& rng);
+  static std::shared_ptr<Mesh> sacred_stone(Rng& rng);
+  static std::vector<AltarStone> altar_stones();
+  static PropBuild eden_gate(float gate = 4.0f);
+  static std::shared_ptr<Mesh> flaming_sword();  // no material
+  static std::shared_ptr<Mesh> cherub();         // no material
+  static std::shared_ptr<Mesh> tree_of_life();
+  static std::shared_ptr<Mesh> garden_tree(Rng& rng);
+
+ private:
+  static std::shared_ptr<Material> _mat() { return Props::rigid_material(); }
+};
+
+}  // namespace lum
