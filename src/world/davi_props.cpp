@@ -1,5 +1,6 @@
 #include "world/davi_props.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "world/moises_props.h"
@@ -243,6 +244,8 @@ std::shared_ptr<Mesh> DaviProps::waterfall(float height) {
 // ---------------------------------------------------------------- city walls
 
 PropBuild DaviProps::wall_segment(float length, float height) {
+  // A negative length would turn the wall's faces inside out; it is no wall at all.
+  length = std::max(length, 0.0f);
   MeshKit k;
   k.block(vec3(0.0f, height / 2.0f, 0.0f), vec3(length, height, 1.2f), WALL_STONE);
   // A wall shorter than one merlon slot has none (and no slot width to divide by).

@@ -360,6 +360,7 @@ PropBuild NatalProps::temple() {
   PropBuild t;
   t.mesh = k.build(_mat());
   t.values = {{"top", 1.0f}, {"half_x", 12.0f}, {"half_z", 14.0f}, {"altar_z", 2.0f}, {"sanctuary_z", -9.0f}};
+  t.points["half"] = vec3(12.0f, 0.0f, 14.0f);
   t.boxes.push_back(cbox(vec3(0.0f, -1.0f, 0.0f), vec3(24.6f, 4.0f, 28.6f)));
   // The ramp over the steps, lowest at its +z end: from the court's edge at 1.0 down to the ground.
   const float ramp_len = std::sqrt(2.6f * 2.6f + 1.0f);

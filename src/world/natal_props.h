@@ -54,7 +54,7 @@ class NatalProps {
   static PropBuild fountain();
   static std::shared_ptr<Mesh> stone_bench();
   // Values: "top" 1.0 (the court floor above the origin), "half_x" 12 and "half_z" 14 (the podium's
-  // half extents), "altar_z" 2.0 and "sanctuary_z" -9.0.
+  // half extents, also as the point "half" (12, 0, 14)), "altar_z" 2.0 and "sanctuary_z" -9.0.
   static PropBuild temple();
 
  private:

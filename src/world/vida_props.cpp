@@ -1,5 +1,6 @@
 #include "world/vida_props.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -118,6 +119,9 @@ std::shared_ptr<Mesh> VidaProps::plot(const std::string& state) {
 
 std::shared_ptr<Mesh> VidaProps::crop(const std::string& crop_id, int stage) {
   static std::map<std::string, std::shared_ptr<Mesh>> cache;
+  // Growth past ripe (or a stage below 0) shows the nearest stage: a negative stage would give
+  // negative radii and a crown count below zero, and the cache stays at five meshes a crop.
+  stage = std::clamp(stage, 0, 4);
   char key[96];
   std::snprintf(key, sizeof key, "%s_%d", crop_id.c_str(), stage);
   auto it = cache.find(key);

@@ -37,8 +37,8 @@ class VidaProps {
   static std::shared_ptr<Material> _mat();
   // "vazio" (empty), "molhado" (wet); any other state the tilled look.
   static std::shared_ptr<Mesh> plot(const std::string& state);
-  // The crop at a stage 0 to 4, made once per crop and stage and shared; an id outside the crop
-  // table gives an empty mesh.
+  // The crop at a stage 0 to 4 (others clamped into it), made once per crop and stage and shared;
+  // an id outside the crop table gives an empty mesh.
   static std::shared_ptr<Mesh> crop(const std::string& crop_id, int stage);
   static std::shared_ptr<Mesh> fence();
   static std::shared_ptr<Mesh> oven();

@@ -532,6 +532,15 @@ INSTANTIATE_TEST_SUITE_P(Lengths, DaviWall,
                          ::testing::Values(WallCase{18.0f, 8, 9}, WallCase{6.5f, 3, 3}, WallCase{1.9f, 1, 0},
                                            WallCase{1.0f, 0, 0}, WallCase{0.0f, 0, 0}));
 
+// A negative length is no wall: no faces turned inside out, no merlons, an empty box.
+TEST(DaviProps, NegativeWallLengthIsEmpty) {
+  const PropBuild p = DaviProps::wall_segment(-4.0f);
+  EXPECT_TRUE(test::mesh_is_sound(*p.mesh));
+  ASSERT_EQ(p.boxes.size(), 1u);
+  EXPECT_EQ(p.boxes[0].size.x, 0.0f);
+  EXPECT_EQ(count_colour(*p.mesh, darkened(DaviProps::WALL_STONE, 0.06f)), 0);
+}
+
 TEST(DaviProps, TowerDefaults) {
   const PropBuild t = DaviProps::tower();
   const AABB b = t.mesh->aabb();
@@ -620,6 +629,7 @@ TEST(NatalProps, TempleBoxesAndValues) {
   EXPECT_FLOAT_EQ(t.value("half_z"), 14.0f);
   EXPECT_FLOAT_EQ(t.value("altar_z"), 2.0f);
   EXPECT_FLOAT_EQ(t.value("sanctuary_z"), -9.0f);
+  expect_vec(t.point("half"), {12, 0, 14});
 }
 
 // The ramp's top runs from the court's edge at height 1.0 down to the ground past the lowest step.
@@ -650,6 +660,15 @@ TEST(VidaProps, UnknownCropGivesAnEmptyMesh) {
   ASSERT_TRUE(m);
   EXPECT_TRUE(m->surfaces.empty());
   EXPECT_NE(m, VidaProps::crop("milho", 2));
+}
+
+// Stages outside 0..4 show the nearest stage and share its mesh: no negative radii or crown counts,
+// and the cache keeps five meshes a crop.
+TEST(VidaProps, StagesOutsideTheRangeAreClamped) {
+  EXPECT_EQ(VidaProps::crop("videira", -3), VidaProps::crop("videira", 0));
+  EXPECT_EQ(VidaProps::crop("videira", 9), VidaProps::crop("videira", 4));
+  EXPECT_EQ(VidaProps::crop("trigo", -1), VidaProps::crop("trigo", 0));
+  EXPECT_TRUE(test::mesh_is_sound(*VidaProps::crop("figueira", -7)));
 }
 
 struct CropCase {
