@@ -1,0 +1,31 @@
+// Character models of the pack: the colour texture is a grid of 8 x 3 flat swatches (row 0 at
+// the top, v = 0, as glTF lays out texture coordinates). A texel in the swatch of one of the
+// first swap_count cells takes that cell's colour; a glow above 0 lights the whole surface.
+uniform sampler2D albedo_tex;
+uniform int swap_count = 0;
+uniform vec2 swap_cells[12];   // (column, row); spare slots (-10, -10) match nothing
+uniform vec3 swap_colors[12];  // sRGB
+uniform float glow = 0.0;      // 0: no glow
+uniform vec4 glow_color = vec4(1.0, 0.88, 0.55, 1.0);
+
+void fragment(inout Fragment f) {
+  vec3 albedo = texture(albedo_tex, f.uv).rgb;
+  // The swatch is found from the texture coordinate, not the texel's colour, so filtering at a
+  // swatch's edge never changes which override applies.
+  vec2 cell = floor(clamp(f.uv, vec2(0.0), vec2(0.99999)) * vec2(8.0, 3.0));
+  for (int i = 0; i < 12; ++i) {
+    if (i >= swap_count) break;
+    if (all(lessThan(abs(cell - swap_cells[i]), vec2(0.5)))) {
+      albedo = srgb_to_linear(swap_colors[i]);
+      break;
+    }
+  }
+  f.albedo = albedo;
+  if (glow > 0.0) {
+    vec3 g = srgb_to_linear(glow_color.rgb);
+    // A soft rim keeps the figure's shape readable inside its own light.
+    float rim = 1.0 - max(dot(f.normal, f.view_dir), 0.0);
+    f.albedo = mix(albedo, g, clamp(glow * 0.5, 0.0, 1.0));
+    f.emission += g * glow * (1.2 + 1.5 * rim * rim);
+  }
+}
