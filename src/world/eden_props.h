@@ -2,8 +2,10 @@
 // Eden prop library: the first phase's camp, hut, farm plot, trees, stones, altar stones and the
 // garden gate. Its colours, hut sizes and stick utility `_lean` serve the other libraries too.
 
+#include <array>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/random.h"
@@ -12,9 +14,20 @@
 
 namespace lum {
 
-// The four stages of the hut, in one frame (origin at the floor's centre, door toward +z).
+// The four stages of the hut, in one frame (origin at the floor's centre, door toward +z). The
+// places name their nodes "hut_" + key and show them in the order of KEYS.
 struct HutParts {
   std::shared_ptr<Mesh> base, posts, walls, roof;
+
+  static constexpr std::array<const char*, 4> KEYS{"base", "posts", "walls", "roof"};
+  // The part under a key; null for any other key.
+  std::shared_ptr<Mesh> at(std::string_view key) const {
+    if (key == "base") return base;
+    if (key == "posts") return posts;
+    if (key == "walls") return walls;
+    if (key == "roof") return roof;
+    return nullptr;
+  }
 };
 
 // One stone of a stone altar: its mesh, modelled about its own centre, and that centre in the

@@ -20,6 +20,7 @@ int NoeProps::_plank_rows(float height) { return std::max(1, int(std::lround(dou
 
 void NoeProps::_plank_wall(MeshKit& k, float a0, float a1, float fixed, float y0, float y1, const Color& base, Rng& rng,
                            const std::vector<Hole>& holes, bool along_z, float thick) {
+  if (!(y1 > y0) || !(a1 > a0)) return;  // a reversed span would give boxes of negative size
   const int rows = _plank_rows(y1 - y0);
   const float rh = (y1 - y0) / float(rows);
   std::vector<vec2> segs, next;

@@ -6,9 +6,11 @@
 // Ark frame: metres, origin in the middle of the hull's underside, x along the length (-21 the
 // living corner and window, +21 the stores), the door in the +z side at x = 0.
 
+#include <array>
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/random.h"
@@ -25,9 +27,20 @@ struct StallRow {
   float width;
 };
 
-// The cabin's stages, in one frame (origin mid-footprint, door in the +z wall).
+// The cabin's stages, in one frame (origin mid-footprint, door in the +z wall). The places name
+// their nodes "cab_" + key and show them in the order of KEYS.
 struct CabinParts {
   std::shared_ptr<Mesh> base, walls, roof, details;
+
+  static constexpr std::array<const char*, 4> KEYS{"base", "walls", "roof", "details"};
+  // The part under a key; null for any other key.
+  std::shared_ptr<Mesh> at(std::string_view key) const {
+    if (key == "base") return base;
+    if (key == "walls") return walls;
+    if (key == "roof") return roof;
+    if (key == "details") return details;
+    return nullptr;
+  }
 };
 
 class NoeProps {
@@ -80,7 +93,7 @@ class NoeProps {
     float a0, a1, y0, y1;
   };
   // Horizontal planks from a0 to a1 (along x, or z when along_z) and y0 to y1, in the plane
-  // z = fixed (x = fixed). Holes cut whole rows.
+  // z = fixed (x = fixed). Holes cut whole rows. An empty or reversed span adds nothing.
   static void _plank_wall(MeshKit& k, float a0, float a1, float fixed, float y0, float y1, const Color& base, Rng& rng,
                           const std::vector<Hole>& holes = {}, bool along_z = false, float thick = 0.16f);
   // Rows of a plank wall of that height: the nearest whole number to height / 0.4, at least 1.

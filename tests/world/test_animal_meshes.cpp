@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/render/visual.h"
 #include "world/kit_checks.h"
 
 namespace lum {
@@ -59,6 +60,15 @@ TEST(AnimalMeshes, DeerSpotsRepeat) {
   N::_deer(a, false);
   N::_deer(b, false);
   EXPECT_EQ(a.verts, b.verts);
+}
+
+TEST(AnimalMeshes, AGoldCalfLeavesTheOxenAlone) {
+  MeshInstance3D calf("calf", N::animal("boi", false)), ox("ox", N::animal("boi", false));
+  auto gold = std::make_shared<Material>();
+  calf.material_override = gold;
+  EXPECT_EQ(calf.material_for(0), gold);
+  EXPECT_EQ(ox.material_for(0), Props::rigid_material());
+  EXPECT_EQ(N::animal("boi", false)->surfaces[0].material, Props::rigid_material());
 }
 
 TEST(AnimalMeshes, UnknownSpeciesIsAnEmptyCachedMesh) {

@@ -135,6 +135,18 @@ TEST(EdenProps, HutPartCounts) {
   }
 }
 
+TEST(EdenProps, HutPartsByKey) {
+  HutParts h = E::hut_parts();
+  std::set<Mesh*> seen;
+  for (const char* key : HutParts::KEYS) {
+    ASSERT_NE(h.at(key), nullptr) << key;
+    seen.insert(h.at(key).get());
+  }
+  EXPECT_EQ(seen.size(), 4u);
+  EXPECT_EQ(h.at("walls"), h.walls);
+  EXPECT_EQ(h.at("details"), nullptr);
+}
+
 TEST(EdenProps, AltarStonesInBuildOrder) {
   auto stones = E::altar_stones();
   ASSERT_EQ(stones.size(), 7u);

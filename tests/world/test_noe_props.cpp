@@ -114,6 +114,10 @@ TEST(NoePlankWall, HolesCutWholeRowsWithTolerance) {
   // A sliver under 0.05 m beside a hole is not drawn.
   EXPECT_EQ(planks(0, 4, 0, 0.4f, {{0.04f, 2, -1, 1}}), 1u);
   EXPECT_EQ(planks(0, 4, 0, 0.4f, {{0.06f, 2, -1, 1}}), 2u);
+  // An empty or reversed span adds nothing.
+  EXPECT_EQ(planks(0, 4, 1, 1, {}), 0u);
+  EXPECT_EQ(planks(0, 4, 1, 0.5f, {}), 0u);
+  EXPECT_EQ(planks(4, 0, 0, 1, {}), 0u);
   // Two holes in one row.
   EXPECT_EQ(planks(0, 4, 0, 0.4f, {{1, 1.5f, -1, 1}, {2, 2.5f, -1, 1}}), 3u);
 }
@@ -243,6 +247,9 @@ TEST(NoeCabin, DoorwayAndCurtain) {
   }
   const AABB& d = c.details->aabb();
   EXPECT_NEAR(d.min.x, -1.4f - 0.37f, 1e-3f);  // the basket; the curtain starts at -0.5
+  for (const char* key : CabinParts::KEYS) EXPECT_NE(c.at(key), nullptr) << key;
+  EXPECT_EQ(c.at("details"), c.details);
+  EXPECT_EQ(c.at("posts"), nullptr);
   CabinParts again = N::cabin_parts();
   EXPECT_TRUE(test::same_arrays(*c.roof, *again.roof));
 }
