@@ -163,4 +163,12 @@ std::string partner_name(std::string_view id) {
   return h ? h->name : std::string();
 }
 
+std::string hero_look(std::string_view id) {
+  static constexpr std::string_view kOwnLooks[] = {"adao", "eva", "noe", "sem", "abraao",
+                                                   "sara", "moises", "davi", "jose"};
+  for (std::string_view l : kOwnLooks)
+    if (l == id) return std::string(l);
+  return "jesus";
+}
+
 }  // namespace lum::PhaseData

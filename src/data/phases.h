@@ -58,6 +58,10 @@ std::string hero_name(std::string_view id);
 std::string partner_id(std::string_view hero);
 // The partner's display name, or empty when there is no partner or the partner has no row.
 std::string partner_name(std::string_view hero);
+// The character catalogue's look for a hero, by the name of the catalogue's function
+// that makes it: the id itself for the heroes and partners that have a look of their
+// own, "jesus" for any other id.
+std::string hero_look(std::string_view hero);
 
 }  // namespace PhaseData
 

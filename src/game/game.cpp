@@ -5,6 +5,7 @@
 
 #include "data/content_loader.h"
 #include "engine/core/scene_tree.h"
+#include "engine/input/input.h"
 #include "engine/io/files.h"
 
 namespace lum {
@@ -26,6 +27,7 @@ Game::Game(const Options& options, Config config)
   // Game keeps counting (timers, the frame-rate probe's checks) under the pause menu.
   set_process_mode(ProcessMode::Always);
   reset_virtues();
+  if (Input* in = Input::current()) register_input_actions(in->actions());
   touch_mode = wants_touch(options);
   vida = vida_default();
   load_settings();
@@ -86,6 +88,7 @@ const PhaseInfo& Game::phase_info(std::string_view id) const { return PhaseData:
 std::string Game::hero_name() const { return PhaseData::hero_name(hero); }
 std::string Game::partner_id() const { return PhaseData::partner_id(hero); }
 std::string Game::partner_name() const { return PhaseData::partner_name(hero); }
+std::string Game::hero_look() const { return PhaseData::hero_look(hero); }
 
 void Game::start_phase(const std::string& id, const std::string& mode, const std::string& hero_id) {
   pending = PendingRequest{mode, hero_id};

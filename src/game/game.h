@@ -29,6 +29,7 @@
 #include "engine/core/options.h"
 #include "engine/core/random.h"
 #include "engine/core/signal.h"
+#include "engine/input/action_map.h"
 #include "engine/io/json.h"
 #include "game/services.h"
 
@@ -87,13 +88,13 @@ struct PendingRequest {
   bool empty() const { return mode.empty(); }
 };
 
-// One input action: keys by physical position (SDL scancode names), gamepad buttons
-// and one optional axis direction (SDL game-controller names).
+// One input action: keys by physical position, gamepad buttons and one optional
+// axis direction.
 struct InputActionDef {
   std::string name;
-  std::vector<std::string> keys;
-  std::vector<std::string> buttons;
-  std::string axis;  // "leftx", "lefty", "rightx", "righty" or empty
+  std::vector<SDL_Scancode> keys;
+  std::vector<SDL_GameControllerButton> buttons;
+  SDL_GameControllerAxis axis = SDL_CONTROLLER_AXIS_INVALID;  // none
   int axis_dir = 0;  // -1 or +1
 };
 
@@ -202,7 +203,6 @@ class Game : public Node {
   int frame_cap = 0;  // 0: none
   bool mouse_captured = false;
   RenderHooks* render_hooks = nullptr;
-  InputHooks* input_hooks = nullptr;
 
   // ---------------------------------------------------------------- phase and hero
   void set_phase(const std::string& id);
@@ -210,6 +210,8 @@ class Game : public Node {
   std::string hero_name() const;
   std::string partner_id() const;
   std::string partner_name() const;
+  // The look of the hero played (a name in the character catalogue).
+  std::string hero_look() const;
   // Switches phase or hero by a scene reload at the end of the frame.
   void start_phase(const std::string& id, const std::string& mode, const std::string& hero_id = {});
   // The pending request, emptied.
@@ -267,7 +269,8 @@ class Game : public Node {
   std::filesystem::path settings_path() const;
   void load_settings();
   bool save_settings() const;
-  void register_input_actions(ActionMapSink& map) const;
+  // Adds the game's actions to the map; one that the map already holds keeps its own bindings.
+  static void register_input_actions(ActionMap& map);
   void capture_mouse();
   void set_always_run(bool on);
   void set_quality(const std::string& q);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/scene_tree.h"
+#include "engine/input/input.h"
 #include "engine/io/config_file.h"
 #include "game/game.h"
 
@@ -23,43 +24,6 @@ const std::vector<std::pair<std::string, std::string>>& Game::quality_names() {
   static const std::vector<std::pair<std::string, std::string>> table = {
       {"auto", "Automática"}, {"baixa", "Baixa"}, {"media", "Média"}, {"alta", "Alta"}};
   return table;
-}
-
-const std::vector<InputActionDef>& Game::input_actions() {
-  static const std::vector<InputActionDef> table = {
-      {"move_forward", {"W", "Up"}, {}, "lefty", -1},
-      {"move_back", {"S", "Down"}, {}, "lefty", +1},
-      {"move_left", {"A", "Left"}, {}, "leftx", -1},
-      {"move_right", {"D", "Right"}, {}, "leftx", +1},
-      {"cam_left", {}, {}, "rightx", -1},
-      {"cam_right", {}, {}, "rightx", +1},
-      {"cam_up", {}, {}, "righty", -1},
-      {"cam_down", {}, {}, "righty", +1},
-      {"jump", {"Space"}, {"a"}, "", 0},
-      {"sprint", {"Left Shift", "Right Shift"}, {"leftstick", "b"}, "", 0},
-      {"toggle_run", {"R"}, {"rightstick"}, "", 0},
-      {"interact", {"E", "Return"}, {"x"}, "", 0},
-      {"pray", {"F"}, {"y"}, "", 0},
-      {"journal", {"J", "Tab"}, {"back"}, "", 0},
-      {"map", {"M"}, {"dpup"}, "", 0},
-      {"pause", {"Escape"}, {"start"}, "", 0},
-      {"choice_1", {"1"}, {}, "", 0},
-      {"choice_2", {"2"}, {}, "", 0},
-      {"choice_3", {"3"}, {}, "", 0},
-      {"choice_4", {"4"}, {}, "", 0},
-      {"bag", {"I"}, {"dpleft"}, "", 0},
-      {"build", {"C"}, {"dpright"}, "", 0},
-      {"rotate_build", {"Q"}, {"rightshoulder"}, "", 0},
-  };
-  return table;
-}
-
-void Game::register_input_actions(ActionMapSink& map) const {
-  for (const InputActionDef& a : input_actions()) {
-    // An action the map already holds keeps its own bindings.
-    if (map.has_action(a.name)) continue;
-    map.add_action(a, DEAD_ZONE);
-  }
 }
 
 std::string Game::platform() {
@@ -130,7 +94,7 @@ bool Game::save_settings() const {
 
 void Game::capture_mouse() {
   mouse_captured = !(click_to_move || touch_mode);
-  if (input_hooks) input_hooks->set_mouse_captured(mouse_captured);
+  if (Input* in = Input::current()) in->set_mouse_mode(mouse_captured ? MouseMode::Captured : MouseMode::Visible);
 }
 
 void Game::set_always_run(bool on) {

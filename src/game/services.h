@@ -1,9 +1,8 @@
 #pragma once
 // Services that Game, and the parts that reach each other through Game, call on
-// the interface, the directors, the life layer, the sky, the renderer and the
-// input layer. Every one is optional: ask for it with Game::service<T>(node)
-// (or ui_service<T>()), which gives null when the receiver does not offer it,
-// and do nothing then.
+// the interface, the directors, the life layer, the sky and the renderer. Every
+// one is optional: ask for it with Game::service<T>(node) (or ui_service<T>()),
+// which gives null when the receiver does not offer it, and do nothing then.
 
 #include <memory>
 #include <string>
@@ -12,8 +11,6 @@
 #include "engine/core/coroutine.h"
 
 namespace lum {
-
-struct InputActionDef;
 
 // --- the main interface (Game.ui)
 struct UiPauseService {
@@ -83,18 +80,6 @@ struct RenderHooks {
   virtual ~RenderHooks() = default;
   virtual void set_render_scale(double scale) = 0;
   virtual void set_frame_cap(int fps) = 0;  // 0: no cap
-};
-
-// --- the input layer
-struct InputHooks {
-  virtual ~InputHooks() = default;
-  // Hidden and held for mouse look when true, visible otherwise.
-  virtual void set_mouse_captured(bool captured) = 0;
-};
-struct ActionMapSink {
-  virtual ~ActionMapSink() = default;
-  virtual bool has_action(std::string_view name) const = 0;
-  virtual void add_action(const InputActionDef& action, float dead_zone) = 0;
 };
 
 }  // namespace lum

@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "engine/input/input.h"
 #include "engine/io/config_file.h"
 #include "game/services.h"
 #include "game_fixture.h"
@@ -209,26 +210,73 @@ TEST_F(SettingsTest, ProbeWaitsWhilePausedOrNotPlaying) {
   EXPECT_EQ(game->quality_level, "baixa");
 }
 
-struct FakeActionMap : ActionMapSink {
-  std::vector<std::pair<InputActionDef, float>> added;
-  bool has_action(std::string_view name) const override { return name == "jump"; }
-  void add_action(const InputActionDef& a, float dz) override { added.emplace_back(a, dz); }
-};
+// The bindings that the controls popup and the touch controls rely on.
+TEST_F(SettingsTest, InputActionsOnTheActionMap) {
+  Input input;
+  input.actions().add_action("jump", 0.5f);  // already there: keeps its own (none)
+  make_game();
+  ActionMap& map = input.actions();
+  const std::vector<std::string> names = {
+      "jump",         "move_forward", "move_back", "move_left", "move_right", "cam_left",
+      "cam_right",    "cam_up",       "cam_down",  "sprint",    "toggle_run", "interact",
+      "pray",         "journal",      "map",       "pause",     "choice_1",   "choice_2",
+      "choice_3",     "choice_4",     "bag",       "build",     "rotate_build"};
+  EXPECT_EQ(map.actions(), names);
+  EXPECT_TRUE(map.bindings("jump").empty());
+  EXPECT_FLOAT_EQ(map.dead_zone("jump"), 0.5f);
+  for (std::size_t i = 1; i < names.size(); ++i) EXPECT_FLOAT_EQ(map.dead_zone(names[i]), 0.25f) << names[i];
 
-TEST_F(SettingsTest, InputActions) {
-  FakeActionMap map;
-  game->register_input_actions(map);
-  const auto& all = Game::input_actions();
-  EXPECT_EQ(all.size(), 23u);
-  ASSERT_EQ(map.added.size(), all.size() - 1);  // "jump" was already there and keeps its own
-  for (const auto& [a, dz] : map.added) {
-    EXPECT_NE(a.name, "jump");
-    EXPECT_FLOAT_EQ(dz, 0.25f);
-  }
-  EXPECT_EQ(all.front().name, "move_forward");
-  EXPECT_EQ(all.front().keys, (std::vector<std::string>{"W", "Up"}));
-  EXPECT_EQ(all.front().axis, "lefty");
-  EXPECT_EQ(all.front().axis_dir, -1);
+  using K = InputBinding::Kind;
+  auto key = [](SDL_Scancode sc) { return InputBinding{K::Key, int(sc), 1}; };
+  auto pad = [](SDL_GameControllerButton b) { return InputBinding{K::PadButton, int(b), 1}; };
+  auto axis = [](SDL_GameControllerAxis a, int sign) { return InputBinding{K::PadAxis, int(a), sign}; };
+  struct Case {
+    const char* action;
+    std::vector<InputBinding> want;
+  };
+  const Case cases[] = {
+      {"move_forward", {key(SDL_SCANCODE_W), key(SDL_SCANCODE_UP), axis(SDL_CONTROLLER_AXIS_LEFTY, -1)}},
+      {"move_back", {key(SDL_SCANCODE_S), key(SDL_SCANCODE_DOWN), axis(SDL_CONTROLLER_AXIS_LEFTY, 1)}},
+      {"move_left", {key(SDL_SCANCODE_A), key(SDL_SCANCODE_LEFT), axis(SDL_CONTROLLER_AXIS_LEFTX, -1)}},
+      {"move_right", {key(SDL_SCANCODE_D), key(SDL_SCANCODE_RIGHT), axis(SDL_CONTROLLER_AXIS_LEFTX, 1)}},
+      {"cam_left", {axis(SDL_CONTROLLER_AXIS_RIGHTX, -1)}},
+      {"cam_right", {axis(SDL_CONTROLLER_AXIS_RIGHTX, 1)}},
+      {"cam_up", {axis(SDL_CONTROLLER_AXIS_RIGHTY, -1)}},
+      {"cam_down", {axis(SDL_CONTROLLER_AXIS_RIGHTY, 1)}},
+      {"sprint", {key(SDL_SCANCODE_LSHIFT), key(SDL_SCANCODE_RSHIFT), pad(SDL_CONTROLLER_BUTTON_LEFTSTICK),
+                  pad(SDL_CONTROLLER_BUTTON_B)}},
+      {"toggle_run", {key(SDL_SCANCODE_R), pad(SDL_CONTROLLER_BUTTON_RIGHTSTICK)}},
+      {"interact", {key(SDL_SCANCODE_E), key(SDL_SCANCODE_RETURN), pad(SDL_CONTROLLER_BUTTON_X)}},
+      {"pray", {key(SDL_SCANCODE_F), pad(SDL_CONTROLLER_BUTTON_Y)}},
+      {"journal", {key(SDL_SCANCODE_J), key(SDL_SCANCODE_TAB), pad(SDL_CONTROLLER_BUTTON_BACK)}},
+      {"map", {key(SDL_SCANCODE_M), pad(SDL_CONTROLLER_BUTTON_DPAD_UP)}},
+      {"pause", {key(SDL_SCANCODE_ESCAPE), pad(SDL_CONTROLLER_BUTTON_START)}},
+      {"choice_1", {key(SDL_SCANCODE_1)}},
+      {"choice_2", {key(SDL_SCANCODE_2)}},
+      {"choice_3", {key(SDL_SCANCODE_3)}},
+      {"choice_4", {key(SDL_SCANCODE_4)}},
+      {"bag", {key(SDL_SCANCODE_I), pad(SDL_CONTROLLER_BUTTON_DPAD_LEFT)}},
+      {"build", {key(SDL_SCANCODE_C), pad(SDL_CONTROLLER_BUTTON_DPAD_RIGHT)}},
+      {"rotate_build", {key(SDL_SCANCODE_Q), pad(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER)}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(map.bindings(c.action), c.want) << c.action;
+
+  // The stick presses an action past the dead zone of 0.25 only.
+  auto stick = [&](float v) {
+    InputEvent ev;
+    ev.type = InputType::PadAxis;
+    ev.device = 0;
+    ev.axis = SDL_CONTROLLER_AXIS_LEFTY;
+    ev.axis_value = v;
+    input.dispatch(ev);
+  };
+  stick(-0.2f);
+  EXPECT_FALSE(map.is_pressed("move_forward"));
+  stick(-0.3f);
+  EXPECT_TRUE(map.is_pressed("move_forward"));
+  EXPECT_FALSE(map.is_pressed("move_back"));
+  input.dispatch(InputEvent::key(SDL_SCANCODE_RETURN, true));
+  EXPECT_TRUE(map.is_pressed("interact"));
 }
 
 TEST_F(SettingsTest, TouchModeAndMouseCapture) {
@@ -240,20 +288,16 @@ TEST_F(SettingsTest, TouchModeAndMouseCapture) {
   EXPECT_TRUE(game->touch_mode);
   Game::set_platform("linux");
   make_game();
-  struct Hooks : InputHooks {
-    int captured = -1;
-    void set_mouse_captured(bool c) override { captured = c; }
-  } hooks;
-  game->input_hooks = &hooks;
+  Input input;
+  input.set_mouse_mode(MouseMode::Hidden);
   game->capture_mouse();
-  EXPECT_EQ(hooks.captured, 0);  // click-to-move keeps the cursor visible
+  EXPECT_EQ(input.mouse_mode(), MouseMode::Visible);  // click-to-move keeps the cursor visible
   game->click_to_move = false;
   game->capture_mouse();
-  EXPECT_EQ(hooks.captured, 1);
+  EXPECT_EQ(input.mouse_mode(), MouseMode::Captured);
   game->touch_mode = true;
   game->capture_mouse();
-  EXPECT_EQ(hooks.captured, 0);
-  game->input_hooks = nullptr;
+  EXPECT_EQ(input.mouse_mode(), MouseMode::Visible);
 }
 
 }  // namespace
