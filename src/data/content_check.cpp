@@ -147,7 +147,13 @@ std::vector<ContentIssue> check_phase_dir(const fs::path& dir) {
   ContentLoad load = load_phase_content(dir);
   ContentFiles files{(dir / kQuestsFile).string(), (dir / kDialoguesFile).string(),
                      (dir / kTeachingsFile).string()};
-  std::vector<ContentIssue> issues = std::move(load.issues);
+  std::vector<ContentIssue> issues;
+  // The game reads a missing file as empty tables; a phase folder must have all three.
+  for (const std::string& f : {files.quests, files.dialogues, files.teachings}) {
+    std::error_code ec;
+    if (!fs::exists(f, ec)) issues.push_back({f, "", "is missing"});
+  }
+  for (ContentIssue& i : load.issues) issues.push_back(std::move(i));
   for (ContentIssue& i : check_content(load.content, files)) issues.push_back(std::move(i));
   return issues;
 }

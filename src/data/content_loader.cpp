@@ -18,6 +18,9 @@ namespace {
 
 // Content files are small; anything larger is damaged.
 constexpr std::size_t kMaxContentFile = std::size_t{32} << 20;
+// Replies within replies add four levels each; far deeper text is damaged (and would
+// exhaust the stack when the parsed value is copied).
+constexpr std::size_t kMaxContentNesting = 512;
 
 struct Reader {
   std::vector<ContentIssue>& issues;
@@ -263,6 +266,10 @@ std::optional<OrderedJson> read_doc(const fs::path& path, Reader& r, bool& prese
     r.issue("", "cannot be read");
     return std::nullopt;
   }
+  if (json_nesting(*text) > kMaxContentNesting) {
+    r.issue("", "nests deeper than " + std::to_string(kMaxContentNesting) + " levels");
+    return std::nullopt;
+  }
   std::optional<OrderedJson> doc = parse_ordered_json(*text);
   if (!doc) {
     r.issue("", "is not valid JSON");
@@ -281,6 +288,7 @@ void read_quests_json(const OrderedJson& doc, const std::string& file, PhaseCont
                       std::vector<ContentIssue>& issues) {
   Reader r{issues, file};
   out.first_quest = r.text(doc, "FIRST_QUEST", "FIRST_QUEST", true);
+  if (!r.member(doc, "ORDER")) r.issue("ORDER", "missing required key 'ORDER'");
   out.order = r.text_list(doc, "ORDER", "ORDER");
   out.targets = r.text_list(doc, "TARGETS", "TARGETS");
   if (const OrderedJson* qs = r.object_member(doc, "QUESTS", "QUESTS")) {

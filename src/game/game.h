@@ -136,6 +136,9 @@ class Game : public Node {
   static constexpr int SAVE_VERSION = 2;
   // Saves are small; a larger file is damaged and is not read.
   static constexpr std::size_t MAX_SAVE_BYTES = std::size_t{8} << 20;
+  // A save nests a few levels (the life layer's records a few more); a deeper one is
+  // damaged, and copying it would run out of stack.
+  static constexpr std::size_t MAX_SAVE_NESTING = 64;
 
   // ---------------------------------------------------------------- signals
   Signal<std::string> quest_started;              // id

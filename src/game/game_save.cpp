@@ -177,7 +177,7 @@ bool decode_save(const Json& j, SavedState& s) {
 
 std::optional<Json> read_save(const fs::path& path) {
   std::optional<std::string> text = read_file(path, Game::MAX_SAVE_BYTES);
-  if (!text) return std::nullopt;
+  if (!text || json_nesting(*text) > Game::MAX_SAVE_NESTING) return std::nullopt;
   std::optional<Json> j = parse_json(*text);
   if (!j || !j->is_object()) return std::nullopt;
   return j;

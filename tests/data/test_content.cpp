@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <string>
+
+#include <unistd.h>
 
 #include "data/content_check.h"
 #include "data/content_loader.h"
@@ -100,6 +103,41 @@ TEST(ContentCheck, BrokenContentIsRejectedNamingFileAndId) {
 
   const auto bad_json = check_phase_dir(kHere / "content_broken" / "not_json");
   EXPECT_TRUE(has_issue(bad_json, "quests.json", "", "not valid JSON"));
+}
+
+TEST(ContentCheck, MissingTablesAndFiles) {
+  PhaseContent c;
+  std::vector<ContentIssue> issues;
+  read_quests_json(*parse_ordered_json(R"({"FIRST_QUEST": "", "QUESTS": {}})"), "q.json", c, issues);
+  EXPECT_TRUE(has_issue(issues, "q.json", "ORDER", "missing required key 'ORDER'"));
+  const auto broken = check_phase_dir(kHere / "content_broken" / "not_json");
+  EXPECT_TRUE(has_issue(broken, "dialogues.json", "", "is missing"));
+  EXPECT_TRUE(has_issue(broken, "teachings.json", "", "is missing"));
+  EXPECT_FALSE(has_issue(broken, "quests.json", "", "is missing"));
+}
+
+TEST(JsonNesting, CountsLevelsOutsideStrings) {
+  const std::pair<std::string, std::size_t> cases[] = {
+      {"3", 0},
+      {"[]", 1},
+      {R"({"a": [{}, [1]]})", 3},
+      {R"("[[[{")", 0},
+      {R"(["a\"[[", "]"])", 1},
+      {R"(["\\", [[]]])", 3},
+      {"]]]]", 0},
+  };
+  for (const auto& [text, depth] : cases) EXPECT_EQ(json_nesting(text), depth) << text;
+}
+
+// A content file nested far too deep is refused with an issue instead of exhausting the stack.
+TEST(ContentLoader, DeepNestingIsRefused) {
+  const auto dir = std::filesystem::temp_directory_path() / ("lum_deep_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "dialogues.json") << "{\"DIALOGUES\": {\"d\": " << std::string(300000, '[')
+                                        << std::string(300000, ']') << "}, \"RULES\": {}}";
+  const auto issues = check_phase_dir(dir);
+  std::filesystem::remove_all(dir);
+  EXPECT_TRUE(has_issue(issues, "dialogues.json", "", "nests deeper than"));
 }
 
 }  // namespace

@@ -245,6 +245,32 @@ TEST_F(QuestTest, TargetsAnswerGone) {
   EXPECT_TRUE(game->targets.empty());
 }
 
+TEST_F(QuestTest, SelectingAPhaseKeepsTheStoryAndFitsTheHero) {
+  game->new_game();
+  game->set_flag("f");
+  game->hero = "eva";
+  game->set_phase("atlantida");
+  EXPECT_EQ(game->phase, "eden");
+  EXPECT_EQ(game->hero, "eva");
+  EXPECT_EQ(game->hero_look(), "eva");
+  EXPECT_EQ(game->partner_name(), "Adão");
+  game->set_phase("noe");
+  EXPECT_EQ(game->hero, "noe");
+  EXPECT_EQ(game->partner_id(), "sem");
+  EXPECT_TRUE(game->quest_defs().empty());
+  // Quest progress and flags stay until a new game or a load replaces them.
+  EXPECT_TRUE(game->is_active("abrigo"));
+  EXPECT_TRUE(game->has_flag("f"));
+  game->set_phase("eden");
+  EXPECT_EQ(game->hero, "adao");
+  EXPECT_EQ(game->phase_info().id, "eden");
+  EXPECT_EQ(game->phase_info("atlantida").id, "galileia");
+  game->set_phase("galileia");
+  EXPECT_EQ(game->hero_name(), "Jesus");
+  EXPECT_EQ(game->partner_name(), "");
+  EXPECT_EQ(game->hero_look(), "jesus");
+}
+
 // The timed stage dialogue fires after its delay in real time, under pause too, and
 // never into a state that replaced the one it belongs to.
 TEST_F(QuestTest, TimedStageDialogue) {

@@ -161,6 +161,8 @@ TEST_F(SaveTest, DamagedSaves) {
       {"time as text", R"({"time": "noon"})"},
       {"huge", "{\"flags\": {}, \"pad\": \"" + std::string(Game::MAX_SAVE_BYTES, 'x') + "\"}"},
       {"deep", std::string(200000, '[') + std::string(200000, ']')},
+      {"deep builds", "{\"vida\": {\"builds\": " + std::string(300000, '[') + std::string(300000, ']') + "}}"},
+      {"deep member", "{\"extra\": " + std::string(300000, '[') + std::string(300000, ']') + "}"},
   };
   build_state();
   const Json before = game->save_record();

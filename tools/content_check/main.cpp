@@ -15,6 +15,12 @@ int main(int argc, char** argv) {
   if (roots.empty()) roots.push_back(lum::content_root());
   std::size_t phases = 0, problems = 0;
   for (const auto& root : roots) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(root, ec)) {
+      ++problems;
+      std::printf("%s: no such folder\n", root.string().c_str());
+      continue;
+    }
     for (const auto& dir : lum::phase_dirs(root)) {
       ++phases;
       for (const lum::ContentIssue& issue : lum::check_phase_dir(dir)) {

@@ -1,5 +1,7 @@
 #include "engine/io/json.h"
 
+#include <algorithm>
+
 #include "engine/io/files.h"
 
 namespace lum {
@@ -27,6 +29,27 @@ std::string dump(const J& j) {
 
 std::optional<Json> parse_json(std::string_view text) { return parse<Json>(text); }
 std::optional<OrderedJson> parse_ordered_json(std::string_view text) { return parse<OrderedJson>(text); }
+
+std::size_t json_nesting(std::string_view text) {
+  std::size_t depth = 0, deepest = 0;
+  bool in_string = false, escaped = false;
+  for (char c : text) {
+    if (in_string) {
+      if (escaped) escaped = false;
+      else if (c == '\\') escaped = true;
+      else if (c == '"') in_string = false;
+      continue;
+    }
+    if (c == '"') {
+      in_string = true;
+    } else if (c == '[' || c == '{') {
+      deepest = std::max(deepest, ++depth);
+    } else if ((c == ']' || c == '}') && depth > 0) {
+      --depth;
+    }
+  }
+  return deepest;
+}
 
 std::string dump_json(const Json& value) { return dump(value); }
 std::string dump_json(const OrderedJson& value) { return dump(value); }

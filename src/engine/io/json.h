@@ -18,6 +18,11 @@ using OrderedJson = nlohmann::ordered_json;  // content: keys in written order
 std::optional<Json> parse_json(std::string_view text);
 std::optional<OrderedJson> parse_ordered_json(std::string_view text);
 
+// How deeply arrays and objects nest in a JSON text (0 for a scalar), counted
+// without parsing, so that a hostile text can be refused before it is built:
+// copying or printing a parsed value recurses once per level.
+std::size_t json_nesting(std::string_view text);
+
 // Two-space indent, no trailing newline; invalid UTF-8 in strings becomes U+FFFD
 // instead of throwing.
 std::string dump_json(const Json& value);
