@@ -1,0 +1,203 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/core/random.h"
+#include "engine/render/render_logic.h"
+
+using namespace lum;
+
+namespace {
+
+float float_range(Rng& rng, float a, float b) { return float(rng.randf_range(a, b)); }
+
+AABB box_at(const vec3& c, float half) { return {c - vec3(half), c + vec3(half), true}; }
+
+mat4 camera_view_proj(const Transform3D& cam, float fov_deg, float aspect, float near, float far) {
+  return glm::perspective(deg_to_rad(fov_deg), aspect, near, far) * cam.affine_inverse().to_mat4();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- frustum culling
+
+TEST(FrustumCulling, KeepsWhatTheCameraCanSeeAndDropsTheRest) {
+  // Camera at the origin looking down -z, 60 degrees, square, 0.1 .. 100.
+  Frustum f = Frustum::from_matrix(camera_view_proj(Transform3D{}, 60.0f, 1.0f, 0.1f, 100.0f));
+  struct Case {
+    vec3 center;
+    float half;
+    bool visible;
+  } cases[] = {
+      {{0, 0, -10}, 1, true},      // straight ahead
+      {{0, 0, 10}, 1, false},      // behind
+      {{0, 0, -150}, 1, false},    // beyond the far plane
+      {{0, 0, -100.5f}, 1, true},  // straddles the far plane
+      {{30, 0, -10}, 1, false},    // far to the right
+      {{6.7f, 0, -10}, 1, true},   // its corner pokes into the view at the right edge (edge at x = 5.77)
+      {{0, -6.7f, -10}, 1, true},  // the same at the bottom edge
+      {{0, 0, 0}, 0.01f, false},   // inside the near plane
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(f.intersects(box_at(c.center, c.half)), c.visible) << c.center.x << " " << c.center.y << " " << c.center.z;
+    EXPECT_EQ(f.intersects_sphere(c.center, c.half), c.visible) << c.center.x << " " << c.center.y << " " << c.center.z;
+  }
+  EXPECT_FALSE(f.intersects(AABB{}));  // empty bounds draw nothing
+}
+
+TEST(FrustumCulling, FollowsATurnedCamera) {
+  Transform3D cam = Transform3D::looking_at(vec3(10, 5, 10), vec3(0, 0, 0));
+  Frustum f = Frustum::from_matrix(camera_view_proj(cam, 50.0f, 16.0f / 9.0f, 0.1f, 500.0f));
+  EXPECT_TRUE(f.intersects(box_at(vec3(0, 0, 0), 0.5f)));
+  EXPECT_FALSE(f.intersects(box_at(vec3(20, 10, 20), 0.5f)));  // behind the camera
+}
+
+// ---------------------------------------------------------------- visibility range
+
+TEST(VisibilityRange, AnObjectAtTheBorderNeitherFlickersOutNorIn) {
+  const float end = 100.0f, margin = 10.0f;
+  bool hidden = false;
+  // Walking away: stays until the end distance, then hides once.
+  int changes = 0;
+  std::vector<float> away, back;
+  for (float d = 80.0f; d <= 110.0f; d += 0.5f) away.push_back(d);
+  for (float d : away) {
+    bool h = visibility_range_hidden(hidden, d, end, margin);
+    if (h != hidden) ++changes;
+    hidden = h;
+    EXPECT_EQ(hidden, d >= end) << d;
+  }
+  EXPECT_EQ(changes, 1);
+  // Jitter across the border (a camera bobbing): no change while inside the margin.
+  for (int i = 0; i < 50; ++i) {
+    float d = end + ((i % 2) ? 0.3f : -3.0f);
+    hidden = visibility_range_hidden(hidden, d, end, margin);
+    EXPECT_TRUE(hidden) << d;
+  }
+  // Coming back: shown only inside end - margin, once.
+  changes = 0;
+  for (float d = 110.0f; d >= 80.0f; d -= 0.5f) {
+    bool h = visibility_range_hidden(hidden, d, end, margin);
+    if (h != hidden) ++changes;
+    hidden = h;
+    EXPECT_EQ(hidden, d >= end - margin) << d;
+  }
+  EXPECT_EQ(changes, 1);
+  // Shown again, jitter just under the end distance keeps it shown.
+  for (int i = 0; i < 50; ++i) {
+    hidden = visibility_range_hidden(hidden, end - ((i % 2) ? 0.1f : 8.0f), end, margin);
+    EXPECT_FALSE(hidden);
+  }
+}
+
+TEST(VisibilityRange, ZeroEndMeansNoLimitAndNegativeMarginIsNone) {
+  EXPECT_FALSE(visibility_range_hidden(false, 1e6f, 0.0f, 5.0f));
+  EXPECT_FALSE(visibility_range_hidden(true, 1e6f, 0.0f, 5.0f));
+  // A negative margin must not make a hidden object come back beyond its end distance.
+  EXPECT_TRUE(visibility_range_hidden(true, 101.0f, 100.0f, -5.0f));
+  EXPECT_FALSE(visibility_range_hidden(true, 99.0f, 100.0f, -5.0f));
+}
+
+// ---------------------------------------------------------------- cascades
+
+TEST(CascadeSplits, RiseFromNearToTheShadowDistance) {
+  for (int count : {1, 2, 4}) {
+    for (float lambda : {0.0f, 0.5f, 0.8f, 1.0f}) {
+      auto d = cascade_split_distances(0.05f, 140.0f, count, lambda);
+      ASSERT_EQ(int(d.size()), count);
+      float prev = 0.05f;
+      for (float x : d) {
+        EXPECT_GT(x, prev);
+        prev = x;
+      }
+      EXPECT_FLOAT_EQ(d.back(), 140.0f);
+    }
+  }
+  // Degenerate input still gives rising splits (no zero or reversed cascades).
+  auto d = cascade_split_distances(0.0f, 0.0f, 4);
+  for (std::size_t i = 1; i < d.size(); ++i) EXPECT_GT(d[i], d[i - 1]);
+}
+
+// Every point of the view up to the shadow distance falls inside some cascade's light volume,
+// whatever the camera's turn and the light's direction.
+TEST(CascadeSplits, CascadesCoverTheViewWithoutGaps) {
+  Rng rng(7);
+  const int resolution = 1024;
+  for (int trial = 0; trial < 12; ++trial) {
+    vec3 eye(float_range(rng, -50.0f, 50.0f), float_range(rng, 1.0f, 30.0f), float_range(rng, -50.0f, 50.0f));
+    vec3 target = eye + vec3(float_range(rng, -1.0f, 1.0f), float_range(rng, -0.6f, 0.2f), float_range(rng, -1.0f, 1.0f));
+    Transform3D cam = Transform3D::looking_at(eye, target);
+    vec3 light = glm::normalize(vec3(float_range(rng, -1.0f, 1.0f), float_range(rng, -1.0f, -0.05f), float_range(rng, -1.0f, 1.0f)));
+    const float fov = deg_to_rad(float_range(rng, 40.0f, 90.0f)), aspect = 16.0f / 9.0f, near = 0.05f, far = 140.0f;
+    for (int count : {2, 4}) {
+      auto splits = cascade_split_distances(near, far, count);
+      std::vector<CascadeFit> fits;
+      for (int i = 0; i < count; ++i) {
+        float d0 = i == 0 ? near : splits[std::size_t(i - 1)];
+        fits.push_back(fit_cascade(frustum_slice_corners(cam, fov, aspect, d0, splits[std::size_t(i)]), light,
+                                   resolution, 20.0f));
+      }
+      const float t = std::tan(fov * 0.5f);
+      for (int s = 0; s < 400; ++s) {
+        float depth = near + (far - near) * std::pow(float_range(rng, 0.0f, 1.0f), 2.0f);
+        float sx = float_range(rng, -1.0f, 1.0f), sy = float_range(rng, -1.0f, 1.0f);
+        vec3 p = cam.xform(vec3(sx * t * aspect * depth, sy * t * depth, -depth));
+        // The cascade the renderer picks by view depth must hold the point.
+        int pick = 0;
+        while (pick < count - 1 && depth > splits[std::size_t(pick)]) ++pick;
+        vec4 c = fits[std::size_t(pick)].view_proj * vec4(p, 1.0f);
+        EXPECT_LE(std::abs(c.x), 1.0f) << "trial " << trial << " cascade " << pick;
+        EXPECT_LE(std::abs(c.y), 1.0f) << "trial " << trial << " cascade " << pick;
+        EXPECT_LE(std::abs(c.z), 1.0f) << "trial " << trial << " cascade " << pick;
+      }
+    }
+  }
+}
+
+TEST(CascadeSplits, FitSnapsToWholeTexelsSoShadowsHoldStill) {
+  Transform3D cam = Transform3D::looking_at(vec3(0, 2, 0), vec3(0, 1.5f, -10));
+  vec3 light = glm::normalize(vec3(-0.3f, -1.0f, -0.5f));
+  CascadeFit a = fit_cascade(frustum_slice_corners(cam, 1.2f, 1.6f, 0.05f, 20.0f), light, 2048, 10.0f);
+  Transform3D moved = cam;
+  moved.origin += vec3(0.013f, 0, 0.007f);
+  CascadeFit b = fit_cascade(frustum_slice_corners(moved, 1.2f, 1.6f, 0.05f, 20.0f), light, 2048, 10.0f);
+  EXPECT_FLOAT_EQ(a.radius, b.radius);
+  // The light-space offset between the two fits is a whole number of texels.
+  vec3 dx = vec3(a.view * vec4(b.center, 1.0f));
+  EXPECT_NEAR(dx.x / a.texel_world, std::round(dx.x / a.texel_world), 1e-2f);
+  EXPECT_NEAR(dx.y / a.texel_world, std::round(dx.y / a.texel_world), 1e-2f);
+}
+
+// ---------------------------------------------------------------- transparent order
+
+TEST(TransparentSort, FarthestFirstWithinPriorityAndTiesKeepTheirOrder) {
+  std::vector<SortItem> items = {
+      {5.0f, 0, 0}, {20.0f, 0, 1}, {5.0f, 0, 2}, {1.0f, 1, 3}, {50.0f, 1, 4}, {100.0f, -1, 5}, {12.0f, 0, 6},
+  };
+  sort_back_to_front(items);
+  std::vector<std::uint32_t> order;
+  for (const auto& i : items) order.push_back(i.index);
+  EXPECT_EQ(order, (std::vector<std::uint32_t>{5, 1, 6, 0, 2, 4, 3}));
+}
+
+// ---------------------------------------------------------------- point lights
+
+TEST(PointLights, NearestInRangeFirstUpToTheLimit) {
+  AABB box = box_at(vec3(0), 1.0f);
+  std::vector<PointLightRef> lights = {
+      {{10, 0, 0}, 5.0f},   // 0: out of range (9 m from the box)
+      {{3, 0, 0}, 2.5f},    // 1: reaches the box's face
+      {{0, 2, 0}, 1.5f},    // 2: nearest
+      {{-4, 0, 0}, 4.0f},   // 3
+      {{0, 0, 6}, 10.0f},   // 4: farthest in range
+  };
+  std::vector<int> out;
+  nearest_point_lights(box, lights, 8, out);
+  EXPECT_EQ(out, (std::vector<int>{2, 1, 3, 4}));
+  nearest_point_lights(box, lights, 2, out);
+  EXPECT_EQ(out, (std::vector<int>{2, 1}));
+  nearest_point_lights(box, lights, 0, out);
+  EXPECT_TRUE(out.empty());
+  nearest_point_lights(AABB{}, lights, 4, out);
+  EXPECT_TRUE(out.empty());
+}
