@@ -437,6 +437,9 @@ uniform float u_radius;
 uniform float u_intensity;
 uniform float u_power;
 vec3 view_pos(vec2 uv) {
+  // Rebuild at the centre of the texel the depth comes from, so the point lies on the surface
+  // (this pass runs at half size, its pixel centres fall on the depth texels' corners).
+  uv = (floor(uv / u_texel) + 0.5) * u_texel;
   float z = texture(u_depth, uv).r;
   vec4 p = u_inv_proj * vec4(uv * 2.0 - 1.0, z * 2.0 - 1.0, 1.0);
   return p.xyz / p.w;
@@ -464,9 +467,9 @@ void main() {
     vec3 s = p + (tx * d.x + ty * d.y + n * d.z) * (u_radius * mix(0.2, 1.0, t));
     vec4 q = u_proj * vec4(s, 1.0);
     vec2 quv = q.xy / q.w * 0.5 + 0.5;
-    float sz = view_pos(quv).z;
-    float range = smoothstep(0.0, 1.0, u_radius / max(abs(p.z - sz), 1e-4));
-    occ += (sz >= s.z + 0.02 ? 1.0 : 0.0) * range;
+    vec3 sp = view_pos(quv);
+    float range = smoothstep(0.0, 1.0, u_radius / max(abs(p.z - sp.z), 1e-4));
+    occ += (sp.z >= s.z + 0.02 ? 1.0 : 0.0) * range;
   }
   float ao = 1.0 - occ / float(N) * u_intensity * 0.6;
   o = vec4(pow(clamp(ao, 0.0, 1.0), u_power));

@@ -1,0 +1,333 @@
+// Rendered checks through the offscreen driver: pixels are sampled from captured frames.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/core/scene_tree.h"
+#include "engine/render/camera.h"
+#include "engine/render/environment.h"
+#include "engine/render/gl/renderer.h"
+#include "engine/render/gl/window.h"
+#include "engine/render/label3d.h"
+#include "engine/render/light.h"
+#include "engine/render/particles.h"
+#include "engine/render/primitives.h"
+#include "engine/render/visual.h"
+
+using namespace lum;
+
+namespace {
+
+constexpr int W = 320, H = 240;
+
+float luma(Color c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; }
+
+std::shared_ptr<Material> flat(Color c, bool unshaded = false) {
+  auto m = std::make_shared<Material>();
+  m->albedo = c;
+  m->unshaded = unshaded;
+  return m;
+}
+
+class GlRender : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { window_ = GlWindow::create_offscreen(W, H).release(); }
+  static void TearDownTestSuite() {
+    delete window_;
+    window_ = nullptr;
+  }
+
+  void SetUp() override {
+    ASSERT_NE(window_, nullptr) << "no offscreen GL context";
+    render_server().settings = RenderSettings{};
+    renderer_ = std::make_unique<Renderer>();
+    auto scene = std::make_unique<Node3D>("Scene");
+    root_ = scene.get();
+    tree_.set_scene(std::move(scene));
+    env_ = root_->add<WorldEnvironment>()->environment.get();
+    env_->sky_top_color = Color(0.3f, 0.45f, 0.8f, 1);
+    env_->sky_horizon_color = Color(0.75f, 0.8f, 0.88f, 1);
+    camera_ = root_->add<Camera3D>("Camera");
+    camera_->make_current();
+  }
+  void TearDown() override { render_server().settings = RenderSettings{}; }
+
+  Image draw() {
+    renderer_->render(tree_, W, H, false);
+    return renderer_->capture();
+  }
+  // The captured colour at the screen point of a world position.
+  Color at(const Image& img, const vec3& world) {
+    vec2 p = camera_->unproject_position(world, vec2(W, H));
+    return img.get_pixel(std::clamp(int(p.x), 0, W - 1), std::clamp(int(p.y), 0, H - 1));
+  }
+  void look(const vec3& eye, const vec3& target) {
+    camera_->set_position(eye);
+    camera_->look_at(target);
+  }
+
+  static GlWindow* window_;
+  SceneTree tree_;
+  Node3D* root_ = nullptr;
+  Environment* env_ = nullptr;
+  Camera3D* camera_ = nullptr;
+  std::unique_ptr<Renderer> renderer_;
+};
+
+GlWindow* GlRender::window_ = nullptr;
+
+TEST_F(GlRender, RedBoxIsRedAndItsShadowDarkensTheGround) {
+  auto* ground = root_->add<MeshInstance3D>("Ground", make_plane_mesh(vec2(20.0f)));
+  ground->material_override = flat(Color(0.7f, 0.7f, 0.7f, 1));
+  auto* box = root_->add<MeshInstance3D>("Box", make_box_mesh());
+  box->material_override = flat(Color(0.9f, 0.05f, 0.05f, 1));
+  box->set_position(vec3(0, 0.5f, 0));
+  // The sun travels toward +x and down, so the shadow falls on the ground at x in 0.5 .. 1.5.
+  auto* sun = root_->add<DirectionalLight3D>("Sun");
+  sun->set_position(vec3(-1, 1, 0));
+  sun->look_at(vec3(0));
+  sun->shadow_enabled = true;
+  sun->shadow_splits = 2;
+  sun->shadow_max_distance = 30.0f;
+  look(vec3(0, 4, 6), vec3(0.3f, 0, 0));
+
+  Image img = draw();
+  ASSERT_EQ(img.width(), W);
+  ASSERT_EQ(img.height(), H);
+  Color red = at(img, vec3(0, 0.5f, 0.5f));  // the box's front face
+  EXPECT_GT(red.r, 0.35f);
+  EXPECT_GT(red.r, red.g * 3.0f);
+  EXPECT_GT(red.r, red.b * 3.0f);
+  float shadowed = luma(at(img, vec3(1.0f, 0, 0)));
+  float lit = luma(at(img, vec3(-1.5f, 0, 0)));
+  EXPECT_LT(shadowed, lit * 0.75f) << "shadow " << shadowed << " lit " << lit;
+
+  // Without shadow casting on the box the same spot is lit.
+  box->cast_shadows = false;
+  img = draw();
+  EXPECT_NEAR(luma(at(img, vec3(1.0f, 0, 0))), lit, 0.05f);
+  EXPECT_GT(render_server().stats.draw_calls, 0u);
+  EXPECT_EQ(render_server().stats.objects, 2u);
+  EXPECT_EQ(render_server().stats.primitives, ground->mesh->triangle_count() + box->mesh->triangle_count());
+}
+
+TEST_F(GlRender, SingleSidedQuadHidesItsBackAndDoubleSidedShowsIt) {
+  auto* quad = root_->add<MeshInstance3D>("Quad", make_quad_mesh(vec2(2.0f)));  // faces +z
+  struct Case {
+    CullMode cull;
+    float camera_z;  // + sees the front, - the back
+    bool drawn;
+  } cases[] = {
+      {CullMode::Back, 3.0f, true},
+      {CullMode::Back, -3.0f, false},
+      {CullMode::Disabled, 3.0f, true},
+      {CullMode::Disabled, -3.0f, true},
+      {CullMode::Front, 3.0f, false},
+  };
+  for (const Case& c : cases) {
+    auto m = flat(Color(1, 0, 0, 1), true);
+    m->cull = c.cull;
+    quad->material_override = m;
+    look(vec3(0, 0, c.camera_z), vec3(0));
+    Color px = draw().get_pixel(W / 2, H / 2);
+    bool red = px.r > 0.8f && px.g < 0.2f && px.b < 0.2f;
+    EXPECT_EQ(red, c.drawn) << "cull " << int(c.cull) << " camera z " << c.camera_z;
+  }
+}
+
+TEST_F(GlRender, TransparentObjectsBlendFarthestFirst) {
+  // Added near first, so drawing in tree order would put the far red quad on top.
+  auto make = [&](const char* name, Color c, float z) {
+    auto m = flat(c, true);
+    m->blend = BlendMode::Alpha;
+    m->depth_write = false;
+    m->cull = CullMode::Disabled;
+    auto* q = root_->add<MeshInstance3D>(name, make_quad_mesh(vec2(2.0f)));
+    q->material_override = m;
+    q->set_position(vec3(0, 0, z));
+  };
+  make("Near", Color(0, 0, 1, 0.6f), 1.0f);
+  make("Far", Color(1, 0, 0, 0.6f), -1.0f);
+  look(vec3(0, 0, 4), vec3(0));
+  Color px = draw().get_pixel(W / 2, H / 2);
+  EXPECT_GT(px.b, px.r + 0.1f) << px.r << " " << px.b;
+  // Seen from the other side the order turns round.
+  look(vec3(0, 0, -4), vec3(0));
+  px = draw().get_pixel(W / 2, H / 2);
+  EXPECT_GT(px.r, px.b + 0.1f) << px.r << " " << px.b;
+}
+
+TEST_F(GlRender, VisibilityEndIsMeasuredToTheBoundsCentreWithHysteresis) {
+  // The mesh sits 20 m along -z from its node: distances count from there, not from the origin.
+  auto mesh = make_box_mesh();
+  for (vec3& p : mesh->surfaces[0].positions) p.z -= 20.0f;
+  mesh->changed();
+  auto* mi = root_->add<MeshInstance3D>("Far", mesh);
+  mi->material_override = flat(Color(1, 1, 1, 1), true);
+  mi->visibility_range_end = 10.0f;
+  mi->visibility_range_end_margin = 2.0f;
+  struct Step {
+    float distance;
+    bool drawn;
+  } steps[] = {{9.5f, true}, {9.99f, true}, {10.2f, false}, {9.0f, false}, {8.5f, false}, {7.9f, true}, {9.9f, true}};
+  for (const Step& s : steps) {
+    look(vec3(0, 0, -20.0f + s.distance), vec3(0, 0, -20.0f));
+    draw();
+    EXPECT_EQ(render_server().stats.objects, s.drawn ? 1u : 0u) << s.distance;
+  }
+  // Turned away, the frustum drops it.
+  look(vec3(0, 0, -12.0f), vec3(0, 0, 0));
+  draw();
+  EXPECT_EQ(render_server().stats.objects, 0u);
+}
+
+TEST_F(GlRender, RenderScaleKeepsTheOutputSizeAndAnInterfaceHookDrawsAtFullSize) {
+  auto* box = root_->add<MeshInstance3D>("Box", make_box_mesh());
+  box->material_override = flat(Color(0, 1, 0, 1), true);
+  look(vec3(0, 0, 3), vec3(0));
+  render_server().settings.render_scale = 0.7f;
+  int hook_w = 0, hook_h = 0;
+  render_server().interface_hook = [&](int w, int h) {
+    hook_w = w;
+    hook_h = h;
+  };
+  Image img = draw();
+  render_server().interface_hook = nullptr;
+  EXPECT_EQ(img.width(), W);
+  EXPECT_EQ(img.height(), H);
+  EXPECT_EQ(hook_w, W);
+  EXPECT_EQ(hook_h, H);
+  Color px = img.get_pixel(W / 2, H / 2);
+  EXPECT_GT(px.g, 0.8f);
+  EXPECT_LT(px.r, 0.2f);
+}
+
+// The test scene: vertex-coloured shapes casting shadows on a ground plane, a sky gradient, fog
+// in the distance, a glowing unshaded object, particles, a billboard and an outlined label.
+// Written to the build folder as render_test_scene.png.
+TEST_F(GlRender, TestSceneShowsEveryFeature) {
+  const int SW = 640, SH = 360;
+  env_->fog_enabled = true;
+  env_->fog_density = 0.02f;
+  env_->fog_aerial_perspective = 0.5f;
+  env_->glow_enabled = true;
+  env_->ssao_enabled = true;
+
+  auto ground = root_->add<MeshInstance3D>("Ground", make_plane_mesh(vec2(400.0f), 8));
+  ground->material_override = flat(Color(0.45f, 0.55f, 0.3f, 1));
+  auto vc = std::make_shared<Material>("vertex_color");
+  auto paint = [](std::shared_ptr<Mesh> m, Color a, Color b) {
+    for (Surface& s : m->surfaces) {
+      for (std::size_t i = 0; i < s.positions.size(); ++i) {
+        float t = std::clamp(s.positions[i].y + 0.5f, 0.0f, 1.0f);
+        s.colors[i] = Color(a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, 0.0f);
+      }
+    }
+    m->changed();
+    return m;
+  };
+  auto* box = root_->add<MeshInstance3D>("Box", paint(make_box_mesh(), Color(0.8f, 0.1f, 0.1f, 1), Color(1, 0.8f, 0.2f, 1)));
+  box->material_override = vc;
+  box->set_position(vec3(-1.5f, 0.5f, 0));
+  auto* ball = root_->add<MeshInstance3D>("Ball", paint(make_sphere_mesh(0.6f), Color(0.1f, 0.2f, 0.8f, 1), Color(0.3f, 0.9f, 0.9f, 1)));
+  ball->material_override = vc;
+  ball->set_position(vec3(0.3f, 0.6f, -0.5f));
+  auto* ring = root_->add<MeshInstance3D>("Ring", paint(make_torus_mesh(0.2f, 0.5f), Color(0.9f, 0.5f, 0.1f, 1), Color(0.9f, 0.9f, 0.2f, 1)));
+  ring->material_override = vc;
+  ring->set_position(vec3(2.0f, 0.6f, 0.3f));
+  ring->set_rotation_degrees(vec3(70, 0, 20));
+  // Far columns fade into the fog.
+  for (int i = 0; i < 6; ++i) {
+    auto* col = root_->add<MeshInstance3D>("Column", make_cylinder_mesh(0.6f, 0.6f, 6.0f, 12));
+    col->material_override = flat(Color(0.45f, 0.2f, 0.12f, 1));
+    col->set_position(vec3(-12.0f + float(i) * 6.0f, 3.0f, -25.0f - float(i) * 12.0f));
+  }
+  auto glow = flat(Color(1.0f, 0.85f, 0.4f, 1), true);
+  glow->emission = Color(1.0f, 0.8f, 0.3f, 1);
+  glow->emission_energy = 4.0f;
+  auto* lamp = root_->add<MeshInstance3D>("Lamp", make_sphere_mesh(0.3f));
+  lamp->material_override = glow;
+  lamp->set_position(vec3(1.2f, 1.9f, -1.5f));
+  auto* omni = root_->add<OmniLight3D>("LampLight");
+  omni->color = Color(1.0f, 0.7f, 0.3f, 1);
+  omni->energy = 2.0f;
+  omni->range = 4.0f;
+  omni->set_position(vec3(1.2f, 1.9f, -1.5f));
+
+  auto* sparks = root_->add<Particles3D>("Sparks");
+  sparks->set_amount(60);
+  sparks->lifetime = 1.5f;
+  sparks->emission_shape = EmissionShape::Sphere;
+  sparks->emission_sphere_radius = 0.2f;
+  sparks->direction = vec3(0, 1, 0);
+  sparks->spread = 30.0f;
+  sparks->gravity = vec3(0, -1.0f, 0);
+  sparks->initial_velocity_min = 0.8f;
+  sparks->initial_velocity_max = 1.6f;
+  sparks->scale_min = 0.05f;
+  sparks->scale_max = 0.1f;
+  sparks->draw_mesh = make_box_mesh();
+  auto spark_mat = flat(Color(1.0f, 0.6f, 0.2f, 1), true);
+  spark_mat->emission = Color(1.0f, 0.5f, 0.1f, 1);
+  spark_mat->emission_energy = 2.0f;
+  sparks->material_override = spark_mat;
+  sparks->set_position(vec3(-1.5f, 1.1f, 0));
+
+  auto card = flat(Color(0.95f, 0.95f, 1.0f, 1), true);
+  card->billboard = true;
+  card->cull = CullMode::Disabled;
+  auto* bb = root_->add<MeshInstance3D>("Billboard", make_quad_mesh(vec2(0.8f, 0.5f)));
+  bb->material_override = card;
+  bb->set_position(vec3(-3.2f, 1.6f, -1.0f));
+
+  auto* label = root_->add<Label3D>("Label", "Olá, Lumarel!");
+  label->set_pixel_size(0.01f);
+  label->set_font_size(48.0f);
+  label->set_position(vec3(0.3f, 2.4f, -0.5f));
+
+  auto* sun = root_->add<DirectionalLight3D>("Sun");
+  sun->set_rotation_degrees(vec3(-40, -35, 0));
+  sun->shadow_enabled = true;
+  sun->shadow_splits = 4;
+  auto* moon = root_->add<DirectionalLight3D>("Moon");
+  moon->set_rotation_degrees(vec3(-60, 150, 0));
+  moon->energy = 0.1f;
+
+  look(vec3(0.5f, 2.5f, 6.5f), vec3(0, 0.9f, -1.0f));
+  camera_->fov = 60.0f;
+  for (int i = 0; i < 40; ++i) tree_.step_fixed();  // particles in flight
+  renderer_->render(tree_, SW, SH, false);
+  Image img = renderer_->capture();
+  ASSERT_EQ(img.width(), SW);
+  EXPECT_TRUE(img.save_png(std::string(LUM_TEST_BINARY_DIR) + "/render_test_scene.png"));
+
+  // Sky gradient: the top row is bluer and darker than the horizon.
+  Color top = img.get_pixel(SW / 2, 2);
+  EXPECT_GT(top.b, top.r + 0.1f);
+  EXPECT_GT(sparks->alive_count(), 0);
+  EXPECT_GT(render_server().stats.draw_calls, 10u);
+
+  // Glow spills light round the lamp: a point just beside it is brighter with glow than without.
+  vec2 lp = camera_->unproject_position(lamp->global_position() + vec3(0.45f, 0, 0), vec2(SW, SH));
+  float with_glow = luma(img.get_pixel(int(lp.x), int(lp.y)));
+  env_->glow_enabled = false;
+  renderer_->render(tree_, SW, SH, false);
+  float without = luma(renderer_->capture().get_pixel(int(lp.x), int(lp.y)));
+  EXPECT_GT(with_glow, without + 0.02f) << with_glow << " " << without;
+
+  // Fog: the farthest column takes the colour of the fog (seen on the far ground).
+  auto px_at = [&](const Image& im, const vec3& w) {
+    vec2 p = camera_->unproject_position(w, vec2(SW, SH));
+    return im.get_pixel(int(p.x), int(p.y));
+  };
+  auto dist = [](Color a, Color b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b); };
+  const vec3 column(18.0f, 3.0f, -85.0f);
+  Image fogged = renderer_->capture();
+  Color fog = px_at(fogged, vec3(-60.0f, 0.0f, -190.0f));
+  env_->fog_enabled = false;
+  renderer_->render(tree_, SW, SH, false);
+  Image clear = renderer_->capture();
+  EXPECT_LT(dist(px_at(fogged, column), fog) * 2.0f, dist(px_at(clear, column), fog));
+}
+
+}  // namespace
