@@ -36,7 +36,7 @@ void Input::set_backend(InputBackend* b) {
   backend_ = b;
   if (backend_) {
     backend_->apply_mouse_mode(mouse_mode_);
-    backend_->apply_cursor(cursor_);
+    backend_->apply_cursor(cursor());
   }
 }
 
@@ -173,9 +173,16 @@ bool Input::dispatch(const InputEvent& ev) {
       return dispatch_one(t);
     }
   }
-  if (ev.type == InputType::FocusLost && emulated_finger_down_) {
+  if (ev.type == InputType::FocusLost) {
+    // Fingers lifted while the window is away never send their lift: lift them now, so that
+    // whatever they held (the stick, a drag) lets go and their indices come free.
     emulated_finger_down_ = false;
-    dispatch_one(InputEvent::touch(0, false, mouse_pos_));
+    const std::map<int, vec2> down = fingers_;
+    for (const auto& [finger, pos] : down) {
+      InputEvent up = InputEvent::touch(finger, false, pos);
+      up.synthetic = ev.synthetic;
+      dispatch_one(up);
+    }
   }
   return dispatch_one(ev);
 }
@@ -224,9 +231,20 @@ void Input::warp_mouse(vec2 pos) {
   if (backend_) backend_->warp_mouse(pos);
 }
 
+void Input::apply_cursor(CursorShape before) {
+  if (backend_ && cursor() != before) backend_->apply_cursor(cursor());
+}
+
 void Input::set_default_cursor(CursorShape c) {
+  const CursorShape before = cursor();
   cursor_ = c;
-  if (backend_) backend_->apply_cursor(c);
+  apply_cursor(before);
+}
+
+void Input::set_control_cursor(std::optional<CursorShape> c) {
+  const CursorShape before = cursor();
+  control_cursor_ = c;
+  apply_cursor(before);
 }
 
 }  // namespace lum

@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/core/object.h"
@@ -98,6 +99,11 @@ class Input : public Object {
   void warp_mouse(vec2 pos);
   void set_default_cursor(CursorShape c);
   CursorShape default_cursor() const { return cursor_; }
+  // The shape a control under the pointer asks for (the interface sets it every frame); it
+  // wins over the default while set.
+  void set_control_cursor(std::optional<CursorShape> c);
+  // The shape shown now.
+  CursorShape cursor() const { return control_cursor_.value_or(cursor_); }
 
   // Emitted after an event has updated the state, before the chain (for logging and tests).
   Signal<const InputEvent&> event_seen;
@@ -114,6 +120,7 @@ class Input : public Object {
   bool run_chain(const InputEvent& ev);
   void update_state(const InputEvent& ev);
   bool dispatch_one(const InputEvent& ev);
+  void apply_cursor(CursorShape before);
 
   ActionMap actions_;
   std::vector<std::shared_ptr<Entry>> chain_;
@@ -131,6 +138,7 @@ class Input : public Object {
   bool emulated_finger_down_ = false;
   MouseMode mouse_mode_ = MouseMode::Visible;
   CursorShape cursor_ = CursorShape::Arrow;
+  std::optional<CursorShape> control_cursor_;
   Input* previous_current_ = nullptr;
 };
 

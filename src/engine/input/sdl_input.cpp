@@ -190,6 +190,8 @@ std::vector<InputEvent> SdlInput::translate(const SDL_Event& e) {
           out.push_back(ev);
           break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
+          // The hub lifts every finger; a late lift of one of them is then dropped.
+          fingers_.clear();
           ev.type = InputType::FocusLost;
           out.push_back(ev);
           break;

@@ -71,6 +71,11 @@ void UiFrame::begin_area(std::string_view id, Rect r, bool blocks_touch) {
 
 void UiFrame::end_area() { ImGui::End(); }
 
+void UiFrame::cursor_area(Rect r, CursorShape shape) {
+  const ImVec2 m = ImGui::GetIO().MousePos;
+  if (ImGui::IsWindowHovered() && r.contains(vec2(m.x, m.y))) ui_.frame_cursor_ = shape;
+}
+
 void UiFrame::control(std::string_view name, Rect r, bool blocks_touch) {
   ui_.controls_building_.push_back({std::string(name), r, blocks_touch});
   if (blocks_touch) ui_.touch_building_.push_back(r);
@@ -131,6 +136,7 @@ const std::shared_ptr<Texture>& Ui::font_texture() {
 }
 
 void Ui::attach(SceneTree& tree, Input& input, int order) {
+  input_ = &input;
   input.add_consumer(order, [this](const InputEvent& e) { return feed(e); }, this);
   Input* in = &input;
   SceneTree* t = &tree;
@@ -139,6 +145,24 @@ void Ui::attach(SceneTree& tree, Input& input, int order) {
 
 bool Ui::feed(const InputEvent& ev) {
   if (ev.emulated) return false;  // the touches themselves drive the pointer
+  const bool captured = input_ && input_->mouse_mode() == MouseMode::Captured;
+  if (captured && ev.is_mouse()) {
+    // A captured pointer turns the camera: it hovers and clicks nothing here. Only the
+    // release of a press the widgets took still comes through, so no button stays held.
+    if (!mouse_captured_) {
+      mouse_captured_ = true;
+      // The pointer leaves, in its turn with the events before it.
+      pending_.push_back(InputEvent::mouse_motion(vec2(-FLT_MAX), vec2(0.0f)));
+    }
+    const std::uint32_t bit = ev.button > 0 && ev.button < 32 ? (1u << ev.button) : 0u;
+    if (ev.type == InputType::MouseButton && !ev.pressed && (captured_buttons_ & bit)) {
+      captured_buttons_ &= ~bit;
+      pending_.push_back(ev);
+      return true;
+    }
+    return false;
+  }
+  if (ev.is_mouse()) mouse_captured_ = false;
   switch (ev.type) {
     case InputType::MouseMotion:
       pending_.push_back(ev);
@@ -233,8 +257,8 @@ void Ui::begin_frame(double dt, vec2 size) {
   io.DisplaySize = ImVec2(std::max(size.x, 1.0f), std::max(size.y, 1.0f));
   io.DeltaTime = float(std::max(dt, 1e-4));
   apply_input();
-  drawn_textures_.swap(frame_textures_);
   frame_textures_.clear();
+  frame_cursor_.reset();
   window_order_.clear();
   controls_building_.clear();
   touch_building_.clear();
@@ -293,6 +317,9 @@ void Ui::end_frame() {
   ++frames_;
   controls_.swap(controls_building_);
   touch_blocks_.swap(touch_building_);
+  drawn_textures_ = std::move(frame_textures_);
+  frame_textures_.clear();
+  if (input_) input_->set_control_cursor(mouse_captured_ ? std::nullopt : frame_cursor_);
   input_rects_.clear();
   for (ImGuiWindow* w : ctx_->Windows) {
     if (!w->WasActive || w->Hidden || (w->Flags & ImGuiWindowFlags_NoMouseInputs)) continue;
@@ -342,7 +369,7 @@ ImTextureID Ui::texture_id(const std::shared_ptr<Texture>& t) {
 
 std::shared_ptr<Texture> Ui::texture_for(ImTextureID id) {
   if (id == static_cast<ImTextureID>(font_tex_.get())) return font_texture();
-  for (const auto& t : frame_textures_)
+  for (const auto& t : drawn_textures_)
     if (static_cast<ImTextureID>(t.get()) == id) return t;
   return nullptr;
 }

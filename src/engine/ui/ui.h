@@ -114,6 +114,9 @@ class UiFrame {
   void end_area();
   // Registers a control by name for automation and for the touch-block query.
   void control(std::string_view name, Rect r, bool blocks_touch = false);
+  // While the pointer rests on r in the current window (nothing above it), the cursor takes
+  // this shape (the interaction prompt shows the pointing hand).
+  void cursor_area(Rect r, CursorShape shape);
 
  private:
   Ui& ui_;
@@ -137,6 +140,9 @@ class Ui : public Object {
   // Joins the input chain at `order` (the widgets' place) and runs a frame at the end of every
   // tree frame, also while the tree is paused.
   void attach(SceneTree& tree, Input& input, int order);
+  // The input hub whose pointer the interface follows: its cursor shape is set from the
+  // controls, and a captured pointer (mouse look) is not the interface's.
+  void set_input(Input* input) { input_ = input; }
   // The widgets' consumer: takes mouse presses, releases and wheel turns over a control.
   bool feed(const InputEvent& ev);
 
@@ -184,7 +190,12 @@ class Ui : public Object {
   int pointer_finger_ = -1;
   bool pointer_leave_ = false;
   std::vector<ImGuiWindow*> window_order_;
+  // Textures used by the frame being built, and by the last finished one (kept until the
+  // next frame finishes, so that the drawing finds them).
   std::vector<std::shared_ptr<Texture>> frame_textures_, drawn_textures_;
+  Input* input_ = nullptr;
+  std::optional<CursorShape> frame_cursor_;
+  bool mouse_captured_ = false;
   std::vector<NamedControl> controls_building_, controls_;
   std::vector<Rect> input_rects_;     // windows that took the pointer, last frame
   std::vector<Rect> touch_blocks_;    // areas that block touches, last frame

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include <imgui.h>
+
 #include "engine/core/scene_tree.h"
 #include "engine/core/tween.h"
 #include "engine/ui/theme.h"
@@ -144,6 +146,122 @@ TEST_F(ScreenTest, OpacityFollowsATweenAndAHiddenScreenIsNotDrawn) {
   s->hide();
   frames(1);
   EXPECT_FALSE(ui.control_rect("Continuar").has_value());
+}
+
+TEST_F(ScreenTest, ACapturedPointerHoversAndClicksNothing) {
+  auto* s = tree.root()->add_child(
+      std::make_unique<ButtonScreen>("hud", layers::MAIN, 0, "Pular", Rect{{500, 300}, {200, 46}}));
+  frames(2);
+  input.set_mouse_mode(MouseMode::Captured);
+  // Mouse look: the hidden pointer passes over the button and clicks there.
+  ui.click_control("Pular", input);
+  frames(4);
+  EXPECT_EQ(s->clicks, 0);
+  EXPECT_EQ(world_presses(), 1) << "the press belongs to the camera";
+  EXPECT_FALSE(ImGui::GetIO().MousePos.x >= 0.0f) << "the pointer is nowhere over the interface";
+  input.set_mouse_mode(MouseMode::Visible);
+  ui.click_control("Pular", input);
+  frames(4);
+  EXPECT_EQ(s->clicks, 1);
+  // A press the button took, then capture: its release still reaches the widgets.
+  const vec2 c = ui.control_rect("Pular")->center();
+  input.post(InputEvent::mouse_button(MOUSE_LEFT, true, c));
+  frames(2);
+  input.set_mouse_mode(MouseMode::Captured);
+  int released_in_world = 0;
+  input.add_consumer(41, [&](const InputEvent& e) {
+    released_in_world += e.type == InputType::MouseButton && !e.pressed;
+    return false;
+  });
+  input.post(InputEvent::mouse_button(MOUSE_LEFT, false, c));
+  frames(2);
+  EXPECT_EQ(released_in_world, 0);
+  EXPECT_FALSE(ImGui::GetIO().MouseDown[0]) << "no button stays held";
+}
+
+// A prompt that shows the pointing hand, and a dimmed screen that may cover it.
+struct PromptScreen : Screen {
+  Rect rect{{540, 600}, {200, 50}};
+  PromptScreen() : Screen("prompt", layers::MAIN, 0) {}
+  void draw(UiFrame& f) override {
+    f.begin_area("prompt", rect);
+    f.cursor_area(rect, CursorShape::PointingHand);
+    f.control("prompt", rect, true);
+    f.end_area();
+  }
+};
+
+TEST_F(ScreenTest, ThePointerOverAHandControlShowsTheHand) {
+  struct Fake : InputBackend {
+    CursorShape shown = CursorShape::Arrow;
+    void apply_mouse_mode(MouseMode) override {}
+    void warp_mouse(vec2) override {}
+    void apply_cursor(CursorShape c) override { shown = c; }
+  } fake;
+  input.set_backend(&fake);
+  auto* prompt = tree.root()->add_child(std::make_unique<PromptScreen>());
+  frames(2);
+  auto move_to = [&](vec2 p) {
+    input.post(InputEvent::mouse_motion(p, vec2(0.0f)));
+    frames(3);
+  };
+  move_to(prompt->rect.center());
+  EXPECT_EQ(fake.shown, CursorShape::PointingHand);
+  EXPECT_TRUE(ui.touch_blocked_at(prompt->rect.center()));
+  move_to({100, 100});
+  EXPECT_EQ(fake.shown, CursorShape::Arrow);
+  // A dimmed menu above the prompt: the arrow.
+  auto* pause = tree.root()->add_child(std::make_unique<Screen>("pause", layers::MAIN, 5));
+  pause->set_dim(Color(0, 0, 0, 0.55f));
+  move_to(prompt->rect.center());
+  EXPECT_EQ(fake.shown, CursorShape::Arrow);
+  pause->hide();
+  frames(1);
+  move_to(prompt->rect.center() + vec2(1, 0));
+  EXPECT_EQ(fake.shown, CursorShape::PointingHand);
+  // Capturing the pointer gives the shape back to the default.
+  input.set_mouse_mode(MouseMode::Captured);
+  move_to(prompt->rect.center());
+  EXPECT_EQ(fake.shown, CursorShape::Arrow);
+  input.set_backend(nullptr);
+}
+
+TEST_F(ScreenTest, APictureFromACpuImageIsDrawnWithItsTexture) {
+  struct MapScreen : Screen {
+    std::shared_ptr<Texture> tex;
+    MapScreen() : Screen("map", layers::MAIN, 0) {
+      tex = std::make_shared<Texture>(std::make_shared<Image>(8, 8, Color(0.2f, 0.5f, 0.3f, 1)));
+    }
+    void draw(UiFrame& f) override { theme::image(f, tex, {{100, 100}, {320, 320}}); }
+  };
+  auto* map = tree.root()->add_child(std::make_unique<MapScreen>());
+  std::weak_ptr<Texture> weak = map->tex;
+  frames(1);
+  // The frame's textures stay reachable for the drawing, even once the screen lets go.
+  map->tex.reset();
+  map->hide();
+  auto textures_drawn = [&] {
+    std::vector<std::shared_ptr<Texture>> out;
+    ImDrawData* dd = ui.draw_data();
+    for (int n = 0; dd && n < dd->CmdListsCount; ++n)
+      for (const ImDrawCmd& c : dd->CmdLists[n]->CmdBuffer)
+        if (c.ElemCount > 0) out.push_back(ui.texture_for(c.GetTexID()));
+    return out;
+  };
+  auto drawn = textures_drawn();
+  ASSERT_FALSE(drawn.empty());
+  bool found = false;
+  for (const auto& t : drawn) {
+    ASSERT_NE(t, nullptr) << "every command finds its texture";
+    found = found || t == weak.lock();
+  }
+  EXPECT_TRUE(found);
+  ASSERT_NE(ui.font_texture()->image(), nullptr);
+  EXPECT_GT(ui.font_texture()->image()->width(), 0);
+  // Once a frame without it has finished, the texture is let go.
+  drawn.clear();
+  frames(1);
+  EXPECT_TRUE(weak.expired());
 }
 
 TEST_F(ScreenTest, FramesRunHeadlessWhilePaused) {

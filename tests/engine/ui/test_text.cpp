@@ -57,6 +57,28 @@ TEST_F(TextTest, FontsHaveTheGamesMarksInEveryStyle) {
   EXPECT_EQ(fonts.get(FontStyle::Regular, 90)->FontSize, 24.0f);
 }
 
+// Every mark the game's texts use, in every style and every baked size: a size baked without
+// one would show ImGui's fallback box in that one place only.
+TEST(Fonts, EveryBakedFontHasEveryMarkTheTextsUse) {
+  Ui ui;  // the game's own sizes
+  const Fonts& fonts = ui.fonts();
+  ASSERT_TRUE(fonts.loaded_from_files());
+  std::vector<ImWchar> marks{0x2013, 0x2014, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2026,
+                             0x2190, 0x2192, 0x2212, 0x2714, 0x2726, 0x279C};
+  // Portuguese letters and the Latin-1 signs (º ª « » ° ·).
+  for (ImWchar c : std::u16string(u"ÀÁÂÃÇÉÊÍÓÔÕÚÜàáâãçéêíóôõúüºª«»°·")) marks.push_back(c);
+  const FontConfig cfg;
+  const std::vector<float>* sizes[3] = {&cfg.regular_sizes, &cfg.bold_sizes, &cfg.italic_sizes};
+  for (FontStyle st : {FontStyle::Regular, FontStyle::Bold, FontStyle::Italic})
+    for (float size : *sizes[int(st)]) {
+      ImFont* f = fonts.get(st, size);
+      ASSERT_NE(f, nullptr);
+      EXPECT_EQ(f->FontSize, size);
+      for (ImWchar c : marks)
+        EXPECT_NE(f->FindGlyphNoFallback(c), nullptr) << int(st) << " " << size << " U+" << std::hex << int(c);
+    }
+}
+
 TEST_F(TextTest, TypingRevealNeverCutsASequence) {
   TextStyle base;
   std::vector<TextSpan> spans{{"Não há ação sem coração — ", base}, {"✔ ✦ ➜ → ", base}, {"ôéíú çãõ", base}};

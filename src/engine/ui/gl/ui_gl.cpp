@@ -170,6 +170,15 @@ void UiGlRenderer::render(Ui& ui, int fb_w, int fb_h) {
   glBindVertexArray(0);
   glDisable(GL_SCISSOR_TEST);
   glUseProgram(0);
+  // Pictures the interface no longer holds (a map of an earlier scene) free their GL side.
+  for (auto it = textures_.begin(); it != textures_.end();) {
+    if (it->second.source.expired()) {
+      glDeleteTextures(1, &it->second.id);
+      it = textures_.erase(it);
+    } else {
+      ++it;
+    }
+  }
 }
 
 }  // namespace lum

@@ -20,6 +20,8 @@ class UiGlRenderer {
   bool ok() const { return program_ != 0; }
   // Draws ui.draw_data() into a framebuffer of the given pixel size.
   void render(Ui& ui, int fb_width, int fb_height);
+  // GL textures held now (the font atlas and the pictures still in use).
+  std::size_t texture_count() const { return textures_.size(); }
 
  private:
   struct Tex {

@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include "engine/core/scene_tree.h"
+#include "engine/ui/gl/ui_gl.h"
+#include "engine/ui/theme.h"
+#include "engine/ui/ui.h"
+
+namespace lum {
+namespace {
+
+// A hidden window with a GL 3.3 core context (SDL_VIDEODRIVER=offscreen in the tests).
+struct GlContext {
+  SDL_Window* win = nullptr;
+  SDL_GLContext ctx = nullptr;
+  GlContext() {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    win = SDL_CreateWindow("test", 0, 0, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (win) ctx = SDL_GL_CreateContext(win);
+  }
+  ~GlContext() {
+    if (ctx) SDL_GL_DeleteContext(ctx);
+    if (win) SDL_DestroyWindow(win);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+};
+
+// An RGBA8 framebuffer of its own, read back top row first.
+struct Target {
+  GLuint fbo = 0, tex = 0;
+  int w, h;
+  Target(int w_, int h_) : w(w_), h(h_) {
+    glGenTextures(1, &tex);
+    glBindTexture(GL_TEXTURE_2D, tex);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex, 0);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+  }
+  ~Target() {
+    glDeleteFramebuffers(1, &fbo);
+    glDeleteTextures(1, &tex);
+  }
+  Image read() const {
+    std::vector<std::uint8_t> px(std::size_t(w) * std::size_t(h) * 4);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    Image img(w, h);
+    for (int y = 0; y < h; ++y)
+      std::copy_n(&px[std::size_t(h - 1 - y) * std::size_t(w) * 4], std::size_t(w) * 4,
+                  &img.data()[std::size_t(y) * std::size_t(w) * 4]);
+    return img;
+  }
+};
+
+struct Sample : Screen {
+  std::shared_ptr<Texture> picture;
+  Sample() : Screen("sample", layers::MAIN, 0) {
+    auto img = std::make_shared<Image>(2, 2);
+    img->set_pixel(0, 0, Color(1, 0, 0, 1));
+    img->set_pixel(1, 0, Color(0, 1, 0, 1));
+    img->set_pixel(0, 1, Color(0, 0, 1, 1));
+    img->set_pixel(1, 1, Color(1, 1, 1, 1));
+    picture = std::make_shared<Texture>(img);
+    picture->filter = TextureFilter::Nearest;
+  }
+  void draw(UiFrame& f) override {
+    theme::panel(f, {{20, 20}, {100, 60}}, theme::style(Color(0.2f, 0.4f, 0.6f, 1.0f), theme::GOLD, 0, 0, 0));
+    if (picture) theme::image(f, picture, {{200, 20}, {80, 80}});
+    theme::LabelOpts o;
+    o.size = 24;
+    o.color = Color(1, 1, 1, 1);
+    o.outline = 0;
+    theme::label(f, "Não há ação ✔", {{20, 120}, {0, 0}}, o);
+  }
+};
+
+bool near(Color a, Color b, float tol = 0.02f) {
+  return std::abs(a.r - b.r) <= tol && std::abs(a.g - b.g) <= tol && std::abs(a.b - b.b) <= tol;
+}
+
+TEST(UiGl, DrawsPanelsPicturesAndTextAtAnyFramebufferScale) {
+  GlContext gl;
+  if (!gl.ctx) GTEST_SKIP() << "no GL 3.3 context: " << SDL_GetError();
+  SceneTree tree;
+  Input input;
+  input.set_window_size({320, 180});
+  input.attach(tree);
+  Ui ui{FontConfig::small()};
+  ui.attach(tree, input, 20);
+  auto* s = tree.root()->add_child(std::make_unique<Sample>());
+  tree.step(1.0 / 60.0);
+  UiGlRenderer r;
+  ASSERT_TRUE(r.ok());
+
+  for (int scale : {1, 2}) {
+    SCOPED_TRACE(scale);
+    Target t(320 * scale, 180 * scale);
+    r.render(ui, t.w, t.h);
+    Image img = t.read();
+    auto at = [&](int x, int y) { return img.get_pixel(x * scale, y * scale); };
+    EXPECT_TRUE(near(at(70, 50), Color(0.2f, 0.4f, 0.6f, 1))) << "the panel";
+    EXPECT_TRUE(near(at(10, 10), Color(0, 0, 0, 1))) << "nothing outside it";
+    EXPECT_TRUE(near(at(220, 40), Color(1, 0, 0, 1))) << "the picture's top left is its first row";
+    EXPECT_TRUE(near(at(260, 40), Color(0, 1, 0, 1)));
+    EXPECT_TRUE(near(at(220, 80), Color(0, 0, 1, 1)));
+    EXPECT_TRUE(near(at(260, 80), Color(1, 1, 1, 1)));
+    int lit = 0;
+    for (int y = 120 * scale; y < 150 * scale; ++y)
+      for (int x = 20 * scale; x < 200 * scale; ++x) lit += img.get_pixel(x, y).r > 0.5f;
+    EXPECT_GT(lit, 150 * scale * scale) << "the text is drawn";
+  }
+  EXPECT_EQ(r.texture_count(), 2u);
+  // A picture the screens let go frees its GL texture.
+  s->picture.reset();
+  tree.step(1.0 / 60.0);
+  Target t(320, 180);
+  r.render(ui, t.w, t.h);
+  EXPECT_EQ(r.texture_count(), 1u) << "the font atlas alone";
+  EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+}  // namespace
+}  // namespace lum
