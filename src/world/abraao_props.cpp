@@ -60,8 +60,10 @@ std::shared_ptr<Mesh> AbraaoProps::tent_bundle() {
     k.cylinder(Props::TR(vec3(0.0f, 0.18f + 0.02f * float(i), 0.36f * float(i - 1)), ALONG_NEG_X), 0.18f, 0.18f,
                1.5f, 8, i == 1 ? GOAT_HAIR_B : GOAT_HAIR);
   }
+  // The straps start a few millimetres past the rolls' ends, so their discs do not share the
+  // rolls' end plane and flicker through them.
   for (float z : {-0.3f, 0.3f}) {
-    k.cylinder(Props::TR(vec3(0.0f, 0.2f, z), ALONG_NEG_X), 0.2f, 0.2f, 0.06f, 8, LEATHER);
+    k.cylinder(Props::TR(vec3(0.005f, 0.2f, z), ALONG_NEG_X), 0.2f, 0.2f, 0.06f, 8, LEATHER);
   }
   for (int i = 0; i < 4; ++i) {
     k.cylinder(Props::TR(vec3(0.1f * (float(i) - 1.5f), 0.45f, 0.0f), vec3(90.0f, 0.0f, 8.0f)), 0.03f, 0.03f, 1.9f,

@@ -97,7 +97,9 @@ std::shared_ptr<Mesh> NatalProps::sleeping_mat() {
 std::shared_ptr<Mesh> NatalProps::straw() {
   MeshKit k;
   k.cylinder(Props::TR(vec3(0.0f, 0.2f, 0.0f), ALONG_Z), 0.2f, 0.2f, 0.8f, 8, STRAW);
-  k.cylinder(Props::TR(vec3(0.0f, 0.2f, 0.0f), ALONG_Z), 0.21f, 0.21f, 0.06f, 8, darkened(STRAW, 0.25f));
+  // The band starts a few millimetres out so its end disc does not share the bale's plane (the
+  // two discs would flicker through each other).
+  k.cylinder(Props::TR(vec3(0.0f, 0.2f, -0.005f), ALONG_Z), 0.21f, 0.21f, 0.06f, 8, darkened(STRAW, 0.25f));
   return k.build(_mat());
 }
 
@@ -109,7 +111,8 @@ std::shared_ptr<Mesh> NatalProps::firewood() {
                          vec3(90.0f, 9.0f * float(i), 0.0f)),
                0.06f, 0.06f, 0.9f, 6, lightened(Props::TRUNK, 0.04f * float(i)));
   }
-  k.cylinder(Props::TR(vec3(0.0f, 0.12f, 0.0f), ALONG_Z), 0.2f, 0.2f, 0.05f, 8, rgb(0.56f, 0.42f, 0.26f));
+  // Out of the first log's end plane, like the bale's band.
+  k.cylinder(Props::TR(vec3(0.0f, 0.12f, -0.005f), ALONG_Z), 0.2f, 0.2f, 0.05f, 8, rgb(0.56f, 0.42f, 0.26f));
   return k.build(_mat());
 }
 
@@ -282,7 +285,9 @@ std::shared_ptr<Mesh> NatalProps::dove_stall() {
 PropBuild NatalProps::fountain() {
   MeshKit k;
   k.block(vec3(0.0f, 0.3f, 0.0f), vec3(2.4f, 0.6f, 1.4f), Props::STONE);
-  k.block(vec3(0.0f, 0.58f, 0.0f), vec3(2.0f, 0.04f, 1.0f), rgb(0.4f, 0.62f, 0.74f));
+  // The water's surface stands a centimetre above the basin's rim: level with it, the two would
+  // flicker through each other.
+  k.block(vec3(0.0f, 0.59f, 0.0f), vec3(2.0f, 0.04f, 1.0f), rgb(0.4f, 0.62f, 0.74f));
   k.block(vec3(0.0f, 1.1f, -0.8f), vec3(2.6f, 2.2f, 0.4f), mixed(Props::STONE_DARK, Props::STONE, 0.5f));
   k.cylinder(Props::TR(vec3(0.0f, 1.3f, -0.55f), ALONG_Z), 0.05f, 0.05f, 0.3f, 6, BRONZE);
   k.box(Props::T(vec3(0.0f, 0.95f, -0.42f)), vec3(0.05f, 0.7f, 0.05f), rgb(0.6f, 0.8f, 0.92f));
@@ -304,7 +309,9 @@ std::shared_ptr<Mesh> NatalProps::stone_bench() {
 PropBuild NatalProps::temple() {
   MeshKit k;
   // 1. Podium and court floor.
-  k.block(vec3(0.0f, -1.0f, 0.0f), vec3(24.6f, 4.0f, 28.6f), TEMPLE_DARK);
+  // The podium's drawn top sits a centimetre under the court floor's, so the two tops do not
+  // flicker through each other; its collider keeps the full height.
+  k.block(vec3(0.0f, -1.005f, 0.0f), vec3(24.6f, 3.99f, 28.6f), TEMPLE_DARK);
   k.block(vec3(0.0f, 0.95f, 0.0f), vec3(24.0f, 0.1f, 28.0f), darkened(TEMPLE_STONE, 0.04f));
   // 2. Front steps, all reaching down to -1.2.
   for (int s = 0; s < 4; ++s) {
@@ -355,7 +362,8 @@ PropBuild NatalProps::temple() {
   // 6. The laver.
   k.cylinder(Props::T(vec3(-5.0f, 1.0f, 2.0f)), 0.5f, 0.4f, 0.6f, 10, darkened(BRONZE, 0.1f));
   k.cylinder(Props::T(vec3(-5.0f, 1.6f, 2.0f)), 0.9f, 1.3f, 0.7f, 12, BRONZE);
-  k.cylinder(Props::T(vec3(-5.0f, 2.28f, 2.0f)), 1.15f, 1.15f, 0.02f, 12, rgb(0.45f, 0.66f, 0.78f));
+  // Just above the basin's closed top (at 2.3), not in its plane.
+  k.cylinder(Props::T(vec3(-5.0f, 2.29f, 2.0f)), 1.15f, 1.15f, 0.02f, 12, rgb(0.45f, 0.66f, 0.78f));
 
   PropBuild t;
   t.mesh = k.build(_mat());

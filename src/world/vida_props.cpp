@@ -50,11 +50,15 @@ void crop_tree(MeshKit& k, bool vine, int stage, float g, bool ripe, const CropL
     const float a = float(TAU) * float(i) / float(count);
     const float r = 0.25f + 0.45f * g;
     const vec3 p(r * std::cos(a), th + 0.15f * std::sin(1.7f * float(i)), 0.6f * r * std::sin(a));
-    k.sphere(Props::T(p, 40.0f * float(i), vec3(1.2f, 0.8f, 1.0f)), 0.18f + 0.22f * g, 6, 4,
+    const float crown = 0.18f + 0.22f * g;
+    k.sphere(Props::T(p, 40.0f * float(i), vec3(1.2f, 0.8f, 1.0f)), crown, 6, 4,
              i % 2 == 0 ? look.leaf : lightened(look.leaf, 0.15f));
     if (ripe) {
+      // The fruit hangs from the crown's underside (0.8 of its radius down, flattened): 0.22 down
+      // would sit wholly inside a ripe crown, and a ripe tree would show no fruit.
+      const float drop = 0.8f * crown + 0.04f;
       for (int j = 0; j < 3; ++j) {
-        k.sphere(Props::T(p + vec3(0.12f * float(j - 1), -0.22f, 0.12f)), 0.075f, 5, 4, look.color);
+        k.sphere(Props::T(p + vec3(0.12f * float(j - 1), -drop, 0.12f)), 0.075f, 5, 4, look.color);
       }
     }
   }

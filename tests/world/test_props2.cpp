@@ -7,6 +7,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <tuple>
 
 #include "world/abraao_props.h"
 #include "world/davi_props.h"
@@ -38,6 +39,15 @@ AABB colour_bounds(const Mesh& m, const Color& c) {
   for (const auto& s : m.surfaces)
     for (std::size_t i = 0; i < s.positions.size(); ++i)
       if (same_colour(s.colors[i], c)) b.expand(s.positions[i]);
+  return b;
+}
+
+// Bounds of the vertices of one colour that also pass `keep`.
+AABB colour_bounds_where(const Mesh& m, const Color& c, const std::function<bool(const vec3&)>& keep) {
+  AABB b;
+  for (const auto& s : m.surfaces)
+    for (std::size_t i = 0; i < s.positions.size(); ++i)
+      if (same_colour(s.colors[i], c) && keep(s.positions[i])) b.expand(s.positions[i]);
   return b;
 }
 
@@ -308,6 +318,78 @@ TEST(AbraaoProps, StripedTentDiffersOnlyInCloth) {
 
 TEST(AbraaoProps, CairnStandsAbout124High) {
   EXPECT_NEAR(AbraaoProps::marker_stones()->aabb().max.y, 1.242f, 0.005f);
+}
+
+// Faces of two colours in one plane flicker through each other; in each case the piece laid on
+// another ends a little beyond it (`outer` > `inner`).
+struct NoSharedPlane {
+  const char* name;
+  std::function<std::pair<float, float>()> outer_inner;
+};
+
+void PrintTo(const NoSharedPlane& c, std::ostream* os) { *os << c.name; }
+
+class PropsNoSharedPlane : public ::testing::TestWithParam<NoSharedPlane> {};
+
+TEST_P(PropsNoSharedPlane, OuterPieceEndsBeyond) {
+  const auto [outer, inner] = GetParam().outer_inner();
+  EXPECT_GT(outer, inner + 0.002f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Props2, PropsNoSharedPlane,
+    ::testing::Values(
+        NoSharedPlane{"bundle_straps",
+                      [] {
+                        MeshPtr m = AbraaoProps::tent_bundle();
+                        return std::make_pair(colour_bounds(*m, AbraaoProps::LEATHER).max.x,
+                                              colour_bounds(*m, AbraaoProps::GOAT_HAIR).max.x);
+                      }},
+        NoSharedPlane{"straw_band",
+                      [] {
+                        MeshPtr m = NatalProps::straw();
+                        return std::make_pair(-colour_bounds(*m, darkened(NatalProps::STRAW, 0.25f)).min.z,
+                                              -colour_bounds(*m, NatalProps::STRAW).min.z);
+                      }},
+        NoSharedPlane{"firewood_strap",
+                      [] {
+                        MeshPtr m = NatalProps::firewood();
+                        return std::make_pair(-colour_bounds(*m, rgb(0.56f, 0.42f, 0.26f)).min.z,
+                                              -colour_bounds(*m, Props::TRUNK).min.z);
+                      }},
+        NoSharedPlane{"fountain_water",
+                      [] {
+                        MeshPtr m = NatalProps::fountain().mesh;
+                        return std::make_pair(colour_bounds(*m, rgb(0.4f, 0.62f, 0.74f)).max.y,
+                                              colour_bounds(*m, Props::STONE).max.y);
+                      }},
+        NoSharedPlane{"temple_court_floor",
+                      [] {
+                        MeshPtr m = NatalProps::temple().mesh;
+                        // The podium's rim, outside the court floor and the colonnades' bases.
+                        auto rim = [](const vec3& p) { return std::abs(p.x) > 12.1f; };
+                        return std::make_pair(
+                            colour_bounds_where(*m, darkened(NatalProps::TEMPLE_STONE, 0.04f),
+                                                [](const vec3& p) { return std::abs(p.x) > 3.5f; })
+                                .max.y,
+                            colour_bounds_where(*m, NatalProps::TEMPLE_DARK, rim).max.y);
+                      }},
+        NoSharedPlane{"temple_laver_water", [] {
+                        MeshPtr m = NatalProps::temple().mesh;
+                        auto laver = [](const vec3& p) { return p.x < -3.0f && p.x > -7.0f; };
+                        return std::make_pair(colour_bounds(*m, rgb(0.45f, 0.66f, 0.78f)).max.y,
+                                              colour_bounds_where(*m, NatalProps::BRONZE, laver).max.y);
+                      }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The court floor keeps the height the places stand people on; the podium's collider keeps its top.
+TEST(NatalProps, TempleCourtStaysAtTop) {
+  const PropBuild t = NatalProps::temple();
+  // Away from the sanctuary's steps, which share the floor's colour.
+  auto floor = [](const vec3& p) { return std::abs(p.x) > 3.5f; };
+  EXPECT_NEAR(colour_bounds_where(*t.mesh, darkened(NatalProps::TEMPLE_STONE, 0.04f), floor).max.y, t.value("top"),
+              1e-4f);
+  EXPECT_NEAR(t.boxes[0].centre.y + t.boxes[0].size.y / 2.0f, 1.0f, 1e-4f);
 }
 
 // --------------------------------------------------------------------- Moses: Egypt
@@ -723,6 +805,16 @@ TEST(VidaProps, VineCrownsGrapesAndTrellis) {
   EXPECT_EQ(count_colour(*VidaProps::crop("videira", 4), rgb(0.45f, 0.2f, 0.45f)), 6 * 3 * 80);
   EXPECT_GT(count_colour(*VidaProps::crop("videira", 0), Props::WOOD), 0);
   EXPECT_EQ(count_colour(*VidaProps::crop("figueira", 0), Props::WOOD), 0);
+}
+
+// A ripe tree shows its fruit: it hangs below the crowns rather than inside them.
+TEST(VidaProps, RipeTreeFruitHangsBelowTheCrowns) {
+  for (const auto& [id, fruit, leaf] : {std::tuple{"videira", rgb(0.45f, 0.2f, 0.45f), rgb(0.38f, 0.6f, 0.26f)},
+                                        std::tuple{"figueira", rgb(0.42f, 0.3f, 0.42f), rgb(0.3f, 0.54f, 0.24f)}}) {
+    MeshPtr m = VidaProps::crop(id, 4);
+    const float crowns_low = std::min(colour_bounds(*m, leaf).min.y, colour_bounds(*m, lightened(leaf, 0.15f)).min.y);
+    EXPECT_LT(colour_bounds(*m, fruit).min.y, crowns_low - 0.05f) << id;
+  }
 }
 
 TEST(VidaProps, RipeLentilLeavesAndPods) {
