@@ -201,11 +201,8 @@ class Game : public Node {
   std::vector<std::string> phases_done;
   VidaState vida;
   QuizStats quiz_stats;
-  // What the renderer and input were told last.
-  double render_scale = 1.0;
-  int frame_cap = 0;  // 0: none
+  // What the input hub was told last.
   bool mouse_captured = false;
-  RenderHooks* render_hooks = nullptr;
 
   // ---------------------------------------------------------------- phase and hero
   void set_phase(const std::string& id);

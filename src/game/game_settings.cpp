@@ -5,6 +5,7 @@
 #include "engine/core/scene_tree.h"
 #include "engine/input/input.h"
 #include "engine/io/config_file.h"
+#include "engine/render/render_server.h"
 #include "game/game.h"
 
 namespace lum {
@@ -124,20 +125,18 @@ void Game::apply_quality(const std::string& level) {
   // Only the three levels mean anything to the renderer and the "quality" group.
   if (level != "baixa" && level != "media" && level != "alta") return;
   quality_level = level;
+  // The 3D view at a fraction of the window's resolution, and a frame cap (0: none).
   const bool mobile = is_mobile();
+  RenderSettings& rs = render_server().settings;
   if (level == "baixa") {
-    render_scale = mobile ? 0.7 : 0.75;
-    frame_cap = mobile ? 30 : 0;
+    rs.render_scale = mobile ? 0.7f : 0.75f;
+    rs.max_fps = mobile ? 30 : 0;
   } else if (level == "media") {
-    render_scale = mobile ? 0.85 : 1.0;
-    frame_cap = mobile ? 60 : 0;
+    rs.render_scale = mobile ? 0.85f : 1.0f;
+    rs.max_fps = mobile ? 60 : 0;
   } else {
-    render_scale = 1.0;
-    frame_cap = 0;
-  }
-  if (render_hooks) {
-    render_hooks->set_render_scale(render_scale);
-    render_hooks->set_frame_cap(frame_cap);
+    rs.render_scale = 1.0f;
+    rs.max_fps = 0;
   }
   SceneTree* t = tree() ? tree() : SceneTree::current();
   if (!t) return;

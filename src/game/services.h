@@ -1,7 +1,7 @@
 #pragma once
 // Services that Game, and the parts that reach each other through Game, call on
-// the interface, the directors, the life layer, the sky and the renderer. Every
-// one is optional: ask for it with Game::service<T>(node) (or ui_service<T>()),
+// the interface, the directors, the life layer and the sky. Every one
+// is optional: ask for it with Game::service<T>(node) (or ui_service<T>()),
 // which gives null when the receiver does not offer it, and do nothing then.
 
 #include <memory>
@@ -73,13 +73,6 @@ struct SkyClockService {
 struct QualityListener {
   virtual ~QualityListener() = default;
   virtual void apply_quality(const std::string& level) = 0;
-};
-
-// --- the renderer: the 3D view's resolution fraction and the frame-rate cap
-struct RenderHooks {
-  virtual ~RenderHooks() = default;
-  virtual void set_render_scale(double scale) = 0;
-  virtual void set_frame_cap(int fps) = 0;  // 0: no cap
 };
 
 }  // namespace lum

@@ -4,6 +4,7 @@
 
 #include "engine/input/input.h"
 #include "engine/io/config_file.h"
+#include "engine/render/render_server.h"
 #include "game/services.h"
 #include "game_fixture.h"
 
@@ -101,13 +102,6 @@ TEST_F(SettingsTest, AlwaysRunWritesAndToasts) {
   EXPECT_EQ(log.take(), (Lines{"toast info Correr sempre: desligado"}));
 }
 
-struct FakeRenderer : RenderHooks {
-  double scale = -1;
-  int cap = -1;
-  void set_render_scale(double s) override { scale = s; }
-  void set_frame_cap(int f) override { cap = f; }
-};
-
 struct QualityNode : Node, QualityListener {
   std::vector<std::string> told;
   void apply_quality(const std::string& level) override { told.push_back(level); }
@@ -124,21 +118,19 @@ TEST_F(SettingsTest, QualityLevels) {
       {"linux", "baixa", 0.75, 0}, {"linux", "media", 1.0, 0},  {"linux", "alta", 1.0, 0},
       {"android", "baixa", 0.7, 30}, {"ios", "media", 0.85, 60}, {"web_android", "alta", 1.0, 0},
   };
-  FakeRenderer r;
-  game->render_hooks = &r;
+  RenderSettings& r = render_server().settings;
   auto* q = tree->root()->add<QualityNode>();
   q->add_to_group("quality");
   for (const Case& c : cases) {
     Game::set_platform(c.platform);
     game->apply_quality(c.level);
     EXPECT_EQ(game->quality_level, c.level);
-    EXPECT_DOUBLE_EQ(r.scale, c.scale) << c.platform << " " << c.level;
-    EXPECT_EQ(r.cap, c.cap) << c.platform << " " << c.level;
+    EXPECT_FLOAT_EQ(r.render_scale, float(c.scale)) << c.platform << " " << c.level;
+    EXPECT_EQ(r.max_fps, c.cap) << c.platform << " " << c.level;
     EXPECT_EQ(q->told.back(), c.level);
   }
   game->apply_quality("ultra");
   EXPECT_EQ(game->quality_level, "alta");
-  game->render_hooks = nullptr;
 }
 
 TEST_F(SettingsTest, FirstStartAppliesTheDefaultLevel) {
@@ -148,8 +140,8 @@ TEST_F(SettingsTest, FirstStartAppliesTheDefaultLevel) {
   game->quality_level.clear();
   game->apply_saved_quality();
   EXPECT_EQ(game->quality_level, "media");
-  EXPECT_DOUBLE_EQ(game->render_scale, 0.85);
-  EXPECT_EQ(game->frame_cap, 60);
+  EXPECT_FLOAT_EQ(render_server().settings.render_scale, 0.85f);
+  EXPECT_EQ(render_server().settings.max_fps, 60);
   // Baixa, then Automática: the default level again, probing again.
   game->set_quality("baixa");
   EXPECT_EQ(game->quality_level, "baixa");
