@@ -229,7 +229,8 @@ Json Game::save_record() const {
 bool Game::save_game() {
   if (!playing) return false;
   const bool written = save_json(save_path(), save_record());
-  if (last_phase != phase) {
+  // A save that did not reach the disk does not make this the phase to continue.
+  if (written && last_phase != phase) {
     last_phase = phase;
     save_settings();
   }

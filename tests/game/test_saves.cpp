@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <fstream>
 #include <sstream>
+
+#include <sys/resource.h>
 
 #include "engine/core/node3d.h"
 #include "engine/io/files.h"
@@ -199,6 +202,53 @@ TEST_F(SaveTest, SavesOnlyWhilePlayingAndReportsFailure) {
     const std::string name = e.path().filename().string();
     EXPECT_TRUE(name == "fase1_eden.save.json" || name == "configuracoes.cfg") << name;
   }
+}
+
+// While the limit holds, no file of this process may grow past `bytes`: a write stops
+// halfway, as on a full disk.
+struct FileSizeLimit {
+  rlimit old{};
+  void (*old_handler)(int) = nullptr;
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &old);
+    old_handler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit r = old;
+    r.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &r);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, old_handler);
+  }
+};
+
+// A save or settings write that fails halfway leaves the previous file whole.
+TEST_F(SaveTest, WriteThatFailsHalfwayKeepsThePreviousFile) {
+  build_state();
+  game->playing = true;
+  ASSERT_TRUE(game->save_game());
+  ASSERT_TRUE(game->save_settings());
+  const std::string save_before = read_all(game->save_path());
+  const std::string settings_before = read_all(game->settings_path());
+  const Json state_before = game->save_record();
+  for (int i = 0; i < 400; ++i) game->set_flag("f" + std::to_string(i));
+  for (int64_t i = 0; i < 400; ++i) game->quiz_stats.seen.push_back(i);
+  game->last_phase = "noe";
+  {
+    FileSizeLimit limit(save_before.size() + 16);
+    EXPECT_FALSE(game->save_game());
+    EXPECT_FALSE(game->save_settings());
+  }
+  EXPECT_EQ(read_all(game->save_path()), save_before);
+  EXPECT_EQ(read_all(game->settings_path()), settings_before);
+  // A save that was not written is not the phase saved last.
+  EXPECT_EQ(game->last_phase, "noe");
+  for (const auto& e : std::filesystem::directory_iterator(dir)) {
+    const std::string name = e.path().filename().string();
+    EXPECT_TRUE(name == "fase1_eden.save.json" || name == "configuracoes.cfg") << name;
+  }
+  ASSERT_FALSE(game->load_game().empty());
+  EXPECT_EQ(game->save_record(), state_before);
 }
 
 TEST_F(SaveTest, SavingAnotherPhaseRecordsItAsLast) {
