@@ -152,6 +152,34 @@ TEST_F(QuestTest, OneEventServesTwoQuestsInTableOrder) {
   EXPECT_EQ(log.take(), (Lines{"event x", "stage a 1", "flags", "stage b 0"}));
 }
 
+// An event effect in a stage's effects runs the whole completion it causes, rewards and
+// save included, before the next effect of the list.
+TEST_F(QuestTest, EventEffectOfAStageCompletesAnotherQuestFirst) {
+  use(R"({"FIRST_QUEST": "a", "ORDER": ["a", "b"], "QUESTS": {
+        "a": {"title": "A", "ref": "", "summary": "",
+              "stages": [{"text": "", "event": "go"},
+                         {"text": "", "event": "nunca", "fx": ["event:x", "flag:depois"]}]},
+        "b": {"title": "B", "ref": "", "summary": "", "stages": [{"text": "", "event": "x"}],
+              "rewards": {"flags": ["b_feito"]}}}})");
+  game->start_quest("a");
+  game->start_quest("b");
+  game->playing = true;
+  bool saved_first = false, done_first = false;
+  game->flags_changed.connect([&] {
+    if (game->has_flag("depois") && !game->has_flag("visto")) {
+      game->flags.set("visto", true);
+      saved_first = game->has_save();
+      done_first = game->is_done("b") && game->has_flag("b_feito");
+    }
+  });
+  log.take();
+  game->emit_event("go");
+  EXPECT_TRUE(done_first);
+  EXPECT_TRUE(saved_first);
+  EXPECT_EQ(log.take(), (Lines{"event go", "stage a 1", "event x", "completed b", "toast done Missão concluída: B",
+                               "flags", "flags"}));
+}
+
 TEST_F(QuestTest, ListenerThatRemovesAQuestDuringAnEmit) {
   use(R"({"FIRST_QUEST": "a", "ORDER": ["a", "b", "c"], "QUESTS": {
         "a": {"title": "A", "ref": "", "summary": "", "stages": [{"text": "", "event": "x", "count": 3}]},
