@@ -1,21 +1,30 @@
 // Draws a sample screen of the interface toolkit (outlined title, a panel of rich text,
 // buttons in their looks, a slider, tabs, toggles, a progress bar, a picture from a CPU image
-// and a dialogue box halfway through its typing) and saves it as a PNG.
-// Run with SDL_VIDEODRIVER=offscreen to draw without a display.
-//   ui_demo [out.png]
+// and a dialogue box halfway through its typing) over a small 3D scene, and saves it as a PNG.
+// The 3D pass runs at a render scale below 1, the interface at full size, as in the game.
+// Draws offscreen (no display needed).
+//   ui_demo [out.png] [render scale, default 0.75]
 
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <memory>
 #include <string>
 
 #include <SDL.h>
-#include <epoxy/gl.h>
 #include <imgui.h>
 
 #include "engine/core/scene_tree.h"
 #include "engine/input/input.h"
+#include "engine/render/camera.h"
+#include "engine/render/environment.h"
+#include "engine/render/gl/renderer.h"
+#include "engine/render/gl/window.h"
 #include "engine/render/image.h"
+#include "engine/render/light.h"
+#include "engine/render/primitives.h"
+#include "engine/render/render_server.h"
+#include "engine/render/visual.h"
 #include "engine/ui/gl/ui_gl.h"
 #include "engine/ui/theme.h"
 #include "engine/ui/ui.h"
@@ -28,36 +37,55 @@ namespace th = lum::theme;
 
 constexpr int W = 1280, H = 720;
 
-// Stands in for the 3D world behind the interface: sky, sea and hills.
-struct Backdrop : Screen {
-  Backdrop() : Screen("Backdrop", 0) {}
-  void draw(UiFrame& f) override {
-    ImDrawList* dl = f.draw_list();
-    // Without the soft fill edge the hill strips meet without seams.
-    const ImDrawListFlags flags = dl->Flags;
-    dl->Flags &= ~ImDrawListFlags_AntiAliasedFill;
-    dl->AddRectFilledMultiColor(ImVec2(0, 0), ImVec2(W, 430), IM_COL32(70, 120, 190, 255), IM_COL32(70, 120, 190, 255),
-                                IM_COL32(235, 190, 150, 255), IM_COL32(235, 190, 150, 255));
-    dl->AddRectFilledMultiColor(ImVec2(0, 430), ImVec2(W, H), IM_COL32(40, 95, 120, 255), IM_COL32(40, 95, 120, 255),
-                                IM_COL32(20, 55, 75, 255), IM_COL32(20, 55, 75, 255));
-    for (int i = 0; i < 3; ++i) {
-      ImVec2 pts[40];
-      for (int k = 0; k < 38; ++k) {
-        float x = float(k) / 37.0f * W;
-        pts[k] = ImVec2(x, 400.0f + 30.0f * float(i) - 40.0f * std::sin(x * 0.006f + float(i) * 1.7f) -
-                               20.0f * std::sin(x * 0.017f + float(i)));
-      }
-      pts[38] = ImVec2(W, 470);
-      pts[39] = ImVec2(0, 470);
-      const ImU32 c = IM_COL32(60 - i * 12, 100 - i * 15, 55 - i * 10, 255);
-      for (int k = 0; k < 37; ++k) {
-        ImVec2 q[4] = {pts[k], pts[k + 1], ImVec2(pts[k + 1].x, 470), ImVec2(pts[k].x, 470)};
-        dl->AddConvexPolyFilled(q, 4, c);
-      }
-    }
-    dl->Flags = flags;
+// The world behind the interface: sea, a shore with hills, a few houses and a boat.
+void build_world(Node3D* root) {
+  auto* env_node = root->add<WorldEnvironment>();
+  Environment& env = *env_node->environment;
+  env.sky_top_color = Color(0.27f, 0.47f, 0.78f, 1);
+  env.sky_horizon_color = Color(0.93f, 0.76f, 0.6f, 1);
+  env.fog_enabled = true;
+  env.fog_density = 0.0015f;
+  env.fog_aerial_perspective = 0.6f;
+  auto* sun = root->add<DirectionalLight3D>("Sun");
+  sun->set_rotation_degrees(vec3(-35, 150, 0));
+  sun->shadow_enabled = true;
+  sun->color = Color(1.0f, 0.93f, 0.82f, 1);
+  auto* cam = root->add<Camera3D>("Camera");
+  cam->make_current();
+  cam->set_position(vec3(0, 6, 24));
+  cam->look_at(vec3(0, 4, 0));
+
+  auto mat = [](Color c) {
+    auto m = std::make_shared<Material>();
+    m->albedo = c;
+    return m;
+  };
+  auto add = [&](const char* name, std::shared_ptr<Mesh> mesh, Color c, vec3 pos, vec3 scale, float yaw = 0.0f) {
+    auto* mi = root->add<MeshInstance3D>(name, std::move(mesh));
+    mi->material_override = mat(c);
+    mi->set_position(pos);
+    mi->set_scale(scale);
+    mi->set_rotation(vec3(0, yaw, 0));
+    return mi;
+  };
+  add("Sea", make_plane_mesh(vec2(600.0f), 4), Color(0.16f, 0.38f, 0.5f, 1), vec3(0, 0, 0), vec3(1));
+  const vec3 hills[] = {{-60, 0, -80}, {-20, 0, -95}, {25, 0, -85}, {70, 0, -90}, {-95, 0, -60}, {110, 0, -70}};
+  for (int i = 0; i < 6; ++i) {
+    const float r = 22.0f + 6.0f * float(i % 3);
+    add("Hill", make_sphere_mesh(1.0f, 24, 12), Color(0.36f + 0.03f * float(i % 2), 0.48f, 0.26f, 1), hills[i],
+        vec3(r * 1.4f, r * 0.45f, r));
   }
-};
+  add("Shore", make_box_mesh(vec3(1)), Color(0.78f, 0.7f, 0.5f, 1), vec3(0, 0.1f, -40), vec3(260, 0.6f, 30));
+  // Houses on both sides of the shore, where the panels leave the view open.
+  for (int i = 0; i < 8; ++i) {
+    const float x = (i < 4 ? -52.0f : 34.0f) + 5.5f * float(i % 4);
+    add("House", make_box_mesh(vec3(1)), Color(0.86f, 0.8f, 0.68f, 1), vec3(x, 1.6f, -30.0f - float(i % 2) * 5),
+        vec3(4, 3, 4), 0.3f * float(i));
+  }
+  add("Boat", make_box_mesh(vec3(1)), Color(0.45f, 0.3f, 0.18f, 1), vec3(-14, 0.3f, 11), vec3(5, 0.8f, 1.8f), 0.4f);
+  add("Mast", make_cylinder_mesh(0.08f, 0.08f, 1.0f), Color(0.4f, 0.28f, 0.16f, 1), vec3(-14, 2.8f, 11),
+      vec3(1, 4.4f, 1));
+}
 
 struct Demo : Screen {
   std::shared_ptr<Texture> picture;
@@ -175,54 +203,41 @@ struct Demo : Screen {
 
 int main(int argc, char** argv) {
   const std::string out = argc > 1 ? argv[1] : "ui_demo.png";
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    std::fprintf(stderr, "ui_demo: no video: %s\n", SDL_GetError());
-    return 1;
-  }
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-  SDL_Window* win = SDL_CreateWindow("ui_demo", 0, 0, W, H, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-  SDL_GLContext gl = win ? SDL_GL_CreateContext(win) : nullptr;
-  if (!gl) {
-    std::fprintf(stderr, "ui_demo: no GL 3.3 context: %s\n", SDL_GetError());
-    return 1;
-  }
+  const float scale = argc > 2 ? float(std::atof(argv[2])) : 0.75f;
+  auto win = GlWindow::create_offscreen(W, H);
+  if (!win) return 1;
   int ok = 1;
   {
     SceneTree tree;
+    auto scene = std::make_unique<Node3D>("Scene");
+    Node3D* root = scene.get();
+    tree.set_scene(std::move(scene));
+    build_world(root);
     Input input;
     input.set_window_size({float(W), float(H)});
     input.attach(tree);
     Ui ui;
     ui.attach(tree, input, 20);
-    tree.root()->add<Backdrop>();
-    tree.root()->add<Demo>();
-    UiGlRenderer renderer;
-    if (renderer.ok()) {
+    root->add<Demo>();
+    Renderer renderer;
+    UiGlRenderer ui_gl;
+    if (ui_gl.ok()) {
+      ui_gl.install(ui);
+      render_server().settings.render_scale = scale;
       // Frames to settle, then the pointer rests on the second button for its hover look.
       for (int i = 0; i < 3; ++i) tree.step(1.0 / 60.0);
       if (auto r = ui.control_rect("Passar o mouse")) input.post(InputEvent::mouse_motion(r->center(), vec2(0)));
       for (int i = 0; i < 3; ++i) tree.step(1.0 / 60.0);
-      glBindFramebuffer(GL_FRAMEBUFFER, 0);
-      glClearColor(0, 0, 0, 1);
-      glClear(GL_COLOR_BUFFER_BIT);
-      renderer.render(ui, W, H);
-      glFinish();
-      Image img(W, H);
-      std::vector<std::uint8_t> px(std::size_t(W) * H * 4);
-      glReadPixels(0, 0, W, H, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
-      for (int yy = 0; yy < H; ++yy)
-        std::copy_n(&px[std::size_t(H - 1 - yy) * W * 4], W * 4, &img.data()[std::size_t(yy) * W * 4]);
-      for (std::size_t i = 3; i < img.data().size(); i += 4) img.data()[i] = 255;
+      renderer.render(tree, W, H, false);
+      Image img = renderer.capture();
       ok = img.save_png(out) ? 0 : 1;
-      std::printf("ui_demo: %s %s\n", ok == 0 ? "wrote" : "could not write", out.c_str());
+      std::printf("ui_demo: %s %s (3D at %.2f of %dx%d)\n", ok == 0 ? "wrote" : "could not write", out.c_str(),
+                  double(scale), W, H);
     } else {
       std::fprintf(stderr, "ui_demo: the interface shader did not build\n");
     }
   }
-  SDL_GL_DeleteContext(gl);
-  SDL_DestroyWindow(win);
+  win.reset();
   SDL_Quit();
   return ok;
 }

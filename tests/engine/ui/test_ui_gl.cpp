@@ -4,8 +4,16 @@
 
 #include <SDL.h>
 #include <epoxy/gl.h>
+#include <imgui.h>
 
 #include "engine/core/scene_tree.h"
+#include "engine/render/camera.h"
+#include "engine/render/environment.h"
+#include "engine/render/gl/renderer.h"
+#include "engine/render/gl/window.h"
+#include "engine/render/primitives.h"
+#include "engine/render/render_server.h"
+#include "engine/render/visual.h"
 #include "engine/ui/gl/ui_gl.h"
 #include "engine/ui/theme.h"
 #include "engine/ui/ui.h"
@@ -129,6 +137,75 @@ TEST(UiGl, DrawsPanelsPicturesAndTextAtAnyFramebufferScale) {
   r.render(ui, t.w, t.h);
   EXPECT_EQ(r.texture_count(), 1u) << "the font atlas alone";
   EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+// A one-pixel line and a translucent panel: what an upscaled interface would smear.
+struct Overlay : Screen {
+  Overlay() : Screen("overlay", layers::MAIN, 0) {}
+  void draw(UiFrame& f) override {
+    f.draw_list()->AddRectFilled(ImVec2(101, 0), ImVec2(102, 240), IM_COL32(255, 255, 255, 255));
+    theme::panel(f, {{200, 100}, {100, 100}}, theme::style(Color(0, 0, 0, 0.5f), theme::GOLD, 0, 0, 0));
+  }
+};
+
+TEST(UiGl, TheInterfaceDrawsAtFullSizeOverAScaledThreeDPass) {
+  auto win = GlWindow::create_offscreen(320, 240);
+  if (!win) GTEST_SKIP() << "no offscreen GL context";
+  render_server().settings = RenderSettings{};
+  render_server().settings.render_scale = 0.5f;
+  SceneTree tree;
+  auto scene = std::make_unique<Node3D>("Scene");
+  Node3D* root = scene.get();
+  tree.set_scene(std::move(scene));
+  root->add<WorldEnvironment>();
+  auto* cam = root->add<Camera3D>("Camera");
+  cam->make_current();
+  cam->set_position(vec3(0, 0, 3));
+  cam->look_at(vec3(0));
+  auto* wall = root->add<MeshInstance3D>("Wall", make_box_mesh(vec3(20, 20, 1)));
+  auto green = std::make_shared<Material>();
+  green->albedo = Color(0, 1, 0, 1);
+  green->unshaded = true;
+  wall->material_override = green;
+
+  Input input;
+  input.set_window_size({320, 240});
+  input.attach(tree);
+  Ui ui{FontConfig::small()};
+  ui.attach(tree, input, 20);
+  root->add_child(std::make_unique<Overlay>());
+  tree.step(1.0 / 60.0);
+
+  Renderer renderer;
+  {
+    UiGlRenderer ui_gl;
+    ui_gl.install(ui);
+    ASSERT_TRUE(ui_gl.installed());
+    renderer.render(tree, 320, 240, false);
+    Image img = renderer.capture();
+    ASSERT_EQ(img.width(), 320);
+    for (int y : {10, 120, 230}) {
+      EXPECT_TRUE(near(img.get_pixel(101, y), Color(1, 1, 1, 1))) << y;
+      EXPECT_EQ(img.get_pixel(100, y), img.get_pixel(20, y)) << "the line stays one pixel wide";
+      EXPECT_EQ(img.get_pixel(102, y), img.get_pixel(20, y));
+      EXPECT_GT(img.get_pixel(20, y).g, 0.5f);
+    }
+    const Color mid = img.get_pixel(250, 150), behind = img.get_pixel(250, 20);
+    EXPECT_NEAR(mid.g, 0.5f * behind.g, 0.02f) << "half-dark panel over the green";
+    EXPECT_EQ(mid.a, 1.0f) << "the frame stays opaque under a translucent panel";
+  }
+  EXPECT_FALSE(bool(render_server().interface_hook)) << "the hook goes with its renderer";
+  // A hook whose interface has gone draws nothing and does not crash.
+  UiGlRenderer again;
+  {
+    Ui other{FontConfig::small()};
+    again.install(other);
+  }
+  renderer.render(tree, 320, 240, false);
+  const Image bare = renderer.capture();
+  EXPECT_EQ(bare.get_pixel(101, 120), bare.get_pixel(100, 120)) << "no line";
+  again.uninstall();
+  render_server().settings = RenderSettings{};
 }
 
 }  // namespace

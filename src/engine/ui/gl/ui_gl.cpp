@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "engine/render/render_server.h"
+
 #include <epoxy/gl.h>
 #include <imgui.h>
 
@@ -83,7 +85,30 @@ UiGlRenderer::UiGlRenderer() {
   glBindVertexArray(0);
 }
 
+struct UiGlRenderer::Hook {
+  UiGlRenderer* self;
+  Ui* ui;
+  std::weak_ptr<ObjectLife> life;
+  void operator()(int w, int h) const {
+    auto l = life.lock();
+    if (l && l->self) self->render(*ui, w, h);
+  }
+};
+
+void UiGlRenderer::install(Ui& ui) { render_server().interface_hook = Hook{this, &ui, ui.life()}; }
+
+bool UiGlRenderer::installed() const {
+  const Hook* h = render_server().interface_hook.target<Hook>();
+  return h && h->self == this;
+}
+
+void UiGlRenderer::uninstall() {
+  // Only our own hook: another one put there since stays.
+  if (installed()) render_server().interface_hook = nullptr;
+}
+
 UiGlRenderer::~UiGlRenderer() {
+  uninstall();
   for (auto& [k, t] : textures_) glDeleteTextures(1, &t.id);
   if (ebo_) glDeleteBuffers(1, &ebo_);
   if (vbo_) glDeleteBuffers(1, &vbo_);

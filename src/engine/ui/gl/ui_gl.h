@@ -1,6 +1,9 @@
 #pragma once
 // Draws the interface's last finished frame with OpenGL 3.3 core into the bound framebuffer,
 // at full resolution, over whatever the 3D pass left there. Needs a current GL context.
+//
+// With the 3D renderer, install() makes the interface its 2D hook: the 3D pass runs at the
+// render scale, is upscaled to the output, and the interface is drawn over it at full size.
 
 #include <cstdint>
 #include <map>
@@ -20,6 +23,12 @@ class UiGlRenderer {
   bool ok() const { return program_ != 0; }
   // Draws ui.draw_data() into a framebuffer of the given pixel size.
   void render(Ui& ui, int fb_width, int fb_height);
+  // Becomes the renderer's interface hook for `ui` (until uninstall() or destruction). The
+  // hook draws nothing once the interface is gone.
+  void install(Ui& ui);
+  void uninstall();
+  bool installed() const;
+
   // GL textures held now (the font atlas and the pictures still in use).
   std::size_t texture_count() const { return textures_.size(); }
 
@@ -34,6 +43,7 @@ class UiGlRenderer {
   unsigned int program_ = 0, vao_ = 0, vbo_ = 0, ebo_ = 0;
   int loc_proj_ = -1, loc_tex_ = -1;
   std::map<void*, Tex> textures_;
+  struct Hook;
 };
 
 }  // namespace lum
