@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 
 #include "data/content_loader.h"
 #include "engine/core/scene_tree.h"
@@ -343,7 +344,8 @@ int Game::virtue(std::string_view v) const {
 void Game::add_virtue(const std::string& v, int amount) {
   int* n = virtues.find(v);
   if (!n) return;
-  *n += amount;
+  // Saturates: a damaged or edited save may hold a virtue near the limit.
+  *n = int(std::clamp<int64_t>(int64_t(*n) + amount, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
   virtues_changed.emit();
   toast("+" + std::to_string(amount) + " " + virtue_name(v), "virtue");
 }

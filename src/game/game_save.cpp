@@ -217,12 +217,16 @@ Json Game::save_record() const {
   Json inv = Json::object();
   for (const auto& [item, n] : vida.inv) inv[item] = n;
   j["vida"] = Json{{"coins", vida.coins},   {"inv", std::move(inv)},         {"builds", vida.builds},
-                   {"hours", vida.hours},   {"altar_day", vida.altar_day},   {"prayer", vida.prayer}};
+                   {"hours", std::isfinite(vida.hours) ? vida.hours : 0.0},   {"altar_day", vida.altar_day},   {"prayer", vida.prayer}};
   if (Node3D* p = player.get()) {
     const vec3 pos = p->global_position();
-    j["player"] = Json::array({float_as_double(pos.x), float_as_double(pos.y), float_as_double(pos.z)});
+    // JSON has no NaN (it would come back as null and spoil the whole save); a position
+    // or hour that is not a number is left out, as when there is no player or sky.
+    if (std::isfinite(pos.x) && std::isfinite(pos.y) && std::isfinite(pos.z))
+      j["player"] = Json::array({float_as_double(pos.x), float_as_double(pos.y), float_as_double(pos.z)});
   }
-  if (auto* clock = service<SkyClockService>(sky)) j["time"] = clock->hour();
+  if (auto* clock = service<SkyClockService>(sky))
+    if (const double h = clock->hour(); std::isfinite(h)) j["time"] = h;
   return j;
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <set>
 
 #include "game_fixture.h"
@@ -97,6 +99,10 @@ TEST_F(LangTest, Effects) {
     game->apply_effects(c.fx);
     EXPECT_EQ(log.take(), c.log) << c.fx.front();
   }
+  // A virtue at the limit stays there.
+  game->virtues.set("sabedoria", std::numeric_limits<int>::max());
+  game->apply_effects({"virtue:sabedoria:5"});
+  EXPECT_EQ(game->virtue("sabedoria"), std::numeric_limits<int>::max());
   EXPECT_TRUE(game->flags.contains("visited:lago"));
   EXPECT_TRUE(game->has_flag("visited:lago"));
   EXPECT_FALSE(game->check("flag:visited:lago"));  // a condition cannot test it

@@ -2,6 +2,7 @@
 
 #include <csignal>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include <sys/resource.h>
@@ -108,6 +109,28 @@ TEST_F(SaveTest, RoundTripRestoresEverything) {
   // The loaded quest order is the file's, which is the sorted order of ids.
   EXPECT_EQ(game->quests.keys(), (std::vector<std::string>{"abrigo", "fogueira", "poco"}));
   (void)flags;
+}
+
+// A hero or hour that is not a number is left out rather than spoiling the save.
+TEST_F(SaveTest, NotANumberIsLeftOut) {
+  build_state();
+  auto* hero = tree->root()->add<Node3D>("hero");
+  hero->set_position(vec3(std::numeric_limits<float>::quiet_NaN(), 0, 1));
+  auto* sky = tree->root()->add<Sky>();
+  sky->h = std::numeric_limits<double>::infinity();
+  game->player = hero;
+  game->sky = sky;
+  game->vida.hours = std::numeric_limits<double>::quiet_NaN();
+  game->playing = true;
+  ASSERT_TRUE(game->save_game());
+  make_game();
+  const Json rec = game->load_game();
+  ASSERT_FALSE(rec.empty());
+  EXPECT_FALSE(rec.contains("player"));
+  EXPECT_FALSE(rec.contains("time"));
+  EXPECT_EQ(game->vida.hours, 0.0);
+  EXPECT_EQ(game->hero, "eva");
+  EXPECT_EQ(game->vida.coins, 25);
 }
 
 TEST_F(SaveTest, ReadBackConversions) {
