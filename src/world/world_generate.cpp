@@ -176,6 +176,8 @@ void World::_build_water() {
   depth_tex_->filter = TextureFilter::Linear;
 
   water_material_ = std::make_shared<Material>("water");
+  // Clear in the shallows, so the bed shows through.
+  water_material_->blend = BlendMode::Alpha;
   water_material_->set("depth_map", depth_tex_);
   water_material_->set("noise_tex", noise_tex);
   water_material_->set("world_rect", vec4(-float(HALF) - 0.5f, -float(HALF) - 0.5f, float(N), float(N)));
