@@ -1,6 +1,7 @@
 #include "systems/draw_distance.h"
 
 #include "engine/core/scene_tree.h"
+#include "engine/render/particles.h"
 #include "engine/render/visual.h"
 
 namespace lum {
@@ -17,7 +18,9 @@ float DrawDistance::distance_for(float size, const std::string& level) {
   return 0.0f;
 }
 
-bool DrawDistance::concerned(const Node* n) { return dynamic_cast<const VisualInstance3D*>(n) != nullptr; }
+bool DrawDistance::concerned(const Node* n) {
+  return dynamic_cast<const VisualInstance3D*>(n) != nullptr && dynamic_cast<const Particles3D*>(n) == nullptr;
+}
 
 DrawDistance::DrawDistance(std::string name) : Node(std::move(name)) {}
 

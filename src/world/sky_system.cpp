@@ -4,7 +4,11 @@
 #include <cstdio>
 
 #include "engine/core/noise.h"
+#include "engine/render/environment.h"
 #include "engine/render/image.h"
+#include "engine/render/light.h"
+#include "engine/render/particles.h"
+#include "engine/render/primitives.h"
 #include "world/vegetation.h"
 #include "world/world.h"
 
@@ -51,10 +55,68 @@ void SkySystem::enter_tree() {
 void SkySystem::build() {
   sky_material_ = std::make_shared<Material>("sky");
   sky_material_->set("cloud_noise", cloud_noise());
-  sun_ = add<Node3D>("Sun");
-  moon_ = add<Node3D>("Moon");
+
+  environment_ = std::make_shared<Environment>();
+  Environment& env = *environment_;
+  env.sky_material = sky_material_;
+  env.ambient_sky_contribution = 0.85f;
+  env.tonemap_exposure = 1.0f;
+  env.tonemap_white = 6.0f;
+  env.ssao_enabled = true;
+  env.ssao_radius = 1.4f;
+  env.ssao_intensity = 1.6f;
+  env.ssao_power = 1.4f;
+  env.glow_enabled = true;
+  env.glow_intensity = 0.35f;
+  env.glow_bloom = 0.04f;
+  env.glow_hdr_threshold = 1.1f;
+  env.fog_enabled = true;
+  env.fog_sky_affect = 0.0f;
+  env.fog_aerial_perspective = 0.35f;
+  env.fog_light_energy = 1.0f;
+  env.adjustments_enabled = true;
+  env.adjustment_contrast = 1.04f;
+  add<WorldEnvironment>("Environment", environment_);
+
+  sun_ = add<DirectionalLight3D>("Sun");
+  sun_->shadow_enabled = true;
+  sun_->shadow_bias = 0.04f;
+  sun_->shadow_normal_bias = 1.2f;
+  sun_->shadow_blur = 1.5f;
+  sun_->shadow_splits = 4;
+  sun_->shadow_max_distance = 140.0f;
+  sun_->shadow_blend_splits = true;
+  sun_->angular_size = 0.8f;
+  moon_ = add<DirectionalLight3D>("Moon");
+  moon_->color = Color(MOON_COLOR, 1.0f);
+  moon_->shadow_enabled = false;
+
+  build_rain();
   add_to_group("quality");
   update();
+}
+
+void SkySystem::build_rain() {
+  rain_ = add<Particles3D>("Rain");
+  rain_->set_amount(2200);
+  rain_->lifetime = 1.1f;
+  rain_->local_coords = false;
+  rain_->emission_shape = EmissionShape::Box;
+  rain_->emission_box_extents = vec3(28.0f, 1.0f, 28.0f);
+  rain_->direction = vec3(0.15f, -1.0f, 0.0f);
+  rain_->spread = 3.0f;
+  rain_->gravity = vec3(0.0f, -20.0f, 0.0f);
+  rain_->initial_velocity_min = 16.0f;
+  rain_->initial_velocity_max = 20.0f;
+  rain_->visibility_aabb = AABB{vec3(-40.0f), vec3(-40.0f) + vec3(80.0f, 60.0f, 80.0f), true};
+  rain_->draw_mesh = make_box_mesh(vec3(0.025f, 0.7f, 0.025f));
+  auto drop = std::make_shared<Material>("unshaded_color");
+  drop->set("color", vec4(0.75f, 0.82f, 0.95f, 0.45f));
+  drop->blend = BlendMode::Alpha;
+  drop->depth_write = false;
+  drop->receive_fog = false;
+  rain_->material_override = drop;
+  rain_->set_emitting(false);
 }
 
 // --- clock
@@ -162,10 +224,24 @@ void SkySystem::update() {
   if (sun_) {
     sun_->set_transform(light_transform(s));
     sun_->set_visible(L.sun_visible);
+    sun_->energy = L.sun_energy;
+    sun_->color = Color(L.sun_color, 1.0f);
+    sun_->shadow_enabled = quality_.sun_shadows;
+    sun_->shadow_splits = quality_.shadow_splits;
+    sun_->shadow_max_distance = quality_.shadow_distance;
   }
   if (moon_) {
     moon_->set_transform(light_transform(m));
     moon_->set_visible(L.moon_visible);
+    moon_->energy = L.moon_energy;
+  }
+  if (environment_) {
+    Environment& env = *environment_;
+    env.ambient_energy = L.ambient_energy;
+    env.fog_light_color = Color(L.horizon, 1.0f);
+    env.fog_density = L.fog_density;
+    env.adjustment_saturation = L.saturation;
+    env.glow_enabled = quality_.glow;
   }
 
   if (World* w = world.get()) {
@@ -178,6 +254,10 @@ void SkySystem::update() {
   Node3D* anchor = rain_anchor.get();
   if (!anchor) anchor = follow.get();
   if (anchor) rain_position_ = anchor->global_position() + vec3(0.0f, 16.0f, 0.0f);
+  if (rain_) {
+    if (rain_->is_emitting() != raining_) rain_->set_emitting(raining_);
+    if (anchor) rain_->set_global_position(rain_position_);
+  }
 }
 
 void SkySystem::apply_quality(const std::string& level) {
@@ -189,6 +269,11 @@ void SkySystem::apply_quality(const std::string& level) {
     quality_ = {true, 4, 140.0f, true, 0.0f, true, 2200};
   else
     return;
+  if (rain_ && rain_->amount() != quality_.rain_particles) {
+    const bool on = rain_->is_emitting();
+    rain_->set_amount(quality_.rain_particles);
+    rain_->set_emitting(on);
+  }
   update();
 }
 

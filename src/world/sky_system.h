@@ -17,6 +17,9 @@ namespace lum {
 
 class World;
 class Vegetation;
+class DirectionalLight3D;
+class Particles3D;
+struct Environment;
 
 // What one update works out; the renderer's environment and lights take it from here.
 struct SkyLighting {
@@ -97,8 +100,11 @@ class SkySystem : public Node3D {
 
   const SkyLighting& lighting() const { return lighting_; }
   const std::shared_ptr<Material>& sky_material() const { return sky_material_; }
-  Node3D* sun() const { return sun_; }
-  Node3D* moon() const { return moon_; }
+  // The scene's environment (installed by the sky), the two lights and the rain emitter.
+  const std::shared_ptr<Environment>& environment() const { return environment_; }
+  DirectionalLight3D* sun() const { return sun_; }
+  DirectionalLight3D* moon() const { return moon_; }
+  Particles3D* rain() const { return rain_; }
 
   void enter_tree() override;
   void process(double dt) override;
@@ -109,9 +115,13 @@ class SkySystem : public Node3D {
   void build();
   static Transform3D light_transform(const vec3& dir);
 
+  void build_rain();
+
   std::shared_ptr<Material> sky_material_;
-  Node3D* sun_ = nullptr;
-  Node3D* moon_ = nullptr;
+  std::shared_ptr<Environment> environment_;
+  DirectionalLight3D* sun_ = nullptr;
+  DirectionalLight3D* moon_ = nullptr;
+  Particles3D* rain_ = nullptr;
   SkyLighting lighting_;
   SkyQuality quality_;
   Rng rng_;

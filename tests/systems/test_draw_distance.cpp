@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/core/scene_tree.h"
+#include "engine/render/particles.h"
 #include "engine/render/visual.h"
 #include "systems/draw_distance.h"
 
@@ -84,6 +85,21 @@ TEST(DrawDistance, LeavesAloneWhatHasItsOwnLimitOrIsAlwaysVisible) {
   EXPECT_TRUE(star->cast_shadows);
   EXPECT_EQ(ground->visibility_range_end, 0.0f);  // a terrain chunk or the water plane
   EXPECT_LT(s.dd->measured_size(plant), 0.0f);
+}
+
+TEST(DrawDistance, ParticleEmittersKeepTheirOwnSettings) {
+  Scene s;
+  auto* rain = s.main->add<Particles3D>("Rain");
+  rain->visibility_aabb = AABB{vec3(-0.2f), vec3(0.2f), true};  // small enough for the first band
+  rain->cast_shadows = true;
+  s.start();
+  s.dd->apply_quality("baixa");
+  auto* sparks = s.main->add<Particles3D>("Sparks");
+  s.tree.step_fixed();
+  EXPECT_EQ(rain->visibility_range_end, 0.0f);
+  EXPECT_TRUE(rain->cast_shadows);
+  EXPECT_EQ(sparks->visibility_range_end, 0.0f);
+  EXPECT_LT(s.dd->measured_size(rain), 0.0f);
 }
 
 TEST(DrawDistance, MeasuresWithTheGlobalScaleOnceAndKeepsTheMeasure) {

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/scene_tree.h"
+#include "engine/render/environment.h"
+#include "engine/render/light.h"
+#include "engine/render/particles.h"
 #include "world/sky_system.h"
 #include "world/vegetation.h"
 #include "world/props.h"
@@ -93,6 +96,11 @@ TEST(Sky, SunAndMoonFollowTheHour) {
   EXPECT_NEAR(s.sky->lighting().moon_energy, 0.32f, 1e-6);  // the moon's factor is 1
   EXPECT_NEAR(s.sky->lighting().ambient_energy, 0.38f, 1e-6);
   EXPECT_EQ(s.sky->sky_material()->get_or("sun_dir", vec3(9)), s.sky->lighting().sun_dir);
+  // The scene's environment draws this sky.
+  EXPECT_EQ(WorldEnvironment::find(&s.tree)->environment, s.sky->environment());
+  EXPECT_EQ(s.sky->environment()->sky_material, s.sky->sky_material());
+  EXPECT_NEAR(s.sky->environment()->ambient_energy, 0.38f, 1e-6);
+  EXPECT_NEAR(s.sky->moon()->energy, 0.32f, 1e-6);
 }
 
 TEST(Sky, StormEasesInAndBringsRainThenLightning) {
@@ -110,6 +118,8 @@ TEST(Sky, StormEasesInAndBringsRainThenLightning) {
   EXPECT_NEAR(rain_at, 0.35 / 0.45, 0.03);
   EXPECT_NEAR(lightning_from, 0.55 / 0.45, 0.03);
   EXPECT_NEAR(full_at, 1.0 / 0.45, 0.03);
+  EXPECT_TRUE(s.sky->rain()->is_emitting());
+  EXPECT_NEAR(s.sky->environment()->fog_density, 0.0028f + 0.009f, 1e-6);
   EXPECT_NEAR(s.sky->lighting().fog_density, 0.0028f + 0.009f, 1e-6);
   EXPECT_NEAR(s.sky->lighting().saturation, 0.8f, 1e-6);
   // A bolt falls once the countdown of 4 s runs out above 0.55, then every 2.5 to 7 s.
@@ -124,6 +134,7 @@ TEST(Sky, StormEasesInAndBringsRainThenLightning) {
   s.sky->rain_blocked = true;
   s.sky->process(dt);
   EXPECT_FALSE(s.sky->raining());
+  EXPECT_FALSE(s.sky->rain()->is_emitting());
   s.sky->set_storm(0.0f);
   s.run(4.1);
   EXPECT_EQ(s.sky->storm, 0.0f);
@@ -158,6 +169,7 @@ TEST(Sky, RainFollowsItsAnchorWhileItLives) {
   s.sky->rain_anchor = cam;
   s.sky->update();
   EXPECT_EQ(s.sky->rain_position(), vec3(-40, 24, 30));
+  EXPECT_EQ(s.sky->rain()->global_position(), vec3(-40, 24, 30));
   cam->queue_free();
   s.tree.step_fixed();
   s.sky->update();
@@ -166,8 +178,13 @@ TEST(Sky, RainFollowsItsAnchorWhileItLives) {
 
 TEST(Sky, QualityLevels) {
   SkyScene s;
+  EXPECT_FALSE(s.sky->rain()->is_emitting());
   s.sky->apply_quality("baixa");
   EXPECT_FALSE(s.sky->quality().sun_shadows);
+  EXPECT_FALSE(s.sky->sun()->shadow_enabled);
+  EXPECT_FALSE(s.sky->environment()->glow_enabled);
+  EXPECT_EQ(s.sky->rain()->amount(), 800);
+  EXPECT_FALSE(s.sky->rain()->is_emitting());  // a new count does not start the rain
   EXPECT_EQ(s.sky->quality().rain_particles, 800);
   EXPECT_NEAR(s.sky->lighting().fog_density, 0.0028f + 0.0032f, 1e-6);
   s.sky->apply_quality("media");
@@ -175,6 +192,8 @@ TEST(Sky, QualityLevels) {
   EXPECT_EQ(s.sky->quality().rain_particles, 1400);
   s.sky->apply_quality("alta");
   EXPECT_EQ(s.sky->quality().shadow_distance, 140.0f);
+  EXPECT_EQ(s.sky->sun()->shadow_splits, 4);
+  EXPECT_EQ(s.sky->sun()->shadow_max_distance, 140.0f);
   EXPECT_EQ(s.sky->quality().rain_particles, 2200);
   EXPECT_TRUE(s.sky->is_in_group("quality"));
 }
