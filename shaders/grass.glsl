@@ -21,4 +21,8 @@ void fragment(inout Fragment f) {
   float up = f.custom.r;
   f.albedo = ground * mix(0.62, 1.12, up);
   f.ao = mix(0.55, 1.0, up);
+  // A blade is one sheet seen from both sides: light either side with its own normal bent
+  // halfway to the sky, so that the back of a blade is not lit as though it faced the ground.
+  vec3 n = f.front_facing ? f.normal : -f.normal;
+  f.normal = normalize(n + vec3(0.0, 1.0, 0.0));
 }

@@ -39,7 +39,7 @@ vec3 sky(vec3 dir) {
   if (night > 0.0 && d.y > 0.0) {
     vec3 cell = floor(d * 220.0);
     float st = step(0.9965, hash3(cell));
-    c += vec3(st * night * 1.2 * smoothstep(0.0, 0.2, d.y));
+    c += vec3(st * smoothstep(0.55, 0.95, night) * 1.2 * smoothstep(0.0, 0.2, d.y));
   }
   vec3 m = normalize(moon_dir);
   float md = dot(d, m);
