@@ -1,0 +1,94 @@
+// Offscreen pictures of the Galilee world: lum_world_shots [--out=dir] [--quality=alta]
+// from above, the spawn view at four hours, a storm with rain, an olive grove up close, and the
+// world's map picture.
+#include <cstdio>
+#include <filesystem>
+
+#include "engine/core/options.h"
+#include "engine/render/environment.h"
+#include "engine/render/light.h"
+#include "engine/render/visual.h"
+#include "engine/render/gl/renderer.h"
+#include "engine/render/gl/window.h"
+#include "tools/world_view/galilee_view.h"
+
+using namespace lum;
+
+namespace {
+
+bool shot(Renderer& r, GalileeView& v, const std::string& path) {
+  r.render(v.tree, 1280, 720, false);
+  r.render(v.tree, 1280, 720, false);  // a second frame settles the sky's radiance map
+  const RenderStats& s = r.stats();
+  std::printf("%s: objects %llu, primitives %llu, draw calls %llu\n", path.c_str(),
+              (unsigned long long)s.objects, (unsigned long long)s.primitives, (unsigned long long)s.draw_calls);
+  return r.capture().save_png(path);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options opts(argc, argv);
+  const std::string out = opts.get("out", "world_shots");
+  std::filesystem::create_directories(out);
+  auto window = GlWindow::create_offscreen(1280, 720);
+  if (!window) return 1;
+  Renderer renderer;
+  auto v = make_galilee_view();
+  v->apply_quality(opts.get("quality", "alta"));
+  bool ok = v->world->map_image->save_png(out + "/map.png");
+
+  // From above, without the haze so that the whole square reads like a map.
+  v->sky->set_time(11.0);
+  v->camera->fov = 70.0f;
+  v->look(vec3(0.0f, 560.0f, 0.0f), vec3(0.0f, 0.0f, 0.0f));
+  v->sky->environment()->fog_enabled = false;
+  ok &= shot(renderer, *v, out + "/above.png");
+  v->look(vec3(-40.0f, 250.0f, 290.0f), vec3(40.0f, 0.0f, 100.0f));
+  ok &= shot(renderer, *v, out + "/above_ford.png");
+  if (opts.has("debug")) {
+    v->world->water_plane()->set_visible(false);
+    ok &= shot(renderer, *v, out + "/debug_nowater.png");
+    v->world->water_plane()->set_visible(true);
+    vec3 e, t;
+    spawn_camera(*v->world, e, t);
+    v->look(e, t);
+    v->sky->set_time(12.0);
+    v->sky->environment()->ssao_enabled = false;
+    ok &= shot(renderer, *v, out + "/debug_nossao.png");
+    v->sky->environment()->ssao_enabled = true;
+    v->sky->sun()->shadow_enabled = false;
+    v->sky->update();
+    v->sky->sun()->shadow_enabled = false;
+    ok &= shot(renderer, *v, out + "/debug_noshadow.png");
+    v->sky->apply_quality("alta");
+  }
+  v->sky->environment()->fog_enabled = true;
+
+  vec3 eye, target;
+  spawn_camera(*v->world, eye, target);
+  v->look(eye, target);
+  for (double h : {6.0, 12.0, 18.0, 0.0}) {
+    v->sky->set_time(h);
+    char name[64];
+    std::snprintf(name, sizeof name, "/spawn_%02d00.png", int(h));
+    ok &= shot(renderer, *v, out + name);
+  }
+
+  v->sky->set_time(15.0);
+  v->sky->set_storm(1.0f, 1.0f);
+  v->run(2.5);
+  ok &= shot(renderer, *v, out + "/storm.png");
+  v->sky->set_storm(0.0f, 100.0f);
+  v->run(0.2);
+
+  const vec3 grove = olive_grove(*v);
+  v->sky->set_time(9.5);
+  const vec3 g = v->world->ground(grove.x, grove.z);
+  const vec3 from = v->world->ground(grove.x - 9.0f, grove.z + 7.0f) + vec3(0.0f, 1.6f, 0.0f);
+  v->look(from, g + vec3(0.0f, 1.0f, 0.0f));
+  v->run(0.1);
+  ok &= shot(renderer, *v, out + "/olive_grove.png");
+  std::printf("olive grove at (%.1f, %.1f)\n", grove.x, grove.z);
+  return ok ? 0 : 1;
+}
