@@ -5,6 +5,7 @@
 
 #include "engine/anim/asset_path.h"
 #include "engine/anim/gltf_scene.h"
+#include "engine/physics/collision_object.h"
 #include "engine/render/visual.h"
 #include "world/props.h"
 
@@ -169,7 +170,10 @@ Task<void> Vegetation::build(World* w, LoadProgress progress) {
   };
   world = w;
   rng_.seed(424242);
-  if (!trunks_) trunks_ = add<Node3D>("TreeTrunks");
+  if (!trunks_) {
+    trunks_ = add<StaticBody3D>("TreeTrunks");
+    trunks_->set_collision_layer(1);
+  }
   _prepare_meshes();
 
   report(0.62f, "Plantando oliveiras e palmeiras...");
@@ -207,8 +211,15 @@ void Vegetation::_add(const std::string& mesh_name, float x, float y, float z, f
   _add_scaled(mesh_name, x, y, z, angle, vec3(s, s * vf, s));
 }
 
+// Spans 0.2 m below to 2.8 m above the ground point.
 void Vegetation::_trunk(float x, float h, float z, float r) {
-  colliders_.push_back({PlantCollider::Shape::Cylinder, vec3(x, h + 1.3f, z), r, 3.0f, vec2(x, z)});
+  const vec3 c(x, h + 1.3f, z);
+  colliders_.push_back({PlantCollider::Shape::Cylinder, c, r, 3.0f, vec2(x, z), trunks_->add_cylinder(c, r, 3.0f)});
+}
+
+void Vegetation::_rock_collider(float x, float h, float z, float r) {
+  const vec3 c(x, h, z);
+  colliders_.push_back({PlantCollider::Shape::Sphere, c, r, 0.0f, vec2(x, z), trunks_->add_sphere(c, r)});
 }
 
 void Vegetation::_rock(float x, float h, float z, float angle, bool desert) {
@@ -219,7 +230,7 @@ void Vegetation::_rock(float x, float h, float z, float angle, bool desert) {
     std::snprintf(name, sizeof name, "boulder_%d", draw_mod(rng_, 3));
     const float vf = uab(rng_, 0.7f, 1.1f);
     _add(name, x, h - 0.3f * s, z, angle, s, vf);
-    if (s > 1.4f) colliders_.push_back({PlantCollider::Shape::Sphere, vec3(x, h, z), 1.1f * s, 0.0f, vec2(x, z)});
+    if (s > 1.4f) _rock_collider(x, h, z, 1.1f * s);
   } else {
     std::snprintf(name, sizeof name, "kk_rock_single_%c", char('A' + draw_mod(rng_, 5)));
     const float s = uab(rng_, 3.5f, 7.0f);
@@ -488,7 +499,11 @@ void Vegetation::_clear_disc(const ExclusionDisc& d) {
     if (keep == 0) node->queue_free();
   }
   std::erase_if(placed_, [](const Placed& p) { return p.node.gone() || p.at.empty(); });
-  std::erase_if(colliders_, [&](const PlantCollider& c) { return d.excludes(c.plant.x, c.plant.y, TREE_MARGIN); });
+  std::erase_if(colliders_, [&](const PlantCollider& c) {
+    if (!d.excludes(c.plant.x, c.plant.y, TREE_MARGIN)) return false;
+    if (trunks_ && c.index >= 0) trunks_->set_shape_disabled(c.index, true);
+    return true;
+  });
 }
 
 }  // namespace lum

@@ -23,6 +23,7 @@
 namespace lum {
 
 class MultiMeshInstance3D;
+class StaticBody3D;
 class VisualInstance3D;
 
 // A ground disc kept clear of plants: centre (x, z) and radius.
@@ -46,6 +47,7 @@ struct PlantCollider {
   float radius = 0.4f;
   float height = 3.0f;  // cylinders only
   vec2 plant{0.0f};     // where the plant it belongs to stands
+  int index = -1;       // its collider in "TreeTrunks"
 };
 
 class Vegetation : public Node3D {
@@ -96,7 +98,7 @@ class Vegetation : public Node3D {
 
   const Multipliers& multipliers() const { return mult_; }
   const std::vector<PlantCollider>& colliders() const { return colliders_; }
-  Node3D* trunks() const { return trunks_; }
+  StaticBody3D* trunks() const { return trunks_; }
   const std::shared_ptr<Material>& grass_material() const { return grass_material_; }
   bool built() const { return built_; }
 
@@ -126,6 +128,7 @@ class Vegetation : public Node3D {
   void _add(const std::string& mesh_name, float x, float y, float z, float angle, float s, float vf = 1.0f);
   void _add_scaled(const std::string& mesh_name, float x, float y, float z, float angle, vec3 scl);
   void _trunk(float x, float h, float z, float r);
+  void _rock_collider(float x, float h, float z, float r);
   void _rock(float x, float h, float z, float angle, bool desert);
   void _flush_groups();
   void _range(VisualInstance3D* node, float base, Kind kind);
@@ -145,7 +148,7 @@ class Vegetation : public Node3D {
   Rng rng_{424242};
   Noise density_;
   std::shared_ptr<Material> grass_material_;
-  Node3D* trunks_ = nullptr;
+  StaticBody3D* trunks_ = nullptr;
   float stage_margin_ = TREE_MARGIN;
   bool built_ = false;
   bool in_quality_ = false;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/physics/collision_object.h"
 #include "engine/render/visual.h"
 
 namespace lum {
@@ -149,8 +150,9 @@ vec3 World::place_pos(std::string_view id) const {
 // --- setters
 
 void World::set_water_walkable(bool on) {
-  if (!water_plane_) return;
+  if (!water_surface_) return;
   water_walkable_ = on;
+  water_surface_->set_collision_layer(on ? 1u : 0u);
 }
 
 void World::set_storm(float v) {

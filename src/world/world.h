@@ -24,6 +24,7 @@
 namespace lum {
 
 class MeshInstance3D;
+class StaticBody3D;
 
 // One place of a world: its centre, radius, display name, whether the ground is levelled there,
 // and whether a town mask is drawn (by default exactly when it is levelled).
@@ -171,6 +172,9 @@ class World : public Node3D {
   const std::vector<std::uint8_t>& water_depth_bytes() const { return depth_bytes_; }
   int water_subdivisions() const { return water_subdiv_; }
   bool water_walkable() const { return water_walkable_; }
+  StaticBody3D* terrain_body() const { return terrain_body_; }
+  StaticBody3D* water_surface() const { return water_surface_; }
+  StaticBody3D* bounds() const { return bounds_; }
 
   static std::size_t index(int ix, int iz) { return static_cast<std::size_t>(iz) * N + ix; }
   // Nearest sample index of a coordinate (halves away from zero), clamped to the grid.
@@ -206,6 +210,9 @@ class World : public Node3D {
   std::shared_ptr<Material> terrain_material_;
   std::shared_ptr<Material> water_material_;
   MeshInstance3D* water_plane_ = nullptr;
+  StaticBody3D* terrain_body_ = nullptr;
+  StaticBody3D* water_surface_ = nullptr;
+  StaticBody3D* bounds_ = nullptr;
   std::vector<std::uint8_t> depth_bytes_;
   std::shared_ptr<Texture> depth_tex_;
   int water_subdiv_ = 200;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/physics/collision_object.h"
 #include "engine/render/visual.h"
 #include "world/world.h"
 
@@ -158,7 +159,12 @@ std::shared_ptr<Mesh> World::_chunk_mesh(int cx, int cz) const {
   return mesh;
 }
 
-void World::_build_collision() {}
+void World::_build_collision() {
+  // The body sits at the origin, so the grid's centre sample (300, 300) lies under (0, 0).
+  terrain_body_ = add<StaticBody3D>("TerrainBody");
+  terrain_body_->set_collision_layer(1);
+  terrain_body_->add_height_field(N, N, heights);
+}
 
 void World::_build_water() {
   depth_bytes_.resize(std::size_t(N) * N);
@@ -189,6 +195,12 @@ void World::_build_water() {
   _build_water_plane_mesh(200);
 
   add_to_group("quality");
+
+  water_surface_ = add<StaticBody3D>("WaterSurface");
+  water_surface_->set_collision_layer(0);
+  water_surface_->set_collision_mask(0);
+  water_surface_->add_box(vec3(0.0f, WATER_LEVEL - 0.2f, 0.0f), vec3(float(SIZE), 0.4f, float(SIZE)));
+  water_walkable_ = false;
 }
 
 void World::_build_water_plane_mesh(int subdivisions) {
@@ -213,7 +225,16 @@ void World::_build_water_plane_mesh(int subdivisions) {
   water_plane_->mesh = mesh;
 }
 
-void World::_build_bounds() {}
+void World::_build_bounds() {
+  bounds_ = add<StaticBody3D>("Bounds");
+  bounds_->set_collision_layer(1);
+  const float c = float(HALF) - 8.0f;
+  const vec3 x_side(4.0f, 400.0f, 620.0f), z_side(620.0f, 400.0f, 4.0f);
+  bounds_->add_box(vec3(c, 0.0f, 0.0f), x_side);
+  bounds_->add_box(vec3(-c, 0.0f, 0.0f), x_side);
+  bounds_->add_box(vec3(0.0f, 0.0f, c), z_side);
+  bounds_->add_box(vec3(0.0f, 0.0f, -c), z_side);
+}
 
 void World::_build_map_image() {
   constexpr int M = 300;
@@ -238,6 +259,8 @@ void World::_build_map_image() {
   map_texture->filter = TextureFilter::Linear;
 }
 
-void World::refresh_collision() {}
+void World::refresh_collision() {
+  if (terrain_body_ && !heights.empty()) terrain_body_->set_height_field_heights(0, heights);
+}
 
 }  // namespace lum

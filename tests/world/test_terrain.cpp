@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "engine/physics/collision_object.h"
+#include "engine/physics/physics_world.h"
 #include "engine/render/visual.h"
 #include "world/world.h"
 #include "world/world_fixture.h"
@@ -234,12 +236,58 @@ TEST(Terrain, WaterDepthBytesAndSetters) {
   EXPECT_EQ(w.water_subdivisions(), 120);
 }
 
+// Where a ray straight down from high above first meets the world layer, or NaN.
+float hit_below(World& w, float x, float z) {
+  auto hit = PhysicsWorld::of(&w)->ray_cast(vec3(x, 200, z), vec3(x, -50, z), 1u);
+  return hit ? hit->point.y : std::nanf("");
+}
+
+TEST(Terrain, CollisionLiesUnderTheDrawnGround) {
+  GeneratedWorld<PlainWorld> g([](float x, float z) { return 3.0f + 0.05f * x - 0.02f * z + (x > 120 ? -6.0f : 0.0f); });
+  World& w = *g.world;
+  ASSERT_NE(w.terrain_body(), nullptr);
+  EXPECT_EQ(w.terrain_body()->collision_layer(), 1u);
+  for (vec2 p : {vec2(0, 0), vec2(-299.5f, 299.5f), vec2(17.25f, -80.5f), vec2(250, 40)})
+    EXPECT_NEAR(hit_below(w, p.x, p.y), w.get_height(p.x, p.y), 1e-3) << p.x << ", " << p.y;
+
+  // An edit of the heights reaches the collision only when refreshed.
+  w.heights[World::index(300 + 10, 300 + 10)] += 4.0f;
+  EXPECT_NEAR(hit_below(w, 10, 10), 3.0f + 0.5f - 0.2f, 1e-3);
+  w.refresh_collision();
+  EXPECT_NEAR(hit_below(w, 10, 10), 3.0f + 0.5f - 0.2f + 4.0f, 1e-3);
+}
+
+TEST(Terrain, NothingPassesTheBoundsAndWaterIsWalkableOnlyWhenSwitchedOn) {
+  GeneratedWorld<PlainWorld> g([](float, float) { return -3.0f; });
+  World& w = *g.world;
+  PhysicsWorld* pw = PhysicsWorld::of(&w);
+  for (vec3 dir : {vec3(1, 0, 0), vec3(-1, 0, 0), vec3(0, 0, 1), vec3(0, 0, -1)}) {
+    auto hit = pw->ray_cast(vec3(0, 10, 0), dir * 400.0f + vec3(0, 10, 0), 1u);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->body, w.bounds());
+    EXPECT_NEAR(glm::dot(hit->point, dir), 290.0f, 1e-3);
+  }
+  // The water surface is passed through until switched on, then stood on at water level.
+  EXPECT_EQ(w.water_surface()->collision_layer(), 0u);
+  EXPECT_NEAR(hit_below(w, 5, 5), -3.0f, 1e-3);
+  w.set_water_walkable(true);
+  EXPECT_EQ(w.water_surface()->collision_layer(), 1u);
+  EXPECT_NEAR(hit_below(w, 5, 5), World::WATER_LEVEL, 1e-3);
+  w.set_flood_level(2.0f);  // the walkable surface stays where it is
+  EXPECT_NEAR(hit_below(w, 5, 5), World::WATER_LEVEL, 1e-3);
+  w.set_water_walkable(false);
+  EXPECT_NEAR(hit_below(w, 5, 5), -3.0f, 1e-3);
+}
+
 TEST(Terrain, WaterSettersWaitForTheWater) {
   World w;
   w.set_flood_level(3);
   w.set_water_tint(Color(1), 1);
   w.set_storm(1);
   w.apply_quality("baixa");
+  w.set_water_walkable(true);
+  w.refresh_collision();
+  EXPECT_FALSE(w.water_walkable());
   EXPECT_EQ(w.flood_level, 0.0f);
   EXPECT_EQ(w.water_material(), nullptr);
 }

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/physics/collision_object.h"
+#include "engine/physics/physics_world.h"
+
 #include <map>
 
 #include "engine/render/visual.h"
@@ -225,8 +228,20 @@ TEST(Vegetation, ALateDiscClearsWhatStandsInside) {
   for (const PlantCollider& c : veg->colliders()) inside += glm::length(c.plant - land) < r + 2.5f;
   ASSERT_GT(inside, 0u);
   ASSERT_LT(nearest_by_stage(*veg, marsh).at(Stage::water), r);
+  // A trunk well inside the disc stops a ray across it, until the disc clears it.
+  const PlantCollider* trunk = nullptr;
+  for (const PlantCollider& c : veg->colliders())
+    if (c.shape == PlantCollider::Shape::Cylinder && glm::length(c.plant - land) < r - 6.0f) trunk = &c;
+  ASSERT_NE(trunk, nullptr);
+  const vec3 across_from = trunk->center - vec3(3, 0, 0), across_to = trunk->center + vec3(3, 0, 0);
+  PhysicsWorld* pw = PhysicsWorld::of(veg);
+  auto hit = pw->ray_cast(across_from, across_to, 1u);
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->body, veg->trunks());
+  EXPECT_EQ(veg->trunks()->collision_layer(), 1u);
 
   veg->add_exclusion(land, r);
+  EXPECT_FALSE(pw->ray_cast(across_from, across_to, 1u));
   veg->add_exclusion(marsh, r);
   const auto at_land = nearest_by_stage(*veg, land);
   EXPECT_GE(at_land.at(Stage::tree), r + 2.5f);
