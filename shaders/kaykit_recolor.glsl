@@ -25,7 +25,7 @@ void fragment(inout Fragment f) {
     vec3 g = srgb_to_linear(glow_color.rgb);
     // A soft rim keeps the figure's shape readable inside its own light.
     float rim = 1.0 - max(dot(f.normal, f.view_dir), 0.0);
-    f.albedo = mix(albedo, g, clamp(glow * 0.5, 0.0, 1.0));
-    f.emission += g * glow * (1.2 + 1.5 * rim * rim);
+    f.albedo = mix(albedo, g, clamp(glow * 0.2, 0.0, 1.0));
+    f.emission += g * glow * (0.15 + 1.2 * rim * rim);
   }
 }

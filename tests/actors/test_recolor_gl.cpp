@@ -70,9 +70,12 @@ TEST(RecolourShader, PicksTheListedCellsOnly) {
   auto tex = palette();
   // Slot 0: (5, 2) red. Slot 1 lists (5, 0) yellow but lies beyond swap_count.
   auto mat = recolour(tex, 1, {vec2(5, 2), vec2(5, 0)}, {vec3(0.9f, 0.1f, 0.1f), vec3(0.9f, 0.9f, 0.1f)});
-  auto glowing = recolour(tex, 0, {}, {});
-  glowing->set("glow", 0.6f);
-  glowing->set("glow_color", Color(1.0f, 0.88f, 0.55f, 1.0f));
+  auto glowing = [&](float v) {
+    auto m = recolour(tex, 0, {}, {});
+    m->set("glow", v);
+    m->set("glow_color", Color(1.0f, 0.88f, 0.55f, 1.0f));
+    return m;
+  };
   auto plain = recolour(tex, 0, {}, {});
 
   struct Tile {
@@ -84,8 +87,9 @@ TEST(RecolourShader, PicksTheListedCellsOnly) {
       {5, 2, mat, {-1.2f, 0.6f, 0}},   // recoloured
       {5, 0, mat, {0.0f, 0.6f, 0}},    // same column, top row: keeps its blue
       {2, 1, mat, {1.2f, 0.6f, 0}},    // unlisted: keeps its grey
-      {2, 1, plain, {-0.6f, -0.7f, 0}},
-      {2, 1, glowing, {0.6f, -0.7f, 0}},
+      {2, 1, plain, {-1.2f, -0.7f, 0}},
+      {2, 1, glowing(0.3f), {0.0f, -0.7f, 0}},
+      {2, 1, glowing(0.6f), {1.2f, -0.7f, 0}},
   };
   std::vector<MeshInstance3D*> nodes;
   for (const auto& t : tiles) {
@@ -100,7 +104,7 @@ TEST(RecolourShader, PicksTheListedCellsOnly) {
     vec2 p = cam->unproject_position(tiles[i].at, vec2(W, H));
     return img.get_pixel(std::clamp(int(p.x), 0, W - 1), std::clamp(int(p.y), 0, H - 1));
   };
-  const Color red = px(0), blue = px(1), grey = px(2), plain_px = px(3), glow_px = px(4);
+  const Color red = px(0), blue = px(1), grey = px(2), plain_px = px(3), some = px(4), more = px(5);
   EXPECT_GT(red.r, red.g + 0.3f);
   EXPECT_GT(red.r, red.b + 0.3f);
   EXPECT_GT(blue.b, blue.r + 0.3f);
@@ -108,7 +112,10 @@ TEST(RecolourShader, PicksTheListedCellsOnly) {
   EXPECT_NEAR(grey.r, grey.g, 0.03f);
   EXPECT_NEAR(grey.g, grey.b, 0.03f);
   EXPECT_GT(grey.r, 0.2f);
-  // The glow brightens the surface and warms it toward its colour.
-  EXPECT_GT(glow_px.r + glow_px.g + glow_px.b, plain_px.r + plain_px.g + plain_px.b + 0.3f);
-  EXPECT_GT(glow_px.r, glow_px.b + 0.1f);
+  // The glow brightens the surface, more for a larger amount, and warms it toward its colour.
+  auto sum = [](Color c) { return c.r + c.g + c.b; };
+  EXPECT_GT(sum(some), sum(plain_px) + 0.05f);
+  EXPECT_GT(sum(more), sum(some) + 0.05f);
+  EXPECT_GT(more.r, more.b + 0.1f);
+  EXPECT_NEAR(plain_px.r, plain_px.b, 0.03f);
 }

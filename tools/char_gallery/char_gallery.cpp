@@ -1,9 +1,11 @@
 // Draws every look of the catalogue side by side, and one character in six clips, into two PNG
-// sheets: lum_char_gallery [--out=dir] [--zoom=k] [--only=name,name]  (writes dir/looks.png and
-// dir/clips.png; zoom enlarges the cells, only keeps the named looks)
+// sheets: lum_char_gallery [--out=dir] [--zoom=k] [--only=name,name] [--glow=v] [--props=1]  (writes dir/looks.png and
+// dir/clips.png; zoom enlarges the cells, only keeps the named looks, glow=v lights every look,
+// props=1 also draws the pack's props into dir/props.png)
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 
@@ -16,6 +18,8 @@
 #include "engine/render/gl/window.h"
 #include "engine/render/label3d.h"
 #include "engine/render/light.h"
+#include "engine/anim/asset_path.h"
+#include "engine/anim/gltf_scene.h"
 #include "engine/render/primitives.h"
 
 using namespace lum;
@@ -27,6 +31,9 @@ struct Cell {
   CharacterSpec spec;
   std::string clip = "Idle";
   float at = 0.0f;  // fraction of the clip's length
+  float glow = 0.0f;
+  std::string prop;  // a prop file of the pack instead of a character
+  float prop_scale = 1.0f;
 };
 
 int CELL_W = 240, CELL_H = 330;
@@ -52,18 +59,27 @@ Image render_cell(Renderer& renderer, const Cell& c, vec3 view_dir) {
   sun->shadow_splits = 2;
   sun->shadow_max_distance = 20.0f;
 
-  auto* model = root->add<CharacterModel>("Character");
-  model->setup(c.spec);
-  model->set_yaw(0.0f);
-  if (model->anim) {
-    model->anim->play(c.clip, 0.0f);
-    model->anim->seek(model->anim->current_length() * c.at, true);
-    model->anim->set_active(false);
+  Node3D* model = nullptr;
+  if (!c.prop.empty()) {
+    auto sc = GltfScene::cached(find_asset("kaykit/props/" + c.prop + ".gltf"));
+    if (sc) model = root->add_child(sc->instantiate());
+    if (model) model->set_scale(c.prop_scale);
+  } else {
+    auto* cm = root->add<CharacterModel>("Character");
+    cm->setup(c.spec);
+    cm->set_yaw(0.0f);
+    cm->set_glow(c.glow);
+    if (cm->anim) {
+      cm->anim->play(c.clip, 0.0f);
+      cm->anim->seek(cm->anim->current_length() * c.at, true);
+      cm->anim->set_active(false);
+    }
+    if (cm->skeleton) cm->skeleton->update();
+    model = cm;
   }
-  if (model->skeleton) model->skeleton->update();
 
   AABB b;
-  model->walk([&](Node* n) {
+  if (model) model->walk([&](Node* n) {
     if (auto* v = dynamic_cast<VisualInstance3D*>(n)) b.merge(v->global_aabb());
   });
   b.merge(AABB{vec3(-0.6f, 0.0f, -0.6f), vec3(0.6f, 2.05f, 0.6f), true});
@@ -82,7 +98,8 @@ Image render_cell(Renderer& renderer, const Cell& c, vec3 view_dir) {
   auto* cam = root->add<Camera3D>("GalleryCamera");
   cam->make_current();
   const float fov = 30.0f;
-  const float half_h = b.size().y * 0.5f + 0.35f * std::max(1.0f, b.size().y / 2.05f);
+  const float wide = 0.5f * std::max(b.size().x, b.size().z) * 1.15f * float(CELL_H) / float(CELL_W);
+  const float half_h = std::max(wide, b.size().y * 0.5f + 0.35f * std::max(1.0f, b.size().y / 2.05f));
   const vec3 centre(b.center().x, b.center().y + 0.12f * std::max(1.0f, b.size().y / 2.05f), b.center().z);
   const float dist = half_h / std::tan(deg_to_rad(fov) * 0.5f);
   cam->fov = fov;
@@ -94,10 +111,13 @@ Image render_cell(Renderer& renderer, const Cell& c, vec3 view_dir) {
   return renderer.capture();
 }
 
-bool sheet(Renderer& renderer, const std::vector<Cell>& cells, int columns, vec3 view, const std::string& out) {
+bool sheet(const std::vector<Cell>& cells, int columns, vec3 view, const std::string& out) {
   const int rows = int((cells.size() + std::size_t(columns) - 1) / std::size_t(columns));
   Image img(CELL_W * columns, CELL_H * rows, Color(0.2f, 0.2f, 0.2f, 1));
   for (std::size_t i = 0; i < cells.size(); ++i) {
+    // A renderer per cell: one renderer reused across scenes that free and make materials
+    // sometimes drew a prop with the ground's uniforms.
+    Renderer renderer;
     Image cell = render_cell(renderer, cells[i], view);
     const int cx = int(i) % columns, cy = int(i) / columns;
     for (int y = 0; y < CELL_H && y < cell.height(); ++y)
@@ -154,8 +174,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "lum_char_gallery: no GL context\n");
     return 1;
   }
-  Renderer renderer;
-  bool ok = sheet(renderer, looks, std::min<int>(10, std::max<int>(1, int(looks.size()))), vec3(0.35f, 0.22f, 1.0f), dir + "/looks.png");
+  const float glow = float(std::atof(opts.get("glow", "0").c_str()));
+  for (auto& c : looks) c.glow = glow;
+  bool ok = looks.empty() || sheet(looks, std::min<int>(10, std::max<int>(1, int(looks.size()))), vec3(0.35f, 0.22f, 1.0f), dir + "/looks.png");
 
   const CharacterSpec who = Characters::pedro();
   const std::vector<Cell> clips = {
@@ -163,6 +184,24 @@ int main(int argc, char** argv) {
       {"Running_A", who, "Running_A", 0.25f}, {"Sit_Floor_Idle", who, "Sit_Floor_Idle", 0.3f},
       {"Cheer", who, "Cheer", 0.45f},         {"Spellcast_Raise", who, "Spellcast_Raise", 0.6f},
   };
-  ok = sheet(renderer, clips, 6, vec3(0.55f, 0.22f, 1.0f), dir + "/clips.png") && ok;
+  ok = sheet(clips, 6, vec3(0.55f, 0.22f, 1.0f), dir + "/clips.png") && ok;
+
+  // The pack's props at the scales their callers use, beside nothing but the ground disc.
+  const std::vector<std::pair<const char*, float>> props = {
+      {"rock_single_A", 3.5f}, {"rock_single_B", 3.5f}, {"rock_single_C", 5.0f}, {"rock_single_D", 5.0f},
+      {"rock_single_E", 7.0f}, {"waterlily_A", 3.0f},   {"waterlily_B", 3.0f},   {"bucket_water", 4.5f},
+      {"bucket_empty", 4.5f},  {"barrel", 4.5f},        {"crate_A_big", 4.5f},   {"sack", 4.5f},
+      {"ladder", 4.5f},        {"resource_lumber", 4.5f}, {"tent", 4.5f}};
+  if (opts.get("props", "") == "1") {
+    std::vector<Cell> cells;
+    for (const auto& [name, k] : props) {
+      Cell c;
+      c.label = name;
+      c.prop = name;
+      c.prop_scale = k;
+      cells.push_back(c);
+    }
+    ok = sheet(cells, 5, vec3(0.55f, 0.45f, 1.0f), dir + "/props.png") && ok;
+  }
   return ok ? 0 : 1;
 }

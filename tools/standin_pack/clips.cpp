@@ -241,10 +241,12 @@ std::vector<Def> defs() {
   d.push_back({"Cheer", 1.8f, [](float t) {
                  return gesture(t, 1.8f, 0.25f, 0.35f, [](Pose& p, float t) {
                    float w = std::sin(2 * PI_F * t * 2.5f);
-                   p.e[UARM_L] = vec3(-0.2f, 0, 2.6f + 0.25f * w);
-                   p.e[UARM_R] = vec3(-0.2f, 0, -2.6f - 0.25f * w);
-                   p.e[LARM_L].z = 0.3f * w;
-                   p.e[LARM_R].z = 0.3f * w;
+                   // Arms thrown up in a wide V, forearms turned up: the arms are too short to
+                   // clear the big head, so the spread is what reads.
+                   p.e[UARM_L] = vec3(-0.2f, 0, 2.15f + 0.2f * w);
+                   p.e[UARM_R] = vec3(-0.2f, 0, -2.15f - 0.2f * w);
+                   p.e[LARM_L].z = 0.55f + 0.2f * w;
+                   p.e[LARM_R].z = -0.55f - 0.2f * w;
                    p.e[HEAD].x = -0.25f;
                    p.e[CHEST].x = -0.1f;
                    p.hips.y = 0.1f * std::fabs(std::sin(2 * PI_F * t * 1.25f));

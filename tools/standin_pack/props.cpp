@@ -98,10 +98,10 @@ void pad(Geometry& g, vec3 c, float r, float notch_yaw) {
     vec3 p0 = c + vec3(std::sin(a0) * r, 0.008f, std::cos(a0) * r);
     vec3 p1 = c + vec3(std::sin(a1) * r, 0.008f, std::cos(a1) * r);
     vec3 top = c + vec3(0, 0.01f, 0);
-    // Counter-clockwise seen from above.
-    g.tri(top, p1, p0, C(4, 0), 0);
+    // Counter-clockwise seen from above (the angle grows clockwise there), rim facing out.
+    g.tri(top, p0, p1, C(4, 0), 0);
     vec3 q0 = p0 - vec3(0, 0.008f, 0), q1 = p1 - vec3(0, 0.008f, 0);
-    g.quad(p0, p1, q1, q0, C(5, 0), 0);
+    g.quad(p0, q0, q1, p1, C(5, 0), 0);
   }
 }
 

@@ -86,8 +86,22 @@ TEST(StandinPack, RestPoseIsBindPoseInModelSpace) {
   for (const mat4& m : head->skin->joint_matrices)
     for (int c = 0; c < 4; ++c)
       for (int r = 0; r < 4; ++r) EXPECT_NEAR(m[c][r], c == r ? 1.0f : 0.0f, 1e-5f);
-  Transform3D hs = skel->bone_global_rest(skel->find_bone("handslot.r"));
-  EXPECT_NEAR(glm::length(hs.basis[1] - vec3(0, 1, 0)), 0.0f, 1e-5f);  // +y up, unit scale
+  // Hand items hang by their origin with +y up: both slots of every body have unit scale and
+  // the model's own orientation at rest.
+  for (const auto& b : BODIES) {
+    auto i = body(b)->instantiate();
+    auto* sk = i->find<Skeleton>("Skeleton");
+    for (const char* slot : {"handslot.r", "handslot.l"}) {
+      SCOPED_TRACE(b + " " + slot);
+      Transform3D hs = sk->bone_global_rest(sk->find_bone(slot));
+      for (int a = 0; a < 3; ++a) {
+        vec3 axis(0.0f);
+        axis[a] = 1.0f;
+        EXPECT_NEAR(glm::length(hs.basis[a] - axis), 0.0f, 1e-4f);
+      }
+      EXPECT_LT(hs.origin.y, 1.3f);  // at the hand, below the shoulder
+    }
+  }
 }
 
 TEST(StandinPack, UvsHitPaletteCellsRowZeroAtTheTop) {
