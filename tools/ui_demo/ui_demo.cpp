@@ -3,7 +3,9 @@
 // and a dialogue box halfway through its typing) over a small 3D scene, and saves it as a PNG.
 // The 3D pass runs at a render scale below 1, the interface at full size, as in the game.
 // Draws offscreen (no display needed).
-//   ui_demo [out.png] [render scale, default 0.75]
+//   ui_demo [out.png] [render scale, default 0.75] [main | lists | tip]
+// "lists" shows an open option list, a scrolled item list and quiz answers (wrapped, settled
+// in green and red); "tip" the same screen with a tooltip.
 
 #include <cmath>
 #include <cstdlib>
@@ -199,11 +201,83 @@ struct Demo : Screen {
   }
 };
 
+// Lists, answers and a tooltip, as the options, the journal and the quiz use them.
+struct Lists : Screen {
+  int quality = 2, teaching = 3;
+  Lists() : Screen("Lists", layers::MAIN, 0) {}
+  void draw(UiFrame& f) override {
+    const Rect panel{{90, 40}, {1100, 640}};
+    f.begin_area("panel", panel);
+    th::panel(f, panel);
+    th::LabelOpts head;
+    head.size = 32;
+    head.color = th::GOLD;
+    head.style = FontStyle::Bold;
+    th::label(f, "Diário de Viagem", {panel.pos + vec2(24, 16), {0, 0}}, head);
+
+    // The teachings: a list beside the detail, scrolled a little.
+    std::vector<std::string> titles{"O Criador e a criação", "O jardim confiado", "A escolha e suas consequências",
+                                    "A promessa de um Salvador", "Caim e Abel", "O arco da aliança",
+                                    "A fé de Abraão", "A hospitalidade", "O cordeiro providenciado",
+                                    "A sarça ardente", "O maná no deserto", "Os dez mandamentos"};
+    th::item_list(f, "teachings", titles, teaching, {panel.pos + vec2(24, 70), {380, 300}}, 42, 20);
+    TextStyle bold{th::GOLD, true, false, 0}, muted{Color(0.8f, 0.74f, 0.62f, 1), false, false, 0},
+        body{th::PARCH, false, false, 0}, pale{Color(0.8f, 0.75f, 1.0f, 1), false, true, 0};
+    RichLayout d = layout_rich(f.fonts(),
+                               {{"A promessa de um Salvador\n", bold},
+                                {"Gênesis 3:15\n\n", muted},
+                                {"Mesmo na queda, Deus anuncia que o mal não terá a última palavra.\n\n", body},
+                                {"Para refletir: onde você vê esperança hoje?", pale}},
+                               20, 620);
+    draw_rich(f.draw_list(), f.fonts(), d, panel.pos + vec2(440, 76), f.alpha(), std::string::npos, th::TEXT_OUTLINE,
+              1.0f);
+
+    // Options: the quality list (opened by the run below).
+    th::LabelOpts lab;
+    lab.size = 20;
+    th::label(f, "Qualidade gráfica", {panel.pos + vec2(440, 272), {0, 0}}, lab);
+    th::option_list(f, "Qualidade", {"Automática", "Baixa", "Média", "Alta"}, quality,
+                    {panel.pos + vec2(640, 262), {240, 42}});
+
+    // Quiz answers: wrapped, the right one settled in green, a wrong one in red.
+    const Color green(0.55f, 0.92f, 0.5f, 1), red(1.0f, 0.5f, 0.42f, 1);
+    auto painted = [](Color c) {
+      return th::style(Color(c.r * 0.45f, c.g * 0.45f, c.b * 0.45f, 1), c, 8, 3, 16);
+    };
+    const char* answers[] = {"A)  Noé construiu a arca porque Deus mandou e ele confiou, mesmo sem ver a chuva",
+                             "B)  Porque queria morar no mar", "C)  Para guardar o trigo da colheita",
+                             "D)  Para vender aos vizinhos"};
+    for (int i = 0; i < 4; ++i) {
+      th::ButtonOpts o;
+      o.align = TextAlign::Left;
+      o.wrap = true;
+      o.font_size = 20;
+      o.disabled = true;
+      if (i == 0) o.disabled_look = painted(green);
+      if (i == 1) o.disabled_look = painted(red);
+      if (i < 2) o.disabled_text = Color(1, 1, 1, 1);
+      const float hgt = i == 0 ? 66.0f : 44.0f;
+      const float y = panel.pos.y + 400 + (i == 0 ? 0.0f : 76.0f + 52.0f * float(i - 1));
+      th::button(f, answers[i], {{panel.pos.x + 24, y}, {500, hgt}}, o);
+    }
+    th::ButtonOpts run;
+    run.toggled = true;
+    run.text_color = th::GOLD;
+    run.tooltip = "Liga ou desliga \"correr sempre\" (tecla R)";
+    th::button(f, "Correndo", {panel.pos + vec2(640, 470), {180, 46}}, run);
+    th::ButtonOpts jump;
+    jump.tooltip = "Pular (Espaço)";
+    th::button(f, "Pular", {panel.pos + vec2(840, 470), {180, 46}}, jump);
+    f.end_area();
+  }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::string out = argc > 1 ? argv[1] : "ui_demo.png";
   const float scale = argc > 2 ? float(std::atof(argv[2])) : 0.75f;
+  const std::string mode = argc > 3 ? argv[3] : "main";
   auto win = GlWindow::create_offscreen(W, H);
   if (!win) return 1;
   int ok = 1;
@@ -218,7 +292,10 @@ int main(int argc, char** argv) {
     input.attach(tree);
     Ui ui;
     ui.attach(tree, input, 20);
-    root->add<Demo>();
+    if (mode == "main")
+      root->add<Demo>();
+    else
+      root->add<Lists>();
     Renderer renderer;
     UiGlRenderer ui_gl;
     if (ui_gl.ok()) {
@@ -226,7 +303,16 @@ int main(int argc, char** argv) {
       render_server().settings.render_scale = scale;
       // Frames to settle, then the pointer rests on the second button for its hover look.
       for (int i = 0; i < 3; ++i) tree.step(1.0 / 60.0);
-      if (auto r = ui.control_rect("Passar o mouse")) input.post(InputEvent::mouse_motion(r->center(), vec2(0)));
+      if (mode == "main") {
+        if (auto r = ui.control_rect("Passar o mouse")) input.post(InputEvent::mouse_motion(r->center(), vec2(0)));
+      } else if (mode == "lists") {
+        ui.click_control("Qualidade", input);
+        for (int i = 0; i < 3; ++i) tree.step(1.0 / 60.0);
+        if (auto r = ui.control_rect("Alta")) input.post(InputEvent::mouse_motion(r->center(), vec2(0)));
+      } else if (auto r = ui.control_rect("Correndo")) {
+        input.post(InputEvent::mouse_motion(r->center(), vec2(0)));
+        for (int i = 0; i < 45; ++i) tree.step(1.0 / 60.0);
+      }
       for (int i = 0; i < 3; ++i) tree.step(1.0 / 60.0);
       renderer.render(tree, W, H, false);
       Image img = renderer.capture();

@@ -111,7 +111,7 @@ bool button(UiFrame& f, std::string_view lbl, Rect r, const ButtonOpts& o) {
   if (o.disabled) {
     fill = BUTTON_DISABLED;
     border = Color(0.4f, 0.38f, 0.35f, 0.8f);
-    tc = TEXT_DISABLED;
+    tc = o.disabled_text.value_or(TEXT_DISABLED);
   } else if (held || o.toggled) {
     fill = BUTTON_PRESSED;
     border = GOLD;
@@ -124,10 +124,22 @@ bool button(UiFrame& f, std::string_view lbl, Rect r, const ButtonOpts& o) {
     border = GOLD;
     bw = std::max(bw, 2.5f);
   }
-  BoxStyle s = style(fill, border, 8.0f, bw, 16.0f);
+  const BoxStyle s = o.disabled && o.disabled_look ? *o.disabled_look : style(fill, border, 8.0f, bw, 16.0f);
   draw_box(f.draw_list(), r, s, f.alpha());
+  const float outline = o.disabled && !o.disabled_look ? 0.0f : 1.5f;
   Rect inner{r.pos + vec2(12, 0), r.size - vec2(24, 0)};
-  centered_text(f, text, inner, o.font_size, tc, o.align, FontStyle::Regular, o.disabled ? 0.0f : 1.5f);
+  if (o.wrap) {
+    TextStyle ts;
+    ts.color = with_alpha(tc, f.alpha());
+    ts.size = o.font_size;
+    RichLayout l = layout_rich(f.fonts(), {{std::string(text), ts}}, o.font_size, inner.size.x, o.align);
+    const vec2 origin(inner.pos.x, std::round(inner.pos.y + (inner.size.y - l.size.y) * 0.5f));
+    draw_rich(f.draw_list(), f.fonts(), l, origin, 1.0f, std::string::npos, with_alpha(TEXT_OUTLINE, f.alpha()),
+              outline);
+  } else {
+    centered_text(f, text, inner, o.font_size, tc, o.align, FontStyle::Regular, outline);
+  }
+  if (!o.tooltip.empty()) tooltip(f, o.tooltip);
   return pressed;
 }
 
@@ -245,6 +257,160 @@ void image(UiFrame& f, const std::shared_ptr<Texture>& tex, Rect r, Color tint) 
   if (!tex) return;
   f.draw_list()->AddImage(f.ui().texture_id(tex), iv(r.pos), iv(r.end()), ImVec2(0, 0), ImVec2(1, 1),
                           u32(tint, f.alpha()));
+}
+
+}  // namespace lum::theme
+
+namespace lum::theme {
+
+namespace {
+void draw_choice(UiFrame& f, Rect r, std::string_view text, float size, bool selected, bool hovered, bool held) {
+  const Color fill = selected ? Color(0.5f, 0.35f, 0.2f, 1.0f) : held ? BUTTON_PRESSED : hovered ? BUTTON_HOVER : BUTTON;
+  draw_box(f.draw_list(), r, style(fill, selected ? GOLD : BORDER_SOFT, 6.0f, selected ? 2.0f : 1.0f, 10.0f),
+           f.alpha());
+  centered_text(f, text, {r.pos + vec2(12, 0), r.size - vec2(24, 0)}, size, selected ? GOLD : PARCH,
+                TextAlign::Left);
+}
+}  // namespace
+
+bool option_list(UiFrame& f, std::string_view idtext, const std::vector<std::string>& labels, int& current, Rect r,
+                 float font_size) {
+  const ImGuiID id = item_id(idtext);
+  f.control(visible_part(idtext), r);
+  bool hovered = false, held = false;
+  const std::string popup = "##options/" + std::string(idtext);
+  if (add_item(id, r) && ImGui::ButtonBehavior(ImRect(iv(r.pos), iv(r.end())), id, &hovered, &held) &&
+      !labels.empty())
+    ImGui::OpenPopup(popup.c_str());
+  const bool open = ImGui::IsPopupOpen(popup.c_str());
+  const Color fill = held || open ? BUTTON_PRESSED : hovered ? BUTTON_HOVER : BUTTON;
+  draw_box(f.draw_list(), r, style(fill, open ? GOLD : BORDER_SOFT, 8.0f, open ? 2.0f : 1.5f, 16.0f), f.alpha());
+  const bool valid = current >= 0 && current < int(labels.size());
+  centered_text(f, valid ? std::string_view(labels[std::size_t(current)]) : std::string_view(),
+                {r.pos + vec2(12, 0), r.size - vec2(44, 0)}, font_size, PARCH, TextAlign::Left);
+  // The mark that says it opens: a small triangle pointing down.
+  const vec2 c(r.end().x - 20.0f, r.center().y);
+  f.draw_list()->AddTriangleFilled(iv(c + vec2(-6, -3)), iv(c + vec2(6, -3)), iv(c + vec2(0, 4)), u32(GOLD, f.alpha()));
+
+  bool changed = false;
+  const float row = std::max(r.size.y, font_size * 1.8f);
+  const float pad = 4.0f;
+  ImGui::SetNextWindowPos(ImVec2(r.pos.x, r.end().y + 2.0f));
+  ImGui::SetNextWindowSize(ImVec2(r.size.x, row * float(labels.size()) + 2 * pad));
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
+  ImGui::PushStyleVar(ImGuiStyleVar_PopupBorderSize, 0.0f);
+  if (ImGui::BeginPopup(popup.c_str(), ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
+                                           ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBackground |
+                                           ImGuiWindowFlags_NoNav)) {
+    const Rect box{vec2(r.pos.x, r.end().y + 2.0f), vec2(r.size.x, row * float(labels.size()) + 2 * pad)};
+    BoxStyle bs = panel_style();
+    bs.radius = 8.0f;
+    bs.shadow = false;
+    draw_box(f.draw_list(), box, bs, f.alpha());
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+      const Rect cr{box.pos + vec2(pad, pad + row * float(i)), vec2(box.size.x - 2 * pad, row - 2.0f)};
+      ImGui::PushID(int(i));
+      const ImGuiID cid = ImGui::GetID("choice");
+      ImGui::PopID();
+      f.control(labels[i], cr);
+      bool h = false, hd = false;
+      if (add_item(cid, cr) && ImGui::ButtonBehavior(ImRect(iv(cr.pos), iv(cr.end())), cid, &h, &hd)) {
+        changed = current != int(i);
+        current = int(i);
+        ImGui::CloseCurrentPopup();
+      }
+      draw_choice(f, cr, labels[i], font_size, current == int(i), h, hd);
+    }
+    ImGui::EndPopup();
+  }
+  ImGui::PopStyleVar(2);
+  return changed;
+}
+
+vec2 begin_scroll(UiFrame& f, std::string_view idtext, Rect r) {
+  ImGui::SetCursorScreenPos(iv(r.pos));
+  ImGui::PushStyleVar(ImGuiStyleVar_ScrollbarSize, 12.0f);
+  ImGui::PushStyleVar(ImGuiStyleVar_ScrollbarRounding, 6.0f);
+  ImGui::PushStyleColor(ImGuiCol_ScrollbarBg, ImGui::ColorConvertU32ToFloat4(u32(TRACK)));
+  ImGui::PushStyleColor(ImGuiCol_ScrollbarGrab, ImGui::ColorConvertU32ToFloat4(u32(BUTTON_HOVER)));
+  ImGui::PushStyleColor(ImGuiCol_ScrollbarGrabHovered, ImGui::ColorConvertU32ToFloat4(u32(BUTTON_PRESSED)));
+  ImGui::PushStyleColor(ImGuiCol_ScrollbarGrabActive, ImGui::ColorConvertU32ToFloat4(u32(GOLD)));
+  const std::string id(idtext);
+  ImGui::BeginChild(id.c_str(), iv(r.size), false, ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoNav);
+  ImGuiContext& g = *ImGui::GetCurrentContext();
+  ImGuiWindow* w = ImGui::GetCurrentWindow();
+  // A finger drags the list itself; once it does, whatever it first touched is no press.
+  const ImGuiIO& io = ImGui::GetIO();
+  if (f.ui().pointer_is_touch() && io.MouseDown[0] && ImGui::IsMouseDragging(0, 8.0f) &&
+      Rect{r.pos, r.size}.contains(vec2(io.MouseClickedPos[0].x, io.MouseClickedPos[0].y)) &&
+      ImGui::IsWindowHovered(ImGuiHoveredFlags_AllowWhenBlockedByActiveItem)) {
+    ImGui::SetScrollY(ImGui::GetScrollY() - io.MouseDelta.y);
+    if (g.ActiveId != 0 && g.ActiveIdWindow == w) ImGui::ClearActiveID();
+  }
+  return r.pos - vec2(0.0f, ImGui::GetScrollY());
+}
+
+void end_scroll(UiFrame& f, float content_height) {
+  (void)f;
+  ImGuiWindow* w = ImGui::GetCurrentWindow();
+  // The content's extent, so that the area knows how far it scrolls.
+  ImGui::SetCursorScreenPos(ImVec2(w->Pos.x, w->Pos.y - ImGui::GetScrollY()));
+  ImGui::Dummy(ImVec2(1.0f, std::max(content_height, 0.0f)));
+  ImGui::EndChild();
+  ImGui::PopStyleColor(4);
+  ImGui::PopStyleVar(2);
+}
+
+bool item_list(UiFrame& f, std::string_view idtext, const std::vector<std::string>& items, int& selected, Rect r,
+               float row_height, float font_size) {
+  bool changed = false;
+  const vec2 o = begin_scroll(f, idtext, r);
+  const bool bar = ImGui::GetScrollMaxY() > 0.0f;
+  const float w = r.size.x - (bar ? 16.0f : 0.0f);
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const Rect row{o + vec2(0, row_height * float(i)), vec2(w, row_height - 4.0f)};
+    ImGui::PushID(int(i));
+    const ImGuiID id = ImGui::GetID("row");
+    ImGui::PopID();
+    f.control(items[i], row);
+    bool h = false, held = false;
+    if (add_item(id, row) && ImGui::ButtonBehavior(ImRect(iv(row.pos), iv(row.end())), id, &h, &held) &&
+        selected != int(i)) {
+      selected = int(i);
+      changed = true;
+    }
+    draw_choice(f, row, items[i], font_size, selected == int(i), h, held);
+  }
+  end_scroll(f, row_height * float(items.size()));
+  return changed;
+}
+
+void tooltip(UiFrame& f, std::string_view text) {
+  ImGuiContext& g = *ImGui::GetCurrentContext();
+  const ImGuiID id = g.LastItemData.ID;
+  if (text.empty() || id == 0 || g.HoveredId != id || g.HoveredIdTimer < 0.5f) return;
+  TextStyle ts;
+  ts.color = PARCH;
+  ts.size = 16.0f;
+  RichLayout l = layout_rich(f.fonts(), {{std::string(text), ts}}, 16.0f, 0.0f);
+  if (l.size.x > 380.0f) l = layout_rich(f.fonts(), {{std::string(text), ts}}, 16.0f, 380.0f);
+  const vec2 pad(10.0f, 6.0f);
+  const vec2 size = l.size + 2.0f * pad;
+  const ImVec2 m = ImGui::GetIO().MousePos;
+  const vec2 screen = f.size();
+  vec2 p(m.x + 14.0f, m.y + 22.0f);
+  p = glm::clamp(p, vec2(0.0f), glm::max(screen - size, vec2(0.0f)));
+  ImDrawList* dl = ImGui::GetForegroundDrawList();
+  draw_box(dl, {p, size}, style(DARK, GOLD, 6.0f, 1.0f, 0.0f), 1.0f);
+  draw_rich(dl, f.fonts(), l, glm::round(p + pad), 1.0f, std::string::npos, TEXT_OUTLINE, 1.0f);
+}
+
+void gradient(UiFrame& f, Rect r, Color from, Color to, bool horizontal) {
+  const ImU32 a = u32(from, f.alpha()), b = u32(to, f.alpha());
+  if (horizontal)
+    f.draw_list()->AddRectFilledMultiColor(iv(r.pos), iv(r.end()), a, b, b, a);
+  else
+    f.draw_list()->AddRectFilledMultiColor(iv(r.pos), iv(r.end()), a, a, b, b);
 }
 
 }  // namespace lum::theme

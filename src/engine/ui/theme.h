@@ -6,6 +6,7 @@
 // bar in the same browns, the bar's fill in gold. Widgets are placed by screen rectangle and
 // register themselves by name (their label unless given one) for automation.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -70,6 +71,11 @@ struct ButtonOpts {
   Color text_color = PARCH;
   TextAlign align = TextAlign::Center;
   std::string name;  // registry name; the label when empty
+  bool wrap = false;  // the label wraps within the button (long answers), lines aligned as above
+  // The disabled look instead of the greyed one (a settled answer painted green or red).
+  std::optional<BoxStyle> disabled_look;
+  std::optional<Color> disabled_text;
+  std::string tooltip;  // shown after the pointer rests on the button a moment
 };
 // A button; true on the frame it is clicked.
 bool button(UiFrame& f, std::string_view label, Rect r, const ButtonOpts& o = {});
@@ -89,6 +95,28 @@ bool tabs(UiFrame& f, std::string_view id, const std::vector<std::string>& label
 bool toggle(UiFrame& f, std::string_view label, bool& value, Rect r, float font_size = 20.0f);
 
 void progress_bar(UiFrame& f, Rect r, float fraction);
+
+// A button that shows the current choice and opens the list of choices under it; true when
+// another one was chosen. The button registers under `id`, each choice under its label.
+bool option_list(UiFrame& f, std::string_view id, const std::vector<std::string>& labels, int& current, Rect r,
+                 float font_size = 20.0f);
+
+// A vertically scrolling area over r (never sideways), scrolled by the wheel, its bar, or a
+// finger dragging it. Lay the content out from the returned origin (r's top left moved by the
+// scroll), then close it with the content's height. Controls scrolled out of sight are not
+// registered, so automation never clicks through the area's edge.
+vec2 begin_scroll(UiFrame& f, std::string_view id, Rect r);
+void end_scroll(UiFrame& f, float content_height);
+
+// Selectable rows in a scroll area; true when the selection changed. Rows register by text.
+bool item_list(UiFrame& f, std::string_view id, const std::vector<std::string>& items, int& selected, Rect r,
+               float row_height = 40.0f, float font_size = 20.0f);
+
+// The text in a small panel by the pointer once it has rested on the last widget a moment.
+void tooltip(UiFrame& f, std::string_view text);
+
+// A rectangle shaded from one colour to another, left to right or top to bottom.
+void gradient(UiFrame& f, Rect r, Color from, Color to, bool horizontal = true);
 
 // A texture from a CPU image, stretched over r.
 void image(UiFrame& f, const std::shared_ptr<Texture>& tex, Rect r, Color tint = Color(1.0f));

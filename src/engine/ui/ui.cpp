@@ -77,6 +77,13 @@ void UiFrame::cursor_area(Rect r, CursorShape shape) {
 }
 
 void UiFrame::control(std::string_view name, Rect r, bool blocks_touch) {
+  // Only the part left in sight by the window's clipping (a scroll area) counts.
+  if (ImGuiWindow* w = ImGui::GetCurrentWindowRead()) {
+    const ImRect c = w->ClipRect;
+    const vec2 a = glm::max(r.pos, vec2(c.Min.x, c.Min.y)), b = glm::min(r.end(), vec2(c.Max.x, c.Max.y));
+    if (b.x <= a.x || b.y <= a.y) return;
+    r = {a, b - a};
+  }
   ui_.controls_building_.push_back({std::string(name), r, blocks_touch});
   if (blocks_touch) ui_.touch_building_.push_back(r);
 }
@@ -226,6 +233,9 @@ void Ui::apply_input() {
       if (any_changed) break;
       io.MousePos = ImVec2(e.position.x, e.position.y);
     } else if (e.type == InputType::MouseWheel) {
+      // The wheel turns what lies under it.
+      if (any_changed && (io.MousePos.x != e.position.x || io.MousePos.y != e.position.y)) break;
+      io.MousePos = ImVec2(e.position.x, e.position.y);
       io.MouseWheel += e.wheel.y;
       io.MouseWheelH += e.wheel.x;
     } else if (e.type == InputType::MouseButton || e.type == InputType::TouchDown || e.type == InputType::TouchUp) {
@@ -322,8 +332,8 @@ void Ui::end_frame() {
   if (input_) input_->set_control_cursor(mouse_captured_ ? std::nullopt : frame_cursor_);
   input_rects_.clear();
   for (ImGuiWindow* w : ctx_->Windows) {
+    // Scroll areas count too: one may lie on a canvas that lets the pointer through.
     if (!w->WasActive || w->Hidden || (w->Flags & ImGuiWindowFlags_NoMouseInputs)) continue;
-    if (w->Flags & ImGuiWindowFlags_ChildWindow) continue;
     input_rects_.push_back(window_rect(w));
   }
 }

@@ -145,6 +145,8 @@ class Ui : public Object {
   void set_input(Input* input) { input_ = input; }
   // The widgets' consumer: takes mouse presses, releases and wheel turns over a control.
   bool feed(const InputEvent& ev);
+  // Whether a finger, rather than the mouse, moves the interface's pointer now.
+  bool pointer_is_touch() const { return pointer_finger_ >= 0; }
 
   // --- frames (attach() calls these; call them yourself without a tree)
   void frame(double dt, vec2 display_size);

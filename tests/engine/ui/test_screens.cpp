@@ -274,3 +274,132 @@ TEST_F(ScreenTest, FramesRunHeadlessWhilePaused) {
 
 }  // namespace
 }  // namespace lum
+
+namespace lum {
+namespace {
+
+// The options box's quality list and the journal's teaching list.
+struct ListScreen : Screen {
+  int quality = 0, teaching = -1, quality_changes = 0, teaching_changes = 0;
+  std::vector<std::string> names{"Automática", "Baixa", "Média", "Alta"};
+  std::vector<std::string> items;
+  bool in_area = true;
+  ListScreen() : Screen("lists", layers::MAIN, 0) {
+    for (int i = 0; i < 30; ++i) items.push_back("Ensinamento " + std::to_string(i + 1));
+  }
+  void draw(UiFrame& f) override {
+    f.begin_area("box", {{100, 100}, {400, 300}});
+    quality_changes += theme::option_list(f, "Qualidade", names, quality, {{120, 120}, {240, 40}});
+    f.end_area();
+    // The list lies on the bare canvas: the scroll area alone takes the pointer.
+    teaching_changes += theme::item_list(f, "teachings", items, teaching, {{700, 100}, {300, 200}}, 40);
+  }
+};
+
+TEST_F(ScreenTest, AnOptionListOpensItsChoicesAndTakesOne) {
+  auto* s = tree.root()->add_child(std::make_unique<ListScreen>());
+  frames(2);
+  EXPECT_FALSE(ui.control_rect("Baixa").has_value()) << "closed";
+  ASSERT_TRUE(ui.click_control("Qualidade", input));
+  frames(3);
+  auto baixa = ui.control_rect("Baixa");
+  ASSERT_TRUE(baixa.has_value()) << "open under the button";
+  EXPECT_GT(baixa->pos.y, 160.0f);
+  EXPECT_TRUE(ui.pointer_over_control(baixa->center()));
+  ASSERT_TRUE(ui.click_control("Baixa", input));
+  frames(3);
+  EXPECT_EQ(s->quality, 1);
+  EXPECT_EQ(s->quality_changes, 1);
+  EXPECT_FALSE(ui.control_rect("Baixa").has_value()) << "closed again";
+  EXPECT_EQ(world_presses(), 0);
+  // Opened, then a click elsewhere closes it without a choice.
+  ui.click_control("Qualidade", input);
+  frames(3);
+  ASSERT_TRUE(ui.control_rect("Alta").has_value());
+  input.post(InputEvent::mouse_button(MOUSE_LEFT, true, {20, 650}));
+  input.post(InputEvent::mouse_button(MOUSE_LEFT, false, {20, 650}));
+  frames(3);
+  EXPECT_FALSE(ui.control_rect("Alta").has_value());
+  EXPECT_EQ(s->quality, 1);
+}
+
+TEST_F(ScreenTest, AScrolledListRegistersOnlyWhatIsInSight) {
+  auto* s = tree.root()->add_child(std::make_unique<ListScreen>());
+  frames(2);
+  auto first = ui.control_rect("Ensinamento 1");
+  ASSERT_TRUE(first.has_value());
+  EXPECT_FALSE(ui.control_rect("Ensinamento 30").has_value());
+  // The row cut by the lower edge counts only for its part in sight.
+  auto cut = ui.control_rect("Ensinamento 5");
+  ASSERT_TRUE(cut.has_value());
+  EXPECT_LE(cut->end().y, 300.5f);
+  EXPECT_TRUE(ui.pointer_over_control({850, 200})) << "the scroll area takes the pointer";
+  EXPECT_FALSE(ui.pointer_over_control({850, 400}));
+  // The wheel over the list scrolls it to the end.
+  for (int i = 0; i < 20; ++i) {
+    input.post(InputEvent::mouse_wheel({0, -5}, {850, 200}));
+    frames(1);
+  }
+  frames(2);
+  EXPECT_FALSE(ui.control_rect("Ensinamento 1").has_value());
+  ASSERT_TRUE(ui.control_rect("Ensinamento 30").has_value());
+  ASSERT_TRUE(ui.click_control("Ensinamento 30", input));
+  frames(3);
+  EXPECT_EQ(s->teaching, 29);
+  EXPECT_EQ(world_presses(), 0);
+}
+
+TEST_F(ScreenTest, AFingerDraggingAListScrollsItAndPicksNothing) {
+  input.set_emulate_touch_from_mouse(true);
+  auto* s = tree.root()->add_child(std::make_unique<ListScreen>());
+  frames(2);
+  const vec2 start = ui.control_rect("Ensinamento 2")->center();
+  input.post(InputEvent::touch(0, true, start));
+  frames(2);
+  for (int i = 1; i <= 6; ++i) {
+    input.post(InputEvent::touch_drag(0, start - vec2(0, 20.0f * float(i)), vec2(0, -20)));
+    frames(1);
+  }
+  input.post(InputEvent::touch(0, false, start - vec2(0, 120)));
+  frames(3);
+  EXPECT_EQ(s->teaching, -1) << "a drag is no tap";
+  EXPECT_FALSE(ui.control_rect("Ensinamento 1").has_value()) << "scrolled about three rows";
+  EXPECT_TRUE(ui.control_rect("Ensinamento 6").has_value());
+  // A tap still picks.
+  ASSERT_TRUE(ui.touch_control("Ensinamento 6", input));
+  frames(3);
+  EXPECT_EQ(s->teaching, 5);
+}
+
+TEST_F(ScreenTest, ATooltipShowsOnceThePointerRests) {
+  struct TipScreen : Screen {
+    TipScreen() : Screen("hud", layers::MAIN, 0) {}
+    void draw(UiFrame& f) override {
+      f.begin_area("buttons", {{100, 500}, {200, 60}});
+      theme::ButtonOpts o;
+      o.tooltip = "Pular (Espaço)";
+      theme::button(f, "Pular", {{110, 505}, {180, 46}}, o);
+      f.end_area();
+    }
+  };
+  tree.root()->add_child(std::make_unique<TipScreen>());
+  auto vertices = [&] {
+    int n = 0;
+    ImDrawData* dd = ui.draw_data();
+    for (int i = 0; dd && i < dd->CmdListsCount; ++i) n += dd->CmdLists[i]->VtxBuffer.Size;
+    return n;
+  };
+  frames(2);
+  const int bare = vertices();
+  input.post(InputEvent::mouse_motion(ui.control_rect("Pular")->center(), vec2(0)));
+  frames(10);
+  EXPECT_EQ(vertices(), bare) << "not yet";
+  frames(30);
+  EXPECT_GT(vertices(), bare + 100) << "a panel and its text";
+  input.post(InputEvent::mouse_motion({900, 100}, vec2(0)));
+  frames(2);
+  EXPECT_EQ(vertices(), bare);
+}
+
+}  // namespace
+}  // namespace lum
