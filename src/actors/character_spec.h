@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -74,6 +75,11 @@ class Characters {
                                  bool beard = true, const std::string& body = "Barbarian");
   // A random commoner, drawn from rng in a fixed order (7, 8 or 9 draws by form).
   static CharacterSpec villager(Rng& rng, bool female = false, bool child = false);
+
+  // A fixed look by the name of its factory ("jesus", "sara"...), for callers that keep looks by
+  // name (the phase registry's hero looks); nullopt for an unknown name and for the factories
+  // that take an argument.
+  static std::optional<CharacterSpec> look(std::string_view name);
 
   // The fixed looks, in catalogue order.
   static CharacterSpec jesus();

@@ -646,4 +646,42 @@ CharacterSpec Characters::ana_profetisa() {
   return s;
 }
 
+// --- by name
+
+std::optional<CharacterSpec> Characters::look(std::string_view name) {
+  using F = CharacterSpec (*)();
+  static const std::pair<std::string_view, F> table[] = {
+      {"jesus", jesus},         {"adao", adao},
+      {"eva", eva},             {"noe", noe},
+      {"sem", sem},             {"cam", cam},
+      {"jafe", jafe},           {"esposa_noe", esposa_noe},
+      {"maria", maria},         {"joao_batista", joao_batista},
+      {"pedro", pedro},         {"andre", andre},
+      {"tiago", tiago},         {"joao_ap", joao_ap},
+      {"menino", menino},       {"mestre_sala", mestre_sala},
+      {"pastor", pastor},       {"abraao", abraao},
+      {"sara", sara},           {"lo", lo},
+      {"eliezer", eliezer},     {"visitante", visitante},
+      {"moises", moises},       {"arao", arao},
+      {"miriam", miriam},       {"zipora", zipora},
+      {"jetro", jetro},         {"josue", josue},
+      {"hur", hur},             {"anciao", anciao},
+      {"anciana", anciana},     {"farao", farao},
+      {"guarda_egipcio", guarda_egipcio}, {"davi", davi},
+      {"jesse", jesse},         {"samuel", samuel},
+      {"eliabe", eliabe},       {"saul", saul},
+      {"jonatas", jonatas},     {"golias", golias},
+      {"filisteu", filisteu},   {"nata", nata},
+      {"levita", levita},       {"mefibosete", mefibosete},
+      {"ziba", ziba},           {"soldado", soldado},
+      {"jose", jose},           {"isabel", isabel},
+      {"zacarias", zacarias},   {"simeao", simeao},
+      {"ana_profetisa", ana_profetisa}, {"sacerdote", sacerdote},
+      {"jesus_menino", jesus_menino}, {"egipcio", egipcio},
+  };
+  for (const auto& [n, f] : table)
+    if (n == name) return f();
+  return std::nullopt;
+}
+
 }  // namespace lum

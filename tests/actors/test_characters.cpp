@@ -143,6 +143,24 @@ TEST(Characters, CatalogueTableOfLooks) {
   }
 }
 
+TEST(Characters, FixedLooksByName) {
+  int named = 0;
+  for (const auto& r : LOOKS) {
+    const std::string n = r.name;
+    if (n.find('(') != std::string::npos) {
+      EXPECT_FALSE(Characters::look(n.substr(0, n.find('('))));  // takes an argument
+      continue;
+    }
+    auto s = Characters::look(n);
+    ASSERT_TRUE(s) << n;
+    EXPECT_EQ(*s, r.make()) << n;
+    ++named;
+  }
+  EXPECT_EQ(named, 54);  // the 57 factories but the three that take an argument
+  EXPECT_FALSE(Characters::look("Jesus"));
+  EXPECT_FALSE(Characters::look(""));
+}
+
 TEST(Characters, FixedLooksAreNewRecordsEachCall) {
   CharacterSpec a = Characters::pedro();
   CharacterSpec b = Characters::pedro();
