@@ -157,6 +157,17 @@ struct Demo : Screen {
     ImDrawList* dl = f.draw_list();
     dl->AddRect(ImVec2(in.end().x - 170, in.pos.y), ImVec2(in.end().x, in.pos.y + 170),
                 ImGui::ColorConvertFloat4ToU32(ImVec4(th::GOLD.r, th::GOLD.g, th::GOLD.b, 1)), 0, 0, 2);
+    // On the map: a tracked target's star over its disc, and the hero's arrow.
+    const vec2 target(in.end().x - 60, in.pos.y + 60), me(in.end().x - 110, in.pos.y + 110);
+    dl->AddCircleFilled(ImVec2(target.x, target.y), 10, IM_COL32(245, 205, 105, 90), 24);
+    std::vector<vec2> star;
+    for (int k = 0; k < 10; ++k) {
+      const float a = float(k) * float(TAU) / 10.0f, r = k % 2 == 0 ? 9.0f : 9.0f * 0.45f;
+      star.push_back(target + vec2(std::sin(a), -std::cos(a)) * r);
+    }
+    th::fill_polygon(dl, star, th::GOLD, th::TEXT_OUTLINE, 1.0f);
+    th::fill_polygon(dl, {me + vec2(0, -9), me + vec2(7, 7), me + vec2(0, 3), me + vec2(-7, 7)},
+                     Color(1, 1, 1, 1), th::TEXT_OUTLINE, 1.5f);
 
     // Buttons in each look.
     float x = in.pos.x, y = in.pos.y + 222;

@@ -414,3 +414,81 @@ void gradient(UiFrame& f, Rect r, Color from, Color to, bool horizontal) {
 }
 
 }  // namespace lum::theme
+
+namespace lum::theme {
+
+namespace {
+float cross2(vec2 a, vec2 b, vec2 c) { return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x); }
+}  // namespace
+
+std::vector<std::array<int, 3>> triangulate(const std::vector<vec2>& pts) {
+  std::vector<std::array<int, 3>> out;
+  std::vector<int> idx;
+  for (int i = 0; i < int(pts.size()); ++i)
+    if (idx.empty() || pts[std::size_t(i)] != pts[std::size_t(idx.back())]) idx.push_back(i);
+  while (idx.size() > 1 && pts[std::size_t(idx.front())] == pts[std::size_t(idx.back())]) idx.pop_back();
+  if (idx.size() < 3) return out;
+  float area = 0.0f;
+  for (std::size_t i = 0; i < idx.size(); ++i) {
+    const vec2 a = pts[std::size_t(idx[i])], b = pts[std::size_t(idx[(i + 1) % idx.size()])];
+    area += a.x * b.y - b.x * a.y;
+  }
+  const float sign = area >= 0.0f ? 1.0f : -1.0f;
+  // Ear clipping: cut off a convex corner whose triangle holds no other corner, until three
+  // are left. A polygon that has no ear (it crosses itself) is finished as a fan.
+  while (idx.size() > 3) {
+    bool cut = false;
+    const std::size_t n = idx.size();
+    for (std::size_t i = 0; i < n && !cut; ++i) {
+      const int ia = idx[(i + n - 1) % n], ib = idx[i], ic = idx[(i + 1) % n];
+      const vec2 a = pts[std::size_t(ia)], b = pts[std::size_t(ib)], c = pts[std::size_t(ic)];
+      const float turn = cross2(a, b, c) * sign;
+      if (turn < 0.0f) continue;
+      if (turn == 0.0f) {
+        // A straight run: the middle point adds nothing.
+        idx.erase(idx.begin() + std::ptrdiff_t(i));
+        cut = true;
+        break;
+      }
+      bool inside = false;
+      for (std::size_t k = 0; k < n && !inside; ++k) {
+        const int ip = idx[k];
+        if (ip == ia || ip == ib || ip == ic) continue;
+        const vec2 p = pts[std::size_t(ip)];
+        inside = cross2(a, b, p) * sign >= 0.0f && cross2(b, c, p) * sign >= 0.0f && cross2(c, a, p) * sign >= 0.0f;
+      }
+      if (inside) continue;
+      out.push_back({ia, ib, ic});
+      idx.erase(idx.begin() + std::ptrdiff_t(i));
+      cut = true;
+    }
+    if (!cut) {
+      for (std::size_t i = 1; i + 1 < idx.size(); ++i) out.push_back({idx[0], idx[i], idx[i + 1]});
+      return out;
+    }
+  }
+  if (cross2(pts[std::size_t(idx[0])], pts[std::size_t(idx[1])], pts[std::size_t(idx[2])]) != 0.0f)
+    out.push_back({idx[0], idx[1], idx[2]});
+  return out;
+}
+
+void fill_polygon(ImDrawList* dl, const std::vector<vec2>& pts, Color fill, Color outline, float outline_width) {
+  if (!dl || pts.size() < 3) return;
+  const auto tris = triangulate(pts);
+  if (fill.a > 0.0f && !tris.empty()) {
+    const ImU32 col = u32(fill);
+    const ImVec2 uv = dl->_Data->TexUvWhitePixel;
+    dl->PrimReserve(int(tris.size()) * 3, int(pts.size()));
+    const auto base = ImDrawIdx(dl->_VtxCurrentIdx);
+    for (const vec2& p : pts) dl->PrimWriteVtx(iv(p), uv, col);
+    for (const auto& t : tris)
+      for (int k : t) dl->PrimWriteIdx(ImDrawIdx(base + ImDrawIdx(k)));
+  }
+  if (outline_width > 0.0f && outline.a > 0.0f) {
+    std::vector<ImVec2> p(pts.size());
+    for (std::size_t i = 0; i < pts.size(); ++i) p[i] = iv(pts[i]);
+    dl->AddPolyline(p.data(), int(p.size()), u32(outline), ImDrawFlags_Closed, outline_width);
+  }
+}
+
+}  // namespace lum::theme

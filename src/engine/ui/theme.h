@@ -6,6 +6,7 @@
 // bar in the same browns, the bar's fill in gold. Widgets are placed by screen rectangle and
 // register themselves by name (their label unless given one) for automation.
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -114,6 +115,13 @@ bool item_list(UiFrame& f, std::string_view id, const std::vector<std::string>& 
 
 // The text in a small panel by the pointer once it has rested on the last widget a moment.
 void tooltip(UiFrame& f, std::string_view text);
+
+// Triangles (indices into pts) that fill a simple polygon, convex or not, in either winding;
+// repeated points and straight runs are fine. n points give at most n - 2 triangles.
+std::vector<std::array<int, 3>> triangulate(const std::vector<vec2>& pts);
+// Fills a simple polygon (a star, an arrow) and, with a width above 0, outlines it.
+void fill_polygon(ImDrawList* dl, const std::vector<vec2>& pts, Color fill, Color outline = Color(0.0f),
+                  float outline_width = 0.0f);
 
 // A rectangle shaded from one colour to another, left to right or top to bottom.
 void gradient(UiFrame& f, Rect r, Color from, Color to, bool horizontal = true);

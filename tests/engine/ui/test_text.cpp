@@ -166,3 +166,60 @@ TEST_F(TextTest, MarkupMakesSpans) {
 
 }  // namespace
 }  // namespace lum
+
+#include "engine/ui/theme.h"
+
+namespace lum {
+namespace {
+
+float tri_area(const std::vector<vec2>& p, const std::array<int, 3>& t) {
+  const vec2 a = p[std::size_t(t[0])], b = p[std::size_t(t[1])], c = p[std::size_t(t[2])];
+  return std::abs((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x)) * 0.5f;
+}
+
+float poly_area(const std::vector<vec2>& p) {
+  float a = 0;
+  for (std::size_t i = 0; i < p.size(); ++i) {
+    const vec2 u = p[i], v = p[(i + 1) % p.size()];
+    a += u.x * v.y - v.x * u.y;
+  }
+  return std::abs(a) * 0.5f;
+}
+
+std::vector<vec2> star(float outer, float inner, bool clockwise) {
+  std::vector<vec2> p;
+  for (int k = 0; k < 10; ++k) {
+    const float a = float(k) * float(TAU) / 10.0f * (clockwise ? 1.0f : -1.0f);
+    const float r = k % 2 == 0 ? outer : inner;
+    p.emplace_back(100 + r * std::sin(a), 100 - r * std::cos(a));
+  }
+  return p;
+}
+
+// The map's star and the hero's arrow are concave: a fan over them would paint outside.
+TEST(Polygons, ConcaveShapesFillExactlyTheirArea) {
+  struct Case {
+    const char* name;
+    std::vector<vec2> pts;
+  };
+  const Case cases[] = {
+      {"star, one winding", star(20, 9, true)},
+      {"star, the other", star(20, 9, false)},
+      {"arrow", {{0, -10}, {8, 4}, {0, 0}, {-8, 4}}},
+      {"L with a straight run and a repeated point", {{0, 0}, {5, 0}, {10, 0}, {10, 0}, {10, 4}, {4, 4}, {4, 10}, {0, 10}}},
+      {"square", {{0, 0}, {1, 0}, {1, 1}, {0, 1}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto tris = theme::triangulate(c.pts);
+    EXPECT_LE(tris.size(), c.pts.size() - 2);
+    float sum = 0;
+    for (const auto& t : tris) sum += tri_area(c.pts, t);
+    EXPECT_NEAR(sum, poly_area(c.pts), 1e-3f * poly_area(c.pts));
+  }
+  EXPECT_TRUE(theme::triangulate({{0, 0}, {1, 1}}).empty());
+  EXPECT_TRUE(theme::triangulate({{0, 0}, {1, 1}, {2, 2}}).empty()) << "a line has no area";
+}
+
+}  // namespace
+}  // namespace lum
