@@ -72,6 +72,13 @@ struct Phase {
       trunks->add_cylinder(vec3(x, height(x, z) + 1.3f, z), 0.4f, 3.0f);
     }
 
+    // The walls around the world that keep everyone inside it.
+    auto* bounds = scene->add<StaticBody3D>("Bounds");
+    bounds->add_box(vec3(292, 0, 0), vec3(4, 400, 620));
+    bounds->add_box(vec3(-292, 0, 0), vec3(4, 400, 620));
+    bounds->add_box(vec3(0, 0, 292), vec3(620, 400, 4));
+    bounds->add_box(vec3(0, 0, -292), vec3(620, 400, 4));
+
     // Characters walk in the towns, the hero among them.
     for (int i = 0; i < 60; ++i) {
       vec2 c = towns[std::size_t(i) % towns.size()];
@@ -119,10 +126,16 @@ Phase& phase() {
 void BM_SixtyCharactersFixedStep(benchmark::State& state) {
   Phase& p = phase();
   for (auto _ : state) p.step();
-  state.counters["walls_hit"] = 0;
-  int on_floor = 0;
-  for (auto* b : p.walkers) on_floor += b->is_on_floor() ? 1 : 0;
+  int on_floor = 0, on_wall = 0, below = 0;
+  for (auto* b : p.walkers) {
+    on_floor += b->is_on_floor() ? 1 : 0;
+    on_wall += b->is_on_wall() ? 1 : 0;
+    vec3 q = b->global_position();
+    below += q.y < p.height(q.x, q.z) - 1.0f ? 1 : 0;
+  }
   state.counters["on_floor"] = on_floor;
+  state.counters["on_wall"] = on_wall;
+  state.counters["below"] = below;
 }
 BENCHMARK(BM_SixtyCharactersFixedStep)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

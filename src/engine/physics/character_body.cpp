@@ -11,6 +11,7 @@ namespace {
 constexpr float SKIN = 0.004f;
 constexpr float TINY = 1e-6f;
 constexpr int RECOVERY_PASSES = 4;
+constexpr int RECOVERY_ROUNDS = 3;
 constexpr float MIN_STEP_REACH = 0.02f;
 
 vec3 flat(const vec3& v) { return {v.x, 0.0f, v.z}; }
@@ -176,29 +177,40 @@ struct DeepestContact : btCollisionWorld::ContactResultCallback {
 };
 }  // namespace
 
+bool CharacterBody3D::lift_onto_terrain(vec3& feet) const {
+  // Height fields are thin sheets: a capsule wholly under one touches nothing, and one partly
+  // under it is pushed further down by the sheet's underside. A body whose feet are below the
+  // terrain goes back on top of it (feet resting on a slope always lie above the point under them).
+  const CollisionObject3D* self = this;
+  btVector3 a = to_bt(feet + vec3(0.0f, 1000.0f, 0.0f)), b = to_bt(feet);
+  RayCallback cb(a, b, collision_mask(), Exclude(&self, 1), true);
+  world()->impl().world.rayTest(a, b, cb);
+  if (!cb.hasHit()) return false;
+  float ground = float(cb.m_hitPointWorld.y());
+  if (ground <= feet.y + 0.01f) return false;
+  feet.y = ground + SKIN;
+  return true;
+}
+
 void CharacterBody3D::recover(vec3& feet, bool thorough) {
   PhysicsWorld* w = world();
   auto& m = w->impl();
   btCollisionObject* me = shapes_[0]->object.get();
-  if (thorough) {
-    // Height fields are thin sheets: a capsule wholly under one touches nothing. Lift a body
-    // that stands below the terrain back onto it.
-    vec3 top = feet + vec3(0.0f, 1000.0f, 0.0f);
-    const CollisionObject3D* self = this;
-    RayCallback cb(to_bt(top), to_bt(feet), collision_mask(), Exclude(&self, 1), true);
-    m.world.rayTest(cb.m_rayFromWorld, cb.m_rayToWorld, cb);
-    if (cb.hasHit()) {
-      float ground = float(cb.m_hitPointWorld.y());
-      if (ground > feet.y + 0.01f) feet.y = ground + SKIN;
+  // Pushing out of one collider can push into another, or under the terrain: a few rounds of
+  // terrain check and push-out passes, until a round moves nothing.
+  for (int round = 0; round < RECOVERY_ROUNDS; ++round) {
+    bool moved = thorough && lift_onto_terrain(feet);
+    for (int pass = 0; pass < RECOVERY_PASSES; ++pass) {
+      me->setWorldTransform(bt_at(feet + center_));
+      DeepestContact cb(me, collision_mask());
+      m.world.contactTest(me, cb);
+      if (cb.depth >= -1e-3f || glm::dot(cb.normal, cb.normal) < 0.5f) break;
+      feet += cb.normal * (-cb.depth + SKIN);
+      moved = true;
     }
+    if (!moved || !thorough) break;
   }
-  for (int pass = 0; pass < RECOVERY_PASSES; ++pass) {
-    me->setWorldTransform(bt_at(feet + center_));
-    DeepestContact cb(me, collision_mask());
-    m.world.contactTest(me, cb);
-    if (cb.depth >= -1e-3f || glm::dot(cb.normal, cb.normal) < 0.5f) break;
-    feet += cb.normal * (-cb.depth + SKIN);
-  }
+  if (thorough && lift_onto_terrain(feet)) me->setWorldTransform(bt_at(feet + center_));
 }
 
 bool CharacterBody3D::move_and_slide(double dt) {
@@ -277,7 +289,9 @@ bool CharacterBody3D::move_and_slide(double dt) {
       vec3 down = left.y < 0.0f && !grounded ? slide(vec3(0.0f, left.y, 0.0f), s.normal) : vec3(0.0f, left.y, 0.0f);
       left = slide(flat(left), nh) + down;
       vec3 vh = slide(flat(velocity), nh);
-      velocity = vec3(vh.x, velocity.y, vh.z);
+      // A fall against a slope goes on along it, slower by the slope's share.
+      float vy = velocity.y < 0.0f && !grounded ? slide(vec3(0.0f, velocity.y, 0.0f), s.normal).y : velocity.y;
+      velocity = vec3(vh.x, vy, vh.z);
     } else {
       on_ceiling_ = true;
       left = slide(left, s.normal);
@@ -318,6 +332,9 @@ bool CharacterBody3D::move_and_slide(double dt) {
     if (dynamic_cast<CharacterBody3D*>(c.body)) touched_mover_ = true;
   }
   real_velocity_ = (feet - start) / float(dt);
+  // Held up by what it touched (wedged between slopes, say), the body keeps no more downward
+  // speed than it really had: a fall that never happens must not keep gathering speed.
+  if (!collisions_.empty() && velocity.y < 0.0f) velocity.y = std::max(velocity.y, std::min(real_velocity_.y, 0.0f));
   return !collisions_.empty();
 }
 

@@ -60,6 +60,7 @@ class CharacterBody3D : public CollisionObject3D {
   bool walkable(const vec3& n) const;
   std::optional<vec3> ground_under(const vec3& feet, float depth) const;
   bool try_step_up(vec3& feet, const vec3& motion, vec3* floor_n) const;
+  bool lift_onto_terrain(vec3& feet) const;
   void recover(vec3& feet, bool thorough);
 
   float radius_ = 0.35f;

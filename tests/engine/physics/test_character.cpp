@@ -230,3 +230,45 @@ TEST_F(PhysicsScene, SeatedBodyHasNoCollisionAndGetsItBackOnStanding) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PhysicsScene, PushedOutUphillEndsOnTheSlopeNotUnderIt) {
+  // Ground rising at 40 degrees toward +x; a wall appears over the body's -x half and pushes it
+  // uphill, where the terrain stands higher than its feet.
+  const float k = std::tan(deg_to_rad(40.0f));
+  height_field(41, 41, [k](float x, float) { return k * x; });
+  CharacterBody3D* h = hero(vec3(0.0f, 0.2f, 0.0f));
+  walk(h, vec3(0.0f), 30);
+  ASSERT_TRUE(h->is_on_floor());
+  StaticBody3D* wall = box(vec3(-1.45f, 0.0f, 0.0f), vec3(3.5f, 6.0f, 3.0f));
+  wall->set_disabled(true);
+  tree.step_fixed();
+  wall->set_disabled(false);
+  walk(h, vec3(0.0f), 30);
+  vec3 p = h->global_position();
+  EXPECT_GT(p.x, 0.3f + 0.34f);
+  EXPECT_GE(p.y, k * p.x - 0.01f);
+  EXPECT_TRUE(h->is_on_floor());
+  // And it walks on up the slope from there.
+  walk(h, vec3(3.0f, 0.0f, 0.0f), 60);
+  EXPECT_GT(h->global_position().x, p.x + 2.0f);
+  EXPECT_NEAR(h->global_position().y, k * h->global_position().x + 0.35f * (1.0f / std::cos(deg_to_rad(40.0f)) - 1.0f),
+              0.02f);
+}
+
+TEST_F(PhysicsScene, BodyWedgedBetweenSteepSlopesGathersNoFallingSpeed) {
+  // A V-shaped trench with 65 degree sides, narrower than the capsule: it rests on both sides,
+  // neither of which is a floor.
+  const float k = std::tan(deg_to_rad(65.0f));
+  height_field(41, 41, [k](float x, float) { return std::min(k * std::abs(x), 30.0f); });
+  CharacterBody3D* h = hero(vec3(0.0f, 1.5f, 0.0f));
+  walk(h, vec3(0.0f), 600);
+  EXPECT_FALSE(h->is_on_floor());
+  EXPECT_NEAR(h->global_position().x, 0.0f, 0.05f);
+  EXPECT_GT(h->global_position().y, 0.0f);
+  // Ten seconds of gravity would be 220 m/s; held up, it keeps next to none of it.
+  EXPECT_GT(h->velocity.y, -3.0f);
+}
+
+}  // namespace
