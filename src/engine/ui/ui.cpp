@@ -194,8 +194,16 @@ bool Ui::feed(const InputEvent& ev) {
       return false;
     }
     case InputType::TouchDown:
+      if (pointer_finger_ >= 0 && !pointer_on_control_) {
+        // The finger holding the pointer went down beside every control (the stick, a look
+        // drag): a new finger takes the pointer over, so a button can be tapped meanwhile.
+        pending_.push_back(InputEvent::touch(pointer_finger_, false, pointer_finger_pos_));
+        pointer_finger_ = -1;
+      }
       if (pointer_finger_ < 0) {
         pointer_finger_ = ev.finger;
+        pointer_finger_pos_ = ev.position;
+        pointer_on_control_ = pointer_over_control(ev.position);
         pending_.push_back(ev);
       }
       return false;
@@ -203,6 +211,7 @@ bool Ui::feed(const InputEvent& ev) {
     case InputType::TouchUp:
       if (ev.finger == pointer_finger_) {
         pending_.push_back(ev);
+        pointer_finger_pos_ = ev.position;
         if (ev.type == InputType::TouchUp) pointer_finger_ = -1;
       }
       return false;

@@ -190,6 +190,8 @@ class Ui : public Object {
   std::vector<InputEvent> pending_;
   std::uint32_t captured_buttons_ = 0;  // presses the widgets took (their releases follow)
   int pointer_finger_ = -1;
+  vec2 pointer_finger_pos_{0.0f};
+  bool pointer_on_control_ = false;  // the pointer's finger went down on a control
   bool pointer_leave_ = false;
   std::vector<ImGuiWindow*> window_order_;
   // Textures used by the frame being built, and by the last finished one (kept until the

@@ -403,3 +403,54 @@ TEST_F(ScreenTest, ATooltipShowsOnceThePointerRests) {
 
 }  // namespace
 }  // namespace lum
+
+namespace lum {
+namespace {
+
+// A button and a slider, as the HUD and the options show them.
+struct TwoFingerScreen : Screen {
+  int clicks = 0;
+  float value = 0.5f;
+  TwoFingerScreen() : Screen("hud", layers::MAIN, 0) {}
+  void draw(UiFrame& f) override {
+    f.begin_area("bar", {{800, 600}, {420, 60}});
+    if (theme::button(f, "Mochila", {{810, 605}, {180, 46}})) ++clicks;
+    theme::slider(f, "Tamanho", value, 0.0f, 1.0f, 0.0f, {{1000, 610}, {200, 36}});
+    f.end_area();
+  }
+};
+
+TEST_F(ScreenTest, ASecondFingerTapsAButtonWhileTheFirstHoldsTheStick) {
+  auto* s = tree.root()->add_child(std::make_unique<TwoFingerScreen>());
+  frames(2);
+  // Finger 0 holds the stick on the bare left side and keeps moving.
+  input.post(InputEvent::touch(0, true, {200, 500}));
+  frames(2);
+  input.post(InputEvent::touch_drag(0, {230, 480}, {30, -20}));
+  frames(1);
+  ASSERT_TRUE(ui.touch_control("Mochila", input));
+  frames(4);
+  input.post(InputEvent::touch_drag(0, {240, 470}, {10, -10}));
+  frames(2);
+  EXPECT_EQ(s->clicks, 1);
+  EXPECT_TRUE(input.is_touch_down(0)) << "the stick finger is still down";
+  input.post(InputEvent::touch(0, false, {240, 470}));
+  frames(2);
+  EXPECT_EQ(s->clicks, 1) << "lifting the stick finger clicks nothing";
+
+  // A finger dragging the slider keeps it: a second finger elsewhere does not steal it.
+  const vec2 knob = ui.control_rect("Tamanho")->center();
+  input.post(InputEvent::touch(0, true, knob));
+  frames(2);
+  input.post(InputEvent::touch(1, true, {200, 500}));
+  frames(2);
+  input.post(InputEvent::touch_drag(0, knob + vec2(60, 0), {60, 0}));
+  frames(2);
+  EXPECT_GT(s->value, 0.6f);
+  input.post(InputEvent::touch(0, false, knob + vec2(60, 0)));
+  input.post(InputEvent::touch(1, false, {200, 500}));
+  frames(3);
+}
+
+}  // namespace
+}  // namespace lum
