@@ -146,4 +146,44 @@ std::shared_ptr<Mesh> debug_lines(const PhysicsWorld& world, const DebugDrawOpti
   return mesh;
 }
 
+CollisionDebugView::CollisionDebugView(std::string name) : MeshInstance3D(std::move(name)) {
+  cast_shadows = false;
+  material_override = line_material();
+}
+
+std::shared_ptr<Material> CollisionDebugView::line_material() {
+  static const std::shared_ptr<Material> m = [] {
+    auto mat = std::make_shared<Material>();
+    mat->unshaded = true;
+    mat->use_vertex_color = true;
+    mat->receive_fog = false;
+    mat->cull = CullMode::Disabled;
+    // Drawn with the transparent objects, last of all and through everything.
+    mat->blend = BlendMode::Alpha;
+    mat->depth_test = false;
+    mat->depth_write = false;
+    mat->render_priority = 1000;
+    return mat;
+  }();
+  return m;
+}
+
+void CollisionDebugView::refresh() {
+  const Transform3D& g = global_transform();
+  if (g.basis != mat3(1.0f) || g.origin != vec3(0.0f)) set_global_transform(Transform3D());
+  PhysicsWorld* w = PhysicsWorld::of(this);
+  if (!w) {
+    mesh.reset();
+    return;
+  }
+  w->sync();
+  mesh = debug_lines(*w, options);
+}
+
+void CollisionDebugView::ready() { refresh(); }
+
+void CollisionDebugView::process(double) {
+  if (live) refresh();
+}
+
 }  // namespace lum

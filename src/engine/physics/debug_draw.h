@@ -6,6 +6,7 @@
 
 #include "engine/core/math.h"
 #include "engine/render/mesh.h"
+#include "engine/render/visual.h"
 
 namespace lum {
 
@@ -30,5 +31,24 @@ Color debug_layer_color(std::uint32_t layer);
 std::shared_ptr<Mesh> debug_lines(const PhysicsWorld& world, const DebugDrawOptions& opt = {});
 // Adds one body's outlines to a line surface.
 void append_debug_lines(Surface& lines, const CollisionObject3D& body, const DebugDrawOptions& opt = {});
+
+// The outlines of every collider of its tree, drawn over the scene: unshaded lines in their
+// layer colours, not hidden by what stands in front of them. It rebuilds its lines each frame
+// (or only on refresh() when `live` is off); they are in world space, so the node keeps an
+// identity global transform.
+class CollisionDebugView : public MeshInstance3D {
+ public:
+  explicit CollisionDebugView(std::string name = "CollisionDebugView");
+
+  DebugDrawOptions options;
+  bool live = true;
+
+  void refresh();
+  static std::shared_ptr<Material> line_material();
+
+ protected:
+  void ready() override;
+  void process(double dt) override;
+};
 
 }  // namespace lum
