@@ -5,6 +5,8 @@
 namespace lum {
 
 SdlInput::SdlInput(Input& input, SDL_Window* window) : input_(input), window_(window) {
+  // A phone's back button comes to us as a key (the pause menu) rather than closing the app.
+  SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
   if (window_) {
     int w = 0, h = 0;
     SDL_GetWindowSize(window_, &w, &h);
