@@ -492,3 +492,18 @@ void fill_polygon(ImDrawList* dl, const std::vector<vec2>& pts, Color fill, Colo
 }
 
 }  // namespace lum::theme
+
+namespace lum::theme {
+
+std::optional<vec2> pressed_at(UiFrame& f, std::string_view idtext, Rect r) {
+  const ImGuiID id = item_id(idtext);
+  f.control(visible_part(idtext), r);
+  bool hovered = false, held = false;
+  if (!add_item(id, r) ||
+      !ImGui::ButtonBehavior(ImRect(iv(r.pos), iv(r.end())), id, &hovered, &held, ImGuiButtonFlags_PressedOnClick))
+    return std::nullopt;
+  const ImVec2 m = ImGui::GetIO().MousePos;
+  return vec2(m.x, m.y) - r.pos;
+}
+
+}  // namespace lum::theme

@@ -113,6 +113,10 @@ void end_scroll(UiFrame& f, float content_height);
 bool item_list(UiFrame& f, std::string_view id, const std::vector<std::string>& items, int& selected, Rect r,
                float row_height = 40.0f, float font_size = 20.0f);
 
+// A surface that reports where a left press lands on it (the map view's clicks), relative to
+// r's top left, on the frame of the press.
+std::optional<vec2> pressed_at(UiFrame& f, std::string_view id, Rect r);
+
 // The text in a small panel by the pointer once it has rested on the last widget a moment.
 void tooltip(UiFrame& f, std::string_view text);
 

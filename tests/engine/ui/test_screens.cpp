@@ -454,3 +454,35 @@ TEST_F(ScreenTest, ASecondFingerTapsAButtonWhileTheFirstHoldsTheStick) {
 
 }  // namespace
 }  // namespace lum
+
+namespace lum {
+namespace {
+
+TEST_F(ScreenTest, AMapViewHearsWhereAPressLands) {
+  struct MapView : Screen {
+    std::vector<vec2> presses;
+    MapView() : Screen("map", layers::MAIN, 0) {}
+    void draw(UiFrame& f) override {
+      const Rect view{{320, 40}, {640, 640}};
+      f.begin_area("map", view);
+      if (auto p = theme::pressed_at(f, "MapView", view)) presses.push_back(*p);
+      f.end_area();
+    }
+  };
+  auto* s = tree.root()->add_child(std::make_unique<MapView>());
+  frames(2);
+  input.post(InputEvent::mouse_motion({640, 360}, vec2(0)));
+  input.post(InputEvent::mouse_button(MOUSE_LEFT, true, {640, 360}));
+  frames(2);
+  ASSERT_EQ(s->presses.size(), 1u) << "on the press, before any release";
+  EXPECT_EQ(s->presses[0], vec2(320, 320));
+  input.post(InputEvent::mouse_button(MOUSE_LEFT, false, {640, 360}));
+  input.post(InputEvent::mouse_button(MOUSE_LEFT, true, {100, 100}));
+  input.post(InputEvent::mouse_button(MOUSE_LEFT, false, {100, 100}));
+  frames(4);
+  EXPECT_EQ(s->presses.size(), 1u) << "beside the view";
+  EXPECT_EQ(world_presses(), 1);
+}
+
+}  // namespace
+}  // namespace lum
