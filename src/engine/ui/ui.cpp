@@ -144,6 +144,14 @@ const std::shared_ptr<Texture>& Ui::font_texture() {
 
 void Ui::attach(SceneTree& tree, Input& input, int order) {
   input_ = &input;
+  // Screens that entered the tree before this interface existed join it now.
+  std::vector<Node*> stack{tree.root()};
+  while (!stack.empty()) {
+    Node* n = stack.back();
+    stack.pop_back();
+    if (auto* s = dynamic_cast<Screen*>(n); s && !s->ui_) add_screen(s);
+    for (const auto& c : n->children()) stack.push_back(c.get());
+  }
   input.add_consumer(order, [this](const InputEvent& e) { return feed(e); }, this);
   Input* in = &input;
   SceneTree* t = &tree;

@@ -264,6 +264,16 @@ TEST_F(ScreenTest, APictureFromACpuImageIsDrawnWithItsTexture) {
   EXPECT_TRUE(weak.expired());
 }
 
+TEST(Screens, ScreensAddedBeforeTheInterfaceJoinItWhenItAttaches) {
+  SceneTree tree;
+  Input input;
+  auto* early = tree.root()->add_child(std::make_unique<Screen>("loading", layers::MAIN, 10));
+  Ui ui{FontConfig::small()};
+  auto* later = tree.root()->add_child(std::make_unique<Screen>("hud", layers::MAIN, 0));
+  ui.attach(tree, input, 20);
+  EXPECT_EQ(ui.screens_in_order(), (std::vector<Screen*>{later, early}));
+}
+
 TEST_F(ScreenTest, FramesRunHeadlessWhilePaused) {
   tree.set_paused(true);
   const auto before = ui.frame_count();
