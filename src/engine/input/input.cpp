@@ -127,7 +127,7 @@ void Input::update_state(const InputEvent& ev) {
       fingers_.erase(ev.finger);
       break;
     case InputType::WindowResized:
-      window_size_ = ev.size;
+      set_window_size(ev.size);
       break;
     case InputType::FocusLost:
       // Keys let go while the window is away never send their release to us.
@@ -221,6 +221,23 @@ void Input::set_emulate_touch_from_mouse(bool on) {
   emulate_touch_ = on;
 }
 
+void Input::set_window_size(vec2 window_pixels) {
+  window_pixels_ = window_pixels;
+  update_scale();
+}
+
+void Input::set_base_size(vec2 base) {
+  base_size_ = base;
+  update_scale();
+}
+
+void Input::update_scale() {
+  scale_ = 1.0f;
+  if (base_size_.x > 0.0f && base_size_.y > 0.0f && window_pixels_.x > 0.0f && window_pixels_.y > 0.0f)
+    scale_ = std::min(window_pixels_.x / base_size_.x, window_pixels_.y / base_size_.y);
+  window_size_ = window_pixels_ / scale_;
+}
+
 void Input::set_mouse_mode(MouseMode m) {
   mouse_mode_ = m;
   if (backend_) backend_->apply_mouse_mode(m);
@@ -228,7 +245,7 @@ void Input::set_mouse_mode(MouseMode m) {
 
 void Input::warp_mouse(vec2 pos) {
   mouse_pos_ = pos;
-  if (backend_) backend_->warp_mouse(pos);
+  if (backend_) backend_->warp_mouse(to_window(pos));
 }
 
 void Input::apply_cursor(CursorShape before) {

@@ -84,8 +84,21 @@ class Input : public Object {
   bool is_touch_down(int finger) const { return fingers_.count(finger) != 0; }
   vec2 touch_position(int finger) const;
   const std::map<int, vec2>& touches() const { return fingers_; }
+  // The interface's size: the window's, in interface pixels (see set_base_size).
   vec2 window_size() const { return window_size_; }
-  void set_window_size(vec2 s) { window_size_ = s; }
+  // The window's size in its own pixels.
+  void set_window_size(vec2 window_pixels);
+  vec2 window_pixels() const { return window_pixels_; }
+
+  // Interface pixels. With a base size set, the window shows that size scaled to fit (the
+  // aspect kept, the other side extended), and every position, motion, size and warp the hub
+  // deals in is in interface pixels; without one (the default) they are window pixels.
+  void set_base_size(vec2 base);
+  vec2 base_size() const { return base_size_; }
+  // Window pixels per interface pixel.
+  float interface_scale() const { return scale_; }
+  vec2 to_interface(vec2 window_px) const { return window_px / scale_; }
+  vec2 to_window(vec2 interface_px) const { return interface_px * scale_; }
   bool has_focus() const { return focused_; }
 
   // Mouse input turned into touches (finger 0 for the left button); the mouse buttons so
@@ -133,6 +146,10 @@ class Input : public Object {
   vec2 mouse_pos_{0.0f};
   std::map<int, vec2> fingers_;
   vec2 window_size_{1280.0f, 720.0f};
+  vec2 window_pixels_{1280.0f, 720.0f};
+  vec2 base_size_{0.0f};
+  float scale_ = 1.0f;
+  void update_scale();
   bool focused_ = true;
   bool emulate_touch_ = false;
   bool emulated_finger_down_ = false;

@@ -49,8 +49,8 @@ struct InputEvent {
   SDL_Scancode scancode = SDL_SCANCODE_UNKNOWN;
   int button = 0;  // MouseButtonIndex
   bool double_click = false;
-  vec2 position{0.0f};  // window pixels: mouse, touch
-  vec2 relative{0.0f};  // motion and drags; in captured mode the raw motion
+  vec2 position{0.0f};  // interface pixels (Input::set_base_size): mouse, touch
+  vec2 relative{0.0f};  // motion and drags, likewise; in captured mode the raw motion
   vec2 wheel{0.0f};     // +y away from the user
   int finger = -1;      // touch index: 0 for the first finger down, lowest free index after
 
@@ -62,7 +62,7 @@ struct InputEvent {
   std::string action;  // Action events
   float strength = 1.0f;
 
-  vec2 size{0.0f};  // WindowResized
+  vec2 size{0.0f};  // WindowResized: window pixels (the hub's window_size() is in interface pixels)
 
   bool is_mouse() const {
     return type == InputType::MouseButton || type == InputType::MouseMotion || type == InputType::MouseWheel;

@@ -68,15 +68,6 @@ void SdlInput::handle(const SDL_Event& e) {
   for (const InputEvent& ev : translate(e)) input_.dispatch(ev);
 }
 
-vec2 SdlInput::window_size() const {
-  if (window_) {
-    int w = 0, h = 0;
-    SDL_GetWindowSize(window_, &w, &h);
-    if (w > 0 && h > 0) return vec2(float(w), float(h));
-  }
-  return input_.window_size();
-}
-
 int SdlInput::finger_index(SDL_TouchID touch, SDL_FingerID finger, bool create) {
   auto key = std::make_pair(touch, finger);
   auto it = fingers_.find(key);
@@ -118,14 +109,14 @@ std::vector<InputEvent> SdlInput::translate(const SDL_Event& e) {
       ev.button = e.button.button;
       ev.pressed = e.type == SDL_MOUSEBUTTONDOWN;
       ev.double_click = ev.pressed && e.button.clicks >= 2;
-      ev.position = vec2(float(e.button.x), float(e.button.y));
+      ev.position = input_.to_interface(vec2(float(e.button.x), float(e.button.y)));
       ev.emulated = e.button.which == SDL_TOUCH_MOUSEID;
       out.push_back(ev);
       break;
     case SDL_MOUSEMOTION:
       ev.type = InputType::MouseMotion;
-      ev.position = vec2(float(e.motion.x), float(e.motion.y));
-      ev.relative = vec2(float(e.motion.xrel), float(e.motion.yrel));
+      ev.position = input_.to_interface(vec2(float(e.motion.x), float(e.motion.y)));
+      ev.relative = input_.to_interface(vec2(float(e.motion.xrel), float(e.motion.yrel)));
       ev.emulated = e.motion.which == SDL_TOUCH_MOUSEID;
       out.push_back(ev);
       break;
@@ -143,7 +134,8 @@ std::vector<InputEvent> SdlInput::translate(const SDL_Event& e) {
     case SDL_FINGERMOTION: {
       // SDL also turns the mouse into touches when asked to; our own emulation covers that.
       if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) break;
-      const vec2 size = window_size();
+      // Fingers come normalised to the window: straight into interface pixels.
+      const vec2 size = input_.window_size();
       ev.position = vec2(e.tfinger.x * size.x, e.tfinger.y * size.y);
       ev.relative = vec2(e.tfinger.dx * size.x, e.tfinger.dy * size.y);
       if (e.type == SDL_FINGERDOWN) {

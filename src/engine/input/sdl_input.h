@@ -37,7 +37,6 @@ class SdlInput : public InputBackend {
 
  private:
   int finger_index(SDL_TouchID touch, SDL_FingerID finger, bool create);
-  vec2 window_size() const;
 
   Input& input_;
   SDL_Window* window_;

@@ -163,3 +163,57 @@ TEST_F(PadHotPlug, PadsOpenWhenPluggedAndTheirInputsGoWithThem) {
 
 }  // namespace
 }  // namespace lum
+
+namespace lum {
+namespace {
+
+TEST(InterfacePixels, ABaseSizeScalesPositionsMotionTouchesAndWarps) {
+  struct Fake : InputBackend {
+    vec2 warped{-1};
+    void apply_mouse_mode(MouseMode) override {}
+    void warp_mouse(vec2 p) override { warped = p; }
+    void apply_cursor(CursorShape) override {}
+  } fake;
+  Input input;
+  input.set_backend(&fake);
+  input.set_window_size({2560, 1440});
+  EXPECT_EQ(input.window_size(), vec2(2560, 1440)) << "window pixels until a base is set";
+  input.set_base_size({1280, 720});
+  EXPECT_FLOAT_EQ(input.interface_scale(), 2.0f);
+  EXPECT_EQ(input.window_size(), vec2(1280, 720));
+  // A wider window extends the interface sideways; the height stays the base's.
+  input.dispatch(InputEvent::resized({3440, 1440}));
+  EXPECT_FLOAT_EQ(input.interface_scale(), 2.0f);
+  EXPECT_EQ(input.window_size(), vec2(1720, 720));
+  // A window smaller than the base shrinks it.
+  input.dispatch(InputEvent::resized({640, 480}));
+  EXPECT_FLOAT_EQ(input.interface_scale(), 0.5f);
+  EXPECT_EQ(input.window_size(), vec2(1280, 960));
+  input.dispatch(InputEvent::resized({2560, 1440}));
+
+  SdlInput sdl(input);
+  SDL_Event m{};
+  m.type = SDL_MOUSEMOTION;
+  m.motion.x = 1280;
+  m.motion.y = 720;
+  m.motion.xrel = 10;
+  m.motion.yrel = -4;
+  auto mv = sdl.translate(m);
+  ASSERT_EQ(mv.size(), 1u);
+  EXPECT_EQ(mv[0].position, vec2(640, 360));
+  EXPECT_EQ(mv[0].relative, vec2(5, -2));
+  SDL_Event t{};
+  t.type = SDL_FINGERDOWN;
+  t.tfinger.touchId = 1;
+  t.tfinger.x = 0.25f;
+  t.tfinger.y = 0.5f;
+  EXPECT_EQ(sdl.translate(t)[0].position, vec2(320, 360));
+  input.set_backend(&fake);
+  input.warp_mouse({100, 50});
+  EXPECT_EQ(fake.warped, vec2(200, 100)) << "the system warps in window pixels";
+  EXPECT_EQ(input.mouse_position(), vec2(100, 50));
+  input.set_backend(nullptr);
+}
+
+}  // namespace
+}  // namespace lum
