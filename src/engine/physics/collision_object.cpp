@@ -89,7 +89,8 @@ void CollisionObject3D::refresh_transform() { place_shapes(); }
 ShapeKind CollisionObject3D::shape_kind(int i) const { return shapes_.at(std::size_t(i))->kind; }
 
 void CollisionObject3D::set_shape_disabled(int i, bool off) {
-  Slot& s = *shapes_.at(std::size_t(i));
+  if (i < 0 || std::size_t(i) >= shapes_.size()) return;
+  Slot& s = *shapes_[std::size_t(i)];
   if (s.disabled == off) return;
   s.disabled = off;
   apply_filter(s);
@@ -105,7 +106,8 @@ void CollisionObject3D::set_all_shapes_disabled(bool off) {
 const Transform3D& CollisionObject3D::shape_transform(int i) const { return shapes_.at(std::size_t(i))->local; }
 
 void CollisionObject3D::set_shape_transform(int i, const Transform3D& local) {
-  shapes_.at(std::size_t(i))->local = local;
+  if (i < 0 || std::size_t(i) >= shapes_.size()) return;
+  shapes_[std::size_t(i)]->local = local;
   if (world_.get()) place_shapes();
 }
 
@@ -278,7 +280,8 @@ std::unique_ptr<TerrainShape> make_height_field(int w, int d, const std::vector<
 }  // namespace
 
 int StaticBody3D::add_height_field(int width, int depth, std::vector<float> heights) {
-  assert(width >= 2 && depth >= 2);
+  // Bullet needs at least one cell; a smaller grid gives no collider.
+  if (width < 2 || depth < 2) return -1;
   heights.resize(std::size_t(width) * std::size_t(depth), 0.0f);
   // The samples live in the slot; Bullet reads them in place.
   return add_shape(std::make_unique<btEmptyShape>(), ShapeKind::HeightField, Transform3D(),
@@ -292,7 +295,8 @@ int StaticBody3D::add_height_field(int width, int depth, std::vector<float> heig
 }
 
 void StaticBody3D::set_height_field_heights(int i, std::span<const float> heights) {
-  Slot& s = *shapes_.at(std::size_t(i));
+  if (i < 0 || std::size_t(i) >= shapes_.size()) return;
+  Slot& s = *shapes_[std::size_t(i)];
   if (s.kind != ShapeKind::HeightField) return;
   std::size_t n = std::min(heights.size(), s.heights.size());
   std::copy(heights.begin(), heights.begin() + std::ptrdiff_t(n), s.heights.begin());

@@ -50,6 +50,7 @@ class CollisionObject3D : public Node3D {
   void refresh_transform();
 
   std::size_t shape_count() const { return shapes_.size(); }
+  // Changes by a collider index that does not exist do nothing; queries want a valid one.
   ShapeKind shape_kind(int i) const;
   void set_shape_disabled(int i, bool off);
   bool is_shape_disabled(int i) const;
@@ -115,7 +116,8 @@ class StaticBody3D : public CollisionObject3D {
   int add_cylinder(const vec3& center, float radius, float height);
   int add_sphere(const vec3& center, float radius);
   // A grid of width x depth heights 1 m apart, centred on the body: sample (ix, iz) lies at
-  // (ix - (width-1)/2, heights[iz*width + ix], iz - (depth-1)/2) in the body's space.
+  // (ix - (width-1)/2, heights[iz*width + ix], iz - (depth-1)/2) in the body's space. Missing
+  // heights count as 0; a grid narrower than 2 x 2 adds nothing and gives -1.
   int add_height_field(int width, int depth, std::vector<float> heights);
   // New heights for a height field (same grid size), after the terrain was edited.
   void set_height_field_heights(int shape, std::span<const float> heights);

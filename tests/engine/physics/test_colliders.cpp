@@ -109,6 +109,16 @@ TEST_F(PhysicsScene, RefreshedHeightFieldCollidesWithTheNewHeights) {
   t->set_height_field_heights(shape, h);
   EXPECT_NEAR(top_at(world(), 0.0f, 3.0f), -7.0f, 1e-3f);
   EXPECT_NEAR(top_at(world(), 6.0f, 3.0f), 1.0f, 1e-3f);
+
+  // A grid without a single cell gives no collider, and changes through its index are quiet.
+  auto* strip = scene->add<StaticBody3D>("Strip");
+  const std::size_t before = world().collider_count();
+  const int none = strip->add_height_field(1, 50, std::vector<float>(50, 3.0f));
+  EXPECT_EQ(none, -1);
+  EXPECT_EQ(strip->shape_count(), 0u);
+  EXPECT_EQ(world().collider_count(), before);
+  strip->set_height_field_heights(none, h);
+  strip->set_shape_disabled(none, true);
 }
 
 TEST_F(PhysicsScene, DebugLinesOutlineEveryEnabledCollider) {
