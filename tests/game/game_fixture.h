@@ -11,22 +11,13 @@
 
 #include "data/content_loader.h"
 #include "engine/core/scene_tree.h"
-#include "engine/io/files.h"
+#include "engine/io/scratch_dir.h"
 #include "game/game.h"
 
 namespace lum_test {
 
 inline const std::filesystem::path kFixtureContent =
     std::filesystem::path(LUM_TEST_SOURCE_DIR) / "tests" / "data" / "content";
-
-inline std::filesystem::path game_scratch_dir() {
-  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  std::filesystem::path dir =
-      lum::user_data_dir() / "scratch" / (std::string(info->test_suite_name()) + "." + info->name());
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  return dir;
-}
 
 inline lum::PhaseContent fixture_content() {
   return lum::load_phase_content(kFixtureContent / "fixture").content;
@@ -60,7 +51,7 @@ class GameTest : public ::testing::Test {
  protected:
   void SetUp() override {
     lum::Game::set_platform("linux");
-    dir = game_scratch_dir();
+    dir = scratch_dir();
     make_game();
   }
   void TearDown() override { lum::Game::set_platform(""); }
