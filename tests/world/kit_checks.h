@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <ostream>
 
 #include "engine/core/random.h"
 #include "world/mesh_kit.h"
@@ -64,15 +68,49 @@ inline ::testing::AssertionResult mesh_is_sound(const Mesh& m) {
   return ::testing::AssertionSuccess();
 }
 
-inline bool same_arrays(const Mesh& a, const Mesh& b) {
+// Equal arrays; the materials are not compared (an angel gets a material of its own each time).
+inline bool same_geometry(const Mesh& a, const Mesh& b) {
   if (a.surfaces.size() != b.surfaces.size()) return false;
   for (std::size_t i = 0; i < a.surfaces.size(); ++i) {
     const Surface &x = a.surfaces[i], &y = b.surfaces[i];
-    if (x.positions != y.positions || x.normals != y.normals || x.colors != y.colors || x.indices != y.indices ||
-        x.material != y.material)
+    if (x.positions != y.positions || x.normals != y.normals || x.colors != y.colors || x.indices != y.indices)
       return false;
   }
   return true;
+}
+
+inline bool same_arrays(const Mesh& a, const Mesh& b) {
+  if (!same_geometry(a, b)) return false;
+  for (std::size_t i = 0; i < a.surfaces.size(); ++i)
+    if (a.surfaces[i].material != b.surfaces[i].material) return false;
+  return true;
+}
+
+// Every vertex at or below height y has sway weight 0: the foot stays put while the rest moves.
+inline ::testing::AssertionResult still_up_to(const Mesh& m, float y) {
+  const Surface& s = m.surfaces[0];
+  for (std::size_t i = 0; i < s.positions.size(); ++i)
+    if (s.positions[i].y <= y && s.colors[i].a != 0.0f)
+      return ::testing::AssertionFailure() << "vertex " << i << " at height " << s.positions[i].y << " sways with "
+                                           << s.colors[i].a;
+  return ::testing::AssertionSuccess();
+}
+
+// One builder of a prop library, called with a generator, and the material its mesh must carry.
+struct MeshCase {
+  const char* name;
+  std::function<std::shared_ptr<Mesh>(Rng&)> build;
+  std::shared_ptr<Material> mat;
+};
+inline void PrintTo(const MeshCase& c, std::ostream* os) { *os << c.name; }
+
+// Sound, the same arrays from two generators of one seed, and the case's material.
+inline void expect_sound_repeatable(const MeshCase& c, std::uint64_t seed) {
+  Rng a(seed), b(seed);
+  auto m1 = c.build(a), m2 = c.build(b);
+  EXPECT_TRUE(mesh_is_sound(*m1));
+  EXPECT_TRUE(same_arrays(*m1, *m2));
+  EXPECT_EQ(m1->material(), c.mat);
 }
 
 // How many 32-bit draws `rng` is ahead of a fresh generator of the same seed (up to `limit`).

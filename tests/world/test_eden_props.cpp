@@ -12,14 +12,9 @@ namespace {
 
 using E = EdenProps;
 
-struct Case {
-  const char* name;
-  std::function<std::shared_ptr<Mesh>(Rng&)> build;
-  std::shared_ptr<Material> mat;
-};
-void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+using test::MeshCase;
 
-std::vector<Case> cases() {
+std::vector<MeshCase> cases() {
   auto rigid = Props::rigid_material(), fol = Props::foliage_material();
   return {
       {"campfire", [](Rng&) { return E::campfire(); }, rigid},
@@ -51,14 +46,10 @@ std::vector<Case> cases() {
   };
 }
 
-class EdenBuilders : public ::testing::TestWithParam<Case> {};
+class EdenBuilders : public ::testing::TestWithParam<MeshCase> {};
 
 TEST_P(EdenBuilders, SoundDeterministicWithItsMaterial) {
-  Rng a(5), b(5);
-  auto m1 = GetParam().build(a), m2 = GetParam().build(b);
-  EXPECT_TRUE(test::mesh_is_sound(*m1));
-  EXPECT_TRUE(test::same_arrays(*m1, *m2));
-  EXPECT_EQ(m1->material(), GetParam().mat);
+  test::expect_sound_repeatable(GetParam(), 5);
 }
 
 INSTANTIATE_TEST_SUITE_P(All, EdenBuilders, ::testing::ValuesIn(cases()),
@@ -106,11 +97,9 @@ TEST(EdenProps, FlameConesAreOpen) {
 
 TEST(EdenProps, WheatSwaysAboveItsFoot) {
   auto wheat = E::wheat();
+  EXPECT_TRUE(test::still_up_to(*wheat, 0.1f));
   const Surface& s = wheat->surfaces[0];
   for (std::size_t i = 0; i < s.positions.size(); ++i) {
-    if (s.positions[i].y <= 0.1f) {
-      EXPECT_EQ(s.colors[i].a, 0.0f);
-    }
     if (s.positions[i].y >= 1.3f) {
       EXPECT_EQ(s.colors[i].a, 1.0f);
     }
@@ -192,14 +181,7 @@ TEST(EdenProps, DryTreeBranchesAndRoots) {
 
 TEST(EdenProps, GardenTreesStayPutAtTheFoot) {
   Rng r(2);
-  for (auto m : {E::tree_of_life(), E::garden_tree(r)}) {
-    const Surface& s = m->surfaces[0];
-    for (std::size_t i = 0; i < s.positions.size(); ++i) {
-      if (s.positions[i].y <= 0.0f) {
-      EXPECT_EQ(s.colors[i].a, 0.0f);
-    }
-    }
-  }
+  for (auto m : {E::tree_of_life(), E::garden_tree(r)}) EXPECT_TRUE(test::still_up_to(*m, 0.0f));
 }
 
 }  // namespace

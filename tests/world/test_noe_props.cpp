@@ -12,16 +12,11 @@ namespace {
 
 using N = NoeProps;
 
-struct Case {
-  const char* name;
-  std::function<std::shared_ptr<Mesh>(Rng&)> build;
-  std::shared_ptr<Material> mat;
-};
-void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+using test::MeshCase;
 
-std::vector<Case> cases() {
+std::vector<MeshCase> cases() {
   auto rigid = Props::rigid_material(), fol = Props::foliage_material();
-  std::vector<Case> v = {
+  std::vector<MeshCase> v = {
       {"frame", [](Rng&) { return N::ark_frame(); }, rigid},
       {"floor", [](Rng&) { return N::ark_floor(); }, rigid},
       {"roof", [](Rng&) { return N::ark_roof(); }, rigid},
@@ -64,14 +59,10 @@ std::vector<Case> cases() {
   return v;
 }
 
-class NoeBuilders : public ::testing::TestWithParam<Case> {};
+class NoeBuilders : public ::testing::TestWithParam<MeshCase> {};
 
 TEST_P(NoeBuilders, SoundDeterministicWithItsMaterial) {
-  Rng a(7), b(7);
-  auto m1 = GetParam().build(a), m2 = GetParam().build(b);
-  EXPECT_TRUE(test::mesh_is_sound(*m1));
-  EXPECT_TRUE(test::same_arrays(*m1, *m2));
-  EXPECT_EQ(m1->material(), GetParam().mat);
+  test::expect_sound_repeatable(GetParam(), 7);
 }
 
 INSTANTIATE_TEST_SUITE_P(All, NoeBuilders, ::testing::ValuesIn(cases()),
@@ -273,13 +264,7 @@ TEST(NoeRainbow, BandsAndExtent) {
 }
 
 TEST(NoeVine, StakesStayStill) {
-  auto v = N::vine();
-  const Surface& s = v->surfaces[0];
-  for (std::size_t i = 0; i < s.positions.size(); ++i) {
-    if (s.positions[i].y <= 0.0f) {
-      EXPECT_EQ(s.colors[i].a, 0.0f);
-    }
-  }
+  EXPECT_TRUE(test::still_up_to(*N::vine(), 0.0f));
 }
 
 }  // namespace

@@ -33,15 +33,6 @@ int count_colour(const Mesh& m, const Color& c) {
   return n;
 }
 
-// Bounds of the vertices of one colour.
-AABB colour_bounds(const Mesh& m, const Color& c) {
-  AABB b;
-  for (const auto& s : m.surfaces)
-    for (std::size_t i = 0; i < s.positions.size(); ++i)
-      if (same_colour(s.colors[i], c)) b.expand(s.positions[i]);
-  return b;
-}
-
 // Bounds of the vertices of one colour that also pass `keep`.
 AABB colour_bounds_where(const Mesh& m, const Color& c, const std::function<bool(const vec3&)>& keep) {
   AABB b;
@@ -51,21 +42,15 @@ AABB colour_bounds_where(const Mesh& m, const Color& c, const std::function<bool
   return b;
 }
 
+// Bounds of the vertices of one colour.
+AABB colour_bounds(const Mesh& m, const Color& c) {
+  return colour_bounds_where(m, c, [](const vec3&) { return true; });
+}
+
 AABB kit_bounds(const MeshKit& k) {
   AABB b;
   for (const vec3& p : k.verts) b.expand(p);
   return b;
-}
-
-// Equal arrays; the material is checked apart (an angel gets a material of its own each time).
-bool same_geometry(const Mesh& a, const Mesh& b) {
-  if (a.surfaces.size() != b.surfaces.size()) return false;
-  for (std::size_t i = 0; i < a.surfaces.size(); ++i) {
-    const Surface &x = a.surfaces[i], &y = b.surfaces[i];
-    if (x.positions != y.positions || x.normals != y.normals || x.colors != y.colors || x.indices != y.indices)
-      return false;
-  }
-  return true;
 }
 
 void expect_vec(const vec3& a, const vec3& b, float eps = 1e-4f) {
@@ -210,7 +195,7 @@ TEST_P(EveryBuilder, IsSoundAndRepeatable) {
   ASSERT_TRUE(a && again);
   EXPECT_TRUE(test::mesh_is_sound(*a));
   EXPECT_NE(a.get(), again.get()) << "a new mesh on every call";
-  EXPECT_TRUE(same_geometry(*a, *again)) << "building twice gives the same arrays";
+  EXPECT_TRUE(test::same_geometry(*a, *again)) << "building twice gives the same arrays";
   switch (b.mat) {
     case Builder::RIGID: EXPECT_EQ(a->material(), Props::rigid_material()); break;
     case Builder::FOLIAGE: EXPECT_EQ(a->material(), Props::foliage_material()); break;

@@ -272,12 +272,7 @@ TEST(PropsRock, HeightAndSecondLump) {
 TEST(PropsOlive, TrunkBaseIsStill) {
   for (std::uint64_t seed : {1u, 2u, 3u}) {
     Rng r(seed);
-    auto m = Props::olive_tree(r);
-    const Surface& s = m->surfaces[0];
-    for (std::size_t i = 0; i < s.positions.size(); ++i)
-      if (s.positions[i].y <= 0.7f) {
-        EXPECT_EQ(s.colors[i].a, 0.0f);
-      }
+    EXPECT_TRUE(test::still_up_to(*Props::olive_tree(r), 0.7f)) << seed;
   }
 }
 
@@ -299,12 +294,7 @@ TEST(PropsTrees, FeetDoNotSway) {
       [](Rng& r) { return Props::cypress(r); }, [](Rng& r) { return Props::reeds(r); }};
   for (const auto& f : trees) {
     Rng r(6);
-    auto m = f(r);
-    const Surface& s = m->surfaces[0];
-    for (std::size_t i = 0; i < s.positions.size(); ++i)
-      if (s.positions[i].y <= 0.0f) {
-        EXPECT_EQ(s.colors[i].a, 0.0f);
-      }
+    EXPECT_TRUE(test::still_up_to(*f(r), 0.0f));
   }
 }
 
