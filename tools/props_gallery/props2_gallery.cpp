@@ -1,7 +1,6 @@
 // Draws the Abraham, Moses, David, Nativity and life-layer prop libraries into contact sheets:
 // lum_props2_gallery [--out-dir=folder]. One row per model (in the order listed below), one
 // column per camera (front, three-quarter, side, back).
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -10,6 +9,7 @@
 #include "engine/core/random.h"
 #include "engine/render/visual.h"
 #include "tools/gallery/gallery.h"
+#include "tools/props_gallery/sheet_parts.h"
 #include "world/abraao_props.h"
 #include "world/davi_props.h"
 #include "world/mesh_kit.h"
@@ -21,23 +21,7 @@
 namespace lum {
 namespace {
 
-using MeshPtr = std::shared_ptr<Mesh>;
-using Items = std::vector<GalleryItem>;
-
-GalleryItem item(const std::string& name, MeshPtr mesh, std::shared_ptr<Material> mat = nullptr) {
-  return GalleryItem{name, std::move(mesh), std::move(mat), {}};
-}
-
-GalleryItem group(const std::string& name, std::function<void(Node3D&)> fill) {
-  GalleryItem g;
-  g.name = name;
-  g.make = [fill] {
-    auto root = std::make_unique<Node3D>("Group");
-    fill(*root);
-    return std::unique_ptr<Node>(std::move(root));
-  };
-  return g;
-}
+using namespace sheets;
 
 MeshInstance3D* put(Node3D& parent, MeshPtr mesh, const vec3& pos = vec3(0.0f), float yaw_deg = 0.0f,
                     const vec3& scale = vec3(1.0f)) {
@@ -46,12 +30,6 @@ MeshInstance3D* put(Node3D& parent, MeshPtr mesh, const vec3& pos = vec3(0.0f), 
   mi->set_rotation_degrees(vec3(0.0f, yaw_deg, 0.0f));
   mi->set_scale(scale);
   return mi;
-}
-
-template <class F>
-MeshPtr seeded(std::uint64_t seed, F f) {
-  Rng rng(seed);
-  return f(rng);
 }
 
 Items abraao_a() {
@@ -291,13 +269,7 @@ int main(int argc, char** argv) {
     sheets.push_back({std::string("vida_crop_") + id + ".png", crop_stages(id), three, cell});
   int failed = 0;
   for (const Sheet& s : sheets) {
-    const std::string path = dir + "/" + s.file;
-    if (!render_gallery(s.items, s.cams, path, s.o)) {
-      std::fprintf(stderr, "lum_props2_gallery: could not render %s\n", path.c_str());
-      ++failed;
-      continue;
-    }
-    std::printf("%s\n", path.c_str());
+    if (!write_sheet("lum_props2_gallery", dir + "/" + s.file, s.items, s.cams, s.o)) ++failed;
   }
   return failed ? 1 : 0;
 }

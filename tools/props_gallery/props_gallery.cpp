@@ -1,7 +1,6 @@
 // Draws the Eden and Noah prop libraries and the animal and bird meshes into contact sheets:
 // lum_props_gallery [--out-dir=folder]. One row per model, one column per camera (front,
 // three-quarter, side, back).
-#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -11,6 +10,7 @@
 #include "engine/core/random.h"
 #include "engine/render/visual.h"
 #include "tools/gallery/gallery.h"
+#include "tools/props_gallery/sheet_parts.h"
 #include "world/animal_meshes.h"
 #include "world/eden_props.h"
 #include "world/noe_props.h"
@@ -20,23 +20,7 @@ namespace {
 
 using E = EdenProps;
 using N = NoeProps;
-using MeshPtr = std::shared_ptr<Mesh>;
-using Items = std::vector<GalleryItem>;
-
-GalleryItem item(const std::string& name, MeshPtr mesh, std::shared_ptr<Material> mat = nullptr) {
-  return GalleryItem{name, std::move(mesh), std::move(mat), {}};
-}
-
-GalleryItem group(const std::string& name, std::function<void(Node3D&)> fill) {
-  GalleryItem g;
-  g.name = name;
-  g.make = [fill] {
-    auto root = std::make_unique<Node3D>("Group");
-    fill(*root);
-    return std::unique_ptr<Node>(std::move(root));
-  };
-  return g;
-}
+using namespace sheets;
 
 MeshInstance3D* put(Node3D& parent, MeshPtr mesh, const vec3& pos = vec3(0.0f), const vec3& rot_deg = vec3(0.0f),
                     std::shared_ptr<Material> mat = nullptr) {
@@ -45,12 +29,6 @@ MeshInstance3D* put(Node3D& parent, MeshPtr mesh, const vec3& pos = vec3(0.0f), 
   mi->set_rotation_degrees(rot_deg);
   if (mat) mi->material_override = std::move(mat);
   return mi;
-}
-
-template <class F>
-MeshPtr seeded(std::uint64_t seed, F f) {
-  Rng rng(seed);
-  return f(rng);
 }
 
 // --- Eden
@@ -263,17 +241,12 @@ Items animals() {
 
 bool sheet(const std::string& dir, const std::string& name, const Items& items, int& failures,
            std::vector<GalleryCamera> cameras = default_gallery_cameras(), int cw = 360, int ch = 300) {
-  std::string path = dir + "/" + name + ".png";
   GalleryOptions o;
   o.cell_width = cw;
   o.cell_height = ch;
-  if (!render_gallery(items, cameras, path, o)) {
-    std::fprintf(stderr, "lum_props_gallery: could not render %s\n", path.c_str());
-    ++failures;
-    return false;
-  }
-  std::printf("%s\n", path.c_str());
-  return true;
+  if (write_sheet("lum_props_gallery", dir + "/" + name + ".png", items, cameras, o)) return true;
+  ++failures;
+  return false;
 }
 
 }  // namespace
