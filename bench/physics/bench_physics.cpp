@@ -161,4 +161,22 @@ void BM_ThousandClickRays(benchmark::State& state) {
 }
 BENCHMARK(BM_ThousandClickRays)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
+// A boat that moves every step: the world changes each step, so every walker checks itself for
+// overlaps before it moves.
+void BM_SixtyCharactersWhileABoatMoves(benchmark::State& state) {
+  Phase& p = phase();
+  auto* boat = p.scene->add<StaticBody3D>("Boat");
+  boat->set_follow(true);
+  boat->add_box(vec3(0.0f, 0.45f, 0.0f), vec3(2.4f, 0.45f, 7.0f));
+  float t = 0.0f;
+  for (auto _ : state) {
+    t += DT;
+    boat->set_position(vec3(-60.0f + std::sin(t * 0.1f) * 40.0f, 0.0f, 120.0f));
+    p.step();
+  }
+  boat->queue_free();
+  p.tree.step_fixed();
+}
+BENCHMARK(BM_SixtyCharactersWhileABoatMoves)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
 }  // namespace

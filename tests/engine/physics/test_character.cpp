@@ -271,4 +271,21 @@ TEST_F(PhysicsScene, BodyWedgedBetweenSteepSlopesGathersNoFallingSpeed) {
   EXPECT_GT(h->velocity.y, -3.0f);
 }
 
+TEST_F(PhysicsScene, BodyOnARisingSetPieceIsCarriedUpNotLeftInside) {
+  flat_ground();
+  auto* piece = scene->add<StaticBody3D>("Altar");
+  piece->set_follow(true);
+  piece->add_box(vec3(0.0f, -0.5f, 0.0f), vec3(4.0f, 1.0f, 4.0f));
+  CharacterBody3D* h = hero(vec3(0.0f, 0.2f, 0.0f));
+  walk(h, vec3(0.0f), 20);
+  // Thirty metres in ten seconds.
+  for (int i = 1; i <= 600; ++i) {
+    piece->set_position(vec3(0.0f, 0.05f * float(i), 0.0f));
+    walk(h, vec3(0.0f), 1);
+    tree.step_fixed();
+  }
+  EXPECT_NEAR(h->global_position().y, 30.0f, 0.06f);
+  EXPECT_TRUE(h->is_on_floor());
+}
+
 }  // namespace
