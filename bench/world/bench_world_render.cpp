@@ -1,22 +1,33 @@
 // The Galilee world drawn at 1280x720 offscreen from the spawn view at each graphics level:
 // frames per second, objects, primitives and draw calls. Targets on the software rasteriser:
-// at least 30 fps at "baixa" and 24 at "media".
+// at least 30 fps at "baixa" and 24 at "media". BM_RawTriangles is the yardstick: about 200,000
+// triangles in one batch with a trivial shader, filling the view.
+//
+// LUM_PROFILE=<level> first prints, best of 20 frames, what a frame costs with each effect and
+// each kind of object left out.
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include "engine/render/environment.h"
-#include "engine/render/visual.h"
+#include <functional>
 #include <memory>
+#include <vector>
 
+#include "engine/render/environment.h"
 #include "engine/render/gl/renderer.h"
 #include "engine/render/gl/window.h"
+#include "engine/render/light.h"
+#include "engine/render/primitives.h"
+#include "engine/render/render_server.h"
+#include "engine/render/visual.h"
 #include "tools/world_view/galilee_view.h"
 
 namespace lum {
 namespace {
+
+constexpr int W = 1280, H = 720;
 
 struct Stage {
   std::unique_ptr<GlWindow> window;
@@ -27,7 +38,7 @@ struct Stage {
 Stage& stage() {
   static Stage s = [] {
     Stage st;
-    st.window = GlWindow::create_offscreen(1280, 720);
+    st.window = GlWindow::create_offscreen(W, H);
     if (!st.window) return st;
     st.renderer = std::make_unique<Renderer>();
     st.view = make_galilee_view();
@@ -40,6 +51,22 @@ Stage& stage() {
   return s;
 }
 
+// One frame as the game makes it: a fixed step, the draw, and the wait for the finished picture.
+double frame_seconds(Stage& s, SceneTree& tree) {
+  const auto t0 = std::chrono::steady_clock::now();
+  tree.step_fixed();
+  s.renderer->render(tree, W, H, true);
+  s.renderer->capture();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+void report(benchmark::State& state, double seconds, const RenderStats& st) {
+  state.counters["fps"] = double(state.iterations()) / seconds;
+  state.counters["objects"] = double(st.objects);
+  state.counters["primitives"] = double(st.primitives);
+  state.counters["draw_calls"] = double(st.draw_calls);
+}
+
 void BM_RenderSpawnView(benchmark::State& state, const char* level) {
   Stage& s = stage();
   if (!s.renderer) {
@@ -47,31 +74,110 @@ void BM_RenderSpawnView(benchmark::State& state, const char* level) {
     return;
   }
   s.view->apply_quality(level);
-  if (std::getenv("NOAO")) s.view->sky->environment()->ssao_enabled = false;
-  if (std::getenv("NOGLOW")) s.view->sky->environment()->glow_enabled = false;
-  if (std::getenv("NOFOG")) s.view->sky->environment()->fog_enabled = false;
-  if (std::getenv("NOSKY")) s.view->sky->environment()->sky_material = nullptr;
-  if (std::getenv("NOVEG")) s.view->veg->set_visible(false);
-  if (std::getenv("NOWATER")) s.view->world->water_plane()->set_visible(false);
-  for (int i = 0; i < 3; ++i) s.renderer->render(s.view->tree, 1280, 720, false);  // uploads, radiance map
+  for (int i = 0; i < 3; ++i) frame_seconds(s, s.view->tree);  // uploads, radiance map, levels of detail
   double seconds = 0.0;
-  for (auto _ : state) {
-    const auto t0 = std::chrono::steady_clock::now();
-    s.view->tree.step_fixed();
-    s.renderer->render(s.view->tree, 1280, 720, true);
-    s.renderer->capture();  // waits for the frame to finish
-    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-  }
-  const RenderStats& st = s.renderer->stats();
-  state.counters["fps"] = double(state.iterations()) / seconds;
-  state.counters["objects"] = double(st.objects);
-  state.counters["primitives"] = double(st.primitives);
-  state.counters["draw_calls"] = double(st.draw_calls);
+  for (auto _ : state) seconds += frame_seconds(s, s.view->tree);
+  report(state, seconds, s.renderer->stats());
 }
 
-BENCHMARK_CAPTURE(BM_RenderSpawnView, baixa, "baixa")->Unit(benchmark::kMillisecond)->Iterations(40);
-BENCHMARK_CAPTURE(BM_RenderSpawnView, media, "media")->Unit(benchmark::kMillisecond)->Iterations(40);
-BENCHMARK_CAPTURE(BM_RenderSpawnView, alta, "alta")->Unit(benchmark::kMillisecond)->Iterations(40);
+struct RawScene {
+  SceneTree tree;
+  RawScene() {
+    Node* root = tree.set_scene(std::make_unique<Node3D>("Raw"));
+    auto* plane = root->add<MeshInstance3D>("Plane", make_plane_mesh(vec2(200.0f), 315));
+    plane->material_override = std::make_shared<Material>("unshaded_color");
+    plane->cast_shadows = false;
+    auto* cam = root->add<Camera3D>("Camera");
+    cam->set_position(vec3(0, 60, 80));
+    cam->look_at(vec3(0, 0, 0));
+    cam->make_current();
+  }
+};
+
+void BM_RawTriangles(benchmark::State& state) {
+  Stage& s = stage();
+  if (!s.renderer) {
+    state.SkipWithError("no GL context (run with SDL_VIDEODRIVER=offscreen)");
+    return;
+  }
+  render_server().settings.render_scale = 1.0f;
+  RawScene raw;
+  for (int i = 0; i < 3; ++i) frame_seconds(s, raw.tree);
+  double seconds = 0.0;
+  for (auto _ : state) seconds += frame_seconds(s, raw.tree);
+  report(state, seconds, s.renderer->stats());
+}
+
+void profile(const char* level) {
+  Stage& s = stage();
+  if (!s.renderer) return;
+  GalileeView& v = *s.view;
+  v.apply_quality(level);
+  auto best_ms = [&] {
+    double best = 1e9;
+    for (int i = 0; i < 20; ++i) best = std::min(best, 1000.0 * frame_seconds(s, v.tree));
+    return best;
+  };
+  auto line = [&](const char* what) {
+    const double ms = best_ms();
+    std::printf("%-22s %6.1f ms  %7llu primitives\n", what, ms, (unsigned long long)s.renderer->stats().primitives);
+  };
+  best_ms();
+  line("full frame");
+  Environment& env = *v.sky->environment();
+  auto without = [&](const char* what, bool& flag) {
+    const bool was = flag;
+    flag = false;
+    line(what);
+    flag = was;
+  };
+  without("without ssao", env.ssao_enabled);
+  without("without glow", env.glow_enabled);
+  without("without fog", env.fog_enabled);
+  {
+    // The sky's update turns the shadows back on from the level: hold them off for the frames.
+    const auto q = v.sky->quality();
+    v.sky->apply_quality("baixa");
+    line("without sun shadows");
+    v.sky->apply_quality(level);
+    (void)q;
+  }
+  auto hide = [&](const char* what, const std::function<bool(Node*)>& pick) {
+    std::vector<std::pair<VisualInstance3D*, bool>> saved;
+    v.scene->walk([&](Node* n) {
+      if (auto* vi = dynamic_cast<VisualInstance3D*>(n); vi && pick(n)) {
+        saved.push_back({vi, vi->is_visible()});
+        vi->set_visible(false);
+      }
+    });
+    line(what);
+    for (auto& [vi, vis] : saved) vi->set_visible(vis);
+  };
+  auto starts = [](Node* n, const char* p) { return n->name().rfind(p, 0) == 0; };
+  hide("without any object", [](Node*) { return true; });
+  hide("without terrain", [&](Node* n) { return starts(n, "Terrain_"); });
+  hide("without water", [](Node* n) { return n->name() == "Water"; });
+  hide("without grass", [&](Node* n) { return starts(n, "Grass_"); });
+  hide("without flowers", [&](Node* n) { return starts(n, "Flowers_"); });
+  hide("without trees, rocks", [&](Node* n) {
+    return n->parent() == v.veg && !starts(n, "Grass_") && !starts(n, "Flowers_");
+  });
+  hide("without the town", [&](Node* n) {
+    for (Node* p = n; p; p = p->parent())
+      if (p == v.town) return true;
+    return false;
+  });
+}
+
+const int profiled = [] {
+  if (const char* level = std::getenv("LUM_PROFILE")) profile(level);
+  return 0;
+}();
+
+BENCHMARK(BM_RawTriangles)->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK_CAPTURE(BM_RenderSpawnView, baixa, "baixa")->Unit(benchmark::kMillisecond)->Iterations(60);
+BENCHMARK_CAPTURE(BM_RenderSpawnView, media, "media")->Unit(benchmark::kMillisecond)->Iterations(60);
+BENCHMARK_CAPTURE(BM_RenderSpawnView, alta, "alta")->Unit(benchmark::kMillisecond)->Iterations(60);
 
 }  // namespace
 }  // namespace lum

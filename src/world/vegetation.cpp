@@ -6,6 +6,7 @@
 #include "engine/anim/asset_path.h"
 #include "engine/anim/gltf_scene.h"
 #include "engine/physics/collision_object.h"
+#include "engine/render/camera.h"
 #include "engine/render/visual.h"
 #include "world/props.h"
 
@@ -153,8 +154,43 @@ void Vegetation::apply_quality(const std::string& level) {
   Multipliers m;
   if (!range_by_quality(level, m)) return;
   mult_ = m;
+  if (mult_.grass >= 1.0f) {
+    for (const Ranged& r : ranged_)
+      if (auto* n = dynamic_cast<MultiMeshInstance3D*>(r.node.get()); n && r.kind == Kind::grass && n->multimesh &&
+                                                                     n->multimesh->visible_count >= 0) {
+        n->multimesh->visible_count = -1;
+        n->multimesh->changed();
+      }
+  }
   for (const Ranged& r : ranged_)
     if (VisualInstance3D* n = r.node.get()) n->visibility_range_end = r.base * mult_.of(r.kind);
+}
+
+// A grass cell's clumps were tried in random order, so drawing only the first part of them thins
+// the cell evenly. Far cells keep a third of their clumps, fading in steps of an eighth so that
+// the instance data changes only now and then.
+void Vegetation::process(double) {
+  if (mult_.grass >= 1.0f) return;
+  const Camera3D* cam = Camera3D::current(tree());
+  if (!cam) return;
+  const vec3 eye = cam->global_position();
+  for (const Ranged& r : ranged_) {
+    if (r.kind != Kind::grass) continue;
+    auto* node = static_cast<MultiMeshInstance3D*>(r.node.get());
+    if (!node || !node->multimesh) continue;
+    MultiMesh& mm = *node->multimesh;
+    const float range = node->visibility_range_end;
+    if (range <= 0.0f) continue;
+    const AABB box = node->global_aabb();
+    const vec3 c = box.valid ? box.center() : node->global_position();
+    const float d = glm::length(vec2(c.x - eye.x, c.z - eye.z));
+    const float f = std::clamp(1.0f - 0.7f * (d - 0.35f * range) / (0.65f * range), 0.3f, 1.0f);
+    const float stepped = std::ceil(f * 8.0f) / 8.0f;
+    const int count = stepped >= 1.0f ? -1 : int(std::ceil(stepped * float(mm.instance_count())));
+    if (count == mm.visible_count) continue;
+    mm.visible_count = count;
+    mm.changed();
+  }
 }
 
 void Vegetation::_range(VisualInstance3D* node, float base, Kind kind) {

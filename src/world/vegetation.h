@@ -103,6 +103,8 @@ class Vegetation : public Node3D {
   bool built() const { return built_; }
 
   void enter_tree() override;
+  // Below the top level, grass cells thin out toward the end of their range.
+  void process(double dt) override;
 
  private:
   struct Group {

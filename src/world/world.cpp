@@ -180,15 +180,20 @@ void World::set_flood_level(float y) {
 void World::apply_quality(const std::string& level) {
   if (!water_plane_) return;
   int subdiv = 0;
-  if (level == "baixa")
+  if (level == "baixa") {
     subdiv = 80;
-  else if (level == "media")
+    lod_distance_ = 110.0f;
+  } else if (level == "media") {
     subdiv = 120;
-  else if (level == "alta")
+    lod_distance_ = 170.0f;
+  } else if (level == "alta") {
     subdiv = 200;
-  else
+    lod_distance_ = 0.0f;
+  } else {
     return;
+  }
   if (subdiv != water_subdiv_) _build_water_plane_mesh(subdiv);
+  if (lod_distance_ <= 0.0f) _update_terrain_lod(vec3(0.0f));
 }
 
 // --- editing helpers

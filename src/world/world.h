@@ -146,6 +146,10 @@ class World : public Node3D {
   void set_flood_level(float y);
   void refresh_collision();
   void apply_quality(const std::string& level);
+  // Below the top level, chunks farther than this from the camera draw a coarser copy of
+  // themselves (0: always the full mesh).
+  float terrain_lod_distance() const { return lod_distance_; }
+  void process(double dt) override;
 
   // The generation pipeline: heights, water bodies, masks, chunks, collision, water, bounds, map.
   // Reports to `progress` and waits a frame after each report.
@@ -200,6 +204,8 @@ class World : public Node3D {
   void _build_paths();
   vec3 _normal_at_index(int ix, int iz) const;
   std::shared_ptr<Mesh> _chunk_mesh(int cx, int cz) const;
+  std::shared_ptr<Mesh> _chunk_mesh_coarse(int cx, int cz) const;
+  void _update_terrain_lod(const vec3& eye);
   void _build_collision();
   void _build_water();
   void _build_water_plane_mesh(int subdivisions);
@@ -210,6 +216,10 @@ class World : public Node3D {
   std::shared_ptr<Material> terrain_material_;
   std::shared_ptr<Material> water_material_;
   MeshInstance3D* water_plane_ = nullptr;
+  std::vector<MeshInstance3D*> chunk_nodes_;
+  std::vector<std::shared_ptr<Mesh>> chunk_fine_, chunk_coarse_;
+  std::vector<bool> chunk_is_coarse_;
+  float lod_distance_ = 0.0f;
   StaticBody3D* terrain_body_ = nullptr;
   StaticBody3D* water_surface_ = nullptr;
   StaticBody3D* bounds_ = nullptr;

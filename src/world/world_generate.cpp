@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "engine/physics/collision_object.h"
+#include "engine/render/camera.h"
 #include "engine/render/visual.h"
 #include "world/world.h"
 
@@ -57,7 +58,11 @@ Task<void> World::generate(LoadProgress progress) {
     for (int cx = 0; cx < SIZE / CHUNK; ++cx) {
       char name[32];
       std::snprintf(name, sizeof name, "Terrain_%d_%d", cx, cz);
-      add<MeshInstance3D>(name, _chunk_mesh(cx, cz));
+      // The ground takes the shadows of what stands on it but casts none: its slopes are already
+      // shaded by their facing, and a shadow pass over a whole landscape costs more than it shows.
+      chunk_fine_.push_back(_chunk_mesh(cx, cz));
+      chunk_nodes_.push_back(add<MeshInstance3D>(name, chunk_fine_.back()));
+      chunk_nodes_.back()->cast_shadows = false;
       if (++built % 10 == 0) {
         report(0.32f + 0.22f * float(built) / 100.0f, load_texts.terrain);
         co_await next_frame();
@@ -157,6 +162,78 @@ std::shared_ptr<Mesh> World::_chunk_mesh(int cx, int cz) const {
   s.material = terrain_material_;
   mesh->changed();
   return mesh;
+}
+
+// A chunk seen from afar: every sixth sample, with a skirt hanging 3 m down its rim (both sides)
+// so that no crack shows where it meets a finer neighbour.
+std::shared_ptr<Mesh> World::_chunk_mesh_coarse(int cx, int cz) const {
+  constexpr int STEP = 6, V = CHUNK / STEP + 1;
+  auto mesh = std::make_shared<Mesh>();
+  Surface& s = mesh->add_surface();
+  auto vertex = [&](int i, int j) {
+    const int ix = CHUNK * cx + STEP * i, iz = CHUNK * cz + STEP * j;
+    const float x = float(ix - HALF), z = float(iz - HALF), h = _h(ix, iz);
+    const vec3 n = _normal_at_index(ix, iz);
+    s.positions.emplace_back(x, h, z);
+    s.normals.push_back(n);
+    s.colors.push_back(ground_color(x, z, h, n.y));
+  };
+  for (int j = 0; j < V; ++j)
+    for (int i = 0; i < V; ++i) vertex(i, j);
+  for (int j = 0; j < V - 1; ++j) {
+    for (int i = 0; i < V - 1; ++i) {
+      const std::uint32_t a = std::uint32_t(j * V + i), b = a + 1, c = a + V, d = c + 1;
+      s.indices.insert(s.indices.end(), {a, b, c, b, d, c});
+    }
+  }
+  auto skirt = [&](std::uint32_t a, std::uint32_t b) {
+    const auto base = std::uint32_t(s.positions.size());
+    for (std::uint32_t k : {a, b}) {
+      s.positions.push_back(s.positions[k] - vec3(0.0f, 3.0f, 0.0f));
+      s.normals.push_back(s.normals[k]);
+      s.colors.push_back(s.colors[k]);
+    }
+    s.indices.insert(s.indices.end(), {a, b, base, b, base + 1, base, a, base, b, b, base, base + 1});
+  };
+  for (int k = 0; k < V - 1; ++k) {
+    const auto u = std::uint32_t(k);
+    skirt(u, u + 1);
+    skirt(std::uint32_t((V - 1) * V) + u, std::uint32_t((V - 1) * V) + u + 1);
+    skirt(u * V, (u + 1) * V);
+    skirt(u * V + V - 1, (u + 1) * V + V - 1);
+  }
+  s.material = terrain_material_;
+  mesh->changed();
+  return mesh;
+}
+
+void World::_update_terrain_lod(const vec3& eye) {
+  if (chunk_nodes_.empty()) return;
+  if (chunk_coarse_.empty() && lod_distance_ > 0.0f) {
+    for (int cz = 0; cz < SIZE / CHUNK; ++cz)
+      for (int cx = 0; cx < SIZE / CHUNK; ++cx) chunk_coarse_.push_back(_chunk_mesh_coarse(cx, cz));
+  }
+  chunk_is_coarse_.resize(chunk_nodes_.size(), false);
+  constexpr int PER_SIDE = SIZE / CHUNK;
+  for (std::size_t k = 0; k < chunk_nodes_.size(); ++k) {
+    bool coarse = false;
+    if (lod_distance_ > 0.0f) {
+      const float x0 = float(int(k) % PER_SIDE * CHUNK - HALF), z0 = float(int(k) / PER_SIDE * CHUNK - HALF);
+      const float dx = std::max({x0 - eye.x, 0.0f, eye.x - (x0 + float(CHUNK))});
+      const float dz = std::max({z0 - eye.z, 0.0f, eye.z - (z0 + float(CHUNK))});
+      const float d = std::sqrt(dx * dx + dz * dz);
+      // A margin either way keeps a chunk at the border from switching back and forth.
+      coarse = chunk_is_coarse_[k] ? d > lod_distance_ - 8.0f : d > lod_distance_;
+    }
+    if (coarse == chunk_is_coarse_[k]) continue;
+    chunk_is_coarse_[k] = coarse;
+    chunk_nodes_[k]->mesh = coarse ? chunk_coarse_[k] : chunk_fine_[k];
+  }
+}
+
+void World::process(double) {
+  if (lod_distance_ <= 0.0f || chunk_nodes_.empty()) return;
+  if (const Camera3D* cam = Camera3D::current(tree())) _update_terrain_lod(cam->global_position());
 }
 
 void World::_build_collision() {

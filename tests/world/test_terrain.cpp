@@ -6,6 +6,7 @@
 
 #include "engine/physics/collision_object.h"
 #include "engine/physics/physics_world.h"
+#include "engine/render/camera.h"
 #include "engine/render/visual.h"
 #include "world/world.h"
 #include "world/world_fixture.h"
@@ -255,6 +256,44 @@ TEST(Terrain, CollisionLiesUnderTheDrawnGround) {
   EXPECT_NEAR(hit_below(w, 10, 10), 3.0f + 0.5f - 0.2f, 1e-3);
   w.refresh_collision();
   EXPECT_NEAR(hit_below(w, 10, 10), 3.0f + 0.5f - 0.2f + 4.0f, 1e-3);
+}
+
+TEST(Terrain, FarChunksDrawACoarseCopyBelowTheTopLevel) {
+  GeneratedWorld<PlainWorld> g([](float x, float z) { return 4.0f + 0.1f * x + 0.05f * z; });
+  World& w = *g.world;
+  auto chunk = [&](int cx, int cz) {
+    return static_cast<MeshInstance3D*>(w.find_child("Terrain_" + std::to_string(cx) + "_" + std::to_string(cz), false));
+  };
+  const auto fine_far = chunk(9, 9)->mesh;
+  w.apply_quality("baixa");
+  g.tree.step_fixed();  // no camera: nothing changes
+  EXPECT_EQ(chunk(9, 9)->mesh, fine_far);
+
+  auto* cam = g.tree.current_scene()->add<Camera3D>("Camera");
+  cam->set_position(vec3(-290, 30, -290));
+  cam->make_current();
+  g.tree.step_fixed();
+  EXPECT_EQ(chunk(0, 0)->mesh->vertex_count(), 961u);
+  EXPECT_EQ(chunk(1, 0)->mesh->vertex_count(), 961u);  // within 110 m
+  const Mesh& coarse = *chunk(9, 9)->mesh;
+  EXPECT_EQ(coarse.vertex_count(), 121u + 80u);  // every sixth sample and the skirt
+  EXPECT_EQ(coarse.triangle_count(), 200u + 160u);
+  // Its samples lie on the grid, wound like the full chunk, and its rim is the full chunk's rim.
+  const Surface& s = coarse.surfaces[0];
+  auto sample = [&](const vec3& p) { return w.heights[World::index(int(p.x) + 300, int(p.z) + 300)]; };
+  for (int k : {0, 5, 60, 120}) EXPECT_EQ(s.positions[k].y, sample(s.positions[k]));
+  EXPECT_EQ(s.positions[0].x, 240.0f);
+  EXPECT_EQ(s.positions[0].z, 240.0f);
+  EXPECT_EQ(s.positions[120].x, 300.0f);
+  EXPECT_EQ(s.positions[120].z, 300.0f);
+  const vec3 a = s.positions[s.indices[0]], b = s.positions[s.indices[1]], c = s.positions[s.indices[2]];
+  EXPECT_LT(glm::cross(b - a, c - a).y, 0.0f);  // clockwise from above
+  EXPECT_EQ(s.material, w.terrain_material());
+
+  w.apply_quality("alta");
+  EXPECT_EQ(chunk(9, 9)->mesh, fine_far);
+  g.tree.step_fixed();
+  EXPECT_EQ(chunk(9, 9)->mesh, fine_far);
 }
 
 TEST(Terrain, NothingPassesTheBoundsAndWaterIsWalkableOnlyWhenSwitchedOn) {

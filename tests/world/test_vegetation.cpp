@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/physics/collision_object.h"
+#include "engine/render/camera.h"
 #include "engine/physics/physics_world.h"
 
 #include <map>
@@ -152,6 +153,33 @@ TEST_F(GalileeVegetation, GroupsAreRangedByKind) {
     }
   }
   EXPECT_NE(veg_->find_child("olive_0_1_1", false), nullptr);
+}
+
+TEST(Vegetation, GrassThinsTowardTheEndOfItsRangeBelowTheTopLevel) {
+  GeneratedWorld<PlainWorld> g;
+  auto* veg = g.tree.current_scene()->add<Vegetation>();
+  run_build(g.tree, g.world, veg);
+  auto* cam = g.tree.current_scene()->add<Camera3D>("Camera");
+  cam->set_position(vec3(15, 7, 15));  // the middle of cell (10, 10)
+  cam->make_current();
+  auto* near = static_cast<MultiMeshInstance3D*>(veg->find_child("Grass_10_10", false));
+  auto* far = static_cast<MultiMeshInstance3D*>(veg->find_child("Grass_11_10", false));
+  auto* beyond = static_cast<MultiMeshInstance3D*>(veg->find_child("Grass_13_10", false));
+  ASSERT_TRUE(near && far && beyond);
+  g.tree.step_fixed();
+  EXPECT_EQ(far->multimesh->visible_count, -1);  // at the top level nothing thins
+  veg->apply_quality("baixa");
+  g.tree.step_fixed();
+  EXPECT_EQ(near->multimesh->visible_count, -1);
+  const int n = int(far->multimesh->instance_count());
+  EXPECT_GT(far->multimesh->visible_count, 0);
+  EXPECT_LT(far->multimesh->visible_count, n);
+  // Past the range a cell keeps its last third, so the edge stays soft when it comes back.
+  EXPECT_EQ(beyond->multimesh->visible_count,
+            int(std::ceil(0.375f * float(beyond->multimesh->instance_count()))));
+  veg->apply_quality("alta");
+  EXPECT_EQ(far->multimesh->visible_count, -1);
+  EXPECT_EQ(beyond->multimesh->visible_count, -1);
 }
 
 TEST(Vegetation, QualityScalesTheDistancesAndLaterNodesStartScaled) {

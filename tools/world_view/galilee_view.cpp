@@ -4,12 +4,15 @@
 
 #include "engine/core/coroutine.h"
 #include "engine/core/random.h"
+#include "engine/render/render_server.h"
 #include "engine/render/visual.h"
 #include "world/props.h"
 
 namespace lum {
 
 void GalileeView::apply_quality(const std::string& level) {
+  // As the game does on a desktop: the 3D view at three quarters of the window at "baixa".
+  render_server().settings.render_scale = level == "baixa" ? 0.75f : 1.0f;
   world->apply_quality(level);
   sky->apply_quality(level);
   veg->apply_quality(level);
@@ -33,12 +36,14 @@ vec3 spawn_point(const World& w) {
   return w.ground(c.x - 5.5f, c.y - 1.0f);
 }
 
+// The player's rig at rest: a pivot 1.55 m above the hero, the arm 6.5 m long at a pitch of -0.32.
 void spawn_camera(const World& w, vec3& eye, vec3& target) {
   const vec3 hero = spawn_point(w);
   const vec2 lake = World::LAKE_CENTER;
   const vec3 ahead = glm::normalize(vec3(lake.x - hero.x, 0.0f, lake.y - hero.z));
-  eye = hero - ahead * 6.0f + vec3(0.0f, 3.2f, 0.0f);
-  target = hero + ahead * 20.0f + vec3(0.0f, 0.5f, 0.0f);
+  const float arm = 6.5f, pitch = 0.32f;
+  target = hero + vec3(0.0f, 1.55f, 0.0f);
+  eye = target - ahead * (arm * std::cos(pitch)) + vec3(0.0f, arm * std::sin(pitch), 0.0f);
 }
 
 namespace {
@@ -96,8 +101,10 @@ std::unique_ptr<GalileeView> make_galilee_view(bool with_town) {
   v->scene->start(load(v.get(), with_town, &done));
   while (!done) v->tree.step_fixed();
   v->camera = v->scene->add<Camera3D>("Camera");
-  v->camera->near = 0.25f;
-  v->camera->far = 1500.0f;
+  // The player's camera.
+  v->camera->fov = 62.0f;
+  v->camera->near = 0.1f;
+  v->camera->far = 900.0f;
   v->camera->make_current();
   v->sky->world = v->world;
   v->sky->vegetation = v->veg;

@@ -41,29 +41,15 @@ int main(int argc, char** argv) {
   // From above, without the haze so that the whole square reads like a map.
   v->sky->set_time(11.0);
   v->camera->fov = 70.0f;
+  v->camera->far = 1500.0f;
   v->look(vec3(0.0f, 560.0f, 0.0f), vec3(0.0f, 0.0f, 0.0f));
   v->sky->environment()->fog_enabled = false;
   ok &= shot(renderer, *v, out + "/above.png");
   v->look(vec3(-40.0f, 250.0f, 290.0f), vec3(40.0f, 0.0f, 100.0f));
   ok &= shot(renderer, *v, out + "/above_ford.png");
-  if (opts.has("debug")) {
-    v->world->water_plane()->set_visible(false);
-    ok &= shot(renderer, *v, out + "/debug_nowater.png");
-    v->world->water_plane()->set_visible(true);
-    vec3 e, t;
-    spawn_camera(*v->world, e, t);
-    v->look(e, t);
-    v->sky->set_time(12.0);
-    v->sky->environment()->ssao_enabled = false;
-    ok &= shot(renderer, *v, out + "/debug_nossao.png");
-    v->sky->environment()->ssao_enabled = true;
-    v->sky->sun()->shadow_enabled = false;
-    v->sky->update();
-    v->sky->sun()->shadow_enabled = false;
-    ok &= shot(renderer, *v, out + "/debug_noshadow.png");
-    v->sky->apply_quality("alta");
-  }
   v->sky->environment()->fog_enabled = true;
+  v->camera->fov = 62.0f;
+  v->camera->far = 900.0f;
 
   vec3 eye, target;
   spawn_camera(*v->world, eye, target);
@@ -74,6 +60,12 @@ int main(int argc, char** argv) {
     std::snprintf(name, sizeof name, "/spawn_%02d00.png", int(h));
     ok &= shot(renderer, *v, out + name);
   }
+  // The lowest level: coarser far terrain, thinner far grass, shorter plant ranges.
+  v->apply_quality("baixa");
+  v->sky->set_time(10.0);
+  v->run(0.1);
+  ok &= shot(renderer, *v, out + "/spawn_baixa.png");
+  v->apply_quality(opts.get("quality", "alta"));
 
   v->sky->set_time(15.0);
   v->sky->set_storm(1.0f, 1.0f);
