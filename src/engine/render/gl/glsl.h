@@ -26,6 +26,7 @@ layout(std140) uniform LumFrame {
   vec4 lum_ambient2;        // x ambient energy
   vec4 lum_main_light;      // xyz toward the first directional light, w 1 when there is one
   vec4 lum_main_color;      // rgb colour times energy
+  vec4 lum_ambient_cube[6]; // sky light reaching surfaces facing +x, -x, +y, -y, +z, -z
 };
 layout(std140) uniform LumPass {
   mat4 lum_pass_view_projection;
@@ -37,12 +38,15 @@ layout(std140) uniform LumPass {
 #define LIGHT_COLOR (lum_main_color.rgb)
 #define PI 3.14159265358979
 
+// Close fits of the sRGB curves (within half a step of 255 and two steps of 255): pow costs
+// the software rasteriser dearly and these run for every pixel.
 vec3 srgb_to_linear(vec3 c) {
-  return mix(c / 12.92, pow((c + 0.055) / 1.055, vec3(2.4)), step(vec3(0.04045), c));
+  return c * (c * (c * 0.305306011 + 0.682171111) + 0.012522878);
 }
 vec3 linear_to_srgb(vec3 c) {
   c = max(c, vec3(0.0));
-  return mix(c * 12.92, 1.055 * pow(c, vec3(1.0 / 2.4)) - 0.055, step(vec3(0.0031308), c));
+  vec3 s1 = sqrt(c), s2 = sqrt(s1), s3 = sqrt(s2);
+  return max(0.662002687 * s1 + 0.684122060 * s2 - 0.323583601 * s3 - 0.0225411470 * c, vec3(0.0));
 }
 float fog_amount(vec3 world_position) {
   if (lum_fog2.y < 0.5) return 0.0;
@@ -141,19 +145,31 @@ vec3 apply_fog(vec3 color, vec3 world_position) {
   return mix(color, fc, f);
 }
 
+// The sky's light on a surface of normal n (the whole visible half of the sky, blurred).
+vec3 sky_ambient(vec3 n) {
+  vec3 n2 = n * n;
+  return n2.x * (n.x >= 0.0 ? lum_ambient_cube[0].rgb : lum_ambient_cube[1].rgb) +
+         n2.y * (n.y >= 0.0 ? lum_ambient_cube[2].rgb : lum_ambient_cube[3].rgb) +
+         n2.z * (n.z >= 0.0 ? lum_ambient_cube[4].rgb : lum_ambient_cube[5].rgb);
+}
+
+// Variants (defines) rather than branches on uniforms: the software rasteriser pays for both
+// sides of a branch, so lights and shadows that are off must not be in the program at all.
 vec3 lum_lighting(Fragment f) {
   vec3 n = f.normal;
-  vec3 sky = sky_radiance(n, 1.0);
-  vec3 amb = mix(lum_ambient.rgb, sky * lum_ambient2.x, lum_ambient.a);
+  vec3 amb = mix(lum_ambient.rgb, sky_ambient(n) * lum_ambient2.x, lum_ambient.a);
   vec3 c = f.albedo * amb * f.ao;
+  float sh0 = 1.0;  // the shadow caster is always the first directional light
+#ifdef LUM_SHADOWS
+  sh0 = shadow_at(f.world_position, n);
+#endif
   int nd = int(lum_counts.x);
   for (int i = 0; i < 4; i++) {
     if (i >= nd) break;
-    float ndl = dot(n, lum_dir_dir[i].xyz);
-    if (ndl <= 0.0) continue;
-    float sh = lum_dir_dir[i].w > 0.5 ? shadow_at(f.world_position, n) : 1.0;
-    c += f.albedo * lum_dir_color[i].rgb * (ndl * sh);
+    float ndl = max(dot(n, lum_dir_dir[i].xyz), 0.0);
+    c += f.albedo * lum_dir_color[i].rgb * (ndl * (i == 0 ? sh0 : 1.0));
   }
+#ifdef LUM_OMNI
   for (int i = 0; i < 4; i++) {
     if (i >= lum_omni_count) break;
     vec3 l = lum_omni_pos[i].xyz - f.world_position;
@@ -163,6 +179,7 @@ vec3 lum_lighting(Fragment f) {
     float att = pow(1.0 - d / range, lum_omni_color[i].w);
     c += f.albedo * lum_omni_color[i].rgb * (max(dot(n, l / max(d, 1e-4)), 0.0) * att);
   }
+#endif
   return c + f.emission;
 }
 )GLSL";
@@ -180,6 +197,7 @@ layout(location = 8) in vec4 a_inst2;
 layout(location = 9) in vec4 a_inst_color;
 layout(location = 10) in vec4 a_inst_custom;
 uniform mat4 lum_model;
+uniform mat3 lum_model_cofactor;
 uniform int lum_billboard;
 #ifdef SKINNED
 layout(std140) uniform LumSkin { mat4 lum_joints[128]; };
@@ -210,14 +228,18 @@ void main() {
   Vertex v;
   v.local_position = lp;
   v.model = model;
-  v.origin = model[3].xyz;
+  v.origin = (lum_model * inst[3]).xyz;
   if (lum_billboard != 0) {
     vec3 sc = vec3(length(model[0].xyz), length(model[1].xyz), length(model[2].xyz));
     v.position = v.origin + INV_VIEW[0].xyz * (lp.x * sc.x) + INV_VIEW[1].xyz * (lp.y * sc.y) + INV_VIEW[2].xyz * (lp.z * sc.z);
     v.normal = INV_VIEW[2].xyz;
   } else {
-    v.position = (model * vec4(lp, 1.0)).xyz;
-    v.normal = normalize(transpose(inverse(mat3(model))) * ln);
+    v.position = (lum_model * (inst * vec4(lp, 1.0))).xyz;
+    // Cofactor matrices turn normals as the inverse transpose does, up to length, without a
+    // division; the object's own one comes from the CPU.
+    mat3 im = mat3(inst);
+    mat3 icof = mat3(cross(im[1], im[2]), cross(im[2], im[0]), cross(im[0], im[1]));
+    v.normal = normalize(lum_model_cofactor * (icof * ln));
   }
   v.color = a_color * a_inst_color;
   v.uv = a_uv;
@@ -279,12 +301,14 @@ void main() {
   fragment(f);
 #endif
   vec3 col;
-#ifdef UNSHADED
+#if defined(UNSHADED) || defined(LUM_UNSHADED)
   col = f.albedo + f.emission;
 #else
-  col = lum_unshaded != 0 ? f.albedo + f.emission : lum_lighting(f);
+  col = lum_lighting(f);
 #endif
-  if (lum_fog_on != 0) col = apply_fog(col, f.world_position);
+#ifdef LUM_FOG
+  col = apply_fog(col, f.world_position);
+#endif
   o_color = vec4(col, f.alpha);
 #endif
 }
@@ -293,15 +317,19 @@ void main() {
 // Sky programs: a full-screen triangle; sky(dir) from the sky shader gives linear light.
 inline constexpr const char* SKY_VERTEX = R"GLSL(
 out vec2 v_uv;
+out vec3 v_dir;  // world direction at the far plane: linear across the screen, so per vertex
 void main() {
   vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
   v_uv = p;
+  vec4 vp = INV_PROJECTION * vec4(p * 2.0 - 1.0, 1.0, 1.0);
+  v_dir = mat3(INV_VIEW) * (vp.xyz / vp.w);
   gl_Position = vec4(p * 2.0 - 1.0, 1.0, 1.0);
 }
 )GLSL";
 
 inline constexpr const char* SKY_FRAGMENT_MAIN = R"GLSL(
 in vec2 v_uv;
+in vec3 v_dir;
 layout(location = 0) out vec4 o_color;
 uniform int lum_sky_equirect;  // 1: draw the radiance map (uv = longitude, latitude)
 uniform float lum_sky_energy;
@@ -311,8 +339,7 @@ void main() {
     float phi = (v_uv.x - 0.5) * 2.0 * PI, th = v_uv.y * PI;
     dir = vec3(sin(th) * sin(phi), cos(th), sin(th) * cos(phi));
   } else {
-    vec4 vp = INV_PROJECTION * vec4(v_uv * 2.0 - 1.0, 1.0, 1.0);
-    dir = normalize((INV_VIEW * vec4(normalize(vp.xyz / vp.w), 0.0)).xyz);
+    dir = normalize(v_dir);
   }
   o_color = vec4(max(sky(dir), vec3(0.0)) * lum_sky_energy, 1.0);
 }
@@ -366,7 +393,8 @@ uniform vec4 top_color;
 uniform vec4 horizon_color;
 uniform vec4 ground_color;
 vec3 sky(vec3 dir) {
-  vec3 top = srgb_to_linear(top_color.rgb), hor = srgb_to_linear(horizon_color.rgb), gnd = srgb_to_linear(ground_color.rgb);
+  // Colours arrive linear (converted once on the CPU, not per pixel).
+  vec3 top = top_color.rgb, hor = horizon_color.rgb, gnd = ground_color.rgb;
   if (dir.y >= 0.0) return mix(hor, top, pow(clamp(dir.y, 0.0, 1.0), 0.6));
   return mix(hor, gnd, clamp(-dir.y * 4.0, 0.0, 1.0));
 }
@@ -483,41 +511,47 @@ uniform sampler2D u_color;
 uniform sampler2D u_glow;
 uniform sampler2D u_ao;
 uniform vec2 u_ao_texel;
-uniform int u_glow_on;
-uniform int u_ao_on;
 uniform float u_glow_intensity;
 uniform float u_exposure;
-uniform float u_white;
-uniform int u_adjust_on;
+uniform float u_white_scale;  // 1 / filmic_curve(white * bias), from the CPU
 uniform vec3 u_adjust;  // brightness, contrast, saturation
+// Compiled in or out (AO, GLOW, ADJUST, EXACT: the 3D pass is at full size, no filtering):
+// the software rasteriser would pay for a branch on a uniform even when it is off.
 vec3 filmic_curve(vec3 x) {
   const float A = 0.22, B = 0.30, C = 0.10, D = 0.20, E = 0.01, F = 0.30;
   return ((x * (A * x + C * B) + D * E) / (x * (A * x + B) + D * F)) - E / F;
 }
-vec3 filmic(vec3 c, float white) {
+vec3 filmic(vec3 c) {
   const float bias = 2.0;
-  return filmic_curve(c * bias) / filmic_curve(vec3(white * bias));
+  return filmic_curve(c * bias) * u_white_scale;
 }
-vec3 to_srgb(vec3 c) {
+vec3 to_srgb(vec3 c) {  // a close fit of the sRGB curve (pow is dear on the software rasteriser)
   c = clamp(c, 0.0, 1.0);
-  return mix(c * 12.92, 1.055 * pow(c, vec3(1.0 / 2.4)) - 0.055, step(vec3(0.0031308), c));
+  vec3 s1 = sqrt(c), s2 = sqrt(s1), s3 = sqrt(s2);
+  return max(0.662002687 * s1 + 0.684122060 * s2 - 0.323583601 * s3 - 0.0225411470 * c, vec3(0.0));
 }
 void main() {
+#ifdef EXACT
+  vec3 c = texelFetch(u_color, ivec2(gl_FragCoord.xy), 0).rgb;
+#else
   vec3 c = texture(u_color, v_uv).rgb;
-  if (u_ao_on != 0) {
-    float ao = (texture(u_ao, v_uv + u_ao_texel * vec2(-0.75, -0.75)).r + texture(u_ao, v_uv + u_ao_texel * vec2(0.75, -0.75)).r +
-                texture(u_ao, v_uv + u_ao_texel * vec2(-0.75, 0.75)).r + texture(u_ao, v_uv + u_ao_texel * vec2(0.75, 0.75)).r) * 0.25;
-    c *= ao;
-  }
-  if (u_glow_on != 0) c += texture(u_glow, v_uv).rgb * u_glow_intensity;
-  c = filmic(max(c * u_exposure, vec3(0.0)), u_white);
+#endif
+#ifdef AO
+  float ao = (texture(u_ao, v_uv + u_ao_texel * vec2(-0.75, -0.75)).r + texture(u_ao, v_uv + u_ao_texel * vec2(0.75, -0.75)).r +
+              texture(u_ao, v_uv + u_ao_texel * vec2(-0.75, 0.75)).r + texture(u_ao, v_uv + u_ao_texel * vec2(0.75, 0.75)).r) * 0.25;
+  c *= ao;
+#endif
+#ifdef GLOW
+  c += texture(u_glow, v_uv).rgb * u_glow_intensity;
+#endif
+  c = filmic(max(c * u_exposure, vec3(0.0)));
   c = to_srgb(c);
-  if (u_adjust_on != 0) {
-    c *= u_adjust.x;
-    c = mix(vec3(0.5), c, u_adjust.y);
-    float l = dot(c, vec3(0.299, 0.587, 0.114));
-    c = mix(vec3(l), c, u_adjust.z);
-  }
+#ifdef ADJUST
+  c *= u_adjust.x;
+  c = mix(vec3(0.5), c, u_adjust.y);
+  float l = dot(c, vec3(0.299, 0.587, 0.114));
+  c = mix(vec3(l), c, u_adjust.z);
+#endif
   o = vec4(clamp(c, 0.0, 1.0), 1.0);
 }
 )GLSL";

@@ -120,6 +120,7 @@ struct Program {
   GLuint id = 0;
   bool ok = false;
   bool standard = false;
+  GLint u_model_cofactor = -1;
   GLint u_model = -1, u_billboard = -1, u_unshaded = -1, u_fog_on = -1, u_omni_count = -1, u_omni_pos = -1,
         u_omni_color = -1, u_sky_equirect = -1, u_sky_energy = -1;
   std::vector<UniformInfo> user;
@@ -136,7 +137,7 @@ struct MaterialGpu {
   std::uint64_t gen = 0;
   std::string shader;
   std::uint64_t epoch = 0;
-  Program* prog[4] = {nullptr, nullptr, nullptr, nullptr};  // [skinned + 2 * shadow]
+  Program* prog[4 * 16] = {};  // [skinned + 2 * shadow + 4 * variant]
 };
 
 // std140 frame block; members in declaration order of the GLSL block.
@@ -149,7 +150,12 @@ struct FrameBlock {
   vec4 shadow_split;
   vec4 shadow_bias[4];
   vec4 fog, fog2, ambient, ambient2, main_light, main_color;
+  vec4 ambient_cube[6];  // sky light reaching a surface facing +x, -x, +y, -y, +z, -z
 };
+
+// Features of the main pass compiled into a program rather than tested at run time: the
+// software rasteriser runs both sides of a branch, so a feature that is off must cost nothing.
+enum Variant : int { V_UNSHADED = 1, V_FOG = 2, V_SHADOWS = 4, V_OMNI = 8 };
 
 struct DrawItem {
   Program* prog = nullptr;
@@ -379,7 +385,7 @@ struct Renderer::Impl {
     p_glow_down = link(glsl::FS_VERTEX, glsl::GLOW_DOWN, "glow down");
     p_glow_up = link(glsl::FS_VERTEX, glsl::GLOW_UP, "glow up");
     p_ssao = link(glsl::FS_VERTEX, glsl::SSAO, "ssao");
-    p_composite = link(glsl::FS_VERTEX, glsl::COMPOSITE, "composite");
+    p_composite = composite_program(0);
 
     default_material.use_vertex_color = true;
     default_material.vertex_color_srgb = true;
@@ -404,7 +410,10 @@ struct Renderer::Impl {
     for (auto& g : glow) free_target(g);
     if (shadow_tex) glDeleteTextures(1, &shadow_tex);
     if (shadow_fbo) glDeleteFramebuffers(1, &shadow_fbo);
-    for (GLuint p : {p_glow_pre, p_glow_down, p_glow_up, p_ssao, p_composite}) {
+    for (GLuint p : {p_glow_pre, p_glow_down, p_glow_up, p_ssao}) {
+      if (p) glDeleteProgram(p);
+    }
+    for (GLuint p : composite_progs) {
       if (p) glDeleteProgram(p);
     }
     g_alive = false;
@@ -496,6 +505,7 @@ struct Renderer::Impl {
     glUseProgram(id);
     st_prog = id;
     p.u_model = glGetUniformLocation(id, "lum_model");
+    p.u_model_cofactor = glGetUniformLocation(id, "lum_model_cofactor");
     p.u_billboard = glGetUniformLocation(id, "lum_billboard");
     p.u_unshaded = glGetUniformLocation(id, "lum_unshaded");
     p.u_fog_on = glGetUniformLocation(id, "lum_fog_on");
@@ -554,8 +564,9 @@ struct Renderer::Impl {
   }
 
   // kind: 0 material, 1 sky
-  Program* program(const std::string& name, bool skinned, bool shadow, int kind = 0) {
-    std::string key = name + (kind ? "|sky" : "") + (skinned ? "|skin" : "") + (shadow ? "|shadow" : "");
+  Program* program(const std::string& name, bool skinned, bool shadow, int kind = 0, int variant = 0) {
+    std::string key = name + (kind ? "|sky" : "") + (skinned ? "|skin" : "") + (shadow ? "|shadow" : "") + "|v" +
+                      std::to_string(variant);
     auto it = programs.find(key);
     if (it != programs.end()) return it->second->ok ? it->second.get() : nullptr;
     auto prog = std::make_unique<Program>();
@@ -570,6 +581,10 @@ struct Renderer::Impl {
     std::string defs;
     if (skinned) defs += "#define SKINNED\n";
     if (shadow) defs += "#define SHADOW_PASS\n";
+    if (variant & V_UNSHADED) defs += "#define LUM_UNSHADED\n";
+    if (variant & V_FOG) defs += "#define LUM_FOG\n";
+    if (variant & V_SHADOWS) defs += "#define LUM_SHADOWS\n";
+    if (variant & V_OMNI) defs += "#define LUM_OMNI\n";
     if (std::regex_search(*src, vfn)) defs += "#define LUM_HAS_VERTEX\n";
     if (std::regex_search(*src, ffn)) defs += "#define LUM_HAS_FRAGMENT\n";
     std::string user = "#line 1 1\n" + *src + "\n#line 100000 0\n";
@@ -598,7 +613,7 @@ struct Renderer::Impl {
     return raw;
   }
 
-  Program* material_program(const Material& m, bool skinned, bool shadow) {
+  Program* material_program(const Material& m, bool skinned, bool shadow, int variant = 0) {
     auto* mg = static_cast<MaterialGpu*>(m.gpu.get());
     if (!mg || mg->gen != g_generation || mg->shader != m.shader || mg->epoch != epoch) {
       auto g = std::make_shared<MaterialGpu>();
@@ -608,11 +623,11 @@ struct Renderer::Impl {
       m.gpu = g;
       mg = g.get();
     }
-    int slot = (skinned ? 1 : 0) + (shadow ? 2 : 0);
+    int slot = (skinned ? 1 : 0) + (shadow ? 2 : 0) + 4 * (variant & 15);
     if (!mg->prog[slot]) {
       const std::string& name = m.shader.empty() ? std::string("standard") : m.shader;
-      Program* p = program(name, skinned, shadow);
-      if (!p) p = program("standard", skinned, shadow);
+      Program* p = program(name, skinned, shadow, 0, variant);
+      if (!p) p = program("standard", skinned, shadow, 0, variant);
       mg->prog[slot] = p;
     }
     return mg->prog[slot];
@@ -1075,6 +1090,13 @@ struct Renderer::Impl {
   void draw(const DrawItem& it, bool shadow_pass) {
     Program* p = shadow_pass ? it.shadow_prog : it.prog;
     if (!p) return;
+    if (!shadow_pass) {
+      int v = (it.mat->unshaded ? V_UNSHADED : 0) | (frame_fog && it.mat->receive_fog ? V_FOG : 0) |
+              (frame_shadows ? V_SHADOWS : 0) | (it.omni_n > 0 ? V_OMNI : 0);
+      if (v) {
+        if (Program* pv = material_program(*it.mat, it.skin != nullptr, false, v)) p = pv;
+      }
+    }
     use_program(p->id);
     const Material& m = *it.mat;
     if (it.label) {
@@ -1094,6 +1116,11 @@ struct Renderer::Impl {
       bind_material(*p, m);
     }
     if (p->u_model >= 0) glUniformMatrix4fv(p->u_model, 1, GL_FALSE, glm::value_ptr(it.model));
+    if (p->u_model_cofactor >= 0) {
+      mat3 m3(it.model);
+      mat3 cof(glm::cross(m3[1], m3[2]), glm::cross(m3[2], m3[0]), glm::cross(m3[0], m3[1]));
+      glUniformMatrix3fv(p->u_model_cofactor, 1, GL_FALSE, glm::value_ptr(cof));
+    }
     int bb = it.billboard ? 1 : 0;
     if (p->cur_billboard != bb && p->u_billboard >= 0) {
       glUniform1i(p->u_billboard, bb);
@@ -1173,6 +1200,33 @@ struct Renderer::Impl {
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++stats.draw_calls;
   }
+
+  // Irradiance of the sky for six facing directions, from a small level of the radiance map:
+  // surfaces then read their ambient light with a few multiplies instead of a texture lookup.
+  void ambient_cube(FrameBlock& f) {
+    const int level = 3, w = std::max(1, SKY_W >> level), h = std::max(1, SKY_H >> level);
+    cube_buf.resize(std::size_t(w * h * 4));
+    glGetTexImage(GL_TEXTURE_2D, level, GL_RGBA, GL_FLOAT, cube_buf.data());
+    static const vec3 axes[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+    vec3 sum[6] = {};
+    float wsum[6] = {};
+    for (int y = 0; y < h; ++y) {
+      float th = (float(y) + 0.5f) / float(h) * float(PI);
+      for (int x = 0; x < w; ++x) {
+        float ph = ((float(x) + 0.5f) / float(w) - 0.5f) * 2.0f * float(PI);
+        vec3 dir(std::sin(th) * std::sin(ph), std::cos(th), std::sin(th) * std::cos(ph));
+        const float* px = &cube_buf[std::size_t((y * w + x) * 4)];
+        vec3 c(px[0], px[1], px[2]);
+        for (int k = 0; k < 6; ++k) {
+          float wt = std::max(0.0f, glm::dot(dir, axes[k])) * std::sin(th);
+          sum[k] += c * wt;
+          wsum[k] += wt;
+        }
+      }
+    }
+    for (int k = 0; k < 6; ++k) f.ambient_cube[k] = vec4(wsum[k] > 0 ? sum[k] / wsum[k] : vec3(0.0f), 0.0f);
+  }
+  std::vector<float> cube_buf;
 
   // ---------------------------------------------------------------- frame
   void render(Node* root, Camera3D* cam, const Environment* env_in, int W, int H, bool present) {
@@ -1257,26 +1311,22 @@ struct Renderer::Impl {
     f.ambient = vec4(vec3(srgb_to_linear(env.ambient_color)) * env.ambient_energy, std::clamp(env.ambient_sky_contribution, 0.0f, 1.0f));
     f.ambient2 = vec4(env.ambient_energy, 0.0f, 0.0f, 0.0f);
 
-    // Shadows.
-    ensure_shadow_atlas(rs.shadow_atlas_size, sun ? sun->shadow_splits : 2);
-    if (sun) shadow_pass(*sun, cam, cam_t, aspect);
     glBindBuffer(GL_UNIFORM_BUFFER, frame_ubo);
     glBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof(FrameBlock), &f);
-
     // Sky radiance map (ambient light and aerial perspective read it).
     const Material* sky_mat = env.sky_material ? env.sky_material.get() : nullptr;
     if (!sky_mat) {
-      gradient_sky.set("top_color", vec4(env.sky_top_color));
-      gradient_sky.set("horizon_color", vec4(env.sky_horizon_color));
-      gradient_sky.set("ground_color", vec4(env.ground_bottom_color));
+      gradient_sky.set("top_color", vec4(srgb_to_linear(env.sky_top_color)));
+      gradient_sky.set("horizon_color", vec4(srgb_to_linear(env.sky_horizon_color)));
+      gradient_sky.set("ground_color", vec4(srgb_to_linear(env.ground_bottom_color)));
       sky_mat = &gradient_sky;
     }
     Program* skyp = program(sky_mat->shader.empty() ? "_sky_gradient" : sky_mat->shader, false, false, 1);
     if (!skyp) {
       sky_mat = &gradient_sky;
-      gradient_sky.set("top_color", vec4(env.sky_top_color));
-      gradient_sky.set("horizon_color", vec4(env.sky_horizon_color));
-      gradient_sky.set("ground_color", vec4(env.ground_bottom_color));
+      gradient_sky.set("top_color", vec4(srgb_to_linear(env.sky_top_color)));
+      gradient_sky.set("horizon_color", vec4(srgb_to_linear(env.sky_horizon_color)));
+      gradient_sky.set("ground_color", vec4(srgb_to_linear(env.ground_bottom_color)));
       skyp = program("_sky_gradient", false, false, 1);
     }
     set_pass_matrix(vp);
@@ -1293,8 +1343,18 @@ struct Renderer::Impl {
       fullscreen();
       glBindTexture(GL_TEXTURE_2D, sky.color);
       glGenerateMipmap(GL_TEXTURE_2D);
+      ambient_cube(f);
     }
 
+    // Shadows.
+    ensure_shadow_atlas(rs.shadow_atlas_size, sun ? sun->shadow_splits : 2);
+    if (sun) shadow_pass(*sun, cam, cam_t, aspect);
+    glBindBuffer(GL_UNIFORM_BUFFER, frame_ubo);
+    glBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof(FrameBlock), &f);
+
+    set_pass_matrix(vp);
+    frame_fog = env.fog_enabled;
+    frame_shadows = sun != nullptr;
     // Main pass.
     glBindFramebuffer(GL_FRAMEBUFFER, hdr.fbo);
     glViewport(0, 0, iw, ih);
@@ -1496,8 +1556,10 @@ struct Renderer::Impl {
     // Composite: tone map, glow, occlusion, adjustments; upscales to the output.
     glBindFramebuffer(GL_FRAMEBUFFER, out.fbo);
     glViewport(0, 0, W, H);
-    if (!p_composite) return;
-    use_program(p_composite);
+    GLuint pc = composite_program((ao_on ? 1 : 0) | (glow_on ? 2 : 0) | (env.adjustments_enabled ? 4 : 0) |
+                                  (iw == W && ih == H ? 8 : 0));
+    if (!pc) return;
+    use_program(pc);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, hdr.color);
     glActiveTexture(GL_TEXTURE1);
@@ -1505,23 +1567,40 @@ struct Renderer::Impl {
     glActiveTexture(GL_TEXTURE2);
     glBindTexture(GL_TEXTURE_2D, ao_on ? ssao.color : white_tex);
     glActiveTexture(GL_TEXTURE0);
-    glUniform1i(glGetUniformLocation(p_composite, "u_color"), 0);
-    glUniform1i(glGetUniformLocation(p_composite, "u_glow"), 1);
-    glUniform1i(glGetUniformLocation(p_composite, "u_ao"), 2);
-    glUniform2f(glGetUniformLocation(p_composite, "u_ao_texel"), ao_on ? 1.0f / float(ssao.w) : 0.0f,
+    glUniform1i(glGetUniformLocation(pc, "u_color"), 0);
+    glUniform1i(glGetUniformLocation(pc, "u_glow"), 1);
+    glUniform1i(glGetUniformLocation(pc, "u_ao"), 2);
+    glUniform2f(glGetUniformLocation(pc, "u_ao_texel"), ao_on ? 1.0f / float(ssao.w) : 0.0f,
                 ao_on ? 1.0f / float(ssao.h) : 0.0f);
-    glUniform1i(glGetUniformLocation(p_composite, "u_glow_on"), glow_on);
-    glUniform1i(glGetUniformLocation(p_composite, "u_ao_on"), ao_on);
-    glUniform1f(glGetUniformLocation(p_composite, "u_glow_intensity"), env.glow_intensity);
-    glUniform1f(glGetUniformLocation(p_composite, "u_exposure"), env.tonemap_exposure);
-    glUniform1f(glGetUniformLocation(p_composite, "u_white"), std::max(env.tonemap_white, 0.001f));
-    glUniform1i(glGetUniformLocation(p_composite, "u_adjust_on"), env.adjustments_enabled);
-    glUniform3f(glGetUniformLocation(p_composite, "u_adjust"), env.adjustment_brightness, env.adjustment_contrast,
+    glUniform1f(glGetUniformLocation(pc, "u_glow_intensity"), env.glow_intensity);
+    glUniform1f(glGetUniformLocation(pc, "u_exposure"), env.tonemap_exposure);
+    glUniform1f(glGetUniformLocation(pc, "u_white_scale"), 1.0f / filmic_curve(std::max(env.tonemap_white, 0.001f) * 2.0f));
+    glUniform3f(glGetUniformLocation(pc, "u_adjust"), env.adjustment_brightness, env.adjustment_contrast,
                 env.adjustment_saturation);
     fullscreen();
     // Leave sampler units as the next frame expects them.
     glActiveTexture(GL_TEXTURE0);
   }
+
+  static float filmic_curve(float x) {
+    const float A = 0.22f, B = 0.30f, C = 0.10f, D = 0.20f, E = 0.01f, F = 0.30f;
+    return ((x * (A * x + C * B) + D * E) / (x * (A * x + B) + D * F)) - E / F;
+  }
+  // Composite programs by feature bits: 1 occlusion, 2 glow, 4 adjustments, 8 exact size.
+  GLuint composite_program(int bits) {
+    GLuint& p = composite_progs[std::size_t(bits & 15)];
+    if (p) return p;
+    std::string src = glsl::COMPOSITE;
+    std::string defs;
+    if (bits & 1) defs += "#define AO\n";
+    if (bits & 2) defs += "#define GLOW\n";
+    if (bits & 4) defs += "#define ADJUST\n";
+    if (bits & 8) defs += "#define EXACT\n";
+    src.insert(src.find('\n') + 1, defs);
+    p = link(glsl::FS_VERTEX, src.c_str(), "composite");
+    return p;
+  }
+  std::array<GLuint, 16> composite_progs{};
 
   void finish(int W, int H, bool present, std::chrono::steady_clock::time_point t0) {
     // The interface draws over the finished frame at full resolution.
@@ -1559,6 +1638,7 @@ struct Renderer::Impl {
   }
 
   std::vector<float> split_buf;
+  bool frame_fog = false, frame_shadows = false;
 };
 
 Renderer::Renderer() : impl_(std::make_unique<Impl>()) {
