@@ -10,13 +10,8 @@
 
 namespace lum {
 
+using propu::ALONG_NEG_X;
 using propu::U;
-
-namespace {
-
-const vec3 ALONG_NEG_X{0.0f, 0.0f, 90.0f};
-
-}  // namespace
 
 std::shared_ptr<Material> AbraaoProps::_mat() { return Props::rigid_material(); }
 

@@ -9,15 +9,9 @@
 
 namespace lum {
 
+using propu::ALONG_X;
+using propu::cbox;
 using propu::U;
-
-namespace {
-
-const vec3 ALONG_X{0.0f, 0.0f, -90.0f};
-
-ColliderBox cbox(const vec3& centre, const vec3& size) { return ColliderBox{centre, size, 0.0f, 0.0f}; }
-
-}  // namespace
 
 std::shared_ptr<Material> DaviProps::_mat() { return Props::rigid_material(); }
 

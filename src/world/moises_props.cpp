@@ -8,16 +8,15 @@
 
 namespace lum {
 
+using propu::ALONG_NEG_X;
+using propu::ALONG_X;
+using propu::ALONG_Z;
+using propu::cbox;
 using propu::U;
 
 namespace {
 
-const vec3 ALONG_X{0.0f, 0.0f, -90.0f};
-const vec3 ALONG_NEG_X{0.0f, 0.0f, 90.0f};
-const vec3 ALONG_Z{90.0f, 0.0f, 0.0f};
 constexpr float SQRT2 = 1.4142f;
-
-ColliderBox cbox(const vec3& centre, const vec3& size) { return ColliderBox{centre, size, 0.0f, 0.0f}; }
 
 }  // namespace
 

@@ -8,17 +8,9 @@
 
 namespace lum {
 
+using propu::ALONG_Z;
+using propu::cbox;
 using propu::U;
-
-namespace {
-
-const vec3 ALONG_Z{90.0f, 0.0f, 0.0f};
-
-ColliderBox cbox(const vec3& centre, const vec3& size, float tilt = 0.0f) {
-  return ColliderBox{centre, size, 0.0f, tilt};
-}
-
-}  // namespace
 
 std::shared_ptr<Material> NatalProps::_mat() { return Props::rigid_material(); }
 

@@ -24,6 +24,16 @@ inline int whole_steps(double x, double step) { return int(std::floor(x / step +
 // Ceiling of x / step, likewise: a height that is an exact multiple gets no extra step.
 inline int ceil_steps(double x, double step) { return int(std::ceil(x / step - 1e-5)); }
 
+// Turns (degrees, for Props::TR) that lay a kit cylinder's +y axis along +x, -x and +z.
+inline constexpr vec3 ALONG_X{0.0f, 0.0f, -90.0f};
+inline constexpr vec3 ALONG_NEG_X{0.0f, 0.0f, 90.0f};
+inline constexpr vec3 ALONG_Z{90.0f, 0.0f, 0.0f};
+
+// A collider box tilted about +x by `tilt` degrees.
+inline ColliderBox cbox(const vec3& centre, const vec3& size, float tilt = 0.0f) {
+  return ColliderBox{centre, size, 0.0f, tilt};
+}
+
 // A cylinder whose local +y runs from `from` along `dir` (smallest turn); length as given.
 inline Transform3D along_from(const vec3& from, const vec3& dir) { return Transform3D(Props::along(dir), from); }
 

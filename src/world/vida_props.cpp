@@ -13,12 +13,11 @@
 
 namespace lum {
 
+using propu::ALONG_X;
+using propu::ALONG_Z;
 using propu::U;
 
 namespace {
-
-const vec3 ALONG_X{0.0f, 0.0f, -90.0f};
-const vec3 ALONG_Z{90.0f, 0.0f, 0.0f};
 
 struct CropLook {
   Color color;  // ripe grain or fruit
