@@ -1,6 +1,7 @@
 // Offscreen pictures of collider outlines over a small scene: lum_physics_view [--out=file.png]
 // Rolling ground (a height field), houses placed turned with their stair ramps, olive trunks,
-// boulders and a few walkers settled on the ground; two views side by side.
+// boulders and a few walkers settled on the ground; two views side by side. With --world=FILE it
+// also draws the outlines over the Galilee world's spawn view and an olive grove.
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -18,6 +19,7 @@
 #include "engine/render/light.h"
 #include "engine/render/primitives.h"
 #include "engine/render/visual.h"
+#include "tools/world_view/galilee_view.h"
 #include "world/props.h"
 
 using namespace lum;
@@ -55,6 +57,31 @@ std::shared_ptr<Mesh> ground_mesh(const std::vector<float>& h) {
 }
 
 }  // namespace
+
+bool world_views(Renderer& renderer, const std::string& out) {
+  auto v = make_galilee_view();
+  v->sky->set_time(10.0);
+  auto* view = v->scene->add<CollisionDebugView>();
+  view->options.height_field_radius = 30.0f;
+  Image sheet(W * 2, H);
+  vec3 eye, target;
+  spawn_camera(*v->world, eye, target);
+  const vec3 grove = olive_grove(*v);
+  const vec3 eyes[2] = {eye, grove + vec3(-14.0f, 9.0f, 14.0f)};
+  const vec3 targets[2] = {target, grove};
+  for (int k = 0; k < 2; ++k) {
+    view->options.focus = k == 0 ? eye : grove;
+    v->look(eyes[k], targets[k]);
+    v->tree.step_fixed();
+    renderer.render(v->tree, W, H, false);
+    renderer.render(v->tree, W, H, false);
+    const Image shot = renderer.capture();
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x) sheet.set_pixel(k * W + x, y, shot.get_pixel(x, y));
+  }
+  std::printf("%s: %zu colliders\n", out.c_str(), PhysicsWorld::of(v->scene)->collider_count());
+  return sheet.save_png(out);
+}
 
 int main(int argc, char** argv) {
   Options opts(argc, argv);
@@ -157,5 +184,7 @@ int main(int argc, char** argv) {
       for (int x = 0; x < W; ++x) sheet.set_pixel(k * W + x, y, shot.get_pixel(x, y));
   }
   std::printf("%s: %zu colliders\n", out.c_str(), PhysicsWorld::of(scene)->collider_count());
-  return sheet.save_png(out) ? 0 : 1;
+  bool ok = sheet.save_png(out);
+  if (opts.has("world")) ok &= world_views(renderer, opts.get("world", "gallery/physics_world.png"));
+  return ok ? 0 : 1;
 }
