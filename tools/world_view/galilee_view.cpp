@@ -115,7 +115,7 @@ std::unique_ptr<GalileeView> make_galilee_view(bool with_town) {
   return v;
 }
 
-vec3 olive_grove(const GalileeView& v) {
+vec3 olive_grove(const GalileeView& v, vec3* flowers_at) {
   std::vector<vec3> olives, flowers;
   for (const auto& c : v.veg->children()) {
     auto* mm = dynamic_cast<MultiMeshInstance3D*>(c.get());
@@ -125,19 +125,29 @@ vec3 olive_grove(const GalileeView& v) {
     if (!into) continue;
     for (const Transform3D& t : mm->multimesh->transforms) into->push_back(t.origin);
   }
-  vec3 best(0.0f);
+  auto flat = [](const vec3& p) { return vec2(p.x, p.z); };
+  vec3 best(0.0f), best_flowers(0.0f);
   float best_score = -1.0f;
   for (const vec3& o : olives) {
+    vec3 sum(0.0f);
+    int near_flowers = 0;
+    for (const vec3& p : flowers)
+      if (glm::distance(flat(o), flat(p)) < 10.0f) {
+        sum += p;
+        ++near_flowers;
+      }
+    if (near_flowers < 12) continue;
     float score = 0.0f;
     for (const vec3& p : olives)
-      if (glm::distance(vec2(o.x, o.z), vec2(p.x, p.z)) < 18.0f) score += 1.0f;
-    for (const vec3& p : flowers)
-      if (glm::distance(vec2(o.x, o.z), vec2(p.x, p.z)) < 12.0f) score += 0.05f;
+      if (glm::distance(flat(o), flat(p)) < 18.0f) score += 1.0f;
+    score += 0.02f * float(near_flowers);
     if (score > best_score) {
       best_score = score;
       best = o;
+      best_flowers = sum / float(near_flowers);
     }
   }
+  if (flowers_at) *flowers_at = best_flowers;
   return best;
 }
 

@@ -40,7 +40,8 @@ std::unique_ptr<GalileeView> make_galilee_view(bool with_town = true);
 vec3 spawn_point(const World& w);
 void spawn_camera(const World& w, vec3& eye, vec3& target);
 
-// The centre of the densest olive grove near some grass and flowers, or the origin.
-vec3 olive_grove(const GalileeView& v);
+// An olive in the densest grove that has a patch of flowers within 10 m (the patch's middle goes
+// to `flowers_at`), or the origin.
+vec3 olive_grove(const GalileeView& v, vec3* flowers_at = nullptr);
 
 }  // namespace lum

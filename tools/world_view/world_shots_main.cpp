@@ -74,11 +74,14 @@ int main(int argc, char** argv) {
   v->sky->set_storm(0.0f, 100.0f);
   v->run(0.2);
 
-  const vec3 grove = olive_grove(*v);
+  vec3 patch;
+  const vec3 grove = olive_grove(*v, &patch);
   v->sky->set_time(9.5);
-  const vec3 g = v->world->ground(grove.x, grove.z);
-  const vec3 from = v->world->ground(grove.x - 9.0f, grove.z + 7.0f) + vec3(0.0f, 1.6f, 0.0f);
-  v->look(from, g + vec3(0.0f, 1.0f, 0.0f));
+  // Low over the flowers, with the olive behind them.
+  const vec2 away = glm::normalize(vec2(patch.x - grove.x, patch.z - grove.z) + vec2(0.001f, 0.0f));
+  const vec2 eye2 = vec2(patch.x, patch.z) + away * 5.0f;
+  const vec3 from = v->world->ground(eye2.x, eye2.y) + vec3(0.0f, 1.3f, 0.0f);
+  v->look(from, v->world->ground(grove.x, grove.z) + vec3(0.0f, 1.2f, 0.0f));
   v->run(0.1);
   ok &= shot(renderer, *v, out + "/olive_grove.png");
   std::printf("olive grove at (%.1f, %.1f)\n", grove.x, grove.z);
