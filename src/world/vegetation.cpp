@@ -167,7 +167,7 @@ void Vegetation::apply_quality(const std::string& level) {
 }
 
 // A grass cell's clumps were tried in random order, so drawing only the first part of them thins
-// the cell evenly. Far cells keep a third of their clumps, fading in steps of an eighth so that
+// the cell evenly. Far cells keep a fifth of their clumps, fading in steps of an eighth so that
 // the instance data changes only now and then.
 void Vegetation::process(double) {
   if (mult_.grass >= 1.0f) return;
@@ -184,7 +184,7 @@ void Vegetation::process(double) {
     const AABB box = node->global_aabb();
     const vec3 c = box.valid ? box.center() : node->global_position();
     const float d = glm::length(vec2(c.x - eye.x, c.z - eye.z));
-    const float f = std::clamp(1.0f - 0.7f * (d - 0.35f * range) / (0.65f * range), 0.3f, 1.0f);
+    const float f = std::clamp(1.0f - 0.8f * (d - 0.25f * range) / (0.75f * range), 0.2f, 1.0f);
     const float stepped = std::ceil(f * 8.0f) / 8.0f;
     const int count = stepped >= 1.0f ? -1 : int(std::ceil(stepped * float(mm.instance_count())));
     if (count == mm.visible_count) continue;

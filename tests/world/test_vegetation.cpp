@@ -174,9 +174,9 @@ TEST(Vegetation, GrassThinsTowardTheEndOfItsRangeBelowTheTopLevel) {
   const int n = int(far->multimesh->instance_count());
   EXPECT_GT(far->multimesh->visible_count, 0);
   EXPECT_LT(far->multimesh->visible_count, n);
-  // Past the range a cell keeps its last third, so the edge stays soft when it comes back.
+  // Past the range a cell keeps a fifth, so the edge stays soft when it comes back.
   EXPECT_EQ(beyond->multimesh->visible_count,
-            int(std::ceil(0.375f * float(beyond->multimesh->instance_count()))));
+            int(std::ceil(0.25f * float(beyond->multimesh->instance_count()))));
   veg->apply_quality("alta");
   EXPECT_EQ(far->multimesh->visible_count, -1);
   EXPECT_EQ(beyond->multimesh->visible_count, -1);
