@@ -212,7 +212,9 @@ TEST(CharacterModel, PlayAndPlayOnce) {
     m->play("Idle");
     m->anim->advance(1.0 / 60.0);
     if (m->anim->current_animation() == "Cheer") cheered = true;
-    if (t < len - 0.05f) EXPECT_EQ(m->anim->current_animation(), "Cheer") << t;
+    if (t < len - 0.05f) {
+      EXPECT_EQ(m->anim->current_animation(), "Cheer") << t;
+    }
   }
   EXPECT_TRUE(cheered);
   EXPECT_EQ(m->anim->current_animation(), "Idle");

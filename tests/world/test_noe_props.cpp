@@ -204,8 +204,11 @@ TEST(NoeTent, PanelsMirroredIntoARidge) {
   // With both panels meeting at the ridge the tent is mirror-symmetric in its shape.
   // The five-sided poles (beyond z +-1.95) are the only part that is not mirror-symmetric.
   auto s = spots(*t);
-  for (auto [x, y, z] : s)
-    if (std::abs(z) < 1950) EXPECT_TRUE(s.count({-x, y, z})) << x << " " << y << " " << z;
+  for (auto [x, y, z] : s) {
+    if (std::abs(z) < 1950) {
+      EXPECT_TRUE(s.count({-x, y, z})) << x << " " << y << " " << z;
+    }
+  }
   EXPECT_NEAR(t->aabb().max.y, 2.45f, 1e-4f);  // poles top the ridge
   // Both panels' colours: the left one exact, the right one darker.
   bool left = false, right = false;
