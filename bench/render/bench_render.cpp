@@ -1,8 +1,9 @@
 // 5,000 instanced vertex-coloured meshes (200,000 triangles) at 1280x720 offscreen, against the
 // same triangles pre-transformed into one batch drawn with a trivial shader, in the same run.
 // Target: the renderer within 1.5 times the raw batch with shadows off. Each scene benchmark
-// times 30 frames after a warm-up, each closed by glFinish, taking turns with frames of the raw
-// batch, and reports both medians ("median_ms", "raw_ms"), their ratio and the draw calls.
+// times 30 frames after a warm-up, each closed by glFinish, taking turns (five by five) with
+// frames of the raw batch, and reports both medians ("median_ms", "raw_ms"), their ratio, the
+// same ratio in processor time ("cpu_ratio", steadier on a shared machine) and the draw calls.
 //
 //   SDL_VIDEODRIVER=offscreen ./bench_render
 // (the driver is picked by itself when unset).
@@ -267,8 +268,10 @@ void scene(benchmark::State& state, Look look) {
   cam->set_transform(camera_transform());
   cam->make_current();
   Renderer renderer;
-  // Raw and scene frames take turns, so that both see the same load on the machine.
+  // Raw and scene frames take turns in short runs, so that both see the same load on the machine
+  // without disturbing each other's caches frame by frame.
   std::vector<double> ms, raw_ms, cpu, raw_cpu;
+  constexpr int RUN = 5;
   for (auto _ : state) {
     for (int i = 0; i < WARMUP; ++i) {
       time_one([&] { raw_batch().draw(); });
@@ -278,9 +281,9 @@ void scene(benchmark::State& state, Look look) {
     raw_ms.clear();
     cpu.clear();
     raw_cpu.clear();
-    for (int i = 0; i < FRAMES; ++i) {
-      raw_ms.push_back(time_one([&] { raw_batch().draw(); }, &raw_cpu));
-      ms.push_back(time_one([&] { renderer.render(tree, W, H, false); }, &cpu));
+    for (int run = 0; run < FRAMES / RUN; ++run) {
+      for (int i = 0; i < RUN; ++i) raw_ms.push_back(time_one([&] { raw_batch().draw(); }, &raw_cpu));
+      for (int i = 0; i < RUN; ++i) ms.push_back(time_one([&] { renderer.render(tree, W, H, false); }, &cpu));
     }
   }
   const double raw = median(raw_ms);

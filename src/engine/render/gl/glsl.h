@@ -104,7 +104,9 @@ float lum_shadow_tap(int c, vec3 p) {
   return texture(lum_shadow_map, p);
 }
 
-// 1 where the main light reaches the point, 0 in full shadow.
+// 1 where the main light reaches the point, 0 in full shadow. One bilinear comparison (a 2x2
+// filter) per point, four with LUM_SOFT_SHADOWS; near the end of a cascade, points hand over to
+// the next one by a fixed screen dither, so the blend costs no second lookup.
 float shadow_at(vec3 world_position, vec3 normal) {
   int count = int(lum_counts.y);
   if (count == 0) return 1.0;
@@ -112,27 +114,26 @@ float shadow_at(vec3 world_position, vec3 normal) {
   if (depth > lum_counts.w) return 1.0;
   int c = 0;
   while (c < count - 1 && depth > lum_shadow_split[c]) c++;
+#ifdef FRAGMENT_STAGE
+  float zone = lum_shadow_bias[c].w;
+  if (c < count - 1 && zone > 0.0) {
+    float t = clamp((depth - (lum_shadow_split[c] - zone)) / zone, 0.0, 1.0);
+    float dither = fract(52.9829189 * fract(dot(gl_FragCoord.xy, vec2(0.06711056, 0.00583715))));
+    c += dither < t ? 1 : 0;
+  }
+#endif
   vec3 toward = lum_main_light.xyz;
   float ndl = dot(normal, toward);
   vec3 wp = world_position + normal * lum_shadow_bias[c].y * (1.0 - 0.8 * clamp(ndl, 0.0, 1.0));
   vec4 sp = lum_shadow_mat[c] * vec4(wp, 1.0);
   sp.z -= lum_shadow_bias[c].x;
-  float r = lum_shadow_bias[c].z;
-  float s;
-  if (r > 0.0) {
-    s = (lum_shadow_tap(c, sp.xyz + vec3(-r, -r, 0.0) * 0.5) + lum_shadow_tap(c, sp.xyz + vec3(r, -r, 0.0) * 0.5) +
-         lum_shadow_tap(c, sp.xyz + vec3(-r, r, 0.0) * 0.5) + lum_shadow_tap(c, sp.xyz + vec3(r, r, 0.0) * 0.5)) * 0.25;
-  } else {
-    s = lum_shadow_tap(c, sp.xyz);
-  }
-  // Blend into the next cascade near the end of this one.
-  float zone = lum_shadow_bias[c].w;
-  if (c < count - 1 && zone > 0.0 && depth > lum_shadow_split[c] - zone) {
-    vec4 sp2 = lum_shadow_mat[c + 1] * vec4(world_position + normal * lum_shadow_bias[c + 1].y, 1.0);
-    sp2.z -= lum_shadow_bias[c + 1].x;
-    float s2 = lum_shadow_tap(c + 1, sp2.xyz);
-    s = mix(s, s2, clamp((depth - (lum_shadow_split[c] - zone)) / zone, 0.0, 1.0));
-  }
+#ifdef LUM_SOFT_SHADOWS
+  float r = lum_shadow_bias[c].z * 0.5;
+  float s = (texture(lum_shadow_map, sp.xyz + vec3(-r, -r, 0.0)) + texture(lum_shadow_map, sp.xyz + vec3(r, -r, 0.0)) +
+             texture(lum_shadow_map, sp.xyz + vec3(-r, r, 0.0)) + texture(lum_shadow_map, sp.xyz + vec3(r, r, 0.0))) * 0.25;
+#else
+  float s = texture(lum_shadow_map, sp.xyz);
+#endif
   float fade = clamp((depth - lum_counts.z) / max(lum_counts.w - lum_counts.z, 0.001), 0.0, 1.0);
   return mix(s, 1.0, fade);
 }
