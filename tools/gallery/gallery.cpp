@@ -1,6 +1,7 @@
 #include "tools/gallery/gallery.h"
 
 #include <cstring>
+#include <filesystem>
 
 #include <SDL.h>
 
@@ -102,6 +103,9 @@ bool render_gallery(const std::vector<GalleryItem>& items, const std::vector<Gal
       }
     }
   }
+  std::error_code ec;
+  std::filesystem::path parent = std::filesystem::path(out_png).parent_path();
+  if (!parent.empty()) std::filesystem::create_directories(parent, ec);
   return sheet.save_png(out_png);
 }
 

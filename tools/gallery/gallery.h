@@ -42,7 +42,8 @@ struct GalleryOptions {
 std::vector<GalleryCamera> default_gallery_cameras();
 
 // Draws every item from every camera and writes the sheet; false when no GL context could be
-// made or the file could not be written. Makes its own offscreen context when none is current.
+// made or the file could not be written (its folder is made if missing). Makes its own offscreen
+// context when none is current.
 bool render_gallery(const std::vector<GalleryItem>& items, const std::vector<GalleryCamera>& cameras,
                     const std::string& out_png, const GalleryOptions& options = {});
 

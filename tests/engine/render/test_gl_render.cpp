@@ -13,6 +13,7 @@
 #include "engine/render/particles.h"
 #include "engine/render/primitives.h"
 #include "engine/render/visual.h"
+#include "tools/gallery/gallery.h"
 
 using namespace lum;
 
@@ -328,6 +329,42 @@ TEST_F(GlRender, TestSceneShowsEveryFeature) {
   renderer_->render(tree_, SW, SH, false);
   Image clear = renderer_->capture();
   EXPECT_LT(dist(px_at(fogged, column), fog) * 2.0f, dist(px_at(clear, column), fog));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GlRender, GalleryWritesOneCellPerModelAndCamera) {
+  auto red = std::make_shared<Material>();
+  red->albedo = Color(0.9f, 0.1f, 0.1f, 1);
+  std::vector<GalleryItem> items = {
+      {"box", make_box_mesh(), red, {}},
+      {"ball", make_sphere_mesh(), red, {}},
+      {"tree", nullptr, nullptr,
+       [red] {
+         auto n = std::make_unique<Node3D>("Tree");
+         auto* trunk = n->add<MeshInstance3D>("Trunk", make_cylinder_mesh(0.1f, 0.1f, 1.0f));
+         trunk->material_override = red;
+         return n;
+       }},
+  };
+  std::vector<GalleryCamera> cams = {{vec3(0, 0.3f, 1), 35.0f}, {vec3(1, 0.3f, 0), 35.0f}};
+  GalleryOptions opt;
+  opt.cell_width = 96;
+  opt.cell_height = 80;
+  const std::string out = std::string(LUM_TEST_BINARY_DIR) + "/gallery-test/sheet.png";
+  ASSERT_TRUE(render_gallery(items, cams, out, opt));
+  Image sheet = Image::load_png(out);
+  ASSERT_EQ(sheet.width(), 2 * 96);
+  ASSERT_EQ(sheet.height(), 3 * 80);
+  // Every cell shows its model, framed in the middle.
+  for (int row = 0; row < 3; ++row) {
+    for (int col = 0; col < 2; ++col) {
+      Color c = sheet.get_pixel(col * 96 + 48, row * 80 + 40);
+      EXPECT_GT(c.r, c.g * 2.0f) << row << " " << col;
+    }
+  }
 }
 
 }  // namespace
