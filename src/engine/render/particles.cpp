@@ -97,7 +97,9 @@ void Particles3D::simulate(double dt) {
   if (can_emit) {
     for (int i = 0; i < amount_; ++i) {
       double at = window * double(i) / double(amount_);
-      bool born = (at >= t0 && at < t1) || (at + life >= t0 && at + life < t1);
+      // The second term is the next cycle's birth when this step crosses the cycle's end; a
+      // one-shot burst has no next cycle.
+      bool born = (at >= t0 && at < t1) || (!one_shot && at + life >= t0 && at + life < t1);
       if (born) spawn(parts_[std::size_t(i)]);
     }
   }
