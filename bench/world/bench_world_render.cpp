@@ -135,6 +135,12 @@ void profile(const char* level) {
   without("without glow", env.glow_enabled);
   without("without fog", env.fog_enabled);
   {
+    auto sky = env.sky_material;
+    env.sky_material = nullptr;
+    line("with a plain gradient sky");
+    env.sky_material = sky;
+  }
+  {
     // The sky's update turns the shadows back on from the level: hold them off for the frames.
     const auto q = v.sky->quality();
     v.sky->apply_quality("baixa");
@@ -154,6 +160,14 @@ void profile(const char* level) {
     for (auto& [vi, vis] : saved) vi->set_visible(vis);
   };
   auto starts = [](Node* n, const char* p) { return n->name().rfind(p, 0) == 0; };
+  {
+    std::vector<VisualInstance3D*> casting;
+    for (auto& c : v.veg->children())
+      if (auto* vi = dynamic_cast<VisualInstance3D*>(c.get()); vi && vi->cast_shadows) casting.push_back(vi);
+    for (auto* vi : casting) vi->cast_shadows = false;
+    line("plants cast no shadow");
+    for (auto* vi : casting) vi->cast_shadows = true;
+  }
   hide("without any object", [](Node*) { return true; });
   hide("without terrain", [&](Node* n) { return starts(n, "Terrain_"); });
   hide("without water", [](Node* n) { return n->name() == "Water"; });
