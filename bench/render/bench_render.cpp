@@ -199,14 +199,23 @@ double cpu_ms() {
   return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) * 1e-6;
 }
 
-// Wall time of one frame; adds its processor time to `cpu`.
-double time_one(const std::function<void()>& frame, std::vector<double>* cpu = nullptr) {
-  double c0 = cpu_ms();
+// Processor time of the calling thread (the one that drives GL), in ms.
+double thread_ms() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) * 1e-6;
+}
+
+// Wall time of one frame; adds its processor time to `cpu` and that of this thread to `main`.
+double time_one(const std::function<void()>& frame, std::vector<double>* cpu = nullptr,
+                std::vector<double>* main = nullptr) {
+  double c0 = cpu_ms(), m0 = thread_ms();
   auto t0 = std::chrono::steady_clock::now();
   frame();
   glFinish();
   double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
   if (cpu) cpu->push_back(cpu_ms() - c0);
+  if (main) main->push_back(thread_ms() - m0);
   return ms;
 }
 
@@ -270,7 +279,7 @@ void scene(benchmark::State& state, Look look) {
   Renderer renderer;
   // Raw and scene frames take turns in short runs, so that both see the same load on the machine
   // without disturbing each other's caches frame by frame.
-  std::vector<double> ms, raw_ms, cpu, raw_cpu;
+  std::vector<double> ms, raw_ms, cpu, raw_cpu, main, raw_main;
   constexpr int RUN = 5;
   for (auto _ : state) {
     for (int i = 0; i < WARMUP; ++i) {
@@ -281,9 +290,11 @@ void scene(benchmark::State& state, Look look) {
     raw_ms.clear();
     cpu.clear();
     raw_cpu.clear();
+    main.clear();
+    raw_main.clear();
     for (int run = 0; run < FRAMES / RUN; ++run) {
-      for (int i = 0; i < RUN; ++i) raw_ms.push_back(time_one([&] { raw_batch().draw(); }, &raw_cpu));
-      for (int i = 0; i < RUN; ++i) ms.push_back(time_one([&] { renderer.render(tree, W, H, false); }, &cpu));
+      for (int i = 0; i < RUN; ++i) raw_ms.push_back(time_one([&] { raw_batch().draw(); }, &raw_cpu, &raw_main));
+      for (int i = 0; i < RUN; ++i) ms.push_back(time_one([&] { renderer.render(tree, W, H, false); }, &cpu, &main));
     }
   }
   const double raw = median(raw_ms);
@@ -293,6 +304,10 @@ void scene(benchmark::State& state, Look look) {
   state.counters["ratio"] = raw > 0 ? median(ms) / raw : 0.0;
   // The same in processor time: steadier than wall time when other work shares the machine.
   state.counters["cpu_ratio"] = median(raw_cpu) > 0 ? median(cpu) / median(raw_cpu) : 0.0;
+  // The driving thread alone: vertex work, set-up and binning happen there on the software
+  // rasteriser, the pixels on its worker threads.
+  state.counters["main_ms"] = median(main);
+  state.counters["raw_main_ms"] = median(raw_main);
   state.counters["draw_calls"] = double(st.draw_calls);
   state.counters["shadow_draw_calls"] = double(st.shadow_draw_calls);
   state.counters["triangles"] = double(st.primitives);
