@@ -112,6 +112,38 @@ TEST_F(GlRender, RedBoxIsRedAndItsShadowDarkensTheGround) {
   EXPECT_EQ(render_server().stats.primitives, ground->mesh->triangle_count() + box->mesh->triangle_count());
 }
 
+TEST_F(GlRender, EachDirectionalLightAndPointLightAddsItsLight) {
+  env_->ambient_sky_contribution = 0.0f;
+  env_->ambient_color = Color(0, 0, 0, 1);
+  auto* wall = root_->add<MeshInstance3D>("Wall", make_quad_mesh(vec2(4.0f)));  // faces +z
+  wall->material_override = flat(Color(0.8f, 0.8f, 0.8f, 1));
+  look(vec3(0, 0, 3), vec3(0));
+  auto lum_now = [&] { return luma(draw().get_pixel(W / 2, H / 2)); };
+  const float dark = lum_now();
+  EXPECT_LT(dark, 0.05f);
+  // Lights in turn: one behind the wall (no light on its front), then one in front of it.
+  auto* back = root_->add<DirectionalLight3D>("Back");
+  back->set_position(vec3(0, 0, -1));
+  back->look_at(vec3(0, 0, 1));
+  EXPECT_LT(lum_now(), 0.05f);
+  auto* front = root_->add<DirectionalLight3D>("Front");
+  front->set_position(vec3(0, 0, 1));
+  front->look_at(vec3(0));
+  const float one = lum_now();
+  EXPECT_GT(one, 0.3f);
+  auto* third = root_->add<DirectionalLight3D>("Third");
+  third->set_position(vec3(0, 1, 1));
+  third->look_at(vec3(0));
+  third->energy = 0.5f;
+  EXPECT_GT(lum_now(), one + 0.05f);
+  third->energy = 0.0f;
+  auto* lamp = root_->add<OmniLight3D>("Lamp");
+  lamp->set_position(vec3(0, 0, 0.8f));
+  lamp->range = 3.0f;
+  lamp->energy = 1.0f;
+  EXPECT_GT(lum_now(), one + 0.05f);
+}
+
 TEST_F(GlRender, SingleSidedQuadHidesItsBackAndDoubleSidedShowsIt) {
   auto* quad = root_->add<MeshInstance3D>("Quad", make_quad_mesh(vec2(2.0f)));  // faces +z
   struct Case {

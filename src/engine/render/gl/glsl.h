@@ -6,6 +6,9 @@ namespace lum::glsl {
 
 // Shared by both stages of every material program and by the sky programs.
 inline constexpr const char* COMMON = R"GLSL(
+#ifndef LUM_DIR_LIGHTS
+#define LUM_DIR_LIGHTS 0
+#endif
 layout(std140) uniform LumFrame {
   mat4 VIEW;
   mat4 PROJECTION;
@@ -164,12 +167,13 @@ vec3 lum_lighting(Fragment f) {
 #ifdef LUM_SHADOWS
   sh0 = shadow_at(f.world_position, n);
 #endif
-  int nd = int(lum_counts.x);
-  for (int i = 0; i < 4; i++) {
-    if (i >= nd) break;
-    float ndl = max(dot(n, lum_dir_dir[i].xyz), 0.0);
-    c += f.albedo * lum_dir_color[i].rgb * (ndl * (i == 0 ? sh0 : 1.0));
-  }
+  // LUM_DIR_LIGHTS is the number of directional lights this frame: a fixed count unrolls.
+#if LUM_DIR_LIGHTS > 0
+  c += f.albedo * lum_dir_color[0].rgb * (max(dot(n, lum_dir_dir[0].xyz), 0.0) * sh0);
+#endif
+#if LUM_DIR_LIGHTS > 1
+  for (int i = 1; i < LUM_DIR_LIGHTS; i++) c += f.albedo * lum_dir_color[i].rgb * max(dot(n, lum_dir_dir[i].xyz), 0.0);
+#endif
 #ifdef LUM_OMNI
   for (int i = 0; i < 4; i++) {
     if (i >= lum_omni_count) break;

@@ -135,14 +135,15 @@ struct Program {
 
 // Features of the main pass compiled into a program rather than tested at run time: the
 // software rasteriser runs both sides of a branch, so a feature that is off must cost nothing.
-enum Variant : int { V_UNSHADED = 1, V_FOG = 2, V_SHADOWS = 4, V_OMNI = 8, V_SOFT_SHADOWS = 16 };
-constexpr int VARIANTS = 32;
+// Bits 5 to 7 hold the number of directional lights (0 to 4).
+enum Variant : int { V_UNSHADED = 1, V_FOG = 2, V_SHADOWS = 4, V_OMNI = 8, V_SOFT_SHADOWS = 16, V_DIR_SHIFT = 5 };
+constexpr int VARIANTS = 32 * 8;
 
 struct MaterialGpu {
   std::uint64_t gen = 0;
   std::string shader;
   std::uint64_t epoch = 0;
-  Program* prog[4 * VARIANTS] = {};  // [skinned + 2 * shadow + 4 * variant]
+  std::unordered_map<int, Program*> prog;  // by skinned + 2 * shadow + 4 * variant
 };
 
 // std140 frame block; members in declaration order of the GLSL block.
@@ -588,6 +589,7 @@ struct Renderer::Impl {
     if (variant & V_SHADOWS) defs += "#define LUM_SHADOWS\n";
     if (variant & V_OMNI) defs += "#define LUM_OMNI\n";
     if (variant & V_SOFT_SHADOWS) defs += "#define LUM_SOFT_SHADOWS\n";
+    defs += "#define LUM_DIR_LIGHTS " + std::to_string((variant >> V_DIR_SHIFT) & 7) + "\n";
     if (std::regex_search(*src, vfn)) defs += "#define LUM_HAS_VERTEX\n";
     if (std::regex_search(*src, ffn)) defs += "#define LUM_HAS_FRAGMENT\n";
     std::string user = "#line 1 1\n" + *src + "\n#line 100000 0\n";
@@ -627,13 +629,14 @@ struct Renderer::Impl {
       mg = g.get();
     }
     int slot = (skinned ? 1 : 0) + (shadow ? 2 : 0) + 4 * (variant & (VARIANTS - 1));
-    if (!mg->prog[slot]) {
+    Program*& slot_prog = mg->prog[slot];
+    if (!slot_prog) {
       const std::string& name = m.shader.empty() ? std::string("standard") : m.shader;
       Program* p = program(name, skinned, shadow, 0, variant);
       if (!p) p = program("standard", skinned, shadow, 0, variant);
-      mg->prog[slot] = p;
+      slot_prog = p;
     }
-    return mg->prog[slot];
+    return slot_prog;
   }
 
   // ---------------------------------------------------------------- uploads
@@ -1095,7 +1098,8 @@ struct Renderer::Impl {
     if (!p) return;
     if (!shadow_pass) {
       int v = (it.mat->unshaded ? V_UNSHADED : 0) | (frame_fog && it.mat->receive_fog ? V_FOG : 0) |
-              (frame_shadows ? V_SHADOWS : 0) | (frame_soft_shadows ? V_SOFT_SHADOWS : 0) | (it.omni_n > 0 ? V_OMNI : 0);
+              (frame_shadows ? V_SHADOWS : 0) | (frame_soft_shadows ? V_SOFT_SHADOWS : 0) | (it.omni_n > 0 ? V_OMNI : 0) |
+              (frame_dir_lights << V_DIR_SHIFT);
       if (v) {
         if (Program* pv = material_program(*it.mat, it.skin != nullptr, false, v)) p = pv;
       }
@@ -1358,6 +1362,7 @@ struct Renderer::Impl {
     set_pass_matrix(vp);
     frame_fog = env.fog_enabled;
     frame_shadows = sun != nullptr;
+    frame_dir_lights = int(dirs.size());
     // Wider than the 2x2 filter of one bilinear comparison: four of them.
     frame_soft_shadows = sun && sun->shadow_blur + sun->angular_size * 0.5f > 1.0f;
     // Main pass.
@@ -1644,6 +1649,7 @@ struct Renderer::Impl {
 
   std::vector<float> split_buf;
   bool frame_fog = false, frame_shadows = false, frame_soft_shadows = false;
+  int frame_dir_lights = 0;
 };
 
 Renderer::Renderer() : impl_(std::make_unique<Impl>()) {
