@@ -40,8 +40,8 @@ void fragment(inout Fragment f) {
 
   // Sun glitter and a cool sky reflection toward the horizon.
   vec3 r = reflect(-f.view_dir, n);
-  float spec = pow(max(dot(r, LIGHT_DIRECTION), 0.0), 90.0);
+  float glint = pow(max(dot(r, LIGHT_DIRECTION), 0.0), 90.0);
   float fresnel = pow(1.0 - max(dot(f.view_dir, n), 0.0), 4.0);
-  f.emission = LIGHT_COLOR * spec * 1.6 * (1.0 - night) * (1.0 - 0.8 * storm)
+  f.emission = LIGHT_COLOR * glint * 1.6 * (1.0 - night) * (1.0 - 0.8 * storm)
              + sky_radiance(r, 0.3) * fresnel * 0.35;
 }
