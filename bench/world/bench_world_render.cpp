@@ -23,6 +23,7 @@
 #include "engine/render/render_server.h"
 #include "engine/render/visual.h"
 #include "tools/world_view/galilee_view.h"
+#include "world/props.h"
 
 namespace lum {
 namespace {
@@ -147,6 +148,15 @@ void profile(const char* level) {
     line("without sun shadows");
     v.sky->apply_quality(level);
     (void)q;
+  }
+  {
+    Props::foliage_material()->set("wind", 0.0f);
+    line("plants without sway");
+    Props::foliage_material()->set("wind", 0.1f);
+    const float scale = render_server().settings.render_scale;
+    render_server().settings.render_scale = 0.5f;
+    line("at render scale 0.5");
+    render_server().settings.render_scale = scale;
   }
   auto hide = [&](const char* what, const std::function<bool(Node*)>& pick) {
     std::vector<std::pair<VisualInstance3D*, bool>> saved;
