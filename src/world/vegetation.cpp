@@ -181,9 +181,8 @@ void Vegetation::process(double) {
     MultiMesh& mm = *node->multimesh;
     const float range = node->visibility_range_end;
     if (range <= 0.0f) continue;
-    const AABB box = node->global_aabb();
-    const vec3 c = box.valid ? box.center() : node->global_position();
-    const float d = glm::length(vec2(c.x - eye.x, c.z - eye.z));
+    // Measured to the cell's middle, which thinning does not move (the bounds' centre would).
+    const float d = glm::length(r.centre - vec2(eye.x, eye.z));
     const float f = std::clamp(1.0f - 0.8f * (d - 0.25f * range) / (0.75f * range), 0.2f, 1.0f);
     const float stepped = std::ceil(f * 8.0f) / 8.0f;
     const int count = stepped >= 1.0f ? -1 : int(std::ceil(stepped * float(mm.instance_count())));
@@ -193,8 +192,8 @@ void Vegetation::process(double) {
   }
 }
 
-void Vegetation::_range(VisualInstance3D* node, float base, Kind kind) {
-  ranged_.push_back({node, base, kind});
+void Vegetation::_range(VisualInstance3D* node, float base, Kind kind, vec2 centre) {
+  ranged_.push_back({node, base, kind, centre});
   node->visibility_range_end = base * mult_.of(kind);
 }
 
@@ -441,7 +440,7 @@ Task<void> Vegetation::_grass(LoadProgress progress) {
       auto* node = add<MultiMeshInstance3D>(name, mm);
       node->cast_shadows = false;
       node->visibility_range_end_margin = 8.0f;
-      _range(node, 75.0f, Kind::grass);
+      _range(node, 75.0f, Kind::grass, vec2(x0, z0) + vec2(0.5f * float(GRASS_CHUNK)));
       placed_.push_back({node, std::move(at), GRASS_MARGIN});
       if (++nodes % 40 == 0) {
         if (progress) progress(0.72f + 0.14f * float(cz * 20 + cx) / 400.0f, "Semeando a relva...");

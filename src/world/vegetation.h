@@ -124,6 +124,7 @@ class Vegetation : public Node3D {
     Weak<VisualInstance3D> node;
     float base = 0.0f;
     Kind kind = Kind::tree;
+    vec2 centre{0.0f};  // grass: the middle of its cell
   };
 
   bool _excluded(float x, float z, float margin) const;
@@ -133,7 +134,7 @@ class Vegetation : public Node3D {
   void _rock_collider(float x, float h, float z, float r);
   void _rock(float x, float h, float z, float angle, bool desert);
   void _flush_groups();
-  void _range(VisualInstance3D* node, float base, Kind kind);
+  void _range(VisualInstance3D* node, float base, Kind kind, vec2 centre = vec2(0.0f));
   void _trees();
   void _water_plants();
   Task<void> _grass(LoadProgress progress);
