@@ -74,6 +74,15 @@ int main(int argc, char** argv) {
   v->sky->set_storm(0.0f, 100.0f);
   v->run(0.2);
 
+  // The lake from the Capernaum shore.
+  v->sky->set_time(16.0);
+  {
+    const vec2 c = v->world->place_xz("cafarnaum");
+    v->look(v->world->ground(c.x + 20.0f, c.y + 8.0f) + vec3(0.0f, 3.0f, 0.0f), vec3(75.0f, 0.0f, -110.0f));
+  }
+  v->run(0.1);
+  ok &= shot(renderer, *v, out + "/lake_shore.png");
+
   vec3 patch;
   const vec3 grove = olive_grove(*v, &patch);
   v->sky->set_time(9.5);
