@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/render/serial.h"
 
 namespace lum {
 
@@ -48,6 +49,7 @@ class Texture {
   // Call after editing the image's pixels in place.
   void changed() { ++version_; }
   std::uint64_t version() const { return version_; }
+  std::uint64_t serial() const { return serial_.value(); }
 
   TextureFilter filter = TextureFilter::LinearMipmap;
   bool repeat = true;
@@ -59,6 +61,7 @@ class Texture {
  private:
   std::shared_ptr<Image> image_;
   std::uint64_t version_ = 1;
+  Serial serial_;
 };
 
 }  // namespace lum

@@ -12,6 +12,7 @@
 
 #include "engine/core/math.h"
 #include "engine/render/image.h"
+#include "engine/render/serial.h"
 
 namespace lum {
 
@@ -71,6 +72,9 @@ class Material {
   // Bumped on every uniform change (the renderer refreshes cached state).
   std::uint64_t version() const { return version_; }
   void changed() { ++version_; }
+  // Unique to this material (a copy or duplicate gets its own); the version alone does not
+  // tell two materials apart.
+  std::uint64_t serial() const { return serial_.value(); }
 
   std::shared_ptr<Material> duplicate() const {
     auto m = std::make_shared<Material>(*this);
@@ -83,6 +87,7 @@ class Material {
  private:
   std::map<std::string, UniformValue> uniforms_;
   std::uint64_t version_ = 1;
+  Serial serial_;
 };
 
 }  // namespace lum

@@ -13,6 +13,7 @@
 #include <glm/gtc/type_precision.hpp>
 
 #include "engine/core/math.h"
+#include "engine/render/serial.h"
 
 namespace lum {
 
@@ -66,6 +67,7 @@ class Mesh {
   // Call after editing arrays so that bounds and GPU copies refresh.
   void changed();
   std::uint64_t version() const { return version_; }
+  std::uint64_t serial() const { return serial_.value(); }
   // The first surface's material, or null.
   std::shared_ptr<Material> material() const { return surfaces.empty() ? nullptr : surfaces[0].material; }
   void set_material(std::shared_ptr<Material> m) {
@@ -78,6 +80,7 @@ class Mesh {
   mutable AABB aabb_;
   mutable bool aabb_dirty_ = true;
   std::uint64_t version_ = 1;
+  Serial serial_;
 };
 
 }  // namespace lum

@@ -82,6 +82,7 @@ class MultiMesh {
     aabb_dirty_ = true;
   }
   std::uint64_t version() const { return version_; }
+  std::uint64_t serial() const { return serial_.value(); }
 
   mutable std::shared_ptr<void> gpu;  // backend cache
 
@@ -89,6 +90,7 @@ class MultiMesh {
   mutable AABB aabb_;
   mutable bool aabb_dirty_ = true;
   std::uint64_t version_ = 1;
+  Serial serial_;
 };
 
 class MultiMeshInstance3D : public VisualInstance3D {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
 #include "engine/core/scene_tree.h"
 #include "engine/render/camera.h"
@@ -212,6 +213,66 @@ TEST_F(GlRender, VisibilityEndIsMeasuredToTheBoundsCentreWithHysteresis) {
   look(vec3(0, 0, -12.0f), vec3(0, 0, 0));
   draw();
   EXPECT_EQ(render_server().stats.objects, 0u);
+}
+
+TEST_F(GlRender, AMaterialMadeWhereAFreedOneLayDrawsWithItsOwnValues) {
+  // The replacement takes the very storage of the freed one, with the same version number.
+  std::optional<Material> slot;
+  slot.emplace();
+  auto borrowed = [&] { return std::shared_ptr<Material>(&*slot, [](Material*) {}); };
+  auto* quad = root_->add<MeshInstance3D>("Quad", make_quad_mesh(vec2(4.0f)));
+  slot->albedo = Color(1, 0, 0, 1);
+  slot->unshaded = true;
+  quad->material_override = borrowed();
+  look(vec3(0, 0, 3), vec3(0));
+  Color c = draw().get_pixel(W / 2, H / 2);
+  ASSERT_GT(c.r, 0.6f);
+  ASSERT_LT(c.b, 0.2f);
+
+  quad->material_override.reset();
+  slot.reset();
+  slot.emplace();
+  slot->albedo = Color(0, 0, 1, 1);
+  slot->unshaded = true;
+  quad->material_override = borrowed();
+  c = draw().get_pixel(W / 2, H / 2);
+  EXPECT_LT(c.r, 0.2f);
+  EXPECT_GT(c.b, 0.6f);
+  quad->material_override.reset();
+
+  // A copy is a material of its own too.
+  auto red = flat(Color(1, 0, 0, 1), true);
+  quad->material_override = red;
+  draw();
+  auto blue = red->duplicate();
+  blue->albedo = Color(0, 0, 1, 1);
+  quad->material_override = blue;
+  c = draw().get_pixel(W / 2, H / 2);
+  EXPECT_LT(c.r, 0.2f);
+  EXPECT_GT(c.b, 0.6f);
+}
+
+TEST_F(GlRender, AMeshCopiedAfterItsFirstDrawKeepsItsOwnShape) {
+  // The copy starts with the original's cached buffers; both are then changed once, so their
+  // versions agree while their shapes differ.
+  auto big = std::make_shared<Mesh>(*make_quad_mesh(vec2(4.0f)));
+  auto* quad = root_->add<MeshInstance3D>("Quad", big);
+  quad->material_override = flat(Color(1, 0, 0, 1), true);
+  look(vec3(0, 0, 3), vec3(0));
+  draw();
+  auto small = std::make_shared<Mesh>(*big);
+  for (vec3& p : small->surfaces[0].positions) p *= 0.1f;
+  small->changed();
+  big->changed();
+  auto red = [](Color c) { return c.r > c.b + 0.4f; };
+  const vec3 corner(1.0f, 1.0f, 0);
+  quad->mesh = small;
+  Image img = draw();
+  EXPECT_TRUE(red(img.get_pixel(W / 2, H / 2)));
+  EXPECT_FALSE(red(at(img, corner)));
+  quad->mesh = big;
+  img = draw();
+  EXPECT_TRUE(red(at(img, corner))) << "the big quad drew at the small one's size";
 }
 
 TEST_F(GlRender, RenderScaleKeepsTheOutputSizeAndAnInterfaceHookDrawsAtFullSize) {

@@ -71,8 +71,10 @@ struct GpuSurface {
   std::size_t triangles = 0;
 };
 
+// Each GPU copy records the serial of the object it was made for: a copied object shares the
+// cache pointer until its first draw, and must not take the original's buffers for its own.
 struct MeshGpu {
-  std::uint64_t gen = 0, version = 0;
+  std::uint64_t gen = 0, owner = 0, version = 0;
   std::vector<GpuSurface> surfaces;
   ~MeshGpu() {
     if (!gl_usable(gen)) return;
@@ -85,7 +87,7 @@ struct MeshGpu {
 };
 
 struct TexGpu {
-  std::uint64_t gen = 0, version = 0;
+  std::uint64_t gen = 0, owner = 0, version = 0;
   GLuint tex = 0;
   ~TexGpu() {
     if (gl_usable(gen) && tex) glDeleteTextures(1, &tex);
@@ -93,10 +95,11 @@ struct TexGpu {
 };
 
 struct MultiGpu {
-  std::uint64_t gen = 0, version = 0;
+  std::uint64_t gen = 0, owner = 0, version = 0;
   GLuint vbo = 0;
   std::size_t count = 0;
   const MeshGpu* mesh_gpu = nullptr;
+  std::uint64_t mesh_serial = 0;
   std::uint64_t mesh_version = 0;
   std::vector<GLuint> vaos;
   ~MultiGpu() {
@@ -124,7 +127,7 @@ struct Program {
   GLint u_model = -1, u_billboard = -1, u_unshaded = -1, u_fog_on = -1, u_omni_count = -1, u_omni_pos = -1,
         u_omni_color = -1, u_sky_equirect = -1, u_sky_energy = -1;
   std::vector<UniformInfo> user;
-  const Material* last_mat = nullptr;
+  std::uint64_t last_mat = 0;  // serial of the material whose values the program holds
   std::uint64_t last_ver = 0;
   std::uint64_t last_epoch = 0;
   int cur_billboard = -1, cur_unshaded = -1, cur_fog = -1, cur_omni = -1;
@@ -643,9 +646,10 @@ struct Renderer::Impl {
   GLuint texture(const Texture* t) {
     if (!t || !t->image() || t->image()->empty()) return white_tex;
     auto* g = static_cast<TexGpu*>(t->gpu.get());
-    if (!g || g->gen != g_generation) {
+    if (!g || g->gen != g_generation || g->owner != t->serial()) {
       auto ng = std::make_shared<TexGpu>();
       ng->gen = g_generation;
+      ng->owner = t->serial();
       glGenTextures(1, &ng->tex);
       t->gpu = ng;
       g = ng.get();
@@ -703,9 +707,10 @@ struct Renderer::Impl {
 
   MeshGpu* mesh_gpu(const Mesh& m) {
     auto* g = static_cast<MeshGpu*>(m.gpu.get());
-    if (!g || g->gen != g_generation) {
+    if (!g || g->gen != g_generation || g->owner != m.serial()) {
       auto ng = std::make_shared<MeshGpu>();
       ng->gen = g_generation;
+      ng->owner = m.serial();
       m.gpu = ng;
       g = ng.get();
     }
@@ -773,9 +778,10 @@ struct Renderer::Impl {
   MultiGpu* multi_gpu(const MultiMesh& mm, bool world_space_particles) {
     (void)world_space_particles;
     auto* g = static_cast<MultiGpu*>(mm.gpu.get());
-    if (!g || g->gen != g_generation) {
+    if (!g || g->gen != g_generation || g->owner != mm.serial()) {
       auto ng = std::make_shared<MultiGpu>();
       ng->gen = g_generation;
+      ng->owner = mm.serial();
       glGenBuffers(1, &ng->vbo);
       mm.gpu = ng;
       g = ng.get();
@@ -807,7 +813,8 @@ struct Renderer::Impl {
       if (n) glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(n * sizeof(PackedInstance)), inst_buf.data());
       g->count = n;
     }
-    if (g->mesh_gpu != mg || g->mesh_version != mg->version || g->vaos.size() != mg->surfaces.size()) {
+    if (g->mesh_gpu != mg || g->mesh_serial != mm.mesh->serial() || g->mesh_version != mg->version ||
+        g->vaos.size() != mg->surfaces.size()) {
       glBindVertexArray(0);
       st_vao = 0;
       if (!g->vaos.empty()) glDeleteVertexArrays(GLsizei(g->vaos.size()), g->vaos.data());
@@ -820,6 +827,7 @@ struct Renderer::Impl {
       }
       glBindVertexArray(0);
       g->mesh_gpu = mg;
+      g->mesh_serial = mm.mesh->serial();
       g->mesh_version = mg->version;
     }
     return g;
@@ -929,7 +937,7 @@ struct Renderer::Impl {
   }
 
   void bind_material(Program& p, const Material& m) {
-    if (p.last_mat == &m && p.last_ver == m.version() && p.last_epoch == epoch) {
+    if (p.last_mat == m.serial() && p.last_ver == m.version() && p.last_epoch == epoch) {
       // Uniforms live in the program, but texture units are shared: bind those again.
       for (const UniformInfo& u : p.user) {
         if (u.unit >= 0) apply_uniform(u, p.standard && u.name == "albedo_texture" ? nullptr : m.get(u.name));
@@ -940,7 +948,7 @@ struct Renderer::Impl {
       }
       return;
     }
-    p.last_mat = &m;
+    p.last_mat = m.serial();
     p.last_ver = m.version();
     p.last_epoch = epoch;
     if (p.standard) {
@@ -1108,7 +1116,7 @@ struct Renderer::Impl {
     const Material& m = *it.mat;
     if (it.label) {
       const Label3D& lb = *it.label;
-      p->last_mat = nullptr;  // label values are per object
+      p->last_mat = 0;  // label values are per object
       for (const UniformInfo& u : p->user) {
         UniformValue v;
         if (u.name == "font_atlas") v = FontAtlas::default_font()->texture();
