@@ -25,6 +25,10 @@ class VisualInstance3D : public Node3D {
   // Bounds in the node's own space.
   virtual AABB local_aabb() const = 0;
   AABB global_aabb() const { return local_aabb().transformed(global_transform()); }
+  std::uint64_t serial() const { return serial_.value(); }
+
+ private:
+  Serial serial_;
 };
 
 // Joint matrices of a skinned mesh: for each joint, its current transform times its inverse

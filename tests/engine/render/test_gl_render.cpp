@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <optional>
+#include <vector>
 
 #include "engine/core/scene_tree.h"
 #include "engine/render/camera.h"
@@ -273,6 +274,39 @@ TEST_F(GlRender, AMeshCopiedAfterItsFirstDrawKeepsItsOwnShape) {
   quad->mesh = big;
   img = draw();
   EXPECT_TRUE(red(at(img, corner))) << "the big quad drew at the small one's size";
+}
+
+// A box node that always lives in the same storage, as a new node may at a freed one's address.
+struct BoxInOneSpot : MeshInstance3D {
+  using MeshInstance3D::MeshInstance3D;
+  static void* operator new(std::size_t n) {
+    static std::vector<std::max_align_t> mem(n / sizeof(std::max_align_t) + 1);
+    return mem.data();
+  }
+  static void operator delete(void*) {}
+};
+
+TEST_F(GlRender, ANewObjectInsideTheVisibilityMarginStartsShown) {
+  // A node hidden past its end distance is freed; a new one takes its place inside the margin.
+  // It has never been hidden, so it draws.
+  auto add = [&] {
+    auto* mi = root_->add<BoxInOneSpot>("Box", make_box_mesh());
+    mi->material_override = flat(Color(1, 1, 1, 1), true);
+    mi->visibility_range_end = 10.0f;
+    mi->visibility_range_end_margin = 2.0f;
+    return mi;
+  };
+  MeshInstance3D* old = add();
+  look(vec3(0, 0, 10.5f), vec3(0));
+  draw();
+  look(vec3(0, 0, 9.0f), vec3(0));
+  draw();
+  ASSERT_EQ(render_server().stats.objects, 0u);
+  root_->remove_child(old);
+  ASSERT_EQ(add(), old);
+  draw();
+  EXPECT_EQ(render_server().stats.objects, 1u);
+  root_->remove_child(old);
 }
 
 TEST_F(GlRender, RenderScaleKeepsTheOutputSizeAndAnInterfaceHookDrawsAtFullSize) {

@@ -335,7 +335,7 @@ struct Renderer::Impl {
   std::vector<float> fbuf;
   std::vector<int> ibuf;
   std::vector<PackedInstance> inst_buf;
-  std::unordered_map<const VisualInstance3D*, bool> range_hidden;
+  std::unordered_map<std::uint64_t, bool> range_hidden;  // by node serial, which no later node reuses
   FrameBlock fb{};
 
   // ---- GL state cache
@@ -995,7 +995,7 @@ struct Renderer::Impl {
       // Visibility end distance with hysteresis, measured to the bounds' centre.
       if (v->visibility_range_end > 0.0f) {
         float d = glm::length(box.center() - cam_pos);
-        bool& hidden = range_hidden[v];
+        bool& hidden = range_hidden[v->serial()];
         hidden = visibility_range_hidden(hidden, d, v->visibility_range_end, v->visibility_range_end_margin);
         if (hidden) continue;
       }
@@ -1267,7 +1267,8 @@ struct Renderer::Impl {
     if (root && cam) collect(root);
     // Forget range state of objects no longer drawn, so the table does not grow without end.
     if (frame % 600 == 0) {
-      std::unordered_set<const VisualInstance3D*> live(visuals.begin(), visuals.end());
+      std::unordered_set<std::uint64_t> live;
+      for (const VisualInstance3D* v : visuals) live.insert(v->serial());
       for (auto it = range_hidden.begin(); it != range_hidden.end();) it = live.count(it->first) ? std::next(it) : range_hidden.erase(it);
     }
 
