@@ -49,6 +49,10 @@ void Label3D::rebuild() const {
         start = i + 1;
       }
     }
+    struct Quad {
+      vec2 p0, p1, uv0, uv1;  // bottom-left and top-right; atlas top-left and bottom-right
+    };
+    std::vector<Quad> quads;
     float total_h = line_h * float(lines.size());
     float y_top = total_h * 0.5f;  // atlas pixels, y up
     for (std::size_t li = 0; li < lines.size(); ++li) {
@@ -65,18 +69,25 @@ void Label3D::rebuild() const {
         if (g->size.x > 0) {
           float x0 = pen + g->offset.x, x1 = x0 + g->size.x;
           float y0 = baseline - g->offset.y, y1 = y0 - g->size.y;  // top, bottom
-          auto base = std::uint32_t(s.positions.size());
-          vec3 n(0, 0, 1);
-          s.positions.insert(s.positions.end(), {vec3(x0, y1, 0) * k, vec3(x1, y1, 0) * k, vec3(x1, y0, 0) * k,
-                                                 vec3(x0, y0, 0) * k});
-          s.normals.insert(s.normals.end(), {n, n, n, n});
-          s.uvs.insert(s.uvs.end(), {vec2(g->uv0.x, g->uv1.y), vec2(g->uv1.x, g->uv1.y), vec2(g->uv1.x, g->uv0.y),
-                                     vec2(g->uv0.x, g->uv0.y)});
-          s.colors.insert(s.colors.end(), 4, Color(1.0f));
-          add_triangle_cw(s, base, base + 1, base + 2);
-          add_triangle_cw(s, base, base + 2, base + 3);
+          quads.push_back({vec2(x0, y1) * k, vec2(x1, y0) * k, g->uv0, g->uv1});
         }
         pen += g->advance + (i + 1 < b ? font->kerning(cps[i], cps[i + 1]) : 0.0f);
+      }
+    }
+    // Every outline first, then every fill (vertex red 0 and 1): a letter's outline reaches
+    // over its neighbours, and drawn in turn it would cover the fill of the letter before.
+    for (float layer : {0.0f, 1.0f}) {
+      for (const Quad& q : quads) {
+        auto base = std::uint32_t(s.positions.size());
+        vec3 n(0, 0, 1);
+        s.positions.insert(s.positions.end(), {vec3(q.p0.x, q.p0.y, 0), vec3(q.p1.x, q.p0.y, 0),
+                                               vec3(q.p1.x, q.p1.y, 0), vec3(q.p0.x, q.p1.y, 0)});
+        s.normals.insert(s.normals.end(), {n, n, n, n});
+        s.uvs.insert(s.uvs.end(), {vec2(q.uv0.x, q.uv1.y), vec2(q.uv1.x, q.uv1.y), vec2(q.uv1.x, q.uv0.y),
+                                   vec2(q.uv0.x, q.uv0.y)});
+        s.colors.insert(s.colors.end(), 4, Color(layer, layer, layer, 1.0f));
+        add_triangle_cw(s, base, base + 1, base + 2);
+        add_triangle_cw(s, base, base + 2, base + 3);
       }
     }
   }

@@ -309,6 +309,31 @@ TEST_F(GlRender, ANewObjectInsideTheVisibilityMarginStartsShown) {
   root_->remove_child(old);
 }
 
+TEST_F(GlRender, ALabelsNextLetterDoesNotPaintItsOutlineOverTheLetterBefore) {
+  // Green letters outlined in black on a black sky: the fill of "on" is that of "o" and "n" apart.
+  env_->sky_top_color = env_->sky_horizon_color = Color(0, 0, 0, 1);
+  env_->ambient_color = Color(0, 0, 0, 1);
+  auto* label = root_->add<Label3D>("Label");
+  label->modulate = Color(0, 1, 0, 1);
+  label->set_font_size(24.0f);
+  label->set_pixel_size(0.02f);
+  look(vec3(0, 0, 3), vec3(0));
+  auto fill_of = [&](const char* text, const char* png) {
+    label->set_text(text);
+    Image img = draw();
+    img.save_png(std::string(LUM_TEST_BINARY_DIR) + "/" + png);
+    int n = 0;
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x) n += img.get_pixel(x, y).g > 0.3f;
+    return n;
+  };
+  const int o = fill_of("o", "label_o.png"), n = fill_of("n", "label_n.png");
+  ASSERT_GT(o, 50);
+  ASSERT_GT(n, 50);
+  EXPECT_GT(fill_of("on", "label_on.png"), int(0.97f * float(o + n)));
+  fill_of("noe joao pastor", "label_words.png");
+}
+
 TEST_F(GlRender, RenderScaleKeepsTheOutputSizeAndAnInterfaceHookDrawsAtFullSize) {
   auto* box = root_->add<MeshInstance3D>("Box", make_box_mesh());
   box->material_override = flat(Color(0, 1, 0, 1), true);

@@ -384,11 +384,12 @@ void fragment(inout Fragment f) {
 #ifdef FRAGMENT_STAGE
   float d = (texture(font_atlas, f.uv).r * 255.0 - 128.0) / 12.8;  // atlas pixels, positive inside
   float w = max(fwidth(d) * 0.75, 0.05);
+  // Each glyph is drawn twice, outlines before fills: vertex red 0 is the outline layer, 1 the fill.
+  float layer = f.color.r;
   float fill = smoothstep(-w, w, d);
   float outl = outline_px > 0.0 ? smoothstep(-w, w, d + outline_px) : 0.0;
-  vec3 c = mix(outline_color.rgb, fill_color.rgb, fill);
-  f.albedo = srgb_to_linear(c);
-  f.alpha = max(fill * fill_color.a, outl * outline_color.a);
+  f.albedo = srgb_to_linear(mix(outline_color.rgb, fill_color.rgb, layer));
+  f.alpha = mix(outl * outline_color.a, fill * fill_color.a, layer);
 #endif
 }
 )GLSL";
