@@ -334,6 +334,45 @@ TEST_F(GlRender, ALabelsNextLetterDoesNotPaintItsOutlineOverTheLetterBefore) {
   fill_of("noe joao pastor", "label_words.png");
 }
 
+TEST_F(GlRender, AFrameDrawnStraightToTheOutputMatchesOneThroughTheFloatImage) {
+  // Without glow, occlusion or anything transparent in view the frame skips the float image and
+  // each program tone maps its own pixels; a hidden transparent quad sends it the long way.
+  env_->adjustments_enabled = true;
+  env_->adjustment_contrast = 1.2f;
+  env_->adjustment_saturation = 0.8f;
+  env_->tonemap_exposure = 1.3f;
+  auto* ground = root_->add<MeshInstance3D>("Ground", make_plane_mesh(vec2(20.0f)));
+  ground->material_override = flat(Color(0.4f, 0.7f, 0.3f, 1));
+  auto* box = root_->add<MeshInstance3D>("Box", make_box_mesh());
+  box->material_override = flat(Color(0.9f, 0.3f, 0.1f, 1));
+  box->set_position(vec3(0, 0.5f, 0));
+  auto* sun = root_->add<DirectionalLight3D>("Sun");
+  sun->set_rotation_degrees(vec3(-50, 30, 0));
+  sun->energy = 2.0f;  // bright enough for the filmic shoulder
+  look(vec3(0, 2, 4), vec3(0, 0.5f, 0));
+  Image direct = draw();
+  const std::size_t direct_calls = render_server().stats.draw_calls;
+
+  auto glass = flat(Color(1, 1, 1, 0.5f));
+  glass->blend = BlendMode::Alpha;
+  auto* hidden = root_->add<MeshInstance3D>("Hidden", make_quad_mesh(vec2(0.2f)));
+  hidden->material_override = glass;
+  hidden->set_position(vec3(0, 0.5f, -0.2f));  // inside the box
+  Image full = draw();
+  EXPECT_EQ(render_server().stats.draw_calls, direct_calls + 2) << "the quad and the composite pass";
+  float worst = 0.0f;
+  for (int y = 0; y < H; ++y) {
+    for (int x = 0; x < W; ++x) {
+      Color a = direct.get_pixel(x, y), b = full.get_pixel(x, y);
+      for (int k = 0; k < 3; ++k) worst = std::max(worst, std::abs(a[k] - b[k]));
+    }
+  }
+  EXPECT_LE(worst, 3.0f / 255.0f) << worst * 255.0f;
+  Color sky = direct.get_pixel(W / 2, 2), lit = at(direct, vec3(0, 0.5f, 0.5f));
+  EXPECT_GT(sky.b, sky.r);
+  EXPECT_GT(lit.r, lit.b + 0.3f);
+}
+
 TEST_F(GlRender, RenderScaleKeepsTheOutputSizeAndAnInterfaceHookDrawsAtFullSize) {
   auto* box = root_->add<MeshInstance3D>("Box", make_box_mesh());
   box->material_override = flat(Color(0, 1, 0, 1), true);

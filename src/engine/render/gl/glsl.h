@@ -30,6 +30,8 @@ layout(std140) uniform LumFrame {
   vec4 lum_main_light;      // xyz toward the first directional light, w 1 when there is one
   vec4 lum_main_color;      // rgb colour times energy
   vec4 lum_ambient_cube[6]; // sky light reaching surfaces facing +x, -x, +y, -y, +z, -z
+  vec4 lum_tonemap;         // x exposure, y 1 / filmic white (frames drawn straight to the output)
+  vec4 lum_adjust;          // brightness, contrast, saturation
 };
 layout(std140) uniform LumPass {
   mat4 lum_pass_view_projection;
@@ -203,7 +205,6 @@ layout(location = 9) in vec4 a_inst_color;
 layout(location = 10) in vec4 a_inst_custom;
 uniform mat4 lum_model;
 uniform mat3 lum_model_cofactor;
-uniform int lum_billboard;
 #ifdef SKINNED
 layout(std140) uniform LumSkin { mat4 lum_joints[128]; };
 #endif
@@ -234,18 +235,19 @@ void main() {
   v.local_position = lp;
   v.model = model;
   v.origin = (lum_model * inst[3]).xyz;
-  if (lum_billboard != 0) {
-    vec3 sc = vec3(length(model[0].xyz), length(model[1].xyz), length(model[2].xyz));
-    v.position = v.origin + INV_VIEW[0].xyz * (lp.x * sc.x) + INV_VIEW[1].xyz * (lp.y * sc.y) + INV_VIEW[2].xyz * (lp.z * sc.z);
-    v.normal = INV_VIEW[2].xyz;
-  } else {
-    v.position = (lum_model * (inst * vec4(lp, 1.0))).xyz;
-    // Cofactor matrices turn normals as the inverse transpose does, up to length, without a
-    // division; the object's own one comes from the CPU.
-    mat3 im = mat3(inst);
-    mat3 icof = mat3(cross(im[1], im[2]), cross(im[2], im[0]), cross(im[0], im[1]));
-    v.normal = normalize(lum_model_cofactor * (icof * ln));
-  }
+  // Billboards are a variant, not a branch: the software rasteriser would run both sides.
+#ifdef LUM_BILLBOARD
+  vec3 sc = vec3(length(model[0].xyz), length(model[1].xyz), length(model[2].xyz));
+  v.position = v.origin + INV_VIEW[0].xyz * (lp.x * sc.x) + INV_VIEW[1].xyz * (lp.y * sc.y) + INV_VIEW[2].xyz * (lp.z * sc.z);
+  v.normal = INV_VIEW[2].xyz;
+#else
+  v.position = (lum_model * (inst * vec4(lp, 1.0))).xyz;
+  // Cofactor matrices turn normals as the inverse transpose does, up to length, without a
+  // division; the object's own one comes from the CPU.
+  mat3 im = mat3(inst);
+  mat3 icof = mat3(cross(im[1], im[2]), cross(im[2], im[0]), cross(im[0], im[1]));
+  v.normal = normalize(lum_model_cofactor * (icof * ln));
+#endif
   v.color = a_color * a_inst_color;
   v.uv = a_uv;
   v.instance_color = a_inst_color;
@@ -314,8 +316,37 @@ void main() {
 #ifdef LUM_FOG
   col = apply_fog(col, f.world_position);
 #endif
+#ifdef LUM_TONEMAP
+  col = lum_display(col, lum_tonemap.x, lum_tonemap.y, lum_adjust.xyz);
+#endif
   o_color = vec4(col, f.alpha);
 #endif
+}
+)GLSL";
+
+// Filmic tone mapping, the sRGB curve and the colour adjustments: the composite pass applies
+// them to the float image, and frames drawn straight to the 8-bit output apply them per pixel
+// in the material and sky programs (LUM_TONEMAP, LUM_ADJUST), with the same result.
+inline constexpr const char* DISPLAY = R"GLSL(
+vec3 lum_filmic_curve(vec3 x) {
+  const float A = 0.22, B = 0.30, C = 0.10, D = 0.20, E = 0.01, F = 0.30;
+  return ((x * (A * x + C * B) + D * E) / (x * (A * x + B) + D * F)) - E / F;
+}
+// exposure, 1 / filmic_curve(white * bias) from the CPU, brightness/contrast/saturation.
+vec3 lum_display(vec3 c, float exposure, float white_scale, vec3 adjust) {
+  const float bias = 2.0;
+  c = lum_filmic_curve(max(c * exposure, vec3(0.0)) * bias) * white_scale;
+  // A close fit of the sRGB curve (pow is dear on the software rasteriser).
+  c = clamp(c, 0.0, 1.0);
+  vec3 s1 = sqrt(c), s2 = sqrt(s1), s3 = sqrt(s2);
+  c = max(0.662002687 * s1 + 0.684122060 * s2 - 0.323583601 * s3 - 0.0225411470 * c, vec3(0.0));
+#ifdef LUM_ADJUST
+  c *= adjust.x;
+  c = mix(vec3(0.5), c, adjust.y);
+  float l = dot(c, vec3(0.299, 0.587, 0.114));
+  c = mix(vec3(l), c, adjust.z);
+#endif
+  return clamp(c, 0.0, 1.0);
 }
 )GLSL";
 
@@ -336,17 +367,19 @@ inline constexpr const char* SKY_FRAGMENT_MAIN = R"GLSL(
 in vec2 v_uv;
 in vec3 v_dir;
 layout(location = 0) out vec4 o_color;
-uniform int lum_sky_equirect;  // 1: draw the radiance map (uv = longitude, latitude)
 uniform float lum_sky_energy;
 void main() {
-  vec3 dir;
-  if (lum_sky_equirect != 0) {
-    float phi = (v_uv.x - 0.5) * 2.0 * PI, th = v_uv.y * PI;
-    dir = vec3(sin(th) * sin(phi), cos(th), sin(th) * cos(phi));
-  } else {
-    dir = normalize(v_dir);
-  }
-  o_color = vec4(max(sky(dir), vec3(0.0)) * lum_sky_energy, 1.0);
+#ifdef LUM_SKY_EQUIRECT  // the radiance map (uv = longitude, latitude)
+  float phi = (v_uv.x - 0.5) * 2.0 * PI, th = v_uv.y * PI;
+  vec3 dir = vec3(sin(th) * sin(phi), cos(th), sin(th) * cos(phi));
+#else
+  vec3 dir = normalize(v_dir);
+#endif
+  vec3 c = max(sky(dir), vec3(0.0)) * lum_sky_energy;
+#ifdef LUM_TONEMAP
+  c = lum_display(c, lum_tonemap.x, lum_tonemap.y, lum_adjust.xyz);
+#endif
+  o_color = vec4(c, 1.0);
 }
 )GLSL";
 
@@ -523,19 +556,6 @@ uniform float u_white_scale;  // 1 / filmic_curve(white * bias), from the CPU
 uniform vec3 u_adjust;  // brightness, contrast, saturation
 // Compiled in or out (AO, GLOW, ADJUST, EXACT: the 3D pass is at full size, no filtering):
 // the software rasteriser would pay for a branch on a uniform even when it is off.
-vec3 filmic_curve(vec3 x) {
-  const float A = 0.22, B = 0.30, C = 0.10, D = 0.20, E = 0.01, F = 0.30;
-  return ((x * (A * x + C * B) + D * E) / (x * (A * x + B) + D * F)) - E / F;
-}
-vec3 filmic(vec3 c) {
-  const float bias = 2.0;
-  return filmic_curve(c * bias) * u_white_scale;
-}
-vec3 to_srgb(vec3 c) {  // a close fit of the sRGB curve (pow is dear on the software rasteriser)
-  c = clamp(c, 0.0, 1.0);
-  vec3 s1 = sqrt(c), s2 = sqrt(s1), s3 = sqrt(s2);
-  return max(0.662002687 * s1 + 0.684122060 * s2 - 0.323583601 * s3 - 0.0225411470 * c, vec3(0.0));
-}
 void main() {
 #ifdef EXACT
   vec3 c = texelFetch(u_color, ivec2(gl_FragCoord.xy), 0).rgb;
@@ -550,15 +570,8 @@ void main() {
 #ifdef GLOW
   c += texture(u_glow, v_uv).rgb * u_glow_intensity;
 #endif
-  c = filmic(max(c * u_exposure, vec3(0.0)));
-  c = to_srgb(c);
-#ifdef ADJUST
-  c *= u_adjust.x;
-  c = mix(vec3(0.5), c, u_adjust.y);
-  float l = dot(c, vec3(0.299, 0.587, 0.114));
-  c = mix(vec3(l), c, u_adjust.z);
-#endif
-  o = vec4(clamp(c, 0.0, 1.0), 1.0);
+  c = lum_display(c, u_exposure, u_white_scale, u_adjust);
+  o = vec4(c, 1.0);
 }
 )GLSL";
 

@@ -124,13 +124,13 @@ struct Program {
   bool ok = false;
   bool standard = false;
   GLint u_model_cofactor = -1;
-  GLint u_model = -1, u_billboard = -1, u_unshaded = -1, u_fog_on = -1, u_omni_count = -1, u_omni_pos = -1,
-        u_omni_color = -1, u_sky_equirect = -1, u_sky_energy = -1;
+  GLint u_model = -1, u_unshaded = -1, u_fog_on = -1, u_omni_count = -1, u_omni_pos = -1,
+        u_omni_color = -1, u_sky_energy = -1;
   std::vector<UniformInfo> user;
   std::uint64_t last_mat = 0;  // serial of the material whose values the program holds
   std::uint64_t last_ver = 0;
   std::uint64_t last_epoch = 0;
-  int cur_billboard = -1, cur_unshaded = -1, cur_fog = -1, cur_omni = -1;
+  int cur_unshaded = -1, cur_fog = -1, cur_omni = -1;
   ~Program() {
     if (g_alive && id) glDeleteProgram(id);
   }
@@ -138,9 +138,14 @@ struct Program {
 
 // Features of the main pass compiled into a program rather than tested at run time: the
 // software rasteriser runs both sides of a branch, so a feature that is off must cost nothing.
-// Bits 5 to 7 hold the number of directional lights (0 to 4).
-enum Variant : int { V_UNSHADED = 1, V_FOG = 2, V_SHADOWS = 4, V_OMNI = 8, V_SOFT_SHADOWS = 16, V_DIR_SHIFT = 5 };
-constexpr int VARIANTS = 32 * 8;
+// Bits 5 to 7 hold the number of directional lights (0 to 4). V_TONEMAP and V_ADJUST finish the
+// colour in the program itself, for frames drawn straight to the 8-bit output; V_EQUIRECT is the
+// sky program that fills the radiance map.
+enum Variant : int {
+  V_UNSHADED = 1, V_FOG = 2, V_SHADOWS = 4, V_OMNI = 8, V_SOFT_SHADOWS = 16, V_DIR_SHIFT = 5,
+  V_TONEMAP = 256, V_ADJUST = 512, V_EQUIRECT = 1024, V_BILLBOARD = 2048
+};
+constexpr int VARIANTS = 4096;
 
 struct MaterialGpu {
   std::uint64_t gen = 0;
@@ -160,6 +165,8 @@ struct FrameBlock {
   vec4 shadow_bias[4];
   vec4 fog, fog2, ambient, ambient2, main_light, main_color;
   vec4 ambient_cube[6];  // sky light reaching a surface facing +x, -x, +y, -y, +z, -z
+  vec4 tonemap;          // x exposure, y 1 / filmic white
+  vec4 adjust;           // brightness, contrast, saturation
 };
 
 
@@ -416,6 +423,7 @@ struct Renderer::Impl {
     for (auto& g : glow) free_target(g);
     if (shadow_tex) glDeleteTextures(1, &shadow_tex);
     if (shadow_fbo) glDeleteFramebuffers(1, &shadow_fbo);
+    if (direct_fbo) glDeleteFramebuffers(1, &direct_fbo);
     for (GLuint p : {p_glow_pre, p_glow_down, p_glow_up, p_ssao}) {
       if (p) glDeleteProgram(p);
     }
@@ -512,13 +520,11 @@ struct Renderer::Impl {
     st_prog = id;
     p.u_model = glGetUniformLocation(id, "lum_model");
     p.u_model_cofactor = glGetUniformLocation(id, "lum_model_cofactor");
-    p.u_billboard = glGetUniformLocation(id, "lum_billboard");
     p.u_unshaded = glGetUniformLocation(id, "lum_unshaded");
     p.u_fog_on = glGetUniformLocation(id, "lum_fog_on");
     p.u_omni_count = glGetUniformLocation(id, "lum_omni_count");
     p.u_omni_pos = glGetUniformLocation(id, "lum_omni_pos");
     p.u_omni_color = glGetUniformLocation(id, "lum_omni_color");
-    p.u_sky_equirect = glGetUniformLocation(id, "lum_sky_equirect");
     p.u_sky_energy = glGetUniformLocation(id, "lum_sky_energy");
     GLint l = glGetUniformLocation(id, "lum_shadow_map");
     if (l >= 0) glUniform1i(l, UNIT_SHADOW);
@@ -592,6 +598,10 @@ struct Renderer::Impl {
     if (variant & V_SHADOWS) defs += "#define LUM_SHADOWS\n";
     if (variant & V_OMNI) defs += "#define LUM_OMNI\n";
     if (variant & V_SOFT_SHADOWS) defs += "#define LUM_SOFT_SHADOWS\n";
+    if (variant & V_TONEMAP) defs += "#define LUM_TONEMAP\n";
+    if (variant & V_ADJUST) defs += "#define LUM_ADJUST\n";
+    if (variant & V_EQUIRECT) defs += "#define LUM_SKY_EQUIRECT\n";
+    if (variant & V_BILLBOARD) defs += "#define LUM_BILLBOARD\n";
     defs += "#define LUM_DIR_LIGHTS " + std::to_string((variant >> V_DIR_SHIFT) & 7) + "\n";
     if (std::regex_search(*src, vfn)) defs += "#define LUM_HAS_VERTEX\n";
     if (std::regex_search(*src, ffn)) defs += "#define LUM_HAS_FRAGMENT\n";
@@ -603,12 +613,13 @@ struct Renderer::Impl {
         return nullptr;
       }
       vs = std::string("#version 330 core\n#define VERTEX_STAGE\n") + glsl::COMMON + glsl::SKY_VERTEX;
-      fs = std::string("#version 330 core\n#define FRAGMENT_STAGE\n") + glsl::COMMON + user + glsl::SKY_FRAGMENT_MAIN;
+      fs = std::string("#version 330 core\n#define FRAGMENT_STAGE\n") + defs + glsl::COMMON + glsl::DISPLAY + user +
+           glsl::SKY_FRAGMENT_MAIN;
     } else {
       vs = std::string("#version 330 core\n#define VERTEX_STAGE\n") + defs + glsl::COMMON + glsl::VERTEX_HEAD + user +
            glsl::VERTEX_MAIN;
-      fs = std::string("#version 330 core\n#define FRAGMENT_STAGE\n") + defs + glsl::COMMON + glsl::FRAGMENT_HEAD + user +
-           glsl::FRAGMENT_MAIN;
+      fs = std::string("#version 330 core\n#define FRAGMENT_STAGE\n") + defs + glsl::COMMON + glsl::DISPLAY +
+           glsl::FRAGMENT_HEAD + user + glsl::FRAGMENT_MAIN;
     }
     raw->id = link(vs, fs, name + ".glsl");
     if (!raw->id) {
@@ -1104,13 +1115,14 @@ struct Renderer::Impl {
   void draw(const DrawItem& it, bool shadow_pass) {
     Program* p = shadow_pass ? it.shadow_prog : it.prog;
     if (!p) return;
+    int v = it.billboard ? V_BILLBOARD : 0;
     if (!shadow_pass) {
-      int v = (it.mat->unshaded ? V_UNSHADED : 0) | (frame_fog && it.mat->receive_fog ? V_FOG : 0) |
-              (frame_shadows ? V_SHADOWS : 0) | (frame_soft_shadows ? V_SOFT_SHADOWS : 0) | (it.omni_n > 0 ? V_OMNI : 0) |
-              (frame_dir_lights << V_DIR_SHIFT);
-      if (v) {
-        if (Program* pv = material_program(*it.mat, it.skin != nullptr, false, v)) p = pv;
-      }
+      v |= (it.mat->unshaded ? V_UNSHADED : 0) | (frame_fog && it.mat->receive_fog ? V_FOG : 0) |
+           (frame_shadows ? V_SHADOWS : 0) | (frame_soft_shadows ? V_SOFT_SHADOWS : 0) | (it.omni_n > 0 ? V_OMNI : 0) |
+           (frame_dir_lights << V_DIR_SHIFT) | frame_display;
+    }
+    if (v) {
+      if (Program* pv = material_program(*it.mat, it.skin != nullptr, shadow_pass, v)) p = pv;
     }
     use_program(p->id);
     const Material& m = *it.mat;
@@ -1135,11 +1147,6 @@ struct Renderer::Impl {
       mat3 m3(it.model);
       mat3 cof(glm::cross(m3[1], m3[2]), glm::cross(m3[2], m3[0]), glm::cross(m3[0], m3[1]));
       glUniformMatrix3fv(p->u_model_cofactor, 1, GL_FALSE, glm::value_ptr(cof));
-    }
-    int bb = it.billboard ? 1 : 0;
-    if (p->cur_billboard != bb && p->u_billboard >= 0) {
-      glUniform1i(p->u_billboard, bb);
-      p->cur_billboard = bb;
     }
     if (!shadow_pass) {
       int un = m.unshaded ? 1 : 0;
@@ -1243,6 +1250,18 @@ struct Renderer::Impl {
   }
   std::vector<float> cube_buf;
 
+  // The output's colour with the 3D pass's depth, for frames drawn straight to the output.
+  GLuint direct_target() {
+    if (direct_fbo && direct_color == out.color && direct_depth == hdr.depth) return direct_fbo;
+    if (!direct_fbo) glGenFramebuffers(1, &direct_fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, direct_fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, out.color, 0);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, hdr.depth, 0);
+    direct_color = out.color;
+    direct_depth = hdr.depth;
+    return direct_fbo;
+  }
+
   // ---------------------------------------------------------------- frame
   void render(Node* root, Camera3D* cam, const Environment* env_in, int W, int H, bool present) {
     auto t0 = std::chrono::steady_clock::now();
@@ -1326,6 +1345,8 @@ struct Renderer::Impl {
     f.fog2 = vec4(env.fog_aerial_perspective, env.fog_enabled ? 1.0f : 0.0f, env.fog_sky_affect, 0.0f);
     f.ambient = vec4(vec3(srgb_to_linear(env.ambient_color)) * env.ambient_energy, std::clamp(env.ambient_sky_contribution, 0.0f, 1.0f));
     f.ambient2 = vec4(env.ambient_energy, 0.0f, 0.0f, 0.0f);
+    f.tonemap = vec4(env.tonemap_exposure, 1.0f / filmic_curve(std::max(env.tonemap_white, 0.001f) * 2.0f), 0.0f, 0.0f);
+    f.adjust = vec4(env.adjustment_brightness, env.adjustment_contrast, env.adjustment_saturation, 0.0f);
 
     glBindBuffer(GL_UNIFORM_BUFFER, frame_ubo);
     glBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof(FrameBlock), &f);
@@ -1337,13 +1358,17 @@ struct Renderer::Impl {
       gradient_sky.set("ground_color", vec4(srgb_to_linear(env.ground_bottom_color)));
       sky_mat = &gradient_sky;
     }
-    Program* skyp = program(sky_mat->shader.empty() ? "_sky_gradient" : sky_mat->shader, false, false, 1);
+    const std::string* sky_name = &sky_mat->shader;
+    static const std::string gradient_name = "_sky_gradient";
+    if (sky_name->empty()) sky_name = &gradient_name;
+    Program* skyp = program(*sky_name, false, false, 1, V_EQUIRECT);
     if (!skyp) {
       sky_mat = &gradient_sky;
+      sky_name = &gradient_name;
       gradient_sky.set("top_color", vec4(srgb_to_linear(env.sky_top_color)));
       gradient_sky.set("horizon_color", vec4(srgb_to_linear(env.sky_horizon_color)));
       gradient_sky.set("ground_color", vec4(srgb_to_linear(env.ground_bottom_color)));
-      skyp = program("_sky_gradient", false, false, 1);
+      skyp = program(gradient_name, false, false, 1, V_EQUIRECT);
     }
     set_pass_matrix(vp);
     set_blend(BlendMode::Opaque);
@@ -1354,7 +1379,6 @@ struct Renderer::Impl {
       glViewport(0, 0, SKY_W, SKY_H);
       use_program(skyp->id);
       bind_material(*skyp, *sky_mat);
-      glUniform1i(skyp->u_sky_equirect, 1);
       glUniform1f(skyp->u_sky_energy, env.sky_energy);
       fullscreen();
       glBindTexture(GL_TEXTURE_2D, sky.color);
@@ -1374,20 +1398,6 @@ struct Renderer::Impl {
     frame_dir_lights = int(dirs.size());
     // Wider than the 2x2 filter of one bilinear comparison: four of them.
     frame_soft_shadows = sun && sun->shadow_blur + sun->angular_size * 0.5f > 1.0f;
-    // Main pass.
-    glBindFramebuffer(GL_FRAMEBUFFER, hdr.fbo);
-    glViewport(0, 0, iw, ih);
-    set_depth(true, true);
-    glClearColor(0, 0, 0, 1);
-    glClearDepth(1.0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glActiveTexture(GL_TEXTURE0 + UNIT_SHADOW);
-    glBindTexture(GL_TEXTURE_2D, shadow_tex);
-    glActiveTexture(GL_TEXTURE0 + UNIT_SKY);
-    glBindTexture(GL_TEXTURE_2D, sky.color);
-    glActiveTexture(GL_TEXTURE0);
-    default_instance_attribs();
-
     opaque.clear();
     transparent_idx.clear();
     for (std::uint32_t i = 0; i < items.size(); ++i) {
@@ -1401,6 +1411,27 @@ struct Renderer::Impl {
       }
       (it.mat->is_transparent() ? transparent_idx : opaque).push_back(i);
     }
+    // Straight to the 8-bit output when nothing needs the float image: no glow or occlusion, full
+    // size, and nothing transparent in view (blending must happen before tone mapping). Each
+    // program then tone maps its own pixels, which gives the composite pass's colours without the
+    // float target and the extra full-screen pass.
+    bool direct = !(env.glow_enabled && p_glow_pre && p_glow_down && p_glow_up) && !(env.ssao_enabled && p_ssao) &&
+                  iw == W && ih == H && transparent_idx.empty();
+    frame_display = direct ? V_TONEMAP | (env.adjustments_enabled ? V_ADJUST : 0) : 0;
+    // Main pass.
+    glBindFramebuffer(GL_FRAMEBUFFER, direct ? direct_target() : hdr.fbo);
+    glViewport(0, 0, iw, ih);
+    set_depth(true, true);
+    glClearColor(0, 0, 0, 1);
+    glClearDepth(1.0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glActiveTexture(GL_TEXTURE0 + UNIT_SHADOW);
+    glBindTexture(GL_TEXTURE_2D, shadow_tex);
+    glActiveTexture(GL_TEXTURE0 + UNIT_SKY);
+    glBindTexture(GL_TEXTURE_2D, sky.color);
+    glActiveTexture(GL_TEXTURE0);
+    default_instance_attribs();
+
     std::sort(opaque.begin(), opaque.end(), [&](std::uint32_t a, std::uint32_t b) {
       const DrawItem &x = items[a], &y = items[b];
       if (x.prog != y.prog) return x.prog < y.prog;
@@ -1410,10 +1441,10 @@ struct Renderer::Impl {
     for (std::uint32_t i : opaque) draw(items[i], false);
 
     // Sky behind everything opaque: drawn only where the depth is still clear.
+    if (skyp) skyp = program(*sky_name, false, false, 1, frame_display);
     if (skyp) {
       use_program(skyp->id);
       bind_material(*skyp, *sky_mat);
-      glUniform1i(skyp->u_sky_equirect, 0);
       glUniform1f(skyp->u_sky_energy, env.sky_energy);
       set_blend(BlendMode::Opaque);
       set_cull(CullMode::Disabled);
@@ -1437,7 +1468,7 @@ struct Renderer::Impl {
     for (std::uint32_t i : transparent_idx) stats.primitives += items[i].triangles;
     stats.objects = count_objects();
 
-    post(env, W, H, iw, ih, proj);
+    if (!direct) post(env, W, H, iw, ih, proj);
     finish(W, H, present, t0);
   }
 
@@ -1613,9 +1644,9 @@ struct Renderer::Impl {
     std::string defs;
     if (bits & 1) defs += "#define AO\n";
     if (bits & 2) defs += "#define GLOW\n";
-    if (bits & 4) defs += "#define ADJUST\n";
+    if (bits & 4) defs += "#define LUM_ADJUST\n";
     if (bits & 8) defs += "#define EXACT\n";
-    src.insert(src.find('\n') + 1, defs);
+    src.insert(src.find('\n') + 1, defs + glsl::DISPLAY);
     p = link(glsl::FS_VERTEX, src.c_str(), "composite");
     return p;
   }
@@ -1659,6 +1690,8 @@ struct Renderer::Impl {
   std::vector<float> split_buf;
   bool frame_fog = false, frame_shadows = false, frame_soft_shadows = false;
   int frame_dir_lights = 0;
+  int frame_display = 0;  // V_TONEMAP (and V_ADJUST) when the frame draws straight to the output
+  GLuint direct_fbo = 0, direct_color = 0, direct_depth = 0;  // the output's colour, the 3D pass's depth
 };
 
 Renderer::Renderer() : impl_(std::make_unique<Impl>()) {
