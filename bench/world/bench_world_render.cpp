@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <map>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -24,6 +26,7 @@
 #include "engine/render/visual.h"
 #include "tools/world_view/galilee_view.h"
 #include "world/props.h"
+#include "world/vegetation.h"
 
 namespace lum {
 namespace {
@@ -124,6 +127,30 @@ void profile(const char* level) {
     std::printf("%-22s %6.1f ms  %7llu primitives\n", what, ms, (unsigned long long)s.renderer->stats().primitives);
   };
   best_ms();
+  {
+    // What the vegetation hands the renderer, per kind of plant: groups in range, their plants,
+    // the plants drawn (those that or whose shadows reach the view) and their triangles.
+    const vec3 eye = v.camera->global_position();
+    struct Row {
+      int groups = 0;
+      long plants = 0, drawn = 0, triangles = 0;
+    };
+    std::map<std::string, Row> rows;
+    for (auto& c : v.veg->children()) {
+      auto* b = dynamic_cast<PlantBatch*>(c.get());
+      if (!b || !b->group || !b->group->mesh) continue;
+      if (b->visibility_range_end > 0 && glm::length(b->global_aabb().center() - eye) > b->visibility_range_end) continue;
+      long t = 0;
+      for (auto& surf : b->group->mesh->surfaces) t += long(surf.indices.size() / 3);
+      Row& r = rows[b->name().substr(0, b->name().find('_'))];
+      r.groups++;
+      r.plants += long(b->group->transforms.size());
+      r.drawn += long(b->drawn_count());
+      r.triangles += long(b->drawn_count()) * t;
+    }
+    std::printf("%-10s %6s %7s %7s %9s\n", "plants", "groups", "in all", "drawn", "triangles");
+    for (auto& [k, r] : rows) std::printf("%-10s %6d %7ld %7ld %9ld\n", k.c_str(), r.groups, r.plants, r.drawn, r.triangles);
+  }
   line("full frame");
   Environment& env = *v.sky->environment();
   auto without = [&](const char* what, bool& flag) {

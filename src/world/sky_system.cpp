@@ -248,7 +248,10 @@ void SkySystem::update() {
     w->set_night(1.0f - L.day);
     w->set_storm(storm);
   }
-  if (Vegetation* v = vegetation.get()) v->set_storm(storm);
+  if (Vegetation* v = vegetation.get()) {
+    v->set_storm(storm);
+    v->set_sun(s, sun_ && L.sun_visible && L.sun_energy > 0.0f && quality_.sun_shadows);
+  }
 
   raining_ = storm > 0.35f && !rain_blocked;
   Node3D* anchor = rain_anchor.get();

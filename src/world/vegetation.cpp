@@ -7,7 +7,8 @@
 #include "engine/anim/gltf_scene.h"
 #include "engine/physics/collision_object.h"
 #include "engine/render/camera.h"
-#include "engine/render/visual.h"
+#include "engine/core/scene_tree.h"
+#include "engine/render/render_logic.h"
 #include "world/props.h"
 
 namespace lum {
@@ -46,7 +47,79 @@ float u01(Rng& r) { return float(r.randf()); }
 float uab(Rng& r, float a, float b) { return float(r.randf_range(a, b)); }
 int draw_mod(Rng& r, int n) { return int(r.next_u32() % std::uint32_t(n)); }
 
+// The widest window the culling allows for (21:9 and a little more); the camera does not know
+// the shape of the window it is drawn into.
+constexpr float MAX_ASPECT = 2.4f;
+
 }  // namespace
+
+// --- batches
+
+PlantBatch::PlantBatch(std::string name, std::shared_ptr<MultiMesh> all)
+    : MultiMeshInstance3D(std::move(name), all), group(std::move(all)) {
+  regroup();
+}
+
+void PlantBatch::regroup() {
+  bounds_ = {};
+  spheres_.clear();
+  if (group && group->mesh) {
+    const AABB& m = group->mesh->aabb();
+    spheres_.reserve(group->transforms.size());
+    for (const Transform3D& t : group->transforms) {
+      const AABB b = m.transformed(t);
+      bounds_.merge(b);
+      spheres_.emplace_back(b.center(), 0.5f * glm::length(b.size()));
+    }
+  }
+  uncull();
+}
+
+void PlantBatch::uncull() {
+  drawn_.clear();
+  if (multimesh != group) multimesh = group;
+}
+
+bool PlantBatch::cull(const Frustum& view, const vec3& shadow_dir, float reach) {
+  if (!group) return false;
+  const std::size_t n = std::min(group->drawn_count(), spheres_.size());
+  const bool shadows = cast_shadows && (reach > 0.0f || shadow_dir != vec3(0.0f));
+  scratch_.clear();
+  for (std::size_t i = 0; i < n; ++i) {
+    const vec3 c(spheres_[i]);
+    const float r = spheres_[i].w + 0.5f;
+    bool keep = view.intersects_sphere(c, r + (shadows ? reach : 0.0f));
+    if (!keep && shadows && reach <= 0.0f) {
+      // Along the shadow: from the plant down to the ground below its foot and a little lower,
+      // in steps no longer than the plant's radius.
+      const float len = (2.0f * r + 4.0f) / std::max(-shadow_dir.y, 0.1f);
+      const int steps = int(std::ceil(len / r));
+      for (int k = 1; k <= steps && !keep; ++k) keep = view.intersects_sphere(c + shadow_dir * (len * float(k) / float(steps)), 1.2f * r);
+    }
+    if (keep) scratch_.push_back(std::uint32_t(i));
+  }
+  if (multimesh != group && scratch_ == drawn_) return false;
+  drawn_.swap(scratch_);
+  if (multimesh == group) {
+    auto mm = std::make_shared<MultiMesh>();
+    mm->mesh = group->mesh;
+    multimesh = mm;
+  }
+  MultiMesh& mm = *multimesh;
+  mm.mesh = group->mesh;
+  const bool custom = group->custom_data.size() == group->transforms.size();
+  const bool colors = group->colors.size() == group->transforms.size();
+  mm.transforms.resize(drawn_.size());
+  mm.custom_data.resize(custom ? drawn_.size() : 0);
+  mm.colors.resize(colors ? drawn_.size() : 0);
+  for (std::size_t k = 0; k < drawn_.size(); ++k) {
+    mm.transforms[k] = group->transforms[drawn_[k]];
+    if (custom) mm.custom_data[k] = group->custom_data[drawn_[k]];
+    if (colors) mm.colors[k] = group->colors[drawn_[k]];
+  }
+  mm.changed();
+  return true;
+}
 
 // --- tables
 
@@ -100,6 +173,35 @@ void Vegetation::enter_tree() {
   if (!in_quality_) {
     in_quality_ = true;
     add_to_group("quality");
+    tree()->frame_end.connect(this, [this] { cull_to_view(); });
+  }
+}
+
+void Vegetation::set_sun(const vec3& toward_sun, bool casts) {
+  sun_known_ = true;
+  sun_casts_ = casts && toward_sun.y > 0.0f;
+  toward_sun_ = toward_sun;
+}
+
+void Vegetation::cull_to_view() {
+  const Camera3D* cam = tree() ? Camera3D::current(tree()) : nullptr;
+  if (!cam) {
+    for (const Placed& p : placed_)
+      if (PlantBatch* b = p.node.get()) b->uncull();
+    return;
+  }
+  const Frustum view = Frustum::from_matrix(cam->projection(MAX_ASPECT) * cam->view());
+  const vec3 eye = cam->global_position();
+  const vec3 fall = sun_known_ && sun_casts_ ? -glm::normalize(toward_sun_) : vec3(0.0f);
+  // Without word from the sky, a shadow may fall anywhere near its plant.
+  const float reach = sun_known_ ? 0.0f : 40.0f;
+  for (const Placed& p : placed_) {
+    PlantBatch* b = p.node.get();
+    if (!b || !b->is_visible_in_tree()) continue;
+    // Groups beyond their range are not drawn; they are brought up to date once back in it.
+    const float range = b->visibility_range_end;
+    if (range > 0.0f && glm::length(b->global_aabb().center() - eye) > range + b->visibility_range_end_margin) continue;
+    b->cull(view, fall, reach);
   }
 }
 
@@ -156,10 +258,10 @@ void Vegetation::apply_quality(const std::string& level) {
   mult_ = m;
   if (mult_.grass >= 1.0f) {
     for (const Ranged& r : ranged_)
-      if (auto* n = dynamic_cast<MultiMeshInstance3D*>(r.node.get()); n && r.kind == Kind::grass && n->multimesh &&
-                                                                     n->multimesh->visible_count >= 0) {
-        n->multimesh->visible_count = -1;
-        n->multimesh->changed();
+      if (auto* n = dynamic_cast<PlantBatch*>(r.node.get()); n && r.kind == Kind::grass && n->group &&
+                                                            n->group->visible_count >= 0) {
+        n->group->visible_count = -1;
+        n->group->changed();
       }
   }
   for (const Ranged& r : ranged_)
@@ -176,9 +278,9 @@ void Vegetation::process(double) {
   const vec3 eye = cam->global_position();
   for (const Ranged& r : ranged_) {
     if (r.kind != Kind::grass) continue;
-    auto* node = static_cast<MultiMeshInstance3D*>(r.node.get());
-    if (!node || !node->multimesh) continue;
-    MultiMesh& mm = *node->multimesh;
+    auto* node = static_cast<PlantBatch*>(r.node.get());
+    if (!node || !node->group) continue;
+    MultiMesh& mm = *node->group;
     const float range = node->visibility_range_end;
     if (range <= 0.0f) continue;
     // Measured to the cell's middle, which thinning does not move (the bounds' centre would).
@@ -387,7 +489,7 @@ void Vegetation::_flush_groups() {
     mm->mesh = m;
     mm->transforms = std::move(g.xforms);
     mm->changed();
-    auto* node = add<MultiMeshInstance3D>(node_name, mm);
+    auto* node = add<PlantBatch>(node_name, mm);
     node->cast_shadows = !small;
     node->visibility_range_end_margin = 10.0f;
     _range(node, small ? 140.0f : 330.0f, small ? Kind::small : Kind::tree);
@@ -437,7 +539,7 @@ Task<void> Vegetation::_grass(LoadProgress progress) {
       mm->mesh = clump;
       mm->changed();
       std::snprintf(name, sizeof name, "Grass_%d_%d", cx, cz);
-      auto* node = add<MultiMeshInstance3D>(name, mm);
+      auto* node = add<PlantBatch>(name, mm);
       node->cast_shadows = false;
       node->visibility_range_end_margin = 8.0f;
       _range(node, 75.0f, Kind::grass, vec2(x0, z0) + vec2(0.5f * float(GRASS_CHUNK)));
@@ -487,7 +589,7 @@ void Vegetation::_flowers() {
         mm->transforms = std::move(xf[k]);
         mm->changed();
         std::snprintf(name, sizeof name, "Flowers_%d_%d_%d", k, cx, cz);
-        auto* node = add<MultiMeshInstance3D>(name, mm);
+        auto* node = add<PlantBatch>(name, mm);
         node->cast_shadows = false;
         _range(node, 70.0f, Kind::flower);
         placed_.push_back({node, std::move(at[k]), FLOWER_MARGIN});
@@ -511,9 +613,9 @@ void Vegetation::_clear_disc(const ExclusionDisc& d) {
     g.at.resize(keep);
   }
   for (Placed& p : placed_) {
-    MultiMeshInstance3D* node = p.node.get();
+    PlantBatch* node = p.node.get();
     if (!node) continue;
-    MultiMesh& mm = *node->multimesh;
+    MultiMesh& mm = *node->group;
     const bool custom = mm.custom_data.size() == mm.transforms.size();
     const bool colors = mm.colors.size() == mm.transforms.size();
     std::size_t keep = 0;
@@ -531,6 +633,7 @@ void Vegetation::_clear_disc(const ExclusionDisc& d) {
     if (custom) mm.custom_data.resize(keep);
     if (colors) mm.colors.resize(keep);
     mm.changed();
+    node->regroup();
     if (keep == 0) node->queue_free();
   }
   std::erase_if(placed_, [](const Placed& p) { return p.node.gone() || p.at.empty(); });

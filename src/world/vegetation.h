@@ -18,13 +18,41 @@
 #include "engine/core/random.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
+#include "engine/render/visual.h"
 #include "world/world.h"
 
 namespace lum {
 
-class MultiMeshInstance3D;
+class Frustum;
 class StaticBody3D;
-class VisualInstance3D;
+
+// One instanced group of plants. It hands the renderer only the plants that, or whose shadows,
+// can reach the view: the software rasteriser shades every vertex it is given, on screen or not.
+// `group` keeps every plant in scatter order; the bounds stay the whole group's, so that a
+// distance limit still takes or leaves the group as one. Until a camera culls it, it draws `group`.
+class PlantBatch : public MultiMeshInstance3D {
+ public:
+  PlantBatch(std::string name, std::shared_ptr<MultiMesh> all);
+
+  std::shared_ptr<MultiMesh> group;
+
+  AABB local_aabb() const override { return bounds_; }
+  // After the group's plants changed: bounds afresh, and everything drawn until the next cull.
+  void regroup();
+  // Draws those of the group's drawn part (its thinned prefix) that a sphere test or, for a
+  // shadow caster, a test along its shadow lets through. `shadow_dir` points the way shadows
+  // fall (away from the sun, downward; zero: no shadows); `reach` widens every plant by that
+  // much when the light is not known. True when what is drawn changed.
+  bool cull(const Frustum& view, const vec3& shadow_dir, float reach);
+  // Back to drawing the whole group.
+  void uncull();
+  std::size_t drawn_count() const { return multimesh ? multimesh->drawn_count() : 0; }
+
+ private:
+  AABB bounds_;
+  std::vector<vec4> spheres_;  // per plant: centre and radius, in world space
+  std::vector<std::uint32_t> drawn_, scratch_;
+};
 
 // A ground disc kept clear of plants: centre (x, z) and radius.
 struct ExclusionDisc {
@@ -94,6 +122,9 @@ class Vegetation : public Node3D {
   // Scatters everything over the world, reporting to the loading screen.
   Task<void> build(World* w, LoadProgress progress);
   void set_storm(float v);
+  // The direction toward the sun and whether it casts shadows now (the sky tells it every update),
+  // so that plants outside the view whose shadows fall into it are still drawn.
+  void set_sun(const vec3& toward_sun, bool casts);
   void apply_quality(const std::string& level);
 
   const Multipliers& multipliers() const { return mult_; }
@@ -105,6 +136,9 @@ class Vegetation : public Node3D {
   void enter_tree() override;
   // Below the top level, grass cells thin out toward the end of their range.
   void process(double dt) override;
+  // At the end of each frame, once the camera has moved: every group within its range draws
+  // only what can reach the view.
+  void cull_to_view();
 
  private:
   struct Group {
@@ -116,7 +150,7 @@ class Vegetation : public Node3D {
   };
   // What was placed under an instanced node, for clearing a late disc.
   struct Placed {
-    Weak<MultiMeshInstance3D> node;
+    Weak<PlantBatch> node;
     std::vector<vec2> at;
     float margin = 0.0f;
   };
@@ -153,6 +187,8 @@ class Vegetation : public Node3D {
   std::shared_ptr<Material> grass_material_;
   StaticBody3D* trunks_ = nullptr;
   float stage_margin_ = TREE_MARGIN;
+  vec3 toward_sun_{0.0f};
+  bool sun_known_ = false, sun_casts_ = false;
   bool built_ = false;
   bool in_quality_ = false;
 };

@@ -9,6 +9,8 @@
 
 #include <map>
 
+#include "engine/render/primitives.h"
+#include "engine/render/render_logic.h"
 #include "engine/render/visual.h"
 #include "world/props.h"
 #include "world/vegetation.h"
@@ -162,24 +164,90 @@ TEST(Vegetation, GrassThinsTowardTheEndOfItsRangeBelowTheTopLevel) {
   auto* cam = g.tree.current_scene()->add<Camera3D>("Camera");
   cam->set_position(vec3(15, 7, 15));  // the middle of cell (10, 10)
   cam->make_current();
-  auto* near = static_cast<MultiMeshInstance3D*>(veg->find_child("Grass_10_10", false));
-  auto* far = static_cast<MultiMeshInstance3D*>(veg->find_child("Grass_11_10", false));
-  auto* beyond = static_cast<MultiMeshInstance3D*>(veg->find_child("Grass_13_10", false));
+  auto* near = static_cast<PlantBatch*>(veg->find_child("Grass_10_10", false));
+  auto* far = static_cast<PlantBatch*>(veg->find_child("Grass_11_10", false));
+  auto* beyond = static_cast<PlantBatch*>(veg->find_child("Grass_13_10", false));
   ASSERT_TRUE(near && far && beyond);
   g.tree.step_fixed();
-  EXPECT_EQ(far->multimesh->visible_count, -1);  // at the top level nothing thins
+  EXPECT_EQ(far->group->visible_count, -1);  // at the top level nothing thins
   veg->apply_quality("baixa");
   g.tree.step_fixed();
-  EXPECT_EQ(near->multimesh->visible_count, -1);
-  const int n = int(far->multimesh->instance_count());
-  EXPECT_GT(far->multimesh->visible_count, 0);
-  EXPECT_LT(far->multimesh->visible_count, n);
+  EXPECT_EQ(near->group->visible_count, -1);
+  const int n = int(far->group->instance_count());
+  EXPECT_GT(far->group->visible_count, 0);
+  EXPECT_LT(far->group->visible_count, n);
   // Past the range a cell keeps a fifth, so the edge stays soft when it comes back.
-  EXPECT_EQ(beyond->multimesh->visible_count,
-            int(std::ceil(0.25f * float(beyond->multimesh->instance_count()))));
+  EXPECT_EQ(beyond->group->visible_count,
+            int(std::ceil(0.25f * float(beyond->group->instance_count()))));
   veg->apply_quality("alta");
-  EXPECT_EQ(far->multimesh->visible_count, -1);
-  EXPECT_EQ(beyond->multimesh->visible_count, -1);
+  EXPECT_EQ(far->group->visible_count, -1);
+  EXPECT_EQ(beyond->group->visible_count, -1);
+}
+
+// A camera at the origin looking along -z; a plant well to its right, out of view, whose shadow
+// falls into the view only when the sun stands to the right.
+TEST(PlantBatch, DrawsWhatTheViewOrItsShadowReaches) {
+  auto mm = std::make_shared<MultiMesh>();
+  mm->mesh = make_box_mesh(vec3(1.0f, 4.0f, 1.0f));
+  for (vec3 p : {vec3(0, 0, -20), vec3(0, 0, 20), vec3(40, 0, -20)}) mm->transforms.push_back(Transform3D(mat3(1.0f), p));
+  SceneTree tree;
+  Node* root = tree.set_scene(std::make_unique<Node3D>("Root"));
+  auto* cam = root->add<Camera3D>("Camera");
+  cam->fov = 62.0f;
+  cam->far = 900.0f;
+  auto* batch = root->add<PlantBatch>("olive_0_0_0", mm);
+  const AABB whole = batch->local_aabb();
+  const Frustum view = Frustum::from_matrix(cam->projection(2.4f) * cam->view());
+  struct Case {
+    const char* what;
+    bool casts;
+    vec3 fall;  // the way shadows fall; zero: no shadows
+    float reach;
+    std::size_t drawn;
+  };
+  const Case cases[] = {
+      {"no sun", true, vec3(0.0f), 0.0f, 1},
+      {"sun to the right", true, -glm::normalize(vec3(1.0f, 0.3f, 0.0f)), 0.0f, 2},
+      {"sun to the left", true, -glm::normalize(vec3(-1.0f, 0.3f, 0.0f)), 0.0f, 1},
+      {"sun to the right, casting nothing", false, -glm::normalize(vec3(1.0f, 0.3f, 0.0f)), 0.0f, 1},
+      {"light not known", true, vec3(0.0f), 40.0f, 3},
+  };
+  for (const Case& c : cases) {
+    batch->cast_shadows = c.casts;
+    batch->cull(view, c.fall, c.reach);
+    EXPECT_EQ(batch->drawn_count(), c.drawn) << c.what;
+    EXPECT_EQ(batch->multimesh->transforms[0].origin, vec3(0, 0, -20)) << c.what;  // scatter order kept
+    EXPECT_EQ(batch->group->transforms.size(), 3u);
+    // The bounds stay the whole group's, so the distance limit still sees the group as one.
+    EXPECT_EQ(batch->local_aabb().min, whole.min);
+    EXPECT_EQ(batch->local_aabb().max, whole.max);
+  }
+  batch->uncull();
+  EXPECT_EQ(batch->drawn_count(), 3u);
+  EXPECT_EQ(batch->multimesh, batch->group);
+}
+
+TEST(Vegetation, GroupsDrawOnlyWhatReachesTheViewOnceThereIsACamera) {
+  GeneratedWorld<PlainWorld> g;
+  auto* veg = g.tree.current_scene()->add<Vegetation>();
+  run_build(g.tree, g.world, veg);
+  auto* ahead = static_cast<PlantBatch*>(veg->find_child("Grass_10_9", false));   // z -30 .. 0
+  auto* behind = static_cast<PlantBatch*>(veg->find_child("Grass_10_11", false));  // z 30 .. 60
+  ASSERT_TRUE(ahead && behind);
+  const std::size_t n_behind = behind->group->transforms.size();
+  g.tree.step_fixed();
+  EXPECT_EQ(behind->drawn_count(), n_behind);  // no camera: everything
+  auto* cam = g.tree.current_scene()->add<Camera3D>("Camera");
+  cam->set_position(vec3(15, 7, 15));  // looking along -z
+  cam->make_current();
+  g.tree.step_fixed();
+  EXPECT_EQ(ahead->drawn_count(), ahead->group->transforms.size());
+  EXPECT_EQ(behind->drawn_count(), 0u);
+  EXPECT_EQ(behind->group->transforms.size(), n_behind);
+  cam->set_rotation(vec3(0.0f, float(PI), 0.0f));  // turned round
+  g.tree.step_fixed();
+  EXPECT_EQ(behind->drawn_count(), n_behind);
+  EXPECT_EQ(ahead->drawn_count(), 0u);
 }
 
 TEST(Vegetation, QualityScalesTheDistancesAndLaterNodesStartScaled) {

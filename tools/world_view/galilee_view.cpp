@@ -118,12 +118,12 @@ std::unique_ptr<GalileeView> make_galilee_view(bool with_town) {
 vec3 olive_grove(const GalileeView& v, vec3* flowers_at) {
   std::vector<vec3> olives, flowers;
   for (const auto& c : v.veg->children()) {
-    auto* mm = dynamic_cast<MultiMeshInstance3D*>(c.get());
+    auto* mm = dynamic_cast<PlantBatch*>(c.get());
     if (!mm) continue;
     const std::string& n = mm->name();
     std::vector<vec3>* into = n.rfind("olive_", 0) == 0 ? &olives : n.rfind("Flowers_", 0) == 0 ? &flowers : nullptr;
     if (!into) continue;
-    for (const Transform3D& t : mm->multimesh->transforms) into->push_back(t.origin);
+    for (const Transform3D& t : mm->group->transforms) into->push_back(t.origin);
   }
   auto flat = [](const vec3& p) { return vec2(p.x, p.z); };
   vec3 best(0.0f), best_flowers(0.0f);

@@ -17,6 +17,8 @@ using namespace lum;
 namespace {
 
 bool shot(Renderer& r, GalileeView& v, const std::string& path) {
+  // One step first, as the game steps before it draws: the vegetation fits what it draws to the view.
+  v.tree.step_fixed();
   r.render(v.tree, 1280, 720, false);
   r.render(v.tree, 1280, 720, false);  // a second frame settles the sky's radiance map
   const RenderStats& s = r.stats();
