@@ -786,8 +786,7 @@ struct Renderer::Impl {
     return g;
   }
 
-  MultiGpu* multi_gpu(const MultiMesh& mm, bool world_space_particles) {
-    (void)world_space_particles;
+  MultiGpu* multi_gpu(const MultiMesh& mm) {
     auto* g = static_cast<MultiGpu*>(mm.gpu.get());
     if (!g || g->gen != g_generation || g->owner != mm.serial()) {
       auto ng = std::make_shared<MultiGpu>();
@@ -998,6 +997,31 @@ struct Renderer::Impl {
 
   void add_item(DrawItem&& it) { items.push_back(std::move(it)); }
 
+  // One instanced draw per surface; `proto` carries what the node gives (transform, bounds, shadow).
+  void add_instanced(const MultiMesh& mm, const Material* override_mat, const Mesh& materials, const DrawItem& proto) {
+    MultiGpu* g = multi_gpu(mm);
+    const MeshGpu* mg = g->mesh_gpu;
+    for (std::size_t i = 0; i < mg->surfaces.size(); ++i) {
+      const GpuSurface& s = mg->surfaces[i];
+      if (s.count == 0) continue;
+      DrawItem it = proto;
+      const Material* m = override_mat ? override_mat
+                          : i < materials.surfaces.size() ? materials.surfaces[i].material.get()
+                                                          : nullptr;
+      it.mat = m ? m : &default_material;
+      it.prog = material_program(*it.mat, false, false);
+      it.shadow_prog = it.cast_shadow ? material_program(*it.mat, false, true) : nullptr;
+      it.vao = g->vaos[i];
+      it.mode = s.mode;
+      it.count = s.count;
+      it.indexed = s.indexed;
+      it.instances = GLsizei(g->count);
+      it.billboard = it.mat->billboard;
+      it.triangles = s.triangles * g->count;
+      if (it.prog) add_item(std::move(it));
+    }
+  }
+
   void build_items(const vec3& cam_pos, bool shadows_on) {
     items.clear();
     for (VisualInstance3D* v : visuals) {
@@ -1044,50 +1068,16 @@ struct Renderer::Impl {
       } else if (auto* mmi = dynamic_cast<MultiMeshInstance3D*>(v)) {
         const MultiMesh* mm = mmi->multimesh.get();
         if (!mm || !mm->mesh || mm->drawn_count() == 0) continue;
-        MultiGpu* g = multi_gpu(*mm, false);
-        const MeshGpu* mg = g->mesh_gpu;
-        for (std::size_t i = 0; i < mg->surfaces.size(); ++i) {
-          const GpuSurface& s = mg->surfaces[i];
-          if (s.count == 0) continue;
-          DrawItem it;
-          base(it);
-          const Material* m = mmi->material_override ? mmi->material_override.get() : mm->mesh->surfaces[i].material.get();
-          it.mat = m ? m : &default_material;
-          it.prog = material_program(*it.mat, false, false);
-          it.shadow_prog = it.cast_shadow ? material_program(*it.mat, false, true) : nullptr;
-          it.vao = g->vaos[i];
-          it.mode = s.mode;
-          it.count = s.count;
-          it.indexed = s.indexed;
-          it.instances = GLsizei(g->count);
-          it.billboard = it.mat->billboard;
-          it.triangles = s.triangles * g->count;
-          if (it.prog) add_item(std::move(it));
-        }
+        DrawItem proto;
+        base(proto);
+        add_instanced(*mm, mmi->material_override.get(), *mm->mesh, proto);
       } else if (auto* pt = dynamic_cast<Particles3D*>(v)) {
         const MultiMesh* mm = pt->multimesh().get();
         if (!pt->draw_mesh || !mm || pt->alive_count() == 0) continue;
-        MultiGpu* g = multi_gpu(*mm, true);
-        const MeshGpu* mg = g->mesh_gpu;
-        for (std::size_t i = 0; i < mg->surfaces.size(); ++i) {
-          const GpuSurface& s = mg->surfaces[i];
-          if (s.count == 0) continue;
-          DrawItem it;
-          base(it);
-          if (!pt->local_coords) it.model = mat4(1.0f);
-          const Material* m = pt->material_override ? pt->material_override.get() : pt->draw_mesh->surfaces[i].material.get();
-          it.mat = m ? m : &default_material;
-          it.prog = material_program(*it.mat, false, false);
-          it.shadow_prog = it.cast_shadow ? material_program(*it.mat, false, true) : nullptr;
-          it.vao = g->vaos[i];
-          it.mode = s.mode;
-          it.count = s.count;
-          it.indexed = s.indexed;
-          it.instances = GLsizei(g->count);
-          it.billboard = it.mat->billboard;
-          it.triangles = s.triangles * g->count;
-          if (it.prog) add_item(std::move(it));
-        }
+        DrawItem proto;
+        base(proto);
+        if (!pt->local_coords) proto.model = mat4(1.0f);
+        add_instanced(*mm, pt->material_override.get(), *pt->draw_mesh, proto);
       } else if (auto* lb = dynamic_cast<Label3D*>(v)) {
         const auto& mesh = lb->mesh();
         if (!mesh || mesh->surfaces.empty() || mesh->surfaces[0].indices.empty()) continue;
