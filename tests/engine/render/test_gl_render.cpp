@@ -350,6 +350,7 @@ TEST_F(GlRender, AFrameDrawnStraightToTheOutputMatchesOneThroughTheFloatImage) {
   sun->set_rotation_degrees(vec3(-50, 30, 0));
   sun->energy = 2.0f;  // bright enough for the filmic shoulder
   look(vec3(0, 2, 4), vec3(0, 0.5f, 0));
+  draw();  // the first frame also fills the sky's radiance map
   Image direct = draw();
   const std::size_t direct_calls = render_server().stats.draw_calls;
 
@@ -371,6 +372,29 @@ TEST_F(GlRender, AFrameDrawnStraightToTheOutputMatchesOneThroughTheFloatImage) {
   Color sky = direct.get_pixel(W / 2, 2), lit = at(direct, vec3(0, 0.5f, 0.5f));
   EXPECT_GT(sky.b, sky.r);
   EXPECT_GT(lit.r, lit.b + 0.3f);
+}
+
+TEST_F(GlRender, AmbientLightFollowsTheSkyWhenItChanges) {
+  // The sky's light is kept between frames while the sky stays the same; a new colour reaches
+  // both the background and the light on a surface lit by the sky alone.
+  env_->ambient_sky_contribution = 1.0f;
+  auto* wall = root_->add<MeshInstance3D>("Wall", make_quad_mesh(vec2(2.0f)));  // faces +z
+  wall->material_override = flat(Color(1, 1, 1, 1));
+  look(vec3(0, 0, 3), vec3(0));
+  Color a = draw().get_pixel(W / 2, H / 2);
+  Color again = draw().get_pixel(W / 2, H / 2);
+  EXPECT_NEAR(again.r, a.r, 1e-3f);
+  EXPECT_NEAR(again.b, a.b, 1e-3f);
+  env_->sky_top_color = env_->sky_horizon_color = env_->ground_bottom_color = Color(0.9f, 0.2f, 0.1f, 1);
+  Image img = draw();
+  Color red = img.get_pixel(W / 2, H / 2);
+  EXPECT_GT(red.r, red.b + 0.2f);
+  EXPECT_GT(img.get_pixel(2, 2).r, img.get_pixel(2, 2).b + 0.2f);
+  // A light turned on later changes the frame block, which the sky may read.
+  auto* sun = root_->add<DirectionalLight3D>("Sun");
+  sun->set_position(vec3(0, 0, 1));
+  sun->look_at(vec3(0));
+  EXPECT_GT(luma(draw().get_pixel(W / 2, H / 2)), luma(red) + 0.05f);
 }
 
 TEST_F(GlRender, RenderScaleKeepsTheOutputSizeAndAnInterfaceHookDrawsAtFullSize) {

@@ -123,6 +123,7 @@ struct Program {
   GLuint id = 0;
   bool ok = false;
   bool standard = false;
+  bool reads_view = false;  // sky programs: the text reads time or the camera
   GLint u_model_cofactor = -1;
   GLint u_model = -1, u_unshaded = -1, u_fog_on = -1, u_omni_count = -1, u_omni_pos = -1,
         u_omni_color = -1, u_sky_energy = -1;
@@ -628,6 +629,9 @@ struct Renderer::Impl {
     }
     raw->ok = true;
     raw->standard = name == "standard";
+    static const std::regex view_words(
+        R"(\b(TIME|CAMERA_POSITION|VIEWPORT_SIZE|VIEW|PROJECTION|VIEW_PROJECTION|INV_VIEW|INV_PROJECTION|lum_camera|lum_viewport)\b)");
+    raw->reads_view = kind == 1 && std::regex_search(*src, view_words);
     introspect(*raw);
     return raw;
   }
@@ -1240,6 +1244,46 @@ struct Renderer::Impl {
   }
   std::vector<float> cube_buf;
 
+  // The radiance map (and the ambient light read back from it) is redrawn only when what the
+  // sky could depend on changes: its material, program, energy, the lights and fog of the frame
+  // block, and, for a sky whose text reads time or the camera, every frame. The read-back stalls
+  // the pipeline, so a still sky saves more than its own small pass.
+  struct SkyKey {
+    bool valid = false;
+    std::uint64_t serial = 0, version = 0, epoch = 0;
+    const Program* prog = nullptr;
+    float energy = 0.0f;
+    FrameBlock lights{};
+    vec4 cube[6];
+  } sky_key;
+  bool sky_changed(const Program& p, const Material& m, float energy, const FrameBlock& f) {
+    FrameBlock lights = f;  // without the camera
+    lights.view = lights.proj = lights.view_proj = lights.inv_view = lights.inv_proj = mat4(0.0f);
+    lights.camera = lights.viewport = vec4(0.0f);
+    bool same = sky_key.valid && !p.reads_view && sky_key.serial == m.serial() && sky_key.version == m.version() &&
+                sky_key.epoch == epoch && sky_key.prog == &p && sky_key.energy == energy &&
+                std::memcmp(&sky_key.lights, &lights, sizeof lights) == 0;
+    if (same) return false;
+    sky_key.valid = true;
+    sky_key.serial = m.serial();
+    sky_key.version = m.version();
+    sky_key.epoch = epoch;
+    sky_key.prog = &p;
+    sky_key.energy = energy;
+    sky_key.lights = lights;
+    return true;
+  }
+  // The gradient's colours, changed (and the material's version bumped) only when they differ.
+  void set_gradient_sky(const Environment& env) {
+    auto put = [&](const char* name, const Color& c) {
+      vec4 v(srgb_to_linear(c));
+      if (gradient_sky.get_or(name, vec4(-1.0f)) != v) gradient_sky.set(name, v);
+    };
+    put("top_color", env.sky_top_color);
+    put("horizon_color", env.sky_horizon_color);
+    put("ground_color", env.ground_bottom_color);
+  }
+
   // The output's colour with the 3D pass's depth, for frames drawn straight to the output.
   GLuint direct_target() {
     if (direct_fbo && direct_color == out.color && direct_depth == hdr.depth) return direct_fbo;
@@ -1343,9 +1387,7 @@ struct Renderer::Impl {
     // Sky radiance map (ambient light and aerial perspective read it).
     const Material* sky_mat = env.sky_material ? env.sky_material.get() : nullptr;
     if (!sky_mat) {
-      gradient_sky.set("top_color", vec4(srgb_to_linear(env.sky_top_color)));
-      gradient_sky.set("horizon_color", vec4(srgb_to_linear(env.sky_horizon_color)));
-      gradient_sky.set("ground_color", vec4(srgb_to_linear(env.ground_bottom_color)));
+      set_gradient_sky(env);
       sky_mat = &gradient_sky;
     }
     const std::string* sky_name = &sky_mat->shader;
@@ -1355,16 +1397,14 @@ struct Renderer::Impl {
     if (!skyp) {
       sky_mat = &gradient_sky;
       sky_name = &gradient_name;
-      gradient_sky.set("top_color", vec4(srgb_to_linear(env.sky_top_color)));
-      gradient_sky.set("horizon_color", vec4(srgb_to_linear(env.sky_horizon_color)));
-      gradient_sky.set("ground_color", vec4(srgb_to_linear(env.ground_bottom_color)));
+      set_gradient_sky(env);
       skyp = program(gradient_name, false, false, 1, V_EQUIRECT);
     }
     set_pass_matrix(vp);
     set_blend(BlendMode::Opaque);
     set_depth(false, false);
     set_cull(CullMode::Disabled);
-    if (skyp) {
+    if (skyp && sky_changed(*skyp, *sky_mat, env.sky_energy, f)) {
       glBindFramebuffer(GL_FRAMEBUFFER, sky.fbo);
       glViewport(0, 0, SKY_W, SKY_H);
       use_program(skyp->id);
@@ -1374,6 +1414,9 @@ struct Renderer::Impl {
       glBindTexture(GL_TEXTURE_2D, sky.color);
       glGenerateMipmap(GL_TEXTURE_2D);
       ambient_cube(f);
+      std::copy(std::begin(f.ambient_cube), std::end(f.ambient_cube), std::begin(sky_key.cube));
+    } else if (skyp) {
+      std::copy(std::begin(sky_key.cube), std::end(sky_key.cube), std::begin(f.ambient_cube));
     }
 
     // Shadows.
