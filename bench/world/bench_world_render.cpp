@@ -129,11 +129,12 @@ void profile(const char* level) {
   best_ms();
   {
     // What the vegetation hands the renderer, per kind of plant: groups in range, their plants,
-    // the plants drawn (those that or whose shadows reach the view) and their triangles.
+    // the plants drawn (those that or whose shadows reach the view), those of them drawn without
+    // shadows (beyond the shadow distance) and their triangles.
     const vec3 eye = v.camera->global_position();
     struct Row {
       int groups = 0;
-      long plants = 0, drawn = 0, triangles = 0;
+      long plants = 0, drawn = 0, far = 0, triangles = 0;
     };
     std::map<std::string, Row> rows;
     for (auto& c : v.veg->children()) {
@@ -146,10 +147,12 @@ void profile(const char* level) {
       r.groups++;
       r.plants += long(b->group->transforms.size());
       r.drawn += long(b->drawn_count());
+      r.far += long(b->drawn_far());
       r.triangles += long(b->drawn_count()) * t;
     }
-    std::printf("%-10s %6s %7s %7s %9s\n", "plants", "groups", "in all", "drawn", "triangles");
-    for (auto& [k, r] : rows) std::printf("%-10s %6d %7ld %7ld %9ld\n", k.c_str(), r.groups, r.plants, r.drawn, r.triangles);
+    std::printf("%-10s %6s %7s %7s %11s %9s\n", "plants", "groups", "in all", "drawn", "no shadow", "triangles");
+    for (auto& [k, r] : rows)
+      std::printf("%-10s %6d %7ld %7ld %11ld %9ld\n", k.c_str(), r.groups, r.plants, r.drawn, r.far, r.triangles);
   }
   line("full frame");
   Environment& env = *v.sky->environment();
@@ -211,7 +214,9 @@ void profile(const char* level) {
   hide("without grass", [&](Node* n) { return starts(n, "Grass_"); });
   hide("without flowers", [&](Node* n) { return starts(n, "Flowers_"); });
   hide("without trees, rocks", [&](Node* n) {
-    return n->parent() == v.veg && !starts(n, "Grass_") && !starts(n, "Flowers_");
+    // A group's far plants hang under it.
+    Node* g = n->parent() == v.veg ? n : n->parent() && n->parent()->parent() == v.veg ? n->parent() : nullptr;
+    return g && !starts(g, "Grass_") && !starts(g, "Flowers_");
   });
   hide("without the town", [&](Node* n) {
     for (Node* p = n; p; p = p->parent())

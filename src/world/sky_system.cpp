@@ -250,7 +250,7 @@ void SkySystem::update() {
   }
   if (Vegetation* v = vegetation.get()) {
     v->set_storm(storm);
-    v->set_sun(s, sun_ && L.sun_visible && L.sun_energy > 0.0f && quality_.sun_shadows);
+    v->set_sun(s, sun_ && L.sun_visible && L.sun_energy > 0.0f && quality_.sun_shadows, quality_.shadow_distance);
   }
 
   raining_ = storm > 0.35f && !rain_blocked;

@@ -55,6 +55,37 @@ constexpr float MAX_ASPECT = 2.4f;
 
 // --- batches
 
+namespace {
+
+// The unshadowed far part of a plant group: it shares the group's bounds, so the renderer's
+// distance and view tests take or leave both parts together.
+class FarPlants : public MultiMeshInstance3D {
+ public:
+  explicit FarPlants(const AABB* bounds) : MultiMeshInstance3D("Far"), bounds_(bounds) {}
+  AABB local_aabb() const override { return *bounds_; }
+
+ private:
+  const AABB* bounds_;
+};
+
+void fill(MultiMesh& mm, const MultiMesh& from, const std::vector<std::uint32_t>& idx) {
+  mm.mesh = from.mesh;
+  const bool custom = from.custom_data.size() == from.transforms.size();
+  const bool colors = from.colors.size() == from.transforms.size();
+  mm.transforms.resize(idx.size());
+  mm.custom_data.resize(custom ? idx.size() : 0);
+  mm.colors.resize(colors ? idx.size() : 0);
+  for (std::size_t k = 0; k < idx.size(); ++k) {
+    mm.transforms[k] = from.transforms[idx[k]];
+    if (custom) mm.custom_data[k] = from.custom_data[idx[k]];
+    if (colors) mm.colors[k] = from.colors[idx[k]];
+  }
+  mm.visible_count = -1;
+  mm.changed();
+}
+
+}  // namespace
+
 PlantBatch::PlantBatch(std::string name, std::shared_ptr<MultiMesh> all)
     : MultiMeshInstance3D(std::move(name), all), group(std::move(all)) {
   regroup();
@@ -76,48 +107,72 @@ void PlantBatch::regroup() {
 }
 
 void PlantBatch::uncull() {
-  drawn_.clear();
-  if (multimesh != group) multimesh = group;
+  culled_ = false;
+  near_.clear();
+  far_.clear();
+  multimesh = group;
+  if (far_node_ && far_node_->multimesh && far_node_->multimesh->drawn_count() > 0) fill(*far_node_->multimesh, *group, far_);
 }
 
-bool PlantBatch::cull(const Frustum& view, const vec3& shadow_dir, float reach) {
-  if (!group) return false;
+std::size_t PlantBatch::drawn_count() const { return (multimesh ? multimesh->drawn_count() : 0) + drawn_far(); }
+
+std::size_t PlantBatch::drawn_far() const {
+  return far_node_ && far_node_->multimesh ? far_node_->multimesh->drawn_count() : 0;
+}
+
+bool PlantBatch::follow_range(float distance) {
+  range_hidden_ = visibility_range_hidden(range_hidden_, distance, visibility_range_end, visibility_range_end_margin);
+  if (far_node_ && far_node_->is_visible() == range_hidden_) far_node_->set_visible(!range_hidden_);
+  return range_hidden_;
+}
+
+bool PlantBatch::cull(const View& v) {
+  if (!group || !v.frustum) return false;
+  const Frustum& view = *v.frustum;
   const std::size_t n = std::min(group->drawn_count(), spheres_.size());
-  const bool shadows = cast_shadows && (reach > 0.0f || shadow_dir != vec3(0.0f));
-  scratch_.clear();
+  const bool unknown = cast_shadows && v.reach > 0.0f;
+  const bool shadows = cast_shadows && !unknown && v.shadow_dir != vec3(0.0f);
+  scratch_near_.clear();
+  scratch_far_.clear();
   for (std::size_t i = 0; i < n; ++i) {
     const vec3 c(spheres_[i]);
     const float r = spheres_[i].w + 0.5f;
-    bool keep = view.intersects_sphere(c, r + (shadows ? reach : 0.0f));
-    if (!keep && shadows && reach <= 0.0f) {
+    bool keep = view.intersects_sphere(c, r + (unknown ? v.reach : 0.0f));
+    float len = 0.0f;
+    if (shadows) {
       // Along the shadow: from the plant down to the ground below its foot and a little lower,
       // in steps no longer than the plant's radius.
-      const float len = (2.0f * r + 4.0f) / std::max(-shadow_dir.y, 0.1f);
+      len = (2.0f * r + 4.0f) / std::max(-v.shadow_dir.y, 0.1f);
       const int steps = int(std::ceil(len / r));
-      for (int k = 1; k <= steps && !keep; ++k) keep = view.intersects_sphere(c + shadow_dir * (len * float(k) / float(steps)), 1.2f * r);
+      for (int k = 1; k <= steps && !keep; ++k) keep = view.intersects_sphere(c + v.shadow_dir * (len * float(k) / float(steps)), 1.2f * r);
     }
-    if (keep) scratch_.push_back(std::uint32_t(i));
+    if (!keep) continue;
+    // A plant whose shadow cannot reach within the shadow distance need not be in the shadow pass.
+    const bool far = shadows && glm::length(c - v.eye) - r - len > v.shadow_distance;
+    (far ? scratch_far_ : scratch_near_).push_back(std::uint32_t(i));
   }
-  if (multimesh != group && scratch_ == drawn_) return false;
-  drawn_.swap(scratch_);
-  if (multimesh == group) {
-    auto mm = std::make_shared<MultiMesh>();
-    mm->mesh = group->mesh;
-    multimesh = mm;
+  if (culled_ && scratch_near_ == near_ && scratch_far_ == far_) return false;
+  if (!culled_ || multimesh == group) multimesh = std::make_shared<MultiMesh>();
+  culled_ = true;
+  if (scratch_near_ != near_ || multimesh->mesh != group->mesh) {
+    near_.swap(scratch_near_);
+    fill(*multimesh, *group, near_);
   }
-  MultiMesh& mm = *multimesh;
-  mm.mesh = group->mesh;
-  const bool custom = group->custom_data.size() == group->transforms.size();
-  const bool colors = group->colors.size() == group->transforms.size();
-  mm.transforms.resize(drawn_.size());
-  mm.custom_data.resize(custom ? drawn_.size() : 0);
-  mm.colors.resize(colors ? drawn_.size() : 0);
-  for (std::size_t k = 0; k < drawn_.size(); ++k) {
-    mm.transforms[k] = group->transforms[drawn_[k]];
-    if (custom) mm.custom_data[k] = group->custom_data[drawn_[k]];
-    if (colors) mm.colors[k] = group->colors[drawn_[k]];
+  if (scratch_far_ != far_) {
+    far_.swap(scratch_far_);
+    if (!far_node_) {
+      far_node_ = add<FarPlants>(&bounds_);
+      far_node_->multimesh = std::make_shared<MultiMesh>();
+      far_node_->cast_shadows = false;
+      far_node_->set_visible(!range_hidden_);
+    }
+    fill(*far_node_->multimesh, *group, far_);
   }
-  mm.changed();
+  if (far_node_) {
+    far_node_->visibility_range_end = visibility_range_end;
+    far_node_->visibility_range_end_margin = visibility_range_end_margin;
+    far_node_->material_override = material_override;
+  }
   return true;
 }
 
@@ -177,8 +232,9 @@ void Vegetation::enter_tree() {
   }
 }
 
-void Vegetation::set_sun(const vec3& toward_sun, bool casts) {
+void Vegetation::set_sun(const vec3& toward_sun, bool casts, float shadow_distance) {
   sun_known_ = true;
+  shadow_distance_ = shadow_distance;
   sun_casts_ = casts && toward_sun.y > 0.0f;
   toward_sun_ = toward_sun;
 }
@@ -192,16 +248,19 @@ void Vegetation::cull_to_view() {
   }
   const Frustum view = Frustum::from_matrix(cam->projection(MAX_ASPECT) * cam->view());
   const vec3 eye = cam->global_position();
-  const vec3 fall = sun_known_ && sun_casts_ ? -glm::normalize(toward_sun_) : vec3(0.0f);
+  PlantBatch::View pv;
+  pv.frustum = &view;
+  pv.eye = cam->global_position();
+  pv.shadow_dir = sun_known_ && sun_casts_ ? -glm::normalize(toward_sun_) : vec3(0.0f);
+  pv.shadow_distance = shadow_distance_;
   // Without word from the sky, a shadow may fall anywhere near its plant.
-  const float reach = sun_known_ ? 0.0f : 40.0f;
+  pv.reach = sun_known_ ? 0.0f : 40.0f;
   for (const Placed& p : placed_) {
     PlantBatch* b = p.node.get();
     if (!b || !b->is_visible_in_tree()) continue;
     // Groups beyond their range are not drawn; they are brought up to date once back in it.
-    const float range = b->visibility_range_end;
-    if (range > 0.0f && glm::length(b->global_aabb().center() - eye) > range + b->visibility_range_end_margin) continue;
-    b->cull(view, fall, reach);
+    if (b->follow_range(glm::length(b->global_aabb().center() - eye))) continue;
+    b->cull(pv);
   }
 }
 

@@ -28,8 +28,11 @@ class StaticBody3D;
 
 // One instanced group of plants. It hands the renderer only the plants that, or whose shadows,
 // can reach the view: the software rasteriser shades every vertex it is given, on screen or not.
-// `group` keeps every plant in scatter order; the bounds stay the whole group's, so that a
-// distance limit still takes or leaves the group as one. Until a camera culls it, it draws `group`.
+// A group that casts shadows draws the plants whose shadows can fall within the shadow distance
+// itself and the farther ones through an unshadowed child, "Far", so that the shadow pass skips
+// them. `group` keeps every plant in scatter order; the bounds (the child's too) stay the whole
+// group's, so that a distance limit still takes or leaves the group as one. Until a camera culls
+// it, it draws `group`.
 class PlantBatch : public MultiMeshInstance3D {
  public:
   PlantBatch(std::string name, std::shared_ptr<MultiMesh> all);
@@ -39,19 +42,34 @@ class PlantBatch : public MultiMeshInstance3D {
   AABB local_aabb() const override { return bounds_; }
   // After the group's plants changed: bounds afresh, and everything drawn until the next cull.
   void regroup();
-  // Draws those of the group's drawn part (its thinned prefix) that a sphere test or, for a
-  // shadow caster, a test along its shadow lets through. `shadow_dir` points the way shadows
-  // fall (away from the sun, downward; zero: no shadows); `reach` widens every plant by that
-  // much when the light is not known. True when what is drawn changed.
-  bool cull(const Frustum& view, const vec3& shadow_dir, float reach);
+  // What the view asks of a cull.
+  struct View {
+    const Frustum* frustum = nullptr;
+    vec3 eye{0.0f};
+    vec3 shadow_dir{0.0f};  // the way shadows fall (away from the sun, downward); zero: none
+    float shadow_distance = 1e9f;  // no shadow is drawn farther than this from the eye
+    float reach = 0.0f;  // when the light is not known: every caster widened by this much
+  };
+  // Draws those of the group's drawn part (its thinned prefix) that the view or, for a shadow
+  // caster, a test along its shadow lets through. True when what is drawn changed.
+  bool cull(const View& v);
   // Back to drawing the whole group.
   void uncull();
-  std::size_t drawn_count() const { return multimesh ? multimesh->drawn_count() : 0; }
+  // Plants drawn, by this node and its unshadowed child together.
+  std::size_t drawn_count() const;
+  std::size_t drawn_far() const;
+  // Follows the renderer's distance limit of this group, with its margin, so that the far child
+  // (which the renderer has seen for less long) is shown and hidden with it. Returns whether the
+  // group is hidden by its distance now.
+  bool follow_range(float distance);
 
  private:
   AABB bounds_;
   std::vector<vec4> spheres_;  // per plant: centre and radius, in world space
-  std::vector<std::uint32_t> drawn_, scratch_;
+  std::vector<std::uint32_t> near_, far_, scratch_near_, scratch_far_;
+  bool culled_ = false;
+  bool range_hidden_ = false;
+  MultiMeshInstance3D* far_node_ = nullptr;
 };
 
 // A ground disc kept clear of plants: centre (x, z) and radius.
@@ -124,7 +142,7 @@ class Vegetation : public Node3D {
   void set_storm(float v);
   // The direction toward the sun and whether it casts shadows now (the sky tells it every update),
   // so that plants outside the view whose shadows fall into it are still drawn.
-  void set_sun(const vec3& toward_sun, bool casts);
+  void set_sun(const vec3& toward_sun, bool casts, float shadow_distance = 1e9f);
   void apply_quality(const std::string& level);
 
   const Multipliers& multipliers() const { return mult_; }
@@ -188,6 +206,7 @@ class Vegetation : public Node3D {
   StaticBody3D* trunks_ = nullptr;
   float stage_margin_ = TREE_MARGIN;
   vec3 toward_sun_{0.0f};
+  float shadow_distance_ = 1e9f;
   bool sun_known_ = false, sun_casts_ = false;
   bool built_ = false;
   bool in_quality_ = false;

@@ -185,11 +185,13 @@ TEST(Vegetation, GrassThinsTowardTheEndOfItsRangeBelowTheTopLevel) {
 }
 
 // A camera at the origin looking along -z; a plant well to its right, out of view, whose shadow
-// falls into the view only when the sun stands to the right.
+// falls into the view only when the sun stands to the right; one far ahead, beyond the shadow
+// distance, that is drawn without shadows.
 TEST(PlantBatch, DrawsWhatTheViewOrItsShadowReaches) {
   auto mm = std::make_shared<MultiMesh>();
   mm->mesh = make_box_mesh(vec3(1.0f, 4.0f, 1.0f));
-  for (vec3 p : {vec3(0, 0, -20), vec3(0, 0, 20), vec3(40, 0, -20)}) mm->transforms.push_back(Transform3D(mat3(1.0f), p));
+  for (vec3 p : {vec3(0, 0, -20), vec3(0, 0, 20), vec3(40, 0, -20), vec3(0, 0, -150)})
+    mm->transforms.push_back(Transform3D(mat3(1.0f), p));
   SceneTree tree;
   Node* root = tree.set_scene(std::make_unique<Node3D>("Root"));
   auto* cam = root->add<Camera3D>("Camera");
@@ -197,33 +199,52 @@ TEST(PlantBatch, DrawsWhatTheViewOrItsShadowReaches) {
   cam->far = 900.0f;
   auto* batch = root->add<PlantBatch>("olive_0_0_0", mm);
   const AABB whole = batch->local_aabb();
-  const Frustum view = Frustum::from_matrix(cam->projection(2.4f) * cam->view());
+  const Frustum frustum = Frustum::from_matrix(cam->projection(2.4f) * cam->view());
+  const vec3 right_sun = -glm::normalize(vec3(1.0f, 0.3f, 0.0f)), left_sun = -glm::normalize(vec3(-1.0f, 0.3f, 0.0f));
   struct Case {
     const char* what;
     bool casts;
     vec3 fall;  // the way shadows fall; zero: no shadows
     float reach;
-    std::size_t drawn;
+    std::size_t drawn, far;
   };
   const Case cases[] = {
-      {"no sun", true, vec3(0.0f), 0.0f, 1},
-      {"sun to the right", true, -glm::normalize(vec3(1.0f, 0.3f, 0.0f)), 0.0f, 2},
-      {"sun to the left", true, -glm::normalize(vec3(-1.0f, 0.3f, 0.0f)), 0.0f, 1},
-      {"sun to the right, casting nothing", false, -glm::normalize(vec3(1.0f, 0.3f, 0.0f)), 0.0f, 1},
-      {"light not known", true, vec3(0.0f), 40.0f, 3},
+      {"no sun", true, vec3(0.0f), 0.0f, 2, 0},
+      {"sun to the right", true, right_sun, 0.0f, 3, 1},
+      {"sun to the left", true, left_sun, 0.0f, 2, 1},
+      {"sun to the right, casting nothing", false, right_sun, 0.0f, 2, 0},
+      {"light not known", true, vec3(0.0f), 40.0f, 4, 0},
   };
   for (const Case& c : cases) {
     batch->cast_shadows = c.casts;
-    batch->cull(view, c.fall, c.reach);
+    PlantBatch::View v;
+    v.frustum = &frustum;
+    v.shadow_dir = c.fall;
+    v.shadow_distance = 80.0f;
+    v.reach = c.reach;
+    batch->cull(v);
     EXPECT_EQ(batch->drawn_count(), c.drawn) << c.what;
+    EXPECT_EQ(batch->drawn_far(), c.far) << c.what;
     EXPECT_EQ(batch->multimesh->transforms[0].origin, vec3(0, 0, -20)) << c.what;  // scatter order kept
-    EXPECT_EQ(batch->group->transforms.size(), 3u);
+    EXPECT_EQ(batch->group->transforms.size(), 4u);
     // The bounds stay the whole group's, so the distance limit still sees the group as one.
     EXPECT_EQ(batch->local_aabb().min, whole.min);
     EXPECT_EQ(batch->local_aabb().max, whole.max);
   }
+  auto* far = dynamic_cast<MultiMeshInstance3D*>(batch->find_child("Far", false));
+  ASSERT_TRUE(far);
+  EXPECT_FALSE(far->cast_shadows);
+  EXPECT_EQ(far->local_aabb().max, whole.max);
+  // The far part hides and comes back with the group, margin and all.
+  batch->visibility_range_end = 100.0f;
+  batch->visibility_range_end_margin = 10.0f;
+  for (auto [d, hidden] : {std::pair{99.0f, false}, {101.0f, true}, {95.0f, true}, {89.0f, false}}) {
+    EXPECT_EQ(batch->follow_range(d), hidden) << d;
+    EXPECT_EQ(far->is_visible(), !hidden) << d;
+  }
   batch->uncull();
-  EXPECT_EQ(batch->drawn_count(), 3u);
+  EXPECT_EQ(batch->drawn_count(), 4u);
+  EXPECT_EQ(batch->drawn_far(), 0u);
   EXPECT_EQ(batch->multimesh, batch->group);
 }
 
