@@ -180,9 +180,9 @@ void profile(const char* level) {
     (void)q;
   }
   {
-    Props::foliage_material()->set("wind", 0.0f);
+    for (auto* m : {Props::foliage_material().get(), v.veg->closed_foliage_material().get()}) m->set("wind", 0.0f);
     line("plants without sway");
-    Props::foliage_material()->set("wind", 0.1f);
+    for (auto* m : {Props::foliage_material().get(), v.veg->closed_foliage_material().get()}) m->set("wind", 0.1f);
     const float scale = render_server().settings.render_scale;
     render_server().settings.render_scale = 0.5f;
     line("at render scale 0.5");
@@ -209,6 +209,7 @@ void profile(const char* level) {
     for (auto* vi : casting) vi->cast_shadows = true;
   }
   hide("without any object", [](Node*) { return true; });
+  hide("without far plants", [](Node* n) { return n->name() == "Far"; });
   hide("without terrain", [&](Node* n) { return starts(n, "Terrain_"); });
   hide("without water", [](Node* n) { return n->name() == "Water"; });
   hide("without grass", [&](Node* n) { return starts(n, "Grass_"); });

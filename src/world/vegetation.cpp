@@ -309,6 +309,15 @@ std::shared_ptr<Mesh> Vegetation::mesh(const std::string& name) {
 void Vegetation::set_storm(float v) {
   if (grass_material_) grass_material_->set("storm", v);
   Props::foliage_material()->set("storm", v);
+  if (closed_foliage_) closed_foliage_->set("storm", v);
+}
+
+const std::shared_ptr<Material>& Vegetation::closed_foliage_material() {
+  if (!closed_foliage_) {
+    closed_foliage_ = Props::foliage_material()->duplicate();
+    closed_foliage_->cull = CullMode::Back;
+  }
+  return closed_foliage_;
 }
 
 void Vegetation::apply_quality(const std::string& level) {
@@ -549,6 +558,11 @@ void Vegetation::_flush_groups() {
     mm->transforms = std::move(g.xforms);
     mm->changed();
     auto* node = add<PlantBatch>(node_name, mm);
+    // Closed shapes: their back faces are never seen, and drawing them costs as much as the front.
+    if (m->surfaces.size() == 1 && m->surfaces[0].material == Props::foliage_material() &&
+        (starts_with(g.mesh, "olive") || starts_with(g.mesh, "cypress") || starts_with(g.mesh, "bush") ||
+         starts_with(g.mesh, "drybush")))
+      node->material_override = closed_foliage_material();
     node->cast_shadows = !small;
     node->visibility_range_end_margin = 10.0f;
     _range(node, small ? 140.0f : 330.0f, small ? Kind::small : Kind::tree);

@@ -149,6 +149,9 @@ class Vegetation : public Node3D {
   const std::vector<PlantCollider>& colliders() const { return colliders_; }
   StaticBody3D* trunks() const { return trunks_; }
   const std::shared_ptr<Material>& grass_material() const { return grass_material_; }
+  // What the scatter draws its closed plants (olives, cypresses, bushes) with: the shared foliage
+  // material, but culling back faces. Only fronds, stems and blades are single sheets.
+  const std::shared_ptr<Material>& closed_foliage_material();
   bool built() const { return built_; }
 
   void enter_tree() override;
@@ -203,6 +206,8 @@ class Vegetation : public Node3D {
   Rng rng_{424242};
   Noise density_;
   std::shared_ptr<Material> grass_material_;
+  // The shared foliage material with back faces culled, for the scatter's closed plants.
+  std::shared_ptr<Material> closed_foliage_;
   StaticBody3D* trunks_ = nullptr;
   float stage_margin_ = TREE_MARGIN;
   vec3 toward_sun_{0.0f};

@@ -157,6 +157,24 @@ TEST_F(GalileeVegetation, GroupsAreRangedByKind) {
   EXPECT_NE(veg_->find_child("olive_0_1_1", false), nullptr);
 }
 
+TEST_F(GalileeVegetation, ClosedPlantsCullBackFacesAndStillSwayWithTheStorm) {
+  const auto closed = veg_->closed_foliage_material();
+  EXPECT_EQ(closed->cull, CullMode::Back);
+  EXPECT_EQ(Props::foliage_material()->cull, CullMode::Disabled);  // fronds and stems are sheets
+  EXPECT_EQ(closed->get_or("wind", 0.0f), Props::foliage_material()->get_or("wind", -1.0f));
+  std::size_t with = 0;
+  for (auto* n : instanced(*veg_)) {
+    const std::string& name = n->name();
+    const bool is_closed = starts(name, "olive") || starts(name, "cypress") || starts(name, "bush") || starts(name, "drybush");
+    EXPECT_EQ(n->material_override == closed, is_closed) << name;
+    with += is_closed;
+  }
+  EXPECT_GT(with, 10u);
+  veg_->set_storm(0.7f);
+  EXPECT_EQ(closed->get_or("storm", 0.0f), 0.7f);
+  veg_->set_storm(0.0f);
+}
+
 TEST(Vegetation, GrassThinsTowardTheEndOfItsRangeBelowTheTopLevel) {
   GeneratedWorld<PlainWorld> g;
   auto* veg = g.tree.current_scene()->add<Vegetation>();
