@@ -521,7 +521,11 @@ void main() {
   vec3 dy = abs(py.z - p.z) < abs(p.z - ny.z) ? py - p : p - ny;
   vec3 n = normalize(cross(dx, dy));
   if (dot(n, p) > 0.0) n = -n;
-  float noise = fract(52.9829189 * fract(dot(gl_FragCoord.xy, vec2(0.06711056, 0.00583715))));
+  // A 4x4 ordered rotation, undone exactly by the 4x4 box of the blur pass. Screen noise without
+  // a period left a grid after the small blur and the 2x upscale.
+  ivec2 q = ivec2(gl_FragCoord.xy) & 3;
+  int b = (((q.x ^ q.y) & 1) << 3) | ((q.y & 1) << 2) | ((((q.x ^ q.y) >> 1) & 1) << 1) | (q.y >> 1);
+  float noise = (float(b) + 0.5) / 16.0;
   float occ = 0.0;
   const int N = 8;
   for (int i = 0; i < N; i++) {
@@ -536,10 +540,39 @@ void main() {
     vec2 quv = q.xy / q.w * 0.5 + 0.5;
     vec3 sp = view_pos(quv);
     float range = smoothstep(0.0, 1.0, u_radius / max(abs(p.z - sp.z), 1e-4));
-    occ += (sp.z >= s.z + 0.02 ? 1.0 : 0.0) * range;
+    // Only what rises above the tangent plane occludes: on a flat wall at a grazing angle the
+    // depth texels' steps would otherwise pass for occluders.
+    vec3 to = sp - p;
+    float lift = dot(to, n) / max(length(to), 1e-4);
+    occ += (sp.z >= s.z + 0.02 && lift > 0.15 ? 1.0 : 0.0) * range;
   }
   float ao = 1.0 - occ / float(N) * u_intensity * 0.6;
   o = vec4(pow(clamp(ao, 0.0, 1.0), u_power));
+}
+)GLSL";
+
+// 4x4 box over the half-size occlusion in four bilinear taps (each the mean of 2x2 texels), centred
+// half a texel down-left; the composite reads it half a texel up-right. Taps across a depth step
+// count less, so a near object's occlusion does not spread onto what lies far behind it.
+inline constexpr const char* SSAO_BLUR = R"GLSL(#version 330 core
+in vec2 v_uv;
+out vec4 o;
+uniform sampler2D u_ao;
+uniform sampler2D u_depth;
+uniform vec2 u_texel;   // occlusion texel size
+uniform vec2 u_linear;  // projection [2][2] and [3][2]: distance = y / (ndc z + x)
+float dist(vec2 uv) { return u_linear.y / (texture(u_depth, uv).r * 2.0 - 1.0 + u_linear.x); }
+void main() {
+  float d0 = dist(v_uv - 0.5 * u_texel);
+  float tol = 1.0 / (0.25 * d0 + 0.2);
+  float sum = 0.0, wsum = 1e-4;
+  for (int i = 0; i < 4; i++) {
+    vec2 uv = v_uv + u_texel * vec2((i & 1) == 0 ? -1.5 : 0.5, i < 2 ? -1.5 : 0.5);
+    float w = clamp(1.0 - abs(dist(uv) - d0) * tol, 0.0, 1.0);
+    sum += texture(u_ao, uv).r * w;
+    wsum += w;
+  }
+  o = vec4(wsum > 0.01 ? sum / wsum : texture(u_ao, v_uv).r);
 }
 )GLSL";
 
@@ -563,9 +596,7 @@ void main() {
   vec3 c = texture(u_color, v_uv).rgb;
 #endif
 #ifdef AO
-  float ao = (texture(u_ao, v_uv + u_ao_texel * vec2(-0.75, -0.75)).r + texture(u_ao, v_uv + u_ao_texel * vec2(0.75, -0.75)).r +
-              texture(u_ao, v_uv + u_ao_texel * vec2(-0.75, 0.75)).r + texture(u_ao, v_uv + u_ao_texel * vec2(0.75, 0.75)).r) * 0.25;
-  c *= ao;
+  c *= texture(u_ao, v_uv + 0.5 * u_ao_texel).r;
 #endif
 #ifdef GLOW
   c += texture(u_glow, v_uv).rgb * u_glow_intensity;

@@ -317,9 +317,9 @@ struct Renderer::Impl {
   GLuint white_tex = 0;
   GLuint shadow_tex = 0, shadow_fbo = 0;
   int shadow_w = 0, shadow_h = 0;
-  Target sky, hdr, out, ssao;
+  Target sky, hdr, out, ssao, ssao_blur;
   Target glow[GLOW_LEVELS];
-  GLuint p_glow_pre = 0, p_glow_down = 0, p_glow_up = 0, p_ssao = 0, p_composite = 0;
+  GLuint p_glow_pre = 0, p_glow_down = 0, p_glow_up = 0, p_ssao = 0, p_ssao_blur = 0, p_composite = 0;
   Material default_material, label_material, gradient_sky;
   std::shared_ptr<Material> sky_fallback;
   Environment default_env;
@@ -399,6 +399,7 @@ struct Renderer::Impl {
     p_glow_down = link(glsl::FS_VERTEX, glsl::GLOW_DOWN, "glow down");
     p_glow_up = link(glsl::FS_VERTEX, glsl::GLOW_UP, "glow up");
     p_ssao = link(glsl::FS_VERTEX, glsl::SSAO, "ssao");
+    p_ssao_blur = link(glsl::FS_VERTEX, glsl::SSAO_BLUR, "ssao blur");
     p_composite = composite_program(0);
 
     default_material.use_vertex_color = true;
@@ -421,11 +422,12 @@ struct Renderer::Impl {
     free_target(hdr);
     free_target(out);
     free_target(ssao);
+    free_target(ssao_blur);
     for (auto& g : glow) free_target(g);
     if (shadow_tex) glDeleteTextures(1, &shadow_tex);
     if (shadow_fbo) glDeleteFramebuffers(1, &shadow_fbo);
     if (direct_fbo) glDeleteFramebuffers(1, &direct_fbo);
-    for (GLuint p : {p_glow_pre, p_glow_down, p_glow_up, p_ssao}) {
+    for (GLuint p : {p_glow_pre, p_glow_down, p_glow_up, p_ssao, p_ssao_blur}) {
       if (p) glDeleteProgram(p);
     }
     for (GLuint p : composite_progs) {
@@ -1448,8 +1450,8 @@ struct Renderer::Impl {
     // size, and nothing transparent in view (blending must happen before tone mapping). Each
     // program then tone maps its own pixels, which gives the composite pass's colours without the
     // float target and the extra full-screen pass.
-    bool direct = !(env.glow_enabled && p_glow_pre && p_glow_down && p_glow_up) && !(env.ssao_enabled && p_ssao) &&
-                  iw == W && ih == H && transparent_idx.empty();
+    bool direct = !(env.glow_enabled && p_glow_pre && p_glow_down && p_glow_up) &&
+                  !(env.ssao_enabled && p_ssao && p_ssao_blur) && iw == W && ih == H && transparent_idx.empty();
     frame_display = direct ? V_TONEMAP | (env.adjustments_enabled ? V_ADJUST : 0) : 0;
     // Main pass.
     glBindFramebuffer(GL_FRAMEBUFFER, direct ? direct_target() : hdr.fbo);
@@ -1576,7 +1578,7 @@ struct Renderer::Impl {
     set_depth(false, false);
     set_cull(CullMode::Disabled);
     bool glow_on = env.glow_enabled && p_glow_pre && p_glow_down && p_glow_up;
-    bool ao_on = env.ssao_enabled && p_ssao;
+    bool ao_on = env.ssao_enabled && p_ssao && p_ssao_blur;
     int levels = 0;
     if (glow_on) {
       int w = std::max(1, iw / 2), h = std::max(1, ih / 2);
@@ -1635,6 +1637,19 @@ struct Renderer::Impl {
       glUniform1f(glGetUniformLocation(p_ssao, "u_intensity"), env.ssao_intensity);
       glUniform1f(glGetUniformLocation(p_ssao, "u_power"), env.ssao_power);
       fullscreen();
+      // The noise repeats every 4x4 pixels, so a 4x4 box over it averages every rotation.
+      ensure_target(ssao_blur, ssao.w, ssao.h, GL_R8, false);
+      glBindFramebuffer(GL_FRAMEBUFFER, ssao_blur.fbo);
+      use_program(p_ssao_blur);
+      glBindTexture(GL_TEXTURE_2D, ssao.color);
+      glActiveTexture(GL_TEXTURE1);
+      glBindTexture(GL_TEXTURE_2D, hdr.depth);
+      glUniform1i(glGetUniformLocation(p_ssao_blur, "u_ao"), 0);
+      glUniform1i(glGetUniformLocation(p_ssao_blur, "u_depth"), 1);
+      glUniform2f(glGetUniformLocation(p_ssao_blur, "u_texel"), 1.0f / float(ssao.w), 1.0f / float(ssao.h));
+      glUniform2f(glGetUniformLocation(p_ssao_blur, "u_linear"), proj[2][2], proj[3][2]);
+      fullscreen();
+      glActiveTexture(GL_TEXTURE0);
     }
     // Composite: tone map, glow, occlusion, adjustments; upscales to the output.
     glBindFramebuffer(GL_FRAMEBUFFER, out.fbo);
@@ -1648,7 +1663,7 @@ struct Renderer::Impl {
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, glow_on ? glow[0].color : white_tex);
     glActiveTexture(GL_TEXTURE2);
-    glBindTexture(GL_TEXTURE_2D, ao_on ? ssao.color : white_tex);
+    glBindTexture(GL_TEXTURE_2D, ao_on ? ssao_blur.color : white_tex);
     glActiveTexture(GL_TEXTURE0);
     glUniform1i(glGetUniformLocation(pc, "u_color"), 0);
     glUniform1i(glGetUniformLocation(pc, "u_glow"), 1);
