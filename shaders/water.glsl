@@ -38,10 +38,14 @@ void fragment(inout Fragment f) {
   f.albedo = c;
   f.alpha = mix(0.45, 0.95, smoothstep(0.0, 2.5, depth));
 
-  // Sun glitter and a cool sky reflection toward the horizon.
+  // Sun glitter and a cool sky reflection toward the horizon. Powers by squaring and the sky from
+  // its ambient light: pow, atan and acos are dear per pixel on the software rasteriser.
   vec3 r = reflect(-f.view_dir, n);
-  float glint = pow(max(dot(r, LIGHT_DIRECTION), 0.0), 90.0);
-  float fresnel = pow(1.0 - max(dot(f.view_dir, n), 0.0), 4.0);
+  float g = max(dot(r, LIGHT_DIRECTION), 0.0);
+  float g2 = g * g, g8 = g2 * g2 * g2 * g2, g16 = g8 * g8, g64 = g16 * g16 * g16 * g16;
+  float glint = g64 * g16 * g8 * g2;  // g^90
+  float e = 1.0 - max(dot(f.view_dir, n), 0.0);
+  float fresnel = e * e * e * e;
   f.emission = LIGHT_COLOR * glint * 1.6 * (1.0 - night) * (1.0 - 0.8 * storm)
-             + sky_radiance(r, 0.3) * fresnel * 0.35;
+             + sky_ambient(r) * fresnel * 0.35;
 }
