@@ -21,6 +21,7 @@
 #include "engine/anim/asset_path.h"
 #include "engine/anim/gltf_scene.h"
 #include "engine/render/primitives.h"
+#include "tools/gallery/gallery.h"
 
 using namespace lum;
 
@@ -45,19 +46,15 @@ Image render_cell(Renderer& renderer, const Cell& c, vec3 view_dir) {
   auto scene = std::make_unique<Node3D>("Gallery");
   Node3D* root = scene.get();
   tree.set_scene(std::move(scene));
-  auto* we = root->add<WorldEnvironment>();
-  Environment& env = *we->environment;
-  env.sky_top_color = Color(0.5f, 0.62f, 0.76f, 1);
-  env.sky_horizon_color = Color(0.86f, 0.85f, 0.8f, 1);
-  env.ground_bottom_color = Color(0.5f, 0.46f, 0.4f, 1);
-  env.ambient_sky_contribution = 1.0f;
-  env.ambient_energy = 0.8f;
-  auto* sun = root->add<DirectionalLight3D>("Sun");
-  sun->set_rotation_degrees(vec3(-48, 30, 0));
-  sun->energy = 1.25f;
-  sun->shadow_enabled = true;
-  sun->shadow_splits = 2;
-  sun->shadow_max_distance = 20.0f;
+  GalleryLighting lighting;
+  lighting.sky_top = Color(0.5f, 0.62f, 0.76f, 1);
+  lighting.sky_horizon = Color(0.86f, 0.85f, 0.8f, 1);
+  lighting.ground_bottom = Color(0.5f, 0.46f, 0.4f, 1);
+  lighting.ambient_energy = 0.8f;
+  lighting.sun_degrees = vec3(-48, 30, 0);
+  lighting.sun_energy = 1.25f;
+  lighting.shadow_distance = 20.0f;
+  add_gallery_lighting(*root, lighting);
 
   Node3D* model = nullptr;
   if (!c.prop.empty()) {

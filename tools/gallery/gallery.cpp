@@ -16,6 +16,22 @@
 
 namespace lum {
 
+void add_gallery_lighting(Node3D& root, const GalleryLighting& l) {
+  auto* we = root.add<WorldEnvironment>();
+  Environment& env = *we->environment;
+  env.sky_top_color = l.sky_top;
+  env.sky_horizon_color = l.sky_horizon;
+  env.ground_bottom_color = l.ground_bottom;
+  env.ambient_sky_contribution = 1.0f;
+  env.ambient_energy = l.ambient_energy;
+  auto* sun = root.add<DirectionalLight3D>("Sun");
+  sun->set_rotation_degrees(l.sun_degrees);
+  sun->energy = l.sun_energy;
+  sun->shadow_enabled = l.shadows;
+  sun->shadow_splits = 2;
+  sun->shadow_max_distance = l.shadow_distance;
+}
+
 std::vector<GalleryCamera> default_gallery_cameras() {
   return {{vec3(0, 0.25f, 1), 35.0f}, {vec3(0.8f, 0.5f, 0.8f), 35.0f}, {vec3(1, 0.2f, 0), 35.0f},
           {vec3(-0.5f, 0.35f, -1), 35.0f}};
@@ -50,19 +66,9 @@ bool render_gallery(const std::vector<GalleryItem>& items, const std::vector<Gal
     auto scene = std::make_unique<Node3D>("Gallery");
     Node3D* root = scene.get();
     tree.set_scene(std::move(scene));
-    auto* we = root->add<WorldEnvironment>();
-    Environment& env = *we->environment;
-    env.sky_top_color = Color(0.55f, 0.62f, 0.7f, 1);
-    env.sky_horizon_color = Color(0.82f, 0.84f, 0.86f, 1);
-    env.ground_bottom_color = Color(0.5f, 0.5f, 0.5f, 1);
-    env.ambient_sky_contribution = 1.0f;
-    env.ambient_energy = 0.9f;
-    auto* sun = root->add<DirectionalLight3D>("Sun");
-    sun->set_rotation_degrees(vec3(-50, 35, 0));
-    sun->energy = 1.2f;
-    sun->shadow_enabled = o.shadows;
-    sun->shadow_splits = 2;
-    sun->shadow_max_distance = 40.0f;
+    GalleryLighting lighting;
+    lighting.shadows = o.shadows;
+    add_gallery_lighting(*root, lighting);
     Node* model = nullptr;
     if (item.make) {
       model = root->add_child(item.make());

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "engine/core/node.h"
+#include "engine/core/node3d.h"
+#include "engine/render/image.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 
@@ -37,6 +39,21 @@ struct GalleryOptions {
   // Steps the scene tree this many frames (1/60 s) before drawing, for animated models.
   int warmup_frames = 1;
 };
+
+// The sky and sun a model is shown under.
+struct GalleryLighting {
+  Color sky_top{0.55f, 0.62f, 0.7f, 1};
+  Color sky_horizon{0.82f, 0.84f, 0.86f, 1};
+  Color ground_bottom{0.5f, 0.5f, 0.5f, 1};
+  float ambient_energy = 0.9f;
+  vec3 sun_degrees{-50, 35, 0};
+  float sun_energy = 1.2f;
+  bool shadows = true;
+  float shadow_distance = 40.0f;
+};
+
+// Adds the environment and the sun "Sun" under `root`.
+void add_gallery_lighting(Node3D& root, const GalleryLighting& lighting);
 
 // Front, three-quarter, side and back views.
 std::vector<GalleryCamera> default_gallery_cameras();
