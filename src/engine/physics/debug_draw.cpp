@@ -40,6 +40,17 @@ struct LineWriter {
       line(t.xform(c + (u * std::cos(a0) + v * std::sin(a0)) * r), t.xform(c + (u * std::cos(a1) + v * std::sin(a1)) * r));
     }
   }
+  // Rings at both ends of a y-axis tube of radius r reaching hh either side, joined by four lines.
+  void tube(const Transform3D& t, float r, float hh, int seg) {
+    const vec3 X(1, 0, 0), Y(0, 1, 0), Z(0, 0, 1);
+    circle(t, Y * hh, X, Z, r, seg);
+    circle(t, -Y * hh, X, Z, r, seg);
+    for (int k = 0; k < 4; ++k) {
+      float a = float(TAU) * float(k) / 4.0f;
+      vec3 o = (X * std::cos(a) + Z * std::sin(a)) * r;
+      line(t.xform(o + Y * hh), t.xform(o - Y * hh));
+    }
+  }
 };
 
 void box(LineWriter& w, const Transform3D& t, const vec3& size) {
@@ -68,14 +79,7 @@ void append_debug_lines(Surface& lines, const CollisionObject3D& body, const Deb
         box(w, t, info.extents);
         break;
       case ShapeKind::Cylinder: {
-        float r = info.extents.x, hh = info.extents.y * 0.5f;
-        w.circle(t, Y * hh, X, Z, r, seg);
-        w.circle(t, -Y * hh, X, Z, r, seg);
-        for (int k = 0; k < 4; ++k) {
-          float a = float(TAU) * float(k) / 4.0f;
-          vec3 o = (X * std::cos(a) + Z * std::sin(a)) * r;
-          w.line(t.xform(o + Y * hh), t.xform(o - Y * hh));
-        }
+        w.tube(t, info.extents.x, info.extents.y * 0.5f, seg);
         break;
       }
       case ShapeKind::Sphere: {
@@ -87,13 +91,7 @@ void append_debug_lines(Surface& lines, const CollisionObject3D& body, const Deb
       }
       case ShapeKind::Capsule: {
         float r = info.extents.x, hh = info.extents.y * 0.5f - r;
-        w.circle(t, Y * hh, X, Z, r, seg);
-        w.circle(t, -Y * hh, X, Z, r, seg);
-        for (int k = 0; k < 4; ++k) {
-          float a = float(TAU) * float(k) / 4.0f;
-          vec3 o = (X * std::cos(a) + Z * std::sin(a)) * r;
-          w.line(t.xform(o + Y * hh), t.xform(o - Y * hh));
-        }
+        w.tube(t, r, hh, seg);
         // Half circles over the caps, in two planes.
         for (int k = 0; k < seg / 2; ++k) {
           float a0 = float(PI) * float(k) / float(seg / 2), a1 = float(PI) * float(k + 1) / float(seg / 2);

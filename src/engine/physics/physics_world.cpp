@@ -73,6 +73,20 @@ void PhysicsWorld::sync() {
   }
 }
 
+namespace {
+PhysicsHit make_hit(const vec3& from, const vec3& to, const btVector3& point, const btVector3& normal,
+                    btScalar fraction, const btCollisionObject* object) {
+  PhysicsHit h;
+  h.point = from_bt(point);
+  h.normal = glm::normalize(from_bt(normal));
+  h.fraction = float(fraction);
+  h.distance = h.fraction * glm::length(to - from);
+  h.body = body_of(object);
+  h.shape = object->getUserIndex();
+  return h;
+}
+}  // namespace
+
 std::optional<PhysicsHit> PhysicsWorld::ray_cast(const vec3& from, const vec3& to, std::uint32_t mask,
                                                  Exclude exclude) {
   sync();
@@ -81,14 +95,8 @@ std::optional<PhysicsHit> PhysicsWorld::ray_cast(const vec3& from, const vec3& t
   RayCallback cb(a, b, mask, exclude);
   impl_->world.rayTest(a, b, cb);
   if (!cb.hasHit()) return std::nullopt;
-  PhysicsHit h;
-  h.point = from_bt(cb.m_hitPointWorld);
-  h.normal = glm::normalize(from_bt(cb.m_hitNormalWorld));
-  h.fraction = float(cb.m_closestHitFraction);
-  h.distance = h.fraction * glm::length(to - from);
-  h.body = body_of(cb.m_collisionObject);
-  h.shape = cb.m_collisionObject->getUserIndex();
-  return h;
+  return make_hit(from, to, cb.m_hitPointWorld, cb.m_hitNormalWorld, cb.m_closestHitFraction,
+                  cb.m_collisionObject);
 }
 
 std::optional<PhysicsHit> PhysicsWorld::sphere_sweep(const vec3& from, const vec3& to, float radius,
@@ -100,14 +108,8 @@ std::optional<PhysicsHit> PhysicsWorld::sphere_sweep(const vec3& from, const vec
   SweepCallback cb(a, b, mask, exclude);
   impl_->world.convexSweepTest(&sphere, bt_at(from), bt_at(to), cb);
   if (!cb.hasHit()) return std::nullopt;
-  PhysicsHit h;
-  h.point = from_bt(cb.m_hitPointWorld);
-  h.normal = glm::normalize(from_bt(cb.m_hitNormalWorld));
-  h.fraction = float(cb.m_closestHitFraction);
-  h.distance = h.fraction * glm::length(to - from);
-  h.body = body_of(cb.m_hitCollisionObject);
-  h.shape = cb.m_hitCollisionObject->getUserIndex();
-  return h;
+  return make_hit(from, to, cb.m_hitPointWorld, cb.m_hitNormalWorld, cb.m_closestHitFraction,
+                  cb.m_hitCollisionObject);
 }
 
 std::optional<PhysicsHit> PhysicsWorld::ground_probe(const vec3& from, float depth, std::uint32_t mask,
