@@ -9,6 +9,7 @@
 #include "engine/render/environment.h"
 #include "engine/render/gl/renderer.h"
 #include "engine/render/gl/window.h"
+#include "support/gl_scene.h"
 
 using namespace lum;
 
@@ -57,15 +58,7 @@ TEST(RecolourShader, PicksTheListedCellsOnly) {
   auto window = GlWindow::create_offscreen(W, H);
   ASSERT_TRUE(window) << "no offscreen GL context";
   Renderer renderer;
-  SceneTree tree;
-  auto scene = std::make_unique<Node3D>("Scene");
-  Node3D* root = scene.get();
-  tree.set_scene(std::move(scene));
-  root->add<WorldEnvironment>();
-  auto* cam = root->add<Camera3D>("Camera");
-  cam->make_current();
-  cam->set_position(vec3(0, 0, 4));
-  cam->look_at(vec3(0));
+  GlTestScene scene(vec3(0, 0, 4));
 
   auto tex = palette();
   // Slot 0: (5, 2) red. Slot 1 lists (5, 0) yellow but lies beyond swap_count.
@@ -93,15 +86,15 @@ TEST(RecolourShader, PicksTheListedCellsOnly) {
   };
   std::vector<MeshInstance3D*> nodes;
   for (const auto& t : tiles) {
-    auto* mi = root->add<MeshInstance3D>("Tile", tile(t.col, t.row));
+    auto* mi = scene.root->add<MeshInstance3D>("Tile", tile(t.col, t.row));
     mi->material_override = t.m;
     mi->set_position(t.at);
     nodes.push_back(mi);
   }
-  renderer.render(tree, W, H, false);
+  renderer.render(scene.tree, W, H, false);
   Image img = renderer.capture();
   auto px = [&](std::size_t i) {
-    vec2 p = cam->unproject_position(tiles[i].at, vec2(W, H));
+    vec2 p = scene.camera->unproject_position(tiles[i].at, vec2(W, H));
     return img.get_pixel(std::clamp(int(p.x), 0, W - 1), std::clamp(int(p.y), 0, H - 1));
   };
   const Color red = px(0), blue = px(1), grey = px(2), plain_px = px(3), some = px(4), more = px(5);

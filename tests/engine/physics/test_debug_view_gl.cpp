@@ -11,6 +11,7 @@
 #include "engine/render/gl/window.h"
 #include "engine/render/primitives.h"
 #include "engine/render/visual.h"
+#include "support/gl_scene.h"
 
 using namespace lum;
 
@@ -33,23 +34,12 @@ Hue hue(Color c) {
   return Hue::Other;
 }
 
-class DebugViewGl : public ::testing::Test {
+class DebugViewGl : public OffscreenGlTest<W, H> {
  protected:
-  static void SetUpTestSuite() { window_ = GlWindow::create_offscreen(W, H).release(); }
-  static void TearDownTestSuite() {
-    delete window_;
-    window_ = nullptr;
-  }
-
   void SetUp() override {
     ASSERT_NE(window_, nullptr) << "no offscreen GL context";
     renderer_ = std::make_unique<Renderer>();
-    root_ = static_cast<Node3D*>(tree_.set_scene(std::make_unique<Node3D>("Scene")));
-    root_->add<WorldEnvironment>();
-    camera_ = root_->add<Camera3D>("Camera");
-    camera_->set_position(vec3(0.0f, 3.0f, 8.0f));
-    camera_->look_at(vec3(0.0f, 1.0f, 0.0f));
-    camera_->make_current();
+    scene_.look(vec3(0.0f, 3.0f, 8.0f), vec3(0.0f, 1.0f, 0.0f));
     root_->add<MeshInstance3D>("Ground", make_plane_mesh(vec2(30.0f)))->material_override =
         flat(Color(0.5f, 0.5f, 0.5f, 1.0f));
     // A red block with a collider of its own size, and a smaller collider hidden behind it.
@@ -83,16 +73,15 @@ class DebugViewGl : public ::testing::Test {
     return std::find(v.begin(), v.end(), h) != v.end();
   }
 
-  static GlWindow* window_;
-  SceneTree tree_;
-  Node3D* root_ = nullptr;
-  Camera3D* camera_ = nullptr;
+  GlTestScene scene_;
+  SceneTree& tree_ = scene_.tree;
+  Node3D* root_ = scene_.root;
+  Camera3D* camera_ = scene_.camera;
   StaticBody3D* block_ = nullptr;
   StaticBody3D* hidden_ = nullptr;
   std::unique_ptr<Renderer> renderer_;
 };
 
-GlWindow* DebugViewGl::window_ = nullptr;
 
 TEST_F(DebugViewGl, OutlinesEveryColliderOverTheSceneInItsLayerColour) {
   const vec3 block_edge(0.0f, 2.0f, 1.0f);       // middle of the block's top front edge

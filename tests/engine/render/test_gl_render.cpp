@@ -15,6 +15,7 @@
 #include "engine/render/particles.h"
 #include "engine/render/primitives.h"
 #include "engine/render/visual.h"
+#include "support/gl_scene.h"
 #include "tools/gallery/gallery.h"
 
 using namespace lum;
@@ -32,26 +33,14 @@ std::shared_ptr<Material> flat(Color c, bool unshaded = false) {
   return m;
 }
 
-class GlRender : public ::testing::Test {
+class GlRender : public OffscreenGlTest<W, H> {
  protected:
-  static void SetUpTestSuite() { window_ = GlWindow::create_offscreen(W, H).release(); }
-  static void TearDownTestSuite() {
-    delete window_;
-    window_ = nullptr;
-  }
-
   void SetUp() override {
     ASSERT_NE(window_, nullptr) << "no offscreen GL context";
     render_server().settings = RenderSettings{};
     renderer_ = std::make_unique<Renderer>();
-    auto scene = std::make_unique<Node3D>("Scene");
-    root_ = scene.get();
-    tree_.set_scene(std::move(scene));
-    env_ = root_->add<WorldEnvironment>()->environment.get();
     env_->sky_top_color = Color(0.3f, 0.45f, 0.8f, 1);
     env_->sky_horizon_color = Color(0.75f, 0.8f, 0.88f, 1);
-    camera_ = root_->add<Camera3D>("Camera");
-    camera_->make_current();
   }
   void TearDown() override { render_server().settings = RenderSettings{}; }
 
@@ -69,15 +58,14 @@ class GlRender : public ::testing::Test {
     camera_->look_at(target);
   }
 
-  static GlWindow* window_;
-  SceneTree tree_;
-  Node3D* root_ = nullptr;
-  Environment* env_ = nullptr;
-  Camera3D* camera_ = nullptr;
+  GlTestScene scene_;
+  SceneTree& tree_ = scene_.tree;
+  Node3D* root_ = scene_.root;
+  Environment* env_ = scene_.env;
+  Camera3D* camera_ = scene_.camera;
   std::unique_ptr<Renderer> renderer_;
 };
 
-GlWindow* GlRender::window_ = nullptr;
 
 TEST_F(GlRender, RedBoxIsRedAndItsShadowDarkensTheGround) {
   auto* ground = root_->add<MeshInstance3D>("Ground", make_plane_mesh(vec2(20.0f)));

@@ -11,6 +11,7 @@
 #include "engine/render/environment.h"
 #include "engine/render/gl/renderer.h"
 #include "engine/render/gl/window.h"
+#include "support/gl_scene.h"
 #include "engine/render/primitives.h"
 #include "engine/render/render_server.h"
 #include "engine/render/visual.h"
@@ -153,16 +154,8 @@ TEST(UiGl, TheInterfaceDrawsAtFullSizeOverAScaledThreeDPass) {
   if (!win) GTEST_SKIP() << "no offscreen GL context";
   render_server().settings = RenderSettings{};
   render_server().settings.render_scale = 0.5f;
-  SceneTree tree;
-  auto scene = std::make_unique<Node3D>("Scene");
-  Node3D* root = scene.get();
-  tree.set_scene(std::move(scene));
-  root->add<WorldEnvironment>();
-  auto* cam = root->add<Camera3D>("Camera");
-  cam->make_current();
-  cam->set_position(vec3(0, 0, 3));
-  cam->look_at(vec3(0));
-  auto* wall = root->add<MeshInstance3D>("Wall", make_box_mesh(vec3(20, 20, 1)));
+  GlTestScene scene(vec3(0, 0, 3));
+  auto* wall = scene.root->add<MeshInstance3D>("Wall", make_box_mesh(vec3(20, 20, 1)));
   auto green = std::make_shared<Material>();
   green->albedo = Color(0, 1, 0, 1);
   green->unshaded = true;
@@ -170,18 +163,18 @@ TEST(UiGl, TheInterfaceDrawsAtFullSizeOverAScaledThreeDPass) {
 
   Input input;
   input.set_window_size({320, 240});
-  input.attach(tree);
+  input.attach(scene.tree);
   Ui ui{FontConfig::small()};
-  ui.attach(tree, input, 20);
-  root->add_child(std::make_unique<Overlay>());
-  tree.step(1.0 / 60.0);
+  ui.attach(scene.tree, input, 20);
+  scene.root->add_child(std::make_unique<Overlay>());
+  scene.tree.step(1.0 / 60.0);
 
   Renderer renderer;
   {
     UiGlRenderer ui_gl;
     ui_gl.install(ui);
     ASSERT_TRUE(ui_gl.installed());
-    renderer.render(tree, 320, 240, false);
+    renderer.render(scene.tree, 320, 240, false);
     Image img = renderer.capture();
     ASSERT_EQ(img.width(), 320);
     for (int y : {10, 120, 230}) {
@@ -201,7 +194,7 @@ TEST(UiGl, TheInterfaceDrawsAtFullSizeOverAScaledThreeDPass) {
     Ui other{FontConfig::small()};
     again.install(other);
   }
-  renderer.render(tree, 320, 240, false);
+  renderer.render(scene.tree, 320, 240, false);
   const Image bare = renderer.capture();
   EXPECT_EQ(bare.get_pixel(101, 120), bare.get_pixel(100, 120)) << "no line";
   again.uninstall();
