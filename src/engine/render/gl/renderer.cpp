@@ -1471,6 +1471,8 @@ struct Renderer::Impl {
       const DrawItem &x = items[a], &y = items[b];
       if (x.prog != y.prog) return x.prog < y.prog;
       if (x.mat != y.mat) return x.mat < y.mat;
+      // Near to far within a bucket, so the depth test rejects hidden pixels before they are shaded.
+      if (x.dist != y.dist) return x.dist < y.dist;
       return x.vao < y.vao;
     });
     for (std::uint32_t i : opaque) draw(items[i], false);
