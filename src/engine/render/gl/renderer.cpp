@@ -339,6 +339,11 @@ struct Renderer::Impl {
   std::vector<DrawItem> items;
   std::vector<std::uint32_t> opaque, transparent_idx;
   std::vector<SortItem> sort_buf;
+  struct Bucket {
+    float near;
+    std::size_t begin, end;
+  };
+  std::vector<Bucket> buckets;
   std::vector<int> light_tmp;
   std::vector<float> fbuf;
   std::vector<int> ibuf;
@@ -1475,7 +1480,18 @@ struct Renderer::Impl {
       if (x.dist != y.dist) return x.dist < y.dist;
       return x.vao < y.vao;
     });
-    for (std::uint32_t i : opaque) draw(items[i], false);
+    // Buckets too go near to far, by their nearest item: what stands close hides the most.
+    buckets.clear();
+    for (std::size_t b = 0; b < opaque.size();) {
+      std::size_t e = b + 1;
+      const DrawItem& first = items[opaque[b]];
+      while (e < opaque.size() && items[opaque[e]].prog == first.prog && items[opaque[e]].mat == first.mat) ++e;
+      buckets.push_back({first.dist, b, e});
+      b = e;
+    }
+    std::stable_sort(buckets.begin(), buckets.end(), [](const Bucket& a, const Bucket& b) { return a.near < b.near; });
+    for (const Bucket& b : buckets)
+      for (std::size_t k = b.begin; k < b.end; ++k) draw(items[opaque[k]], false);
 
     // Sky behind everything opaque: drawn only where the depth is still clear.
     if (skyp) skyp = program(*sky_name, false, false, 1, frame_display);
