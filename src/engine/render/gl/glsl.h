@@ -453,13 +453,13 @@ inline constexpr const char* GLOW_PREFILTER = R"GLSL(#version 330 core
 in vec2 v_uv;
 out vec4 o;
 uniform sampler2D u_src;
-uniform vec2 u_texel;  // source texel size
 uniform float u_threshold;
 uniform float u_bloom;
 uniform float u_strength;
 void main() {
-  vec3 c = (texture(u_src, v_uv + u_texel * vec2(-0.5, -0.5)).rgb + texture(u_src, v_uv + u_texel * vec2(0.5, -0.5)).rgb +
-            texture(u_src, v_uv + u_texel * vec2(-0.5, 0.5)).rgb + texture(u_src, v_uv + u_texel * vec2(0.5, 0.5)).rgb) * 0.25;
+  // At half size each pixel centre falls on the corner of four source texels: one bilinear tap
+  // is their mean.
+  vec3 c = texture(u_src, v_uv).rgb;
   c = min(c, vec3(64.0));
   vec3 g = max(c - vec3(u_threshold), vec3(0.0)) * u_strength + c * u_bloom;
   o = vec4(g, 1.0);

@@ -1612,7 +1612,6 @@ struct Renderer::Impl {
       glActiveTexture(GL_TEXTURE0);
       glBindTexture(GL_TEXTURE_2D, hdr.color);
       glUniform1i(glGetUniformLocation(p_glow_pre, "u_src"), 0);
-      glUniform2f(glGetUniformLocation(p_glow_pre, "u_texel"), 1.0f / float(iw), 1.0f / float(ih));
       glUniform1f(glGetUniformLocation(p_glow_pre, "u_threshold"), env.glow_hdr_threshold);
       glUniform1f(glGetUniformLocation(p_glow_pre, "u_bloom"), env.glow_bloom);
       glUniform1f(glGetUniformLocation(p_glow_pre, "u_strength"), env.glow_strength);
