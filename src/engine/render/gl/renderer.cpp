@@ -18,6 +18,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/environment.h"
 #include "engine/render/font.h"
+#include "engine/render/gl/gl_program.h"
 #include "engine/render/gl/glsl.h"
 #include "engine/render/label3d.h"
 #include "engine/render/light.h"
@@ -211,49 +212,6 @@ std::string read_text(const std::string& path) {
   return ss.str();
 }
 
-GLuint compile(GLenum type, const std::string& src, const std::string& what) {
-  GLuint s = glCreateShader(type);
-  const char* p = src.c_str();
-  glShaderSource(s, 1, &p, nullptr);
-  glCompileShader(s);
-  GLint ok = 0;
-  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[4096];
-    glGetShaderInfoLog(s, sizeof log, nullptr, log);
-    std::fprintf(stderr, "lumarel: shader %s (%s) does not compile:\n%s\n", what.c_str(),
-                 type == GL_VERTEX_SHADER ? "vertex" : "fragment", log);
-    glDeleteShader(s);
-    return 0;
-  }
-  return s;
-}
-
-GLuint link(const std::string& vs, const std::string& fs, const std::string& what) {
-  GLuint v = compile(GL_VERTEX_SHADER, vs, what);
-  GLuint f = v ? compile(GL_FRAGMENT_SHADER, fs, what) : 0;
-  if (!v || !f) {
-    if (v) glDeleteShader(v);
-    return 0;
-  }
-  GLuint p = glCreateProgram();
-  glAttachShader(p, v);
-  glAttachShader(p, f);
-  glLinkProgram(p);
-  glDeleteShader(v);
-  glDeleteShader(f);
-  GLint ok = 0;
-  glGetProgramiv(p, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    char log[4096];
-    glGetProgramInfoLog(p, sizeof log, nullptr, log);
-    std::fprintf(stderr, "lumarel: shader %s does not link:\n%s\n", what.c_str(), log);
-    glDeleteProgram(p);
-    return 0;
-  }
-  return p;
-}
-
 int components(GLenum t) {
   switch (t) {
     case GL_FLOAT: case GL_INT: case GL_BOOL: return 1;
@@ -400,11 +358,11 @@ struct Renderer::Impl {
     sky.w = SKY_W;
     sky.h = SKY_H;
 
-    p_glow_pre = link(glsl::FS_VERTEX, glsl::GLOW_PREFILTER, "glow prefilter");
-    p_glow_down = link(glsl::FS_VERTEX, glsl::GLOW_DOWN, "glow down");
-    p_glow_up = link(glsl::FS_VERTEX, glsl::GLOW_UP, "glow up");
-    p_ssao = link(glsl::FS_VERTEX, glsl::SSAO, "ssao");
-    p_ssao_blur = link(glsl::FS_VERTEX, glsl::SSAO_BLUR, "ssao blur");
+    p_glow_pre = link_gl_program(glsl::FS_VERTEX, glsl::GLOW_PREFILTER, "glow prefilter");
+    p_glow_down = link_gl_program(glsl::FS_VERTEX, glsl::GLOW_DOWN, "glow down");
+    p_glow_up = link_gl_program(glsl::FS_VERTEX, glsl::GLOW_UP, "glow up");
+    p_ssao = link_gl_program(glsl::FS_VERTEX, glsl::SSAO, "ssao");
+    p_ssao_blur = link_gl_program(glsl::FS_VERTEX, glsl::SSAO_BLUR, "ssao blur");
     p_composite = composite_program(0);
 
     default_material.use_vertex_color = true;
@@ -629,7 +587,7 @@ struct Renderer::Impl {
       fs = std::string("#version 330 core\n#define FRAGMENT_STAGE\n") + defs + glsl::COMMON + glsl::DISPLAY +
            glsl::FRAGMENT_HEAD + user + glsl::FRAGMENT_MAIN;
     }
-    raw->id = link(vs, fs, name + ".glsl");
+    raw->id = link_gl_program(vs, fs, name + ".glsl");
     if (!raw->id) {
       report_once("bad:" + key, ("shader \"" + name + "\" failed; its objects fall back to the standard shader").c_str());
       return nullptr;
@@ -1712,7 +1670,7 @@ struct Renderer::Impl {
     if (bits & 4) defs += "#define LUM_ADJUST\n";
     if (bits & 8) defs += "#define EXACT\n";
     src.insert(src.find('\n') + 1, defs + glsl::DISPLAY);
-    p = link(glsl::FS_VERTEX, src.c_str(), "composite");
+    p = link_gl_program(glsl::FS_VERTEX, src.c_str(), "composite");
     return p;
   }
   std::array<GLuint, 16> composite_progs{};
