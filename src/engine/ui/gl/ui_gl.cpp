@@ -1,11 +1,10 @@
 #include "engine/ui/gl/ui_gl.h"
 
+#include <epoxy/gl.h>
+#include <imgui.h>
 
 #include "engine/render/gl/gl_program.h"
 #include "engine/render/render_server.h"
-
-#include <epoxy/gl.h>
-#include <imgui.h>
 
 namespace lum {
 
