@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 
 #include <tiny_gltf.h>
 
@@ -15,30 +16,52 @@ namespace lum {
 
 namespace {
 
+// Where an accessor's elements lie, checked against its buffer and its view.
+struct AccessorData {
+  const tinygltf::Accessor* accessor = nullptr;
+  const unsigned char* first = nullptr;
+  std::size_t stride = 0;
+  int comps = 0;  // components per element
+  int csize = 0;  // bytes per component
+  const unsigned char* at(std::size_t i) const { return first + i * stride; }
+};
+
+std::optional<AccessorData> accessor_data(const tinygltf::Model& m, int index) {
+  if (index < 0 || std::size_t(index) >= m.accessors.size()) return std::nullopt;
+  const auto& a = m.accessors[std::size_t(index)];
+  if (a.bufferView < 0 || std::size_t(a.bufferView) >= m.bufferViews.size()) return std::nullopt;
+  const auto& bv = m.bufferViews[std::size_t(a.bufferView)];
+  if (bv.buffer < 0 || std::size_t(bv.buffer) >= m.buffers.size()) return std::nullopt;
+  const auto& buf = m.buffers[std::size_t(bv.buffer)].data;
+  AccessorData d;
+  d.accessor = &a;
+  d.comps = tinygltf::GetNumComponentsInType(std::uint32_t(a.type));
+  d.csize = tinygltf::GetComponentSizeInBytes(std::uint32_t(a.componentType));
+  const int stride = a.ByteStride(bv);
+  if (d.comps <= 0 || d.csize <= 0 || stride <= 0) return std::nullopt;
+  d.stride = std::size_t(stride);
+  const std::size_t start = bv.byteOffset + a.byteOffset;
+  if (start > buf.size()) return std::nullopt;
+  if (a.count > 0) {
+    const std::size_t last = start + (a.count - 1) * d.stride + std::size_t(d.comps) * std::size_t(d.csize);
+    if (last > buf.size() || last > bv.byteOffset + bv.byteLength) return std::nullopt;
+  }
+  d.first = buf.data() + start;
+  return d;
+}
+
 // Reads an accessor as floats, n components per element; normalised integers are scaled to
 // 0..1, other integers converted as they are. Empty when the accessor does not fit its buffer.
 std::vector<float> read_floats(const tinygltf::Model& m, int index, int* comps_out = nullptr) {
   std::vector<float> out;
-  if (index < 0 || std::size_t(index) >= m.accessors.size()) return out;
-  const auto& a = m.accessors[std::size_t(index)];
-  if (a.bufferView < 0 || std::size_t(a.bufferView) >= m.bufferViews.size()) return out;
-  const auto& bv = m.bufferViews[std::size_t(a.bufferView)];
-  if (bv.buffer < 0 || std::size_t(bv.buffer) >= m.buffers.size()) return out;
-  const auto& buf = m.buffers[std::size_t(bv.buffer)].data;
-  const int comps = tinygltf::GetNumComponentsInType(std::uint32_t(a.type));
-  const int csize = tinygltf::GetComponentSizeInBytes(std::uint32_t(a.componentType));
-  const int stride = a.ByteStride(bv);
-  if (comps <= 0 || csize <= 0 || stride <= 0) return out;
+  const auto d = accessor_data(m, index);
+  if (!d) return out;
+  const auto& a = *d->accessor;
+  const int comps = d->comps, csize = d->csize;
   if (comps_out) *comps_out = comps;
-  const std::size_t start = bv.byteOffset + a.byteOffset;
-  const std::size_t elem = std::size_t(comps) * std::size_t(csize);
-  if (a.count > 0) {
-    const std::size_t last = start + (a.count - 1) * std::size_t(stride) + elem;
-    if (last > buf.size() || last > bv.byteOffset + bv.byteLength) return out;
-  }
   out.resize(a.count * std::size_t(comps));
   for (std::size_t i = 0; i < a.count; ++i) {
-    const unsigned char* p = buf.data() + start + i * std::size_t(stride);
+    const unsigned char* p = d->at(i);
     for (int c = 0; c < comps; ++c) {
       const unsigned char* q = p + c * csize;
       float v = 0.0f;
@@ -74,20 +97,12 @@ std::vector<float> read_floats(const tinygltf::Model& m, int index, int* comps_o
 
 std::vector<std::uint32_t> read_indices(const tinygltf::Model& m, int index) {
   std::vector<std::uint32_t> out;
-  if (index < 0 || std::size_t(index) >= m.accessors.size()) return out;
-  const auto& a = m.accessors[std::size_t(index)];
-  if (a.bufferView < 0 || std::size_t(a.bufferView) >= m.bufferViews.size()) return out;
-  const auto& bv = m.bufferViews[std::size_t(a.bufferView)];
-  if (bv.buffer < 0 || std::size_t(bv.buffer) >= m.buffers.size()) return out;
-  const auto& buf = m.buffers[std::size_t(bv.buffer)].data;
-  const int csize = tinygltf::GetComponentSizeInBytes(std::uint32_t(a.componentType));
-  const int stride = a.ByteStride(bv);
-  if (csize <= 0 || stride <= 0) return out;
-  const std::size_t start = bv.byteOffset + a.byteOffset;
-  if (a.count > 0 && start + (a.count - 1) * std::size_t(stride) + std::size_t(csize) > buf.size()) return out;
-  out.resize(a.count);
-  for (std::size_t i = 0; i < a.count; ++i) {
-    const unsigned char* q = buf.data() + start + i * std::size_t(stride);
+  const auto d = accessor_data(m, index);
+  if (!d) return out;
+  const int csize = d->csize;
+  out.resize(d->accessor->count);
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    const unsigned char* q = d->at(i);
     std::uint32_t v = 0;
     if (csize == 1) v = *q;
     else if (csize == 2) {
