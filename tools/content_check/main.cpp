@@ -8,6 +8,7 @@
 
 #include "data/content_check.h"
 #include "data/content_loader.h"
+#include "vida/vida_check.h"
 
 int main(int argc, char** argv) {
   std::vector<std::filesystem::path> roots;
@@ -28,6 +29,7 @@ int main(int argc, char** argv) {
         std::printf("%s\n", lum::format_issue(issue).c_str());
       }
     }
+    problems += lum::run_vida_check(root, stdout);
   }
   std::printf("content_check: %zu phase folder(s), %zu problem(s)\n", phases, problems);
   return problems == 0 ? 0 : 1;
