@@ -8,6 +8,7 @@
 
 #include "engine/core/scene_tree.h"
 #include "engine/io/files.h"
+#include "engine/io/json.h"
 #include "game/game.h"
 
 namespace lum {
@@ -62,6 +63,54 @@ struct SavedState {
   std::string hero;
 };
 
+Json encode_build(const BuildRecord& b) {
+  Json j = Json::object();
+  for (const auto& [key, text] : b.extra)
+    if (std::optional<Json> v = parse_json(text)) j[key] = std::move(*v);
+  j["type"] = b.type;
+  j["x"] = b.x;
+  j["z"] = b.z;
+  j["rot"] = b.rot;
+  if (b.state) j["state"] = *b.state;
+  if (b.growth) j["growth"] = *b.growth;
+  if (b.crop) j["crop"] = *b.crop;
+  if (b.watered) j["watered"] = *b.watered;
+  return j;
+}
+
+bool decode_build(const Json& j, BuildRecord& b) {
+  b = BuildRecord{};
+  if (!j.is_object()) return false;
+  auto real = [](const Json& v, double& out) {
+    if (!v.is_number() || !std::isfinite(v.get<double>())) return false;
+    out = v.get<double>();
+    return true;
+  };
+  for (auto e = j.begin(); e != j.end(); ++e) {
+    const std::string& k = e.key();
+    const Json& v = e.value();
+    if (k == "type") {
+      if (!v.is_string()) return false;
+      b.type = v.get<std::string>();
+    } else if (k == "x" || k == "z" || k == "rot") {
+      if (!real(v, k == "x" ? b.x : k == "z" ? b.z : b.rot)) return false;
+    } else if (k == "state" || k == "crop") {
+      if (!v.is_string()) return false;
+      (k == "state" ? b.state : b.crop) = v.get<std::string>();
+    } else if (k == "growth") {
+      double g = 0.0;
+      if (!real(v, g)) return false;
+      b.growth = g;
+    } else if (k == "watered") {
+      if (!v.is_boolean()) return false;
+      b.watered = v.get<bool>();
+    } else {
+      b.extra.emplace_back(k, dump_json(v));
+    }
+  }
+  return true;
+}
+
 bool decode_vida(const Json& j, VidaState& v) {
   v = VidaState{};
   if (j.is_null()) return true;
@@ -76,12 +125,16 @@ bool decode_vida(const Json& j, VidaState& v) {
     for (auto e = it->begin(); e != it->end(); ++e) {
       auto n = whole(e.value(), std::numeric_limits<int64_t>::min(), VidaState::MAX_AMOUNT);
       if (!n) return false;
-      if (*n > 0) v.inv[e.key()] = *n;
+      if (*n > 0) v.inv.set(e.key(), *n);
     }
   }
   if (auto it = j.find("builds"); it != j.end()) {
     if (!it->is_array()) return false;
-    v.builds = *it;
+    for (const Json& r : *it) {
+      BuildRecord b;
+      if (!decode_build(r, b)) return false;
+      v.builds.push_back(std::move(b));
+    }
   }
   if (auto it = j.find("hours"); it != j.end()) {
     if (!it->is_number() || !std::isfinite(it->get<double>())) return false;
@@ -216,7 +269,9 @@ Json Game::save_record() const {
   j["tracked"] = tracked;
   Json inv = Json::object();
   for (const auto& [item, n] : vida.inv) inv[item] = n;
-  j["vida"] = Json{{"coins", vida.coins},   {"inv", std::move(inv)},         {"builds", vida.builds},
+  Json builds = Json::array();
+  for (const BuildRecord& b : vida.builds) builds.push_back(encode_build(b));
+  j["vida"] = Json{{"coins", vida.coins},   {"inv", std::move(inv)},         {"builds", std::move(builds)},
                    {"hours", std::isfinite(vida.hours) ? vida.hours : 0.0},   {"altar_day", vida.altar_day},   {"prayer", vida.prayer}};
   if (Node3D* p = player.get()) {
     const vec3 pos = p->global_position();
@@ -312,15 +367,15 @@ bool Game::spend(int64_t n) {
 }
 
 int64_t Game::item_count(std::string_view id) const {
-  auto it = vida.inv.find(std::string(id));
-  return it == vida.inv.end() ? 0 : it->second;
+  const int64_t* n = vida.inv.find(id);
+  return n ? *n : 0;
 }
 
 bool Game::add_item(const std::string& id, int64_t n) {
   const int64_t have = item_count(id);
   if (n < 0 || n > VidaState::MAX_AMOUNT - have) return false;
   if (n == 0) return true;
-  vida.inv[id] = have + n;
+  vida.inv.set(id, have + n);
   vida_changed.emit();
   return true;
 }
@@ -330,7 +385,7 @@ bool Game::take_item(const std::string& id, int64_t n) {
   if (n < 0 || have < n) return false;
   if (n == 0) return true;
   if (have - n <= 0) vida.inv.erase(id);
-  else vida.inv[id] = have - n;
+  else vida.inv.set(id, have - n);
   vida_changed.emit();
   return true;
 }

@@ -9,6 +9,7 @@
 
 #include "engine/core/node3d.h"
 #include "engine/io/files.h"
+#include "engine/io/json.h"
 #include "game/services.h"
 #include "game_fixture.h"
 
@@ -54,7 +55,12 @@ class SaveTest : public GameTest {
     game->add_coins(15);
     game->add_item("madeira", 3);
     game->add_item("pedra");
-    game->vida.builds = Json::array({Json{{"type", "canteiro"}, {"x", 1.5}, {"z", -2.0}, {"crop", "trigo"}}});
+    BuildRecord plot;
+    plot.type = "canteiro";
+    plot.x = 1.5;
+    plot.z = -2.0;
+    plot.crop = "trigo";
+    game->vida.builds = {plot};
     game->vida.hours = 30.25;
     game->vida.altar_day = 1;
     game->vida.prayer = 2;
