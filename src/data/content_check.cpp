@@ -103,6 +103,7 @@ class Checker {
       const DialogueLine& l = ls[i];
       const std::string where = path + "line " + std::to_string(i);
       if (l.is_effect_line()) effects(file, id, where, l.fx);
+      else if (!l.t) add(file, id, where + " has neither 't' nor 'fx'");
       if (l.is_question()) {
         const auto right = std::count_if(l.choices.begin(), l.choices.end(),
                                          [](const DialogueChoice& c) { return c.ok.value_or(false); });

@@ -61,7 +61,10 @@ bool has_issue(const std::vector<ContentIssue>& issues, std::string_view file_en
 }
 
 TEST(ContentCheck, FixturePasses) {
-  for (const auto& dir : phase_dirs(kHere / "content")) {
+  const auto dirs = phase_dirs(kHere / "content");
+  ASSERT_FALSE(dirs.empty()) << "no fixture phase under " << (kHere / "content");
+  EXPECT_EQ(dirs.front().filename(), "fixture");
+  for (const auto& dir : dirs) {
     auto issues = check_phase_dir(dir);
     EXPECT_TRUE(issues.empty()) << format_issue(issues.front());
   }
@@ -96,6 +99,16 @@ TEST(ContentCheck, BrokenContentIsRejectedNamingFileAndId) {
       {"dialogues.json", "joao", "quest 'ninguem'"},
       {"dialogues.json", "joao", "dialogue 'sumido'"},
       {"teachings.json", "t1", "missing required key 'reflection'"},
+      {"quests.json", "d", "is written twice in 'QUESTS'"},
+      {"quests.json", "b stage 0", "has an empty task list"},
+      {"quests.json", "b stage 1", "has no event"},
+      {"quests.json", "b stage 2", "unknown key 'conut'"},
+      {"quests.json", "b", "unknown key 'nxet'"},
+      {"quests.json", "b", "virtue 'fe' must be a whole number"},
+      {"quests.json", "b", "virtue 'sabedoria' must be a whole number"},
+      {"dialogues.json", "mal_escrita", "unknown key 'choises'"},
+      {"dialogues.json", "vazia", "line 0 has neither 't' nor 'fx'"},
+      {"dialogues.json", "vazia", "line 1 has neither 't' nor 'fx'"},
   };
   for (const Want& w : wants) EXPECT_TRUE(has_issue(issues, w.file, w.id, w.words)) << w.id << ": " << w.words;
   // The dialogue that exists in the same rule is not reported.
@@ -103,6 +116,36 @@ TEST(ContentCheck, BrokenContentIsRejectedNamingFileAndId) {
 
   const auto bad_json = check_phase_dir(kHere / "content_broken" / "not_json");
   EXPECT_TRUE(has_issue(bad_json, "quests.json", "", "not valid JSON"));
+}
+
+// A line with effects and no text is an effect line; every other line is shown, one with
+// choices and no text among them.
+TEST(ContentLoader, EffectLinesHaveEffectsAndNoText) {
+  struct Case {
+    const char* line;
+    bool effect;
+    bool reported;
+  };
+  const Case cases[] = {
+      {R"({"s": "Eva", "t": "Olá"})", false, false},
+      {R"({"fx": ["flag:x"]})", true, false},
+      {R"({"t": "Olá", "fx": ["flag:x"]})", false, false},
+      {R"({"t": "", "choices": [{"t": "Sim"}]})", false, false},
+      {R"({"s": "Eva", "choices": [{"t": "Sim"}, {"t": "Não"}]})", false, true},
+      {R"({"s": "Eva"})", false, true},
+      {R"({"fx": []})", false, true},
+  };
+  for (const Case& c : cases) {
+    PhaseContent content;
+    std::vector<ContentIssue> issues;
+    const std::string doc = std::string(R"({"DIALOGUES": {"d": [)") + c.line + R"(]}, "RULES": {}})";
+    read_dialogues_json(*parse_ordered_json(doc), "d.json", content, issues);
+    ASSERT_TRUE(issues.empty()) << c.line << ": " << format_issue(issues.front());
+    const DialogueLine& l = content.dialogues.find("d")->front();
+    EXPECT_EQ(l.is_effect_line(), c.effect) << c.line;
+    const auto checked = check_content(content, ContentFiles{"q.json", "d.json", "t.json"});
+    EXPECT_EQ(has_issue(checked, "d.json", "d", "line 0 has neither 't' nor 'fx'"), c.reported) << c.line;
+  }
 }
 
 TEST(ContentCheck, MissingTablesAndFiles) {
