@@ -1,20 +1,16 @@
 // Noah prop library: the plank-wall utility and the ark's shell.
-#include "world/noe_props.h"
+#include "phases/noe/noe_props.h"
 
 #include <cmath>
 
-#include "world/eden_props.h"
 #include "world/prop_util.h"
+#include "world/props_common.h"
 
 namespace lum {
 
 using namespace propu;
 using P = Props;
 using N = NoeProps;
-
-void NoeProps::_lean(MeshKit& k, const vec3& a, const vec3& b, float r0, float r1, const Color& c, int segs) {
-  EdenProps::_lean(k, a, b, r0, r1, c, segs);
-}
 
 int NoeProps::_plank_rows(float height) { return std::max(1, int(std::lround(double(height) / 0.4))); }
 

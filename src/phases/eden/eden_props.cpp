@@ -1,4 +1,4 @@
-#include "world/eden_props.h"
+#include "phases/eden/eden_props.h"
 
 #include <cmath>
 
@@ -28,20 +28,6 @@ void plot_grid(F&& f) {
 }
 }  // namespace
 
-void EdenProps::_lean(MeshKit& k, const vec3& a, const vec3& b, float r0, float r1, const Color& c, int segs) {
-  const vec3 d = b - a;
-  const float L = glm::length(d);
-  if (L <= 1e-6f) return;  // no direction to lay it along
-  const vec3 u = d / L;
-  const vec3 axis = glm::cross(vec3(0, 1, 0), u);
-  mat3 basis(1.0f);
-  if (glm::length(axis) > 0.0001f) {
-    basis = mat3(glm::rotate(mat4(1.0f), std::acos(std::clamp(u.y, -1.0f, 1.0f)), glm::normalize(axis)));
-  } else if (u.y < 0.0f) {
-    basis = rot_x(kPi);  // straight down
-  }
-  k.cylinder(Transform3D(basis, a), r0, r1, L, segs, c);
-}
 
 std::shared_ptr<Mesh> EdenProps::campfire() {
   Rng rng(11);

@@ -1,12 +1,11 @@
-#include "world/abraao_props.h"
+#include "phases/abraao/abraao_props.h"
 
 #include <cmath>
 
-#include "world/eden_props.h"
 #include "world/mesh_kit.h"
-#include "world/noe_props.h"
 #include "world/prop_util.h"
 #include "world/props.h"
+#include "world/props_common.h"
 
 namespace lum {
 
@@ -26,7 +25,7 @@ std::shared_ptr<Mesh> AbraaoProps::oak(Rng& rng, float size) {
     const vec3 p = b + 2.6f * u;
     const vec3 m = (b + p) * 0.5f;
     // The limb is a cylinder turned from +y onto u by the shortest rotation.
-    EdenProps::_lean(k, b * s, p * s, 0.26f * s, 0.14f * s, Props::TRUNK, 6);
+    CommonProps::_lean(k, b * s, p * s, 0.26f * s, 0.14f * s, Props::TRUNK, 6);
     const float yaw1 = U(rng, 0.0f, 360.0f);
     const float r1 = U(rng, 1.6f, 2.1f);
     k.sphere(Props::T((p + vec3(0.0f, 0.6f, 0.0f)) * s, yaw1, vec3(1.2f, 0.8f, 1.2f)), r1 * s, 8, 5,
@@ -47,25 +46,8 @@ std::shared_ptr<Mesh> AbraaoProps::oak(Rng& rng, float size) {
   return k.build(_mat());
 }
 
-std::shared_ptr<Mesh> AbraaoProps::tent(bool stripe) { return NoeProps::tent(stripe ? GOAT_HAIR_B : GOAT_HAIR); }
+std::shared_ptr<Mesh> AbraaoProps::tent(bool stripe) { return CommonProps::tent(stripe ? GOAT_HAIR_B : GOAT_HAIR); }
 
-std::shared_ptr<Mesh> AbraaoProps::tent_bundle() {
-  MeshKit k;
-  for (int i = 0; i < 3; ++i) {
-    k.cylinder(Props::TR(vec3(0.0f, 0.18f + 0.02f * float(i), 0.36f * float(i - 1)), ALONG_NEG_X), 0.18f, 0.18f,
-               1.5f, 8, i == 1 ? GOAT_HAIR_B : GOAT_HAIR);
-  }
-  // The straps start a few millimetres past the rolls' ends, so their discs do not share the
-  // rolls' end plane and flicker through them.
-  for (float z : {-0.3f, 0.3f}) {
-    k.cylinder(Props::TR(vec3(0.005f, 0.2f, z), ALONG_NEG_X), 0.2f, 0.2f, 0.06f, 8, LEATHER);
-  }
-  for (int i = 0; i < 4; ++i) {
-    k.cylinder(Props::TR(vec3(0.1f * (float(i) - 1.5f), 0.45f, 0.0f), vec3(90.0f, 0.0f, 8.0f)), 0.03f, 0.03f, 1.9f,
-               4, EdenProps::POLE);
-  }
-  return k.build(_mat());
-}
 
 std::shared_ptr<Mesh> AbraaoProps::waterskin() {
   MeshKit k;
@@ -78,11 +60,11 @@ std::shared_ptr<Mesh> AbraaoProps::waterskin() {
 
 std::shared_ptr<Mesh> AbraaoProps::basin() {
   MeshKit k;
-  k.lathe(Props::T(vec3(0.0f)), {{0.0f, 0.0f}, {0.28f, 0.02f}, {0.42f, 0.14f}, {0.46f, 0.2f}}, 12, NoeProps::CLAY);
+  k.lathe(Props::T(vec3(0.0f)), {{0.0f, 0.0f}, {0.28f, 0.02f}, {0.42f, 0.14f}, {0.46f, 0.2f}}, 12, CommonProps::CLAY);
   k.cylinder(Props::T(vec3(0.0f, 0.14f, 0.0f)), 0.4f, 0.4f, 0.02f, 12, rgb(0.45f, 0.7f, 0.85f));
   k.lathe(Props::T(vec3(0.7f, 0.0f, 0.1f)),
           {{0.0f, 0.0f}, {0.14f, 0.02f}, {0.18f, 0.22f}, {0.1f, 0.42f}, {0.07f, 0.5f}, {0.1f, 0.54f}}, 9,
-          NoeProps::CLAY);
+          CommonProps::CLAY);
   return k.build(_mat());
 }
 
@@ -95,12 +77,12 @@ std::shared_ptr<Mesh> AbraaoProps::meal() {
     k.cylinder(Props::T(vec3(-0.9f + 0.3f * float(i), 0.07f, -0.3f)), 0.12f, 0.13f, 0.05f, 8, BREAD);
   }
   for (const vec3& b : {vec3(-0.5f, 0.05f, 0.25f), vec3(0.4f, 0.05f, 0.25f)}) {
-    k.lathe(Props::T(b), {{0.0f, 0.0f}, {0.12f, 0.02f}, {0.18f, 0.1f}, {0.19f, 0.12f}}, 9, NoeProps::CLAY);
+    k.lathe(Props::T(b), {{0.0f, 0.0f}, {0.12f, 0.02f}, {0.18f, 0.1f}, {0.19f, 0.12f}}, 9, CommonProps::CLAY);
     k.cylinder(Props::T(b + vec3(0.0f, 0.1f, 0.0f)), 0.16f, 0.16f, 0.01f, 9, rgb(0.96f, 0.95f, 0.9f));
   }
   k.lathe(Props::T(vec3(0.9f, 0.05f, -0.15f)),
-          {{0.0f, 0.0f}, {0.14f, 0.02f}, {0.17f, 0.22f}, {0.08f, 0.38f}, {0.1f, 0.42f}}, 9, NoeProps::CLAY);
-  NoeProps::_fruit_basket(k, Props::T(vec3(0.0f, 0.05f, 0.3f), 0.0f, vec3(0.8f)), rng);
+          {{0.0f, 0.0f}, {0.14f, 0.02f}, {0.17f, 0.22f}, {0.08f, 0.38f}, {0.1f, 0.42f}}, 9, CommonProps::CLAY);
+  CommonProps::_fruit_basket(k, Props::T(vec3(0.0f, 0.05f, 0.3f), 0.0f, vec3(0.8f)), rng);
   return k.build(_mat());
 }
 
@@ -118,9 +100,9 @@ std::shared_ptr<Mesh> AbraaoProps::fence(float radius) {
   }
   for (int i = 0; i < n; ++i) {
     if (!stands[std::size_t(i)]) continue;
-    k.cylinder(Props::T(post[std::size_t(i)]), 0.05f, 0.04f, 0.9f, 4, EdenProps::POLE);
+    k.cylinder(Props::T(post[std::size_t(i)]), 0.05f, 0.04f, 0.9f, 4, CommonProps::POLE);
   }
-  const Color rail = darkened(EdenProps::POLE, 0.1f);
+  const Color rail = darkened(CommonProps::POLE, 0.1f);
   for (int i = 0; i < n; ++i) {
     const int j = int(posmod(i + 1, n));
     // A single post has no neighbour to join.

@@ -1,15 +1,15 @@
-#include "world/vida_props.h"
+#include "vida/vida_props.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
 
-#include "world/eden_props.h"
+#include "world/animal_meshes.h"
 #include "world/mesh_kit.h"
-#include "world/noe_props.h"
 #include "world/prop_util.h"
 #include "world/props.h"
+#include "world/props_common.h"
 
 namespace lum {
 
@@ -197,8 +197,8 @@ VidaProps::MudHouse VidaProps::mud_house() {
   for (float z : {-1.8f, -0.9f, 0.0f, 0.9f, 1.8f}) {
     k.cylinder(Props::TR(vec3(-2.2f, 2.45f, z), ALONG_X), 0.07f, 0.07f, 4.4f, 5, Props::WOOD_DARK);
   }
-  k.block(vec3(0.0f, 2.65f, 0.0f), vec3(4.6f, 0.3f, 4.2f), EdenProps::STRAW);
-  k.block(vec3(0.0f, 2.85f, 0.0f), vec3(4.2f, 0.15f, 3.8f), EdenProps::STRAW_DARK);
+  k.block(vec3(0.0f, 2.65f, 0.0f), vec3(4.6f, 0.3f, 4.2f), CommonProps::STRAW);
+  k.block(vec3(0.0f, 2.85f, 0.0f), vec3(4.2f, 0.15f, 3.8f), CommonProps::STRAW_DARK);
   MudHouse house;
   house.mesh = k.build(_mat());
   house.boxes = walls;
@@ -233,9 +233,9 @@ std::shared_ptr<Mesh> VidaProps::merchant_stall() {
   return k.build(_mat());
 }
 
-std::shared_ptr<Mesh> VidaProps::quail_body() { return NoeProps::bird_body(QUAIL); }
+std::shared_ptr<Mesh> VidaProps::quail_body() { return AnimalMeshes::bird_body(QUAIL); }
 
-std::shared_ptr<Mesh> VidaProps::quail_wing(float side) { return NoeProps::bird_wing(side, darkened(QUAIL, 0.1f)); }
+std::shared_ptr<Mesh> VidaProps::quail_wing(float side) { return AnimalMeshes::bird_wing(side, darkened(QUAIL, 0.1f)); }
 
 std::shared_ptr<Mesh> VidaProps::fishing_post() {
   MeshKit k;

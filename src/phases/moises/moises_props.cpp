@@ -1,10 +1,9 @@
-#include "world/moises_props.h"
+#include "phases/moises/moises_props.h"
 
 #include <cmath>
 
-#include "world/eden_props.h"
-#include "world/noe_props.h"
 #include "world/prop_util.h"
+#include "world/props_common.h"
 
 namespace lum {
 
@@ -178,7 +177,7 @@ std::shared_ptr<Mesh> MoisesProps::straw_pile(Rng& rng) {
   for (int i = 0; i < 14; ++i) {
     const float th = U(rng) * float(TAU);
     const vec3 foot(0.45f * std::cos(th), 0.05f, 0.4f * std::sin(th));
-    EdenProps::_lean(k, foot, foot + vec3(0.2f * std::cos(th), 0.45f, 0.2f * std::sin(th)), 0.012f, 0.008f, straw,
+    CommonProps::_lean(k, foot, foot + vec3(0.2f * std::cos(th), 0.45f, 0.2f * std::sin(th)), 0.012f, 0.008f, straw,
                      3);
   }
   return k.build(_mat());
@@ -191,7 +190,7 @@ std::shared_ptr<Mesh> MoisesProps::herbs(Rng& rng) {
     const vec3 foot(0.18f * std::cos(th), 0.0f, 0.18f * std::sin(th));
     const float up = 0.42f + 0.15f * U(rng);
     const Color c = lightened(HERB, 0.15f * U(rng));
-    EdenProps::_lean(k, foot, foot + vec3(0.22f * std::cos(th), up, 0.22f * std::sin(th)), 0.03f, 0.01f, c, 3);
+    CommonProps::_lean(k, foot, foot + vec3(0.22f * std::cos(th), up, 0.22f * std::sin(th)), 0.03f, 0.01f, c, 3);
   }
   k.sphere(Props::T(vec3(0.0f, 0.1f, 0.0f), 0.0f, vec3(1.0f, 0.6f, 1.0f)), 0.16f, 6, 3, darkened(HERB, 0.1f));
   return k.build(_mat());
@@ -209,19 +208,19 @@ std::shared_ptr<Mesh> MoisesProps::seder_table() {
   for (int i = 0; i < 4; ++i) {
     k.cylinder(Props::T(vec3(-1.1f + 0.32f * float(i), 0.5f, -0.2f)), 0.14f, 0.14f, 0.03f, 10, BREAD);
   }
-  k.lathe(Props::T(vec3(0.3f, 0.49f, 0.05f)), {{0.0f, 0.0f}, {0.32f, 0.02f}, {0.38f, 0.06f}}, 10, NoeProps::CLAY);
+  k.lathe(Props::T(vec3(0.3f, 0.49f, 0.05f)), {{0.0f, 0.0f}, {0.32f, 0.02f}, {0.38f, 0.06f}}, 10, CommonProps::CLAY);
   k.sphere(Props::T(vec3(0.3f, 0.6f, 0.05f), 0.0f, vec3(1.4f, 0.7f, 0.9f)), 0.2f, 8, 4, rgb(0.55f, 0.32f, 0.18f));
   k.append(_herb_bowl(), Props::T(vec3(1.0f, 0.49f, -0.2f)));
   for (int i = 0; i < 3; ++i) {
     k.cylinder(Props::T(vec3(-0.8f + 0.6f * float(i), 0.49f, 0.32f)), 0.05f, 0.06f, 0.12f, 7,
-               darkened(NoeProps::CLAY, 0.1f));
+               darkened(CommonProps::CLAY, 0.1f));
   }
   return k.build(_mat());
 }
 
 MeshKit MoisesProps::_herb_bowl() {
   MeshKit k;
-  k.lathe(Props::T(vec3(0.0f)), {{0.0f, 0.0f}, {0.14f, 0.02f}, {0.17f, 0.08f}}, 8, NoeProps::CLAY);
+  k.lathe(Props::T(vec3(0.0f)), {{0.0f, 0.0f}, {0.14f, 0.02f}, {0.17f, 0.08f}}, 8, CommonProps::CLAY);
   for (int i = 0; i < 5; ++i) {
     const float th = float(i) * float(TAU) / 5.0f;
     k.sphere(Props::T(vec3(0.07f * std::cos(th), 0.09f, 0.07f * std::sin(th))), 0.05f, 5, 3, HERB);
@@ -251,7 +250,7 @@ std::shared_ptr<Mesh> MoisesProps::bush() {
   for (int i = 0; i < 9; ++i) {
     const float th = float(i) * float(TAU) / 9.0f;
     const vec3 tip(0.7f * std::cos(th), 1.1f + 0.4f * U(rng), 0.7f * std::sin(th));
-    EdenProps::_lean(k, vec3(0.0f), tip, 0.06f, 0.02f, rgb(0.36f, 0.26f, 0.16f), 4);
+    CommonProps::_lean(k, vec3(0.0f), tip, 0.06f, 0.02f, rgb(0.36f, 0.26f, 0.16f), 4);
     const float yaw = U(rng, 0.0f, 360.0f);
     const Color c = lightened(leaf, 0.15f * U(rng));
     k.sphere(Props::T(tip, yaw, vec3(1.2f, 0.8f, 1.2f)), 0.32f, 6, 4, c);
@@ -459,12 +458,12 @@ std::shared_ptr<Mesh> MoisesProps::tabernacle_stakes() {
   MeshKit k;
   const vec3 corners[4] = {vec3(-9.0f, 0.0f, -5.0f), vec3(9.0f, 0.0f, -5.0f), vec3(-9.0f, 0.0f, 5.0f),
                            vec3(9.0f, 0.0f, 5.0f)};
-  for (const vec3& p : corners) k.cylinder(Props::T(p), 0.06f, 0.04f, 0.7f, 5, EdenProps::POLE);
+  for (const vec3& p : corners) k.cylinder(Props::T(p), 0.06f, 0.04f, 0.7f, 5, CommonProps::POLE);
   const vec3 up(0.0f, 0.5f, 0.0f);
   const Color cord = rgb(0.85f, 0.78f, 0.6f);
   const int runs[4][2] = {{0, 1}, {2, 3}, {0, 2}, {1, 3}};
   for (const auto& r : runs) {
-    EdenProps::_lean(k, corners[r[0]] + up, corners[r[1]] + up, 0.012f, 0.012f, cord, 3);
+    CommonProps::_lean(k, corners[r[0]] + up, corners[r[1]] + up, 0.012f, 0.012f, cord, 3);
   }
   return k.build(_mat());
 }

@@ -10,6 +10,7 @@
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "world/props.h"
+#include "world/props_common.h"
 
 namespace lum {
 
@@ -17,10 +18,10 @@ class AbraaoProps {
  public:
   AbraaoProps() = delete;
 
-  static constexpr Color GOAT_HAIR = rgb(0.26f, 0.21f, 0.18f);
-  static constexpr Color GOAT_HAIR_B = rgb(0.34f, 0.28f, 0.23f);
+  static constexpr Color GOAT_HAIR = CommonProps::GOAT_HAIR;
+  static constexpr Color GOAT_HAIR_B = CommonProps::GOAT_HAIR_B;
   static constexpr Color LINEN = rgb(0.88f, 0.82f, 0.7f);
-  static constexpr Color LEATHER = rgb(0.52f, 0.36f, 0.22f);
+  static constexpr Color LEATHER = CommonProps::LEATHER;
   static constexpr Color OAK_LEAF[3] = {rgb(0.3f, 0.46f, 0.2f), rgb(0.36f, 0.52f, 0.24f), rgb(0.26f, 0.4f, 0.18f)};
   static constexpr Color SAND = rgb(0.86f, 0.74f, 0.52f);
   static constexpr Color BREAD = rgb(0.82f, 0.6f, 0.32f);
@@ -30,7 +31,7 @@ class AbraaoProps {
   // The shared cloth tent in dark goat hair, or the lighter striped cloth.
   static std::shared_ptr<Mesh> tent(bool stripe = false);
   // A folded tent lying on the ground: three rolls, two straps, four poles.
-  static std::shared_ptr<Mesh> tent_bundle();
+  static std::shared_ptr<Mesh> tent_bundle() { return CommonProps::tent_bundle(); }
   static std::shared_ptr<Mesh> waterskin();
   static std::shared_ptr<Mesh> basin();
   // The hospitality meal (own generator, seed 18).

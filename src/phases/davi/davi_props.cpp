@@ -1,11 +1,11 @@
-#include "world/davi_props.h"
+#include "phases/davi/davi_props.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "world/moises_props.h"
-#include "world/noe_props.h"
+#include "phases/moises/moises_props.h"
 #include "world/prop_util.h"
+#include "world/props_common.h"
 
 namespace lum {
 
@@ -134,7 +134,7 @@ std::shared_ptr<Mesh> DaviProps::royal_table() {
 
 // ---------------------------------------------------------------- camp
 
-std::shared_ptr<Mesh> DaviProps::army_tent(const Color& c) { return NoeProps::tent(c); }
+std::shared_ptr<Mesh> DaviProps::army_tent(const Color& c) { return CommonProps::tent(c); }
 
 std::shared_ptr<Mesh> DaviProps::banner(const Color& c) {
   MeshKit k;

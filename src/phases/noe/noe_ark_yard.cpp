@@ -1,9 +1,9 @@
 // Noah prop library: the ark's furnishings and its building yard.
 #include <cmath>
 
-#include "world/eden_props.h"
-#include "world/noe_props.h"
+#include "phases/noe/noe_props.h"
 #include "world/prop_util.h"
+#include "world/props_common.h"
 
 namespace lum {
 
@@ -110,9 +110,9 @@ std::shared_ptr<Mesh> NoeProps::ark_storage_full() {
     for (int j = 0; j < 5; ++j) {
       float a = float(j) * kTau / 5.0f;
       _lean(k, foot + vec3(0.12f * std::cos(a), 0, 0.12f * std::sin(a)),
-            foot + vec3(0.05f * std::cos(a), 1.2f, 0.05f * std::sin(a)), 0.03f, 0.02f, EdenProps::WHEAT_STEM, 4);
+            foot + vec3(0.05f * std::cos(a), 1.2f, 0.05f * std::sin(a)), 0.03f, 0.02f, CommonProps::WHEAT_STEM, 4);
     }
-    k.sphere(P::T(foot + vec3(0, 1.25f, 0), 0, vec3(1, 1.6f, 1)), 0.16f, 6, 4, EdenProps::WHEAT);
+    k.sphere(P::T(foot + vec3(0, 1.25f, 0), 0, vec3(1, 1.6f, 1)), 0.16f, 6, 4, CommonProps::WHEAT);
   }
   return k.build(_mat());
 }

@@ -1,6 +1,6 @@
 #pragma once
 // Eden prop library: the first phase's camp, hut, farm plot, trees, stones, altar stones and the
-// garden gate. Its colours, hut sizes and stick utility `_lean` serve the other libraries too.
+// garden gate. The colours and stick utility that other libraries share live in CommonProps.
 
 #include <array>
 #include <memory>
@@ -11,6 +11,7 @@
 #include "engine/core/random.h"
 #include "world/mesh_kit.h"
 #include "world/props.h"
+#include "world/props_common.h"
 
 namespace lum {
 
@@ -41,23 +42,24 @@ class EdenProps {
  public:
   EdenProps() = delete;
 
-  static constexpr Color HIDE = rgb(0.62f, 0.46f, 0.3f);
-  static constexpr Color STRAW = rgb(0.83f, 0.7f, 0.4f);
-  static constexpr Color STRAW_DARK = rgb(0.68f, 0.55f, 0.3f);
-  static constexpr Color POLE = rgb(0.46f, 0.34f, 0.22f);
+  static constexpr Color HIDE = CommonProps::HIDE;
+  static constexpr Color STRAW = CommonProps::STRAW;
+  static constexpr Color STRAW_DARK = CommonProps::STRAW_DARK;
+  static constexpr Color POLE = CommonProps::POLE;
   static constexpr Color SOIL = rgb(0.36f, 0.25f, 0.16f);
   static constexpr Color SOIL_WET = rgb(0.25f, 0.17f, 0.11f);
-  static constexpr Color SPROUT = rgb(0.42f, 0.68f, 0.28f);
-  static constexpr Color WHEAT = rgb(0.93f, 0.78f, 0.36f);
-  static constexpr Color WHEAT_STEM = rgb(0.8f, 0.68f, 0.34f);
+  static constexpr Color SPROUT = CommonProps::SPROUT;
+  static constexpr Color WHEAT = CommonProps::WHEAT;
+  static constexpr Color WHEAT_STEM = CommonProps::WHEAT_STEM;
   static constexpr Color SACRED = rgb(0.95f, 0.93f, 0.86f);
 
   static constexpr float HUT_RADIUS = 2.3f;
   static constexpr float HUT_WALL = 1.7f;
 
-  // A capped tapering stick from a (radius r0) to b (radius r1). Nothing for a zero-length stick;
-  // one pointing straight down is turned over rather than rising from a.
-  static void _lean(MeshKit& k, const vec3& a, const vec3& b, float r0, float r1, const Color& c, int segs = 5);
+  // The shared stick utility (CommonProps::_lean).
+  static void _lean(MeshKit& k, const vec3& a, const vec3& b, float r0, float r1, const Color& c, int segs = 5) {
+    CommonProps::_lean(k, a, b, r0, r1, c, segs);
+  }
 
   // --- camp, hut and farm
   static std::shared_ptr<Mesh> campfire();

@@ -1,7 +1,7 @@
 #pragma once
 // Noah prop library: the ark as a kit of meshes in one shared frame, its furnishings and building
 // yard, the tent shared by several phases, the pitch works, orchard pieces, vine, log cabin and
-// rainbow, and the game's animal and bird meshes.
+// rainbow. The animal and bird meshes are the shared library's.
 //
 // Ark frame: metres, origin in the middle of the hull's underside, x along the length (-21 the
 // living corner and window, +21 the stores), the door in the +z side at x = 0.
@@ -14,7 +14,9 @@
 #include <vector>
 
 #include "engine/core/random.h"
+#include "world/animal_meshes.h"
 #include "world/mesh_kit.h"
+#include "world/props_common.h"
 #include "world/props.h"
 
 namespace lum {
@@ -43,7 +45,8 @@ struct CabinParts {
   }
 };
 
-class NoeProps {
+// The animal and bird meshes are the game-wide ones of AnimalMeshes, named here as well.
+class NoeProps : public AnimalMeshes {
  public:
   NoeProps() = delete;
 
@@ -55,8 +58,7 @@ class NoeProps {
   static constexpr Color PITCH_SHEEN = rgb(0.21f, 0.18f, 0.16f);
   static constexpr Color ROOF = rgb(0.52f, 0.39f, 0.26f);
   static constexpr Color HAY = rgb(0.88f, 0.76f, 0.43f);
-  static constexpr Color CLAY = rgb(0.72f, 0.45f, 0.3f);
-  static constexpr Color IVORY = rgb(0.95f, 0.92f, 0.82f);
+  static constexpr Color CLAY = CommonProps::CLAY;
 
   // --- ark geometry
   static constexpr float HALF_L = 21.0f;
@@ -121,12 +123,12 @@ class NoeProps {
   static std::shared_ptr<Mesh> ark_blocks();
 
   // --- tents, tar, orchard, vine, cabin, rainbow
-  static std::shared_ptr<Mesh> tent(const Color& c);
+  static std::shared_ptr<Mesh> tent(const Color& c) { return CommonProps::tent(c); }
   static void _tar_pot(MeshKit& k, const Transform3D& xf);
   static std::shared_ptr<Mesh> tar_pot();
   static std::shared_ptr<Mesh> tar_surface(float r);
   static std::shared_ptr<Mesh> tar_cauldron();
-  static void _fruit_basket(MeshKit& k, const Transform3D& xf, Rng& rng);
+  static void _fruit_basket(MeshKit& k, const Transform3D& xf, Rng& rng) { CommonProps::_fruit_basket(k, xf, rng); }
   static std::shared_ptr<Mesh> fruit_basket(std::uint64_t sd);
   static std::shared_ptr<Mesh> fruit_tree(Rng& rng);
   static std::shared_ptr<Mesh> olive_leaf();
@@ -135,26 +137,12 @@ class NoeProps {
   static CabinParts cabin_parts();
   static std::shared_ptr<Mesh> rainbow(float radius, float width);  // no material
 
-  // --- animals and birds
-  // The shared figure of a species and sex: built on first request, then the same mesh for the
-  // whole run. Never alter it; override the material on an instance instead.
-  static std::shared_ptr<Mesh> animal(const std::string& species, bool female);
-  static std::shared_ptr<Mesh> bird_body(const Color& c);
-  static std::shared_ptr<Mesh> bird_wing(float side, const Color& c);
-  static void _eyes(MeshKit& k, float y, float z, float dx, float r = 0.035f);
-  static void _elephant(MeshKit& k, bool tusks);
-  static void _camel(MeshKit& k);
-  static void _ox(MeshKit& k, bool female);
-  static void _sheep(MeshKit& k, bool horns);
-  static void _lion(MeshKit& k, bool mane);
-  static void _deer(MeshKit& k, bool antlers);
-  static void _donkey(MeshKit& k, bool saddle);
-
-  static void _lean(MeshKit& k, const vec3& a, const vec3& b, float r0, float r1, const Color& c, int segs = 5);
+  static void _lean(MeshKit& k, const vec3& a, const vec3& b, float r0, float r1, const Color& c, int segs = 5) {
+    CommonProps::_lean(k, a, b, r0, r1, c, segs);
+  }
 
  private:
   static std::shared_ptr<Material> _mat() { return Props::rigid_material(); }
-  static std::map<std::string, std::shared_ptr<Mesh>>& _animal_cache();
 };
 
 }  // namespace lum

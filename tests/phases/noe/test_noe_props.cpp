@@ -1,4 +1,4 @@
-#include "world/noe_props.h"
+#include "phases/noe/noe_props.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "world/natal_props.h"
+#include "phases/natal/natal_props.h"
 
 #include <cmath>
 
-#include "world/abraao_props.h"
 #include "world/mesh_kit.h"
 #include "world/prop_util.h"
+#include "world/props_common.h"
 
 namespace lum {
 
@@ -133,7 +133,7 @@ std::shared_ptr<Mesh> NatalProps::toolbox() {
   return k.build(_mat());
 }
 
-std::shared_ptr<Mesh> NatalProps::bundle() { return AbraaoProps::tent_bundle(); }
+std::shared_ptr<Mesh> NatalProps::bundle() { return CommonProps::tent_bundle(); }
 
 // ---------------------------------------------------------------- signs in the sky
 

@@ -1,4 +1,4 @@
-#include "world/eden_props.h"
+#include "phases/eden/eden_props.h"
 
 #include <gtest/gtest.h>
 
