@@ -1,9 +1,10 @@
 #pragma once
 // The terrain of a phase: a 600 m height field centred on the origin with its road and town masks,
-// water, place and road tables, and the map picture. The base class is the Galilee world; a phase
-// world derives from it and replaces the hooks (dryness, lake_distance, _build_heights,
-// _carve_lake_and_river, ground_color) and the tables in its constructor. `generate` is the one
-// pipeline every world runs.
+// water, place and road tables, and the map picture. Every phase's world (the Galilee one in
+// phases/galileia too) derives from it and replaces the hooks (dryness, lake_distance,
+// _build_heights, _carve_lake_and_river, ground_color) and the tables in its constructor; the base
+// alone is a plain land of low hills with no water and no places. `generate` is the one pipeline
+// every world runs.
 
 #include <functional>
 #include <memory>
@@ -93,14 +94,8 @@ class World : public Node3D {
   static constexpr float WATER_LEVEL = 0.0f;
   static constexpr float DEEP_WATER = -1.25f;
 
-  // The Galilee tables.
-  static inline const vec2 LAKE_CENTER{70.0f, -40.0f};
-  static inline const vec2 LAKE_RADII{95.0f, 140.0f};
-  static constexpr float FORD_Z = 214.0f;
-  static const std::vector<vec2>& RIVER();
-  static const PlaceTable& PLACES();
-  static const std::vector<HillBump>& BUMPS();
-  static const std::vector<PathPolyline>& PATHS();
+  // What lake_distance answers on a world with no open water.
+  static constexpr float NO_WATER = 1.0e6f;
 
   // Base palette.
   static inline const vec3 C_GRASS_A{0.55f, 0.76f, 0.3f};
@@ -128,14 +123,14 @@ class World : public Node3D {
   float town_at(float x, float z) const;
   vec2 place_xz(std::string_view id) const { return places.at(id).pos; }
   vec3 place_pos(std::string_view id) const;
-  static vec2 place_pos2(std::string_view id) { return PLACES().at(id).pos; }
 
   // --- hooks a phase world replaces
-  // Aridity 0..1.
+  // Aridity 0..1 (the base: 0 everywhere).
   virtual float dryness(float x, float z) const;
-  // Normalised distance to open water: 1 on the shore line, below 1 inside it.
+  // Normalised distance to open water: 1 on the shore line, below 1 inside it (the base: NO_WATER).
   virtual float lake_distance(float x, float z) const;
-  // Ground colour at a point of height h whose normal has vertical part ny (alpha 1).
+  // Ground colour at a point of height h whose normal has vertical part ny (alpha 1): grass, dry
+  // land, high ground, beach, wet ground, rock on slopes, towns and roads.
   virtual Color ground_color(float x, float z, float h, float ny) const;
 
   // --- setters (the water ones do nothing before the water exists)
@@ -185,7 +180,9 @@ class World : public Node3D {
   static int nearest_sample(float v);
 
  protected:
+  // The base: the low noise hills, then the plateaus levelled.
   virtual void _build_heights();
+  // The base: nothing.
   virtual void _carve_lake_and_river();
 
   float _raw(vec2 p) const;
