@@ -140,6 +140,9 @@ class World : public Node3D {
   void set_water_tint(const Color& c, float t);
   void set_flood_level(float y);
   void refresh_collision();
+  // Redraws every chunk whose heights changed since it was drawn (its full mesh and its far copy),
+  // for a world that shows an edit of its ground; returns how many were redrawn.
+  int refresh_terrain();
   void apply_quality(const std::string& level);
   // Below the top level, chunks farther than this from the camera draw a coarser copy of
   // themselves (0: always the full mesh).
@@ -203,6 +206,7 @@ class World : public Node3D {
   std::shared_ptr<Mesh> _chunk_mesh(int cx, int cz) const;
   std::shared_ptr<Mesh> _chunk_mesh_coarse(int cx, int cz) const;
   void _update_terrain_lod(const vec3& eye);
+  void _draw_chunk(int cx, int cz);
   void _build_collision();
   void _build_water();
   void _build_water_plane_mesh(int subdivisions);
@@ -216,6 +220,7 @@ class World : public Node3D {
   std::vector<MeshInstance3D*> chunk_nodes_;
   std::vector<std::shared_ptr<Mesh>> chunk_fine_, chunk_coarse_;
   std::vector<bool> chunk_is_coarse_;
+  std::vector<float> drawn_heights_;  // the heights the chunks were drawn from
   float lod_distance_ = 0.0f;
   StaticBody3D* terrain_body_ = nullptr;
   StaticBody3D* water_surface_ = nullptr;

@@ -287,6 +287,67 @@ TEST(Terrain, FarChunksDrawACoarseCopyBelowTheTopLevel) {
   EXPECT_EQ(chunk(9, 9)->mesh, fine_far);
 }
 
+// Highest vertex of a chunk's mesh inside a square of ground.
+float top_in(const Mesh& m, vec2 lo, vec2 hi) {
+  float top = -1e9f;
+  for (const vec3& p : m.surfaces[0].positions)
+    if (p.x >= lo.x && p.x <= hi.x && p.z >= lo.y && p.z <= hi.y) top = std::max(top, p.y);
+  return top;
+}
+
+// A world that raises its ground after generation: the far copy shows the same ground as the full
+// chunk, before and after the world redraws the edit, and only the chunks it touched are redrawn.
+TEST(Terrain, FarCopiesFollowTheGroundTheChunksShow) {
+  GeneratedWorld<PlainWorld> g([](float, float) { return 2.0f; });
+  World& w = *g.world;
+  auto chunk = [&](int cx, int cz) {
+    return static_cast<MeshInstance3D*>(w.find_child("Terrain_" + std::to_string(cx) + "_" + std::to_string(cz), false));
+  };
+  auto* cam = g.tree.current_scene()->add<Camera3D>("Camera");
+  cam->set_position(vec3(-290, 30, -290));
+  cam->make_current();
+  // A mound in the far corner chunk (9, 9), raised before the level first drops.
+  auto raise = [&](float h) {
+    for (int iz = 262; iz <= 278; ++iz)
+      for (int ix = 262; ix <= 278; ++ix) w.heights[World::index(ix + 300, iz + 300)] = h;
+  };
+  raise(12.0f);
+  w.refresh_collision();
+  w.apply_quality("baixa");
+  g.tree.step_fixed();
+  const vec2 lo(258, 258), hi(282, 282);
+  ASSERT_EQ(chunk(9, 9)->mesh->vertex_count(), 121u + 80u);  // the far copy
+  EXPECT_FLOAT_EQ(top_in(*chunk(9, 9)->mesh, lo, hi), 2.0f) << "the far copy shows the ground as drawn";
+
+  const auto near_mesh = chunk(0, 0)->mesh;
+  EXPECT_EQ(w.refresh_terrain(), 1);
+  EXPECT_EQ(chunk(0, 0)->mesh, near_mesh) << "an untouched chunk is left as it was";
+  EXPECT_FLOAT_EQ(top_in(*chunk(9, 9)->mesh, lo, hi), 12.0f);
+  EXPECT_EQ(w.refresh_terrain(), 0) << "nothing changed since";
+
+  // Near again, the full chunk shows the mound too; then a flood of the corner lowers both.
+  cam->set_position(vec3(270, 30, 270));
+  g.tree.step_fixed();
+  ASSERT_EQ(chunk(9, 9)->mesh->vertex_count(), 961u);
+  EXPECT_FLOAT_EQ(top_in(*chunk(9, 9)->mesh, lo, hi), 12.0f);
+  raise(-4.0f);
+  EXPECT_EQ(w.refresh_terrain(), 1);
+  EXPECT_FLOAT_EQ(top_in(*chunk(9, 9)->mesh, lo, hi), 2.0f);
+  cam->set_position(vec3(-290, 30, -290));
+  g.tree.step_fixed();
+  ASSERT_EQ(chunk(9, 9)->mesh->vertex_count(), 121u + 80u);
+  EXPECT_FLOAT_EQ(top_in(*chunk(9, 9)->mesh, lo, hi), 2.0f);
+  EXPECT_LT(chunk(9, 9)->mesh->aabb().min.y, -4.0f + 1e-4f);  // the mound is now a pit
+}
+
+// An edit on a chunk's rim changes the normals of its neighbour's rim: both are redrawn.
+TEST(Terrain, AnEditOnAChunkBorderRedrawsBothSides) {
+  GeneratedWorld<PlainWorld> g([](float, float) { return 2.0f; });
+  World& w = *g.world;
+  w.heights[World::index(59, 100)] = 3.0f;  // the last sample before chunk (1, 1)'s first column
+  EXPECT_EQ(w.refresh_terrain(), 2);
+}
+
 TEST(Terrain, NothingPassesTheBoundsAndWaterIsWalkableOnlyWhenSwitchedOn) {
   GeneratedWorld<PlainWorld> g([](float, float) { return -3.0f; });
   World& w = *g.world;
