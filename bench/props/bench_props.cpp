@@ -5,9 +5,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include "phases/eden/eden_props.h"
+#include "phases/noe/noe_props.h"
 #include "world/animal_meshes.h"
-#include "world/eden_props.h"
-#include "world/noe_props.h"
 
 namespace lum {
 namespace {

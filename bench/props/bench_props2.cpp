@@ -6,11 +6,11 @@
 
 #include <string>
 
-#include "world/abraao_props.h"
-#include "world/davi_props.h"
-#include "world/moises_props.h"
-#include "world/natal_props.h"
-#include "world/vida_props.h"
+#include "phases/abraao/abraao_props.h"
+#include "phases/davi/davi_props.h"
+#include "phases/moises/moises_props.h"
+#include "phases/natal/natal_props.h"
+#include "vida/vida_props.h"
 
 namespace lum {
 namespace {

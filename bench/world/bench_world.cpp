@@ -8,6 +8,7 @@
 #include "engine/core/coroutine.h"
 #include "engine/core/scene_tree.h"
 #include "engine/render/visual.h"
+#include "phases/galileia/galileia_world.h"
 #include "world/vegetation.h"
 #include "world/world.h"
 
@@ -25,7 +26,7 @@ void run(benchmark::State& state, bool with_vegetation) {
   for (auto _ : state) {
     SceneTree tree;
     Node* scene = tree.set_scene(std::make_unique<Node>("Main"));
-    auto* world = scene->add<World>();
+    auto* world = scene->add<GalileiaWorld>();
     auto* veg = scene->add<Vegetation>();
     bool done = false;
     scene->start(load(world, veg, with_vegetation, &done));

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <set>
 
-#include "engine/anim/asset_path.h"
 #include "engine/core/random.h"
+#include "engine/io/program_files.h"
 #include "world/mesh_kit.h"
 #include "world/props.h"
 

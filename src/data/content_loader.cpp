@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "engine/io/files.h"
+#include "engine/io/program_files.h"
 
 #ifndef LUM_DATA_DIR
 #define LUM_DATA_DIR "data"
@@ -409,9 +410,6 @@ ContentLoad load_phase_content(const fs::path& dir) {
   return load;
 }
 
-fs::path content_root() {
-  if (const char* d = std::getenv("LUMAREL_CONTENT_DIR"); d && *d) return d;
-  return LUM_DATA_DIR;
-}
+fs::path content_root() { return program_dir(FileKind::content); }
 
 }  // namespace lum

@@ -48,7 +48,7 @@ void read_dialogues_json(const OrderedJson& doc, const std::string& file, PhaseC
 void read_teachings_json(const OrderedJson& doc, const std::string& file, PhaseContent& out,
                          std::vector<ContentIssue>& issues);
 
-// Where the game's content lives: $LUMAREL_CONTENT_DIR when set, else the source tree's data/.
+// Where the game's content lives: the program's content folder (engine/io/program_files.h).
 std::filesystem::path content_root();
 
 }  // namespace lum

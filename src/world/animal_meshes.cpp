@@ -1,8 +1,10 @@
-// Noah prop library: the four-legged animal figures (cached per species and sex) and the birds.
+// The four-legged animal figures (cached per species and sex) and the birds.
+#include "world/animal_meshes.h"
+
 #include <algorithm>
 
-#include "world/noe_props.h"
 #include "world/prop_util.h"
+#include "world/props_common.h"
 
 namespace lum {
 
@@ -19,7 +21,7 @@ void cyl(MeshKit& k, const vec3& p, float r0, float r1, float h, int n, const Co
   k.cylinder(P::T(p), r0, r1, h, n, c);
 }
 void strut(MeshKit& k, const vec3& a, const vec3& b, float r0, float r1, int n, const Color& c) {
-  NoeProps::_lean(k, a, b, r0, r1, c, n);
+  CommonProps::_lean(k, a, b, r0, r1, c, n);
 }
 // Four legs at (+-x, 0, +-z).
 void legs(MeshKit& k, float x, float z, float r0, float r1, float h, int n, const Color& c) {
@@ -30,11 +32,11 @@ float value(const Color& c) { return std::max({c.r, c.g, c.b}); }
 
 }  // namespace
 
-void NoeProps::_eyes(MeshKit& k, float y, float z, float dx, float r) {
+void AnimalMeshes::_eyes(MeshKit& k, float y, float z, float dx, float r) {
   for (float s : {-1.0f, 1.0f}) sph(k, r, vec3(s * dx, y, z), 5, 3, rgb(0.06f, 0.05f, 0.05f));
 }
 
-void NoeProps::_elephant(MeshKit& k, bool tusks) {
+void AnimalMeshes::_elephant(MeshKit& k, bool tusks) {
   const Color g = rgb(0.56f, 0.54f, 0.53f);
   ell(k, 1.0f, {1.0f, 0.95f, 1.45f}, {0, 1.6f, 0}, 10, 7, g);
   ell(k, 0.62f, {0.9f, 1.0f, 0.9f}, {0, 2.0f, 1.45f}, 8, 6, lightened(g, 0.03f));
@@ -49,7 +51,7 @@ void NoeProps::_elephant(MeshKit& k, bool tusks) {
   strut(k, {0, 1.8f, -1.4f}, {0, 1.0f, -1.62f}, 0.05f, 0.03f, 4, g);
 }
 
-void NoeProps::_camel(MeshKit& k) {
+void AnimalMeshes::_camel(MeshKit& k) {
   const Color c = rgb(0.78f, 0.62f, 0.42f);
   ell(k, 0.62f, {0.75f, 0.72f, 1.35f}, {0, 1.55f, 0}, 9, 6, c);
   ell(k, 0.42f, {0.8f, 0.9f, 1.1f}, {0, 2.0f, -0.05f}, 8, 5, darkened(c, 0.04f));
@@ -63,7 +65,7 @@ void NoeProps::_camel(MeshKit& k) {
   strut(k, {0, 1.6f, -0.8f}, {0, 1.1f, -0.95f}, 0.04f, 0.03f, 4, darkened(c, 0.2f));
 }
 
-void NoeProps::_ox(MeshKit& k, bool female) {
+void AnimalMeshes::_ox(MeshKit& k, bool female) {
   const Color c = female ? rgb(0.62f, 0.45f, 0.3f) : rgb(0.42f, 0.28f, 0.18f);
   ell(k, 0.55f, {0.9f, 0.85f, 1.6f}, {0, 1.0f, 0}, 9, 6, c);
   ell(k, 0.3f, {0.85f, 0.9f, 1.15f}, {0, 1.08f, 0.98f}, 7, 5, c);
@@ -82,7 +84,7 @@ void NoeProps::_ox(MeshKit& k, bool female) {
   strut(k, {0, 1.2f, -0.85f}, {0, 0.55f, -0.95f}, 0.04f, 0.03f, 4, darkened(c, 0.15f));
 }
 
-void NoeProps::_sheep(MeshKit& k, bool horns) {
+void AnimalMeshes::_sheep(MeshKit& k, bool horns) {
   const Color w = horns ? rgb(0.94f, 0.91f, 0.84f) : rgb(0.98f, 0.96f, 0.91f);
   const Color f = rgb(0.22f, 0.19f, 0.17f);
   ell(k, 0.42f, {0.9f, 0.72f, 1.25f}, {0, 0.62f, 0}, 8, 5, w);
@@ -96,7 +98,7 @@ void NoeProps::_sheep(MeshKit& k, bool horns) {
   legs(k, 0.18f, 0.28f, 0.05f, 0.055f, 0.42f, 5, f);
 }
 
-void NoeProps::_lion(MeshKit& k, bool mane) {
+void AnimalMeshes::_lion(MeshKit& k, bool mane) {
   const Color c = rgb(0.84f, 0.64f, 0.35f);
   ell(k, 0.4f, {0.85f, 0.85f, 1.6f}, {0, 0.78f, 0}, 8, 6, c);
   if (mane) ell(k, 0.42f, {1.0f, 1.0f, 0.8f}, {0, 0.98f, 0.6f}, 8, 6, rgb(0.52f, 0.32f, 0.15f));
@@ -110,7 +112,7 @@ void NoeProps::_lion(MeshKit& k, bool mane) {
   sph(k, 0.07f, {0, 0.53f, -1.18f}, 5, 3, rgb(0.4f, 0.25f, 0.12f));
 }
 
-void NoeProps::_deer(MeshKit& k, bool antlers) {
+void AnimalMeshes::_deer(MeshKit& k, bool antlers) {
   const Color c = rgb(0.62f, 0.43f, 0.27f);
   ell(k, 0.38f, {0.8f, 0.85f, 1.5f}, {0, 1.0f, 0}, 8, 6, c);
   strut(k, {0, 1.12f, 0.42f}, {0, 1.5f, 0.68f}, 0.12f, 0.09f, 6, c);
@@ -140,7 +142,7 @@ void NoeProps::_deer(MeshKit& k, bool antlers) {
   _eyes(k, 1.63f, 0.9f, 0.08f, 0.025f);
 }
 
-void NoeProps::_donkey(MeshKit& k, bool saddle) {
+void AnimalMeshes::_donkey(MeshKit& k, bool saddle) {
   const Color c = rgb(0.52f, 0.48f, 0.46f), l = rgb(0.86f, 0.84f, 0.8f), d = rgb(0.26f, 0.22f, 0.2f);
   ell(k, 0.4f, {0.8f, 0.8f, 1.45f}, {0, 0.95f, 0}, 8, 6, c);
   strut(k, {0, 1.05f, 0.45f}, {0, 1.38f, 0.72f}, 0.15f, 0.11f, 6, c);
@@ -159,12 +161,12 @@ void NoeProps::_donkey(MeshKit& k, bool saddle) {
   }
 }
 
-std::map<std::string, std::shared_ptr<Mesh>>& NoeProps::_animal_cache() {
+std::map<std::string, std::shared_ptr<Mesh>>& AnimalMeshes::_animal_cache() {
   static std::map<std::string, std::shared_ptr<Mesh>> cache;
   return cache;
 }
 
-std::shared_ptr<Mesh> NoeProps::animal(const std::string& species, bool female) {
+std::shared_ptr<Mesh> AnimalMeshes::animal(const std::string& species, bool female) {
   const std::string key = species + (female ? "_f" : "_m");
   auto& cache = _animal_cache();
   if (auto it = cache.find(key); it != cache.end()) return it->second;
@@ -196,7 +198,7 @@ std::shared_ptr<Mesh> NoeProps::animal(const std::string& species, bool female) 
   return mesh;
 }
 
-std::shared_ptr<Mesh> NoeProps::bird_body(const Color& c) {
+std::shared_ptr<Mesh> AnimalMeshes::bird_body(const Color& c) {
   MeshKit k;
   ell(k, 0.2f, {0.7f, 0.7f, 1.3f}, vec3(0), 7, 5, c);
   sph(k, 0.11f, {0, 0.1f, 0.24f}, 6, 4, c);
@@ -206,7 +208,7 @@ std::shared_ptr<Mesh> NoeProps::bird_body(const Color& c) {
   return k.build(_mat());
 }
 
-std::shared_ptr<Mesh> NoeProps::bird_wing(float side, const Color& c) {
+std::shared_ptr<Mesh> AnimalMeshes::bird_wing(float side, const Color& c) {
   MeshKit k;
   k.box(P::T(vec3(side * 0.28f, 0, 0)), vec3(0.5f, 0.03f, 0.26f), value(c) > 0.5f ? darkened(c, 0.05f) : lightened(c, 0.05f));
   return k.build(_mat());

@@ -3,11 +3,11 @@
 #include <cmath>
 #include <cstdio>
 
-#include "engine/anim/asset_path.h"
 #include "engine/anim/gltf_scene.h"
+#include "engine/core/scene_tree.h"
+#include "engine/io/program_files.h"
 #include "engine/physics/collision_object.h"
 #include "engine/render/camera.h"
-#include "engine/core/scene_tree.h"
 #include "engine/render/render_logic.h"
 #include "world/props.h"
 

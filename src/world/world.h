@@ -1,9 +1,10 @@
 #pragma once
 // The terrain of a phase: a 600 m height field centred on the origin with its road and town masks,
-// water, place and road tables, and the map picture. The base class is the Galilee world; a phase
-// world derives from it and replaces the hooks (dryness, lake_distance, _build_heights,
-// _carve_lake_and_river, ground_color) and the tables in its constructor. `generate` is the one
-// pipeline every world runs.
+// water, place and road tables, and the map picture. Every phase's world (the Galilee one in
+// phases/galileia too) derives from it and replaces the hooks (dryness, lake_distance,
+// _build_heights, _carve_lake_and_river, ground_color) and the tables in its constructor; the base
+// alone is a plain land of low hills with no water and no places. `generate` is the one pipeline
+// every world runs.
 
 #include <functional>
 #include <memory>
@@ -94,14 +95,8 @@ class World : public Node3D, public QualityListener {
   static constexpr float WATER_LEVEL = 0.0f;
   static constexpr float DEEP_WATER = -1.25f;
 
-  // The Galilee tables.
-  static inline const vec2 LAKE_CENTER{70.0f, -40.0f};
-  static inline const vec2 LAKE_RADII{95.0f, 140.0f};
-  static constexpr float FORD_Z = 214.0f;
-  static const std::vector<vec2>& RIVER();
-  static const PlaceTable& PLACES();
-  static const std::vector<HillBump>& BUMPS();
-  static const std::vector<PathPolyline>& PATHS();
+  // What lake_distance answers on a world with no open water.
+  static constexpr float NO_WATER = 1.0e6f;
 
   // Base palette.
   static inline const vec3 C_GRASS_A{0.55f, 0.76f, 0.3f};
@@ -129,14 +124,14 @@ class World : public Node3D, public QualityListener {
   float town_at(float x, float z) const;
   vec2 place_xz(std::string_view id) const { return places.at(id).pos; }
   vec3 place_pos(std::string_view id) const;
-  static vec2 place_pos2(std::string_view id) { return PLACES().at(id).pos; }
 
   // --- hooks a phase world replaces
-  // Aridity 0..1.
+  // Aridity 0..1 (the base: 0 everywhere).
   virtual float dryness(float x, float z) const;
-  // Normalised distance to open water: 1 on the shore line, below 1 inside it.
+  // Normalised distance to open water: 1 on the shore line, below 1 inside it (the base: NO_WATER).
   virtual float lake_distance(float x, float z) const;
-  // Ground colour at a point of height h whose normal has vertical part ny (alpha 1).
+  // Ground colour at a point of height h whose normal has vertical part ny (alpha 1): grass, dry
+  // land, high ground, beach, wet ground, rock on slopes, towns and roads.
   virtual Color ground_color(float x, float z, float h, float ny) const;
 
   // --- setters (the water ones do nothing before the water exists)
@@ -146,6 +141,9 @@ class World : public Node3D, public QualityListener {
   void set_water_tint(const Color& c, float t);
   void set_flood_level(float y);
   void refresh_collision();
+  // Redraws every chunk whose heights changed since it was drawn (its full mesh and its far copy),
+  // for a world that shows an edit of its ground; returns how many were redrawn.
+  int refresh_terrain();
   void apply_quality(const std::string& level) override;
   // Below the top level, chunks farther than this from the camera draw a coarser copy of
   // themselves (0: always the full mesh).
@@ -186,7 +184,9 @@ class World : public Node3D, public QualityListener {
   static int nearest_sample(float v);
 
  protected:
+  // The base: the low noise hills, then the plateaus levelled.
   virtual void _build_heights();
+  // The base: nothing.
   virtual void _carve_lake_and_river();
 
   float _raw(vec2 p) const;
@@ -207,6 +207,7 @@ class World : public Node3D, public QualityListener {
   std::shared_ptr<Mesh> _chunk_mesh(int cx, int cz) const;
   std::shared_ptr<Mesh> _chunk_mesh_coarse(int cx, int cz) const;
   void _update_terrain_lod(const vec3& eye);
+  void _draw_chunk(int cx, int cz);
   void _build_collision();
   void _build_water();
   void _build_water_plane_mesh(int subdivisions);
@@ -220,6 +221,7 @@ class World : public Node3D, public QualityListener {
   std::vector<MeshInstance3D*> chunk_nodes_;
   std::vector<std::shared_ptr<Mesh>> chunk_fine_, chunk_coarse_;
   std::vector<bool> chunk_is_coarse_;
+  std::vector<float> drawn_heights_;  // the heights the chunks were drawn from
   float lod_distance_ = 0.0f;
   StaticBody3D* terrain_body_ = nullptr;
   StaticBody3D* water_surface_ = nullptr;

@@ -60,7 +60,9 @@ Task<void> World::generate(LoadProgress progress) {
       std::snprintf(name, sizeof name, "Terrain_%d_%d", cx, cz);
       // The ground takes the shadows of what stands on it but casts none: its slopes are already
       // shaded by their facing, and a shadow pass over a whole landscape costs more than it shows.
+      // The far copy is made now from the same heights, so that near and far always show one ground.
       chunk_fine_.push_back(_chunk_mesh(cx, cz));
+      chunk_coarse_.push_back(_chunk_mesh_coarse(cx, cz));
       chunk_nodes_.push_back(add<MeshInstance3D>(name, chunk_fine_.back()));
       chunk_nodes_.back()->cast_shadows = false;
       if (++built % 10 == 0) {
@@ -69,6 +71,7 @@ Task<void> World::generate(LoadProgress progress) {
       }
     }
   }
+  drawn_heights_ = heights;
   _build_collision();
 
   report(0.55f, load_texts.finish);
@@ -209,11 +212,7 @@ std::shared_ptr<Mesh> World::_chunk_mesh_coarse(int cx, int cz) const {
 
 void World::_update_terrain_lod(const vec3& eye) {
   if (chunk_nodes_.empty()) return;
-  if (chunk_coarse_.empty() && lod_distance_ > 0.0f) {
-    for (int cz = 0; cz < SIZE / CHUNK; ++cz)
-      for (int cx = 0; cx < SIZE / CHUNK; ++cx) chunk_coarse_.push_back(_chunk_mesh_coarse(cx, cz));
-  }
-  chunk_is_coarse_.resize(chunk_nodes_.size(), false);
+  chunk_is_coarse_.resize(chunk_nodes_.size(), false);  // generation may still be adding chunks
   constexpr int PER_SIDE = SIZE / CHUNK;
   for (std::size_t k = 0; k < chunk_nodes_.size(); ++k) {
     bool coarse = false;
@@ -229,6 +228,34 @@ void World::_update_terrain_lod(const vec3& eye) {
     chunk_is_coarse_[k] = coarse;
     chunk_nodes_[k]->mesh = coarse ? chunk_coarse_[k] : chunk_fine_[k];
   }
+}
+
+void World::_draw_chunk(int cx, int cz) {
+  const std::size_t k = std::size_t(cz) * (SIZE / CHUNK) + std::size_t(cx);
+  chunk_fine_[k] = _chunk_mesh(cx, cz);
+  chunk_coarse_[k] = _chunk_mesh_coarse(cx, cz);
+  chunk_nodes_[k]->mesh = chunk_is_coarse_[k] ? chunk_coarse_[k] : chunk_fine_[k];
+}
+
+int World::refresh_terrain() {
+  if (chunk_nodes_.empty() || heights.size() != drawn_heights_.size()) return 0;
+  chunk_is_coarse_.resize(chunk_nodes_.size(), false);
+  int redrawn = 0;
+  for (int cz = 0; cz < SIZE / CHUNK; ++cz) {
+    for (int cx = 0; cx < SIZE / CHUNK; ++cx) {
+      // One sample beyond the rim too: the rim's normals read it.
+      const int x0 = std::max(CHUNK * cx - 1, 0), x1 = std::min(CHUNK * (cx + 1) + 1, SIZE);
+      const int z0 = std::max(CHUNK * cz - 1, 0), z1 = std::min(CHUNK * (cz + 1) + 1, SIZE);
+      bool changed = false;
+      for (int iz = z0; iz <= z1 && !changed; ++iz)
+        for (int ix = x0; ix <= x1 && !changed; ++ix) changed = heights[index(ix, iz)] != drawn_heights_[index(ix, iz)];
+      if (!changed) continue;
+      _draw_chunk(cx, cz);
+      ++redrawn;
+    }
+  }
+  if (redrawn > 0) drawn_heights_ = heights;
+  return redrawn;
 }
 
 void World::process(double) {

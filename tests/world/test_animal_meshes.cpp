@@ -8,7 +8,7 @@
 namespace lum {
 namespace {
 
-using N = NoeProps;
+using N = AnimalMeshes;
 
 const char* kSpecies[] = {"elefante", "camelo", "boi", "ovelha", "leao", "cervo", "jumento"};
 

@@ -17,15 +17,6 @@ namespace {
 using test::GeneratedWorld;
 using test::PlainWorld;
 
-// One Galilee world for all the tests that only read it.
-class Galilee : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() { g_ = std::make_unique<GeneratedWorld<World>>(); }
-  static void TearDownTestSuite() { g_.reset(); }
-  static const World& galilee() { return *g_->world; }
-  static inline std::unique_ptr<GeneratedWorld<World>> g_;
-};
-
 TEST(Terrain, BeforeGenerationEverythingStandsAtZero) {
   World w;
   EXPECT_EQ(w.get_height(12.5f, -40.0f), 0.0f);
@@ -296,6 +287,67 @@ TEST(Terrain, FarChunksDrawACoarseCopyBelowTheTopLevel) {
   EXPECT_EQ(chunk(9, 9)->mesh, fine_far);
 }
 
+// Highest vertex of a chunk's mesh inside a square of ground.
+float top_in(const Mesh& m, vec2 lo, vec2 hi) {
+  float top = -1e9f;
+  for (const vec3& p : m.surfaces[0].positions)
+    if (p.x >= lo.x && p.x <= hi.x && p.z >= lo.y && p.z <= hi.y) top = std::max(top, p.y);
+  return top;
+}
+
+// A world that raises its ground after generation: the far copy shows the same ground as the full
+// chunk, before and after the world redraws the edit, and only the chunks it touched are redrawn.
+TEST(Terrain, FarCopiesFollowTheGroundTheChunksShow) {
+  GeneratedWorld<PlainWorld> g([](float, float) { return 2.0f; });
+  World& w = *g.world;
+  auto chunk = [&](int cx, int cz) {
+    return static_cast<MeshInstance3D*>(w.find_child("Terrain_" + std::to_string(cx) + "_" + std::to_string(cz), false));
+  };
+  auto* cam = g.tree.current_scene()->add<Camera3D>("Camera");
+  cam->set_position(vec3(-290, 30, -290));
+  cam->make_current();
+  // A mound in the far corner chunk (9, 9), raised before the level first drops.
+  auto raise = [&](float h) {
+    for (int iz = 262; iz <= 278; ++iz)
+      for (int ix = 262; ix <= 278; ++ix) w.heights[World::index(ix + 300, iz + 300)] = h;
+  };
+  raise(12.0f);
+  w.refresh_collision();
+  w.apply_quality("baixa");
+  g.tree.step_fixed();
+  const vec2 lo(258, 258), hi(282, 282);
+  ASSERT_EQ(chunk(9, 9)->mesh->vertex_count(), 121u + 80u);  // the far copy
+  EXPECT_FLOAT_EQ(top_in(*chunk(9, 9)->mesh, lo, hi), 2.0f) << "the far copy shows the ground as drawn";
+
+  const auto near_mesh = chunk(0, 0)->mesh;
+  EXPECT_EQ(w.refresh_terrain(), 1);
+  EXPECT_EQ(chunk(0, 0)->mesh, near_mesh) << "an untouched chunk is left as it was";
+  EXPECT_FLOAT_EQ(top_in(*chunk(9, 9)->mesh, lo, hi), 12.0f);
+  EXPECT_EQ(w.refresh_terrain(), 0) << "nothing changed since";
+
+  // Near again, the full chunk shows the mound too; then a flood of the corner lowers both.
+  cam->set_position(vec3(270, 30, 270));
+  g.tree.step_fixed();
+  ASSERT_EQ(chunk(9, 9)->mesh->vertex_count(), 961u);
+  EXPECT_FLOAT_EQ(top_in(*chunk(9, 9)->mesh, lo, hi), 12.0f);
+  raise(-4.0f);
+  EXPECT_EQ(w.refresh_terrain(), 1);
+  EXPECT_FLOAT_EQ(top_in(*chunk(9, 9)->mesh, lo, hi), 2.0f);
+  cam->set_position(vec3(-290, 30, -290));
+  g.tree.step_fixed();
+  ASSERT_EQ(chunk(9, 9)->mesh->vertex_count(), 121u + 80u);
+  EXPECT_FLOAT_EQ(top_in(*chunk(9, 9)->mesh, lo, hi), 2.0f);
+  EXPECT_LT(chunk(9, 9)->mesh->aabb().min.y, -4.0f + 1e-4f);  // the mound is now a pit
+}
+
+// An edit on a chunk's rim changes the normals of its neighbour's rim: both are redrawn.
+TEST(Terrain, AnEditOnAChunkBorderRedrawsBothSides) {
+  GeneratedWorld<PlainWorld> g([](float, float) { return 2.0f; });
+  World& w = *g.world;
+  w.heights[World::index(59, 100)] = 3.0f;  // the last sample before chunk (1, 1)'s first column
+  EXPECT_EQ(w.refresh_terrain(), 2);
+}
+
 TEST(Terrain, NothingPassesTheBoundsAndWaterIsWalkableOnlyWhenSwitchedOn) {
   GeneratedWorld<PlainWorld> g([](float, float) { return -3.0f; });
   World& w = *g.world;
@@ -331,72 +383,18 @@ TEST(Terrain, WaterSettersWaitForTheWater) {
   EXPECT_EQ(w.water_material(), nullptr);
 }
 
-TEST_F(Galilee, MapPixelsShowTheirGroundPoints) {
-  const World& w = galilee();
-  ASSERT_TRUE(w.map_image);
-  EXPECT_EQ(w.map_image->width(), 300);
-  EXPECT_EQ(w.map_image->height(), 300);
-  auto expect_pixel = [&](int px, int py) {
-    const float x = float(2 * px - 299), z = float(2 * py - 299);
-    const float h = w.get_height(x, z);
-    ASSERT_GE(h, 0.0f);
-    const vec3 n = w.get_normal(x, z);
-    const vec3 c = glm::clamp(vec3(w.ground_color(x, z, h, n.y)) * std::clamp(0.85f - 0.6f * n.x - 0.6f * n.z, 0.6f, 1.15f),
-                              vec3(0), vec3(1));
-    const Color got = w.map_image->get_pixel(px, py);
-    EXPECT_NEAR(got.r, c.r, 1.0 / 255 + 1e-4);
-    EXPECT_NEAR(got.g, c.g, 1.0 / 255 + 1e-4);
-    EXPECT_NEAR(got.b, c.b, 1.0 / 255 + 1e-4);
-  };
-  expect_pixel(0, 0);
-  expect_pixel(299, 299);
-  // The lake's centre is water.
-  const Color lake = w.map_image->get_pixel((70 + 299) / 2, (-40 + 299) / 2);
-  EXPECT_GT(lake.b, lake.r);
-}
-
-TEST_F(Galilee, LakeAndDryness) {
-  const World& w = galilee();
-  EXPECT_NEAR(w.lake_distance(70, -40), 0.0f, 1e-6);
-  EXPECT_GT(w.lake_distance(165, -40), 1.0f);
-  EXPECT_LT(w.lake_distance(165, -40), 1.06f);
-  EXPECT_NEAR(w.get_height(70, -40), -7.5f, 1.2f + 1e-3);
-  for (float x : {-200.0f, 0.0f, 55.0f})
-    for (float z : {-100.0f, 200.0f, 290.0f}) EXPECT_EQ(w.dryness(x, z), 0.0f);
-  for (float z : {-100.0f, 110.0f}) EXPECT_EQ(w.dryness(200, z), 0.0f);
-  for (float x : {115.0f, 200.0f, 290.0f})
-    for (float z : {175.0f, 250.0f}) {
-      EXPECT_GE(w.dryness(x, z), 0.85f);
-      EXPECT_LE(w.dryness(x, z), 1.0f);
-    }
-}
-
-TEST_F(Galilee, FordIsShallowAndTheRiverDeepElsewhere) {
-  const World& w = galilee();
-  // River centre line at z = 214 (segment (44, 205)-(52, 230)) and at z = 200 ((40, 180)-(44, 205)).
-  const float x214 = 44.0f + 8.0f * (9.0f / 25.0f);
-  const float x200 = 40.0f + 4.0f * (20.0f / 25.0f);
-  EXPECT_LE(w.get_height(x214, 214), -0.45f + 0.02f);
-  EXPECT_GT(w.get_height(x214, 214), World::DEEP_WATER);  // wadable
-  EXPECT_LE(w.get_height(x200, 200), -2.56f + 0.02f);
-  EXPECT_LT(w.get_height(x200, 200), World::DEEP_WATER);
-  EXPECT_LT(w.get_height(64, 120), World::DEEP_WATER);
-  // Road 7 crosses at the ford.
-  EXPECT_EQ(w.path_at(47, 214), 1.0f);
-}
-
-TEST_F(Galilee, PlacesAndTheirMasks) {
-  const World& w = galilee();
-  EXPECT_EQ(w.places.size(), 9u);
-  EXPECT_EQ(w.places.at("nazare").name, "Nazaré");
-  EXPECT_EQ(World::place_pos2("cafarnaum"), vec2(40, -204));
-  EXPECT_GE(w.get_height(-170, 150), 2.6f);
-  EXPECT_NEAR(w.get_height(-170 + 10, 150), w.get_height(-170, 150), 1e-4);  // levelled
-  EXPECT_GT(w.town_at(-170, 150), 0.99f);
-  EXPECT_EQ(w.town_at(-72, -160), 0.0f);  // the mount is levelled but no town
-  EXPECT_EQ(w.town_at(28, 195), 0.0f);
-  EXPECT_EQ(w.place_pos("gadara"), vec3(204, w.get_height(204, -30), -30));
-  EXPECT_EQ(w.map_title, "Mapa da Galileia");
+// The base alone: low hills, no open water, nowhere dry, no places or roads.
+TEST(Terrain, BaseWorldIsAPlainLandWithNoWater) {
+  GeneratedWorld<World> g;
+  const World& w = *g.world;
+  EXPECT_TRUE(w.places.empty());
+  EXPECT_TRUE(w.paths.empty());
+  EXPECT_EQ(w.lake_distance(0, 0), World::NO_WATER);
+  EXPECT_EQ(w.dryness(250, 250), 0.0f);
+  float lowest = 1e9f;
+  for (float h : w.heights) lowest = std::min(lowest, h);
+  EXPECT_GT(lowest, -2.0f);  // nothing carved
+  EXPECT_EQ(w.path_at(0, 0), 0.0f);
 }
 
 }  // namespace

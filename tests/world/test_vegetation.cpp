@@ -12,6 +12,7 @@
 #include "engine/render/primitives.h"
 #include "engine/render/render_logic.h"
 #include "engine/render/visual.h"
+#include "phases/galileia/galileia_world.h"
 #include "world/props.h"
 #include "world/vegetation.h"
 #include "world/world_fixture.h"
@@ -62,7 +63,7 @@ class GalileeVegetation : public ::testing::Test {
   static void SetUpTestSuite() {
     // As without the model pack: its props are missing.
     Vegetation::set_prop_loader([](const std::string&) { return std::shared_ptr<Mesh>(); });
-    g_ = std::make_unique<GeneratedWorld<World>>();
+    g_ = std::make_unique<GeneratedWorld<GalileiaWorld>>();
     veg_ = g_->tree.current_scene()->add<Vegetation>();
     run_build(g_->tree, g_->world, veg_, &reports_);
   }
@@ -70,7 +71,7 @@ class GalileeVegetation : public ::testing::Test {
     g_.reset();
     Vegetation::set_prop_loader(nullptr);
   }
-  static inline std::unique_ptr<GeneratedWorld<World>> g_;
+  static inline std::unique_ptr<GeneratedWorld<GalileiaWorld>> g_;
   static inline Vegetation* veg_ = nullptr;
   static inline std::vector<test::Report> reports_;
 };

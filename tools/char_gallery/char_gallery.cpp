@@ -10,16 +10,16 @@
 #include <functional>
 
 #include "actors/character_model.h"
+#include "engine/anim/gltf_scene.h"
 #include "engine/core/options.h"
 #include "engine/core/scene_tree.h"
+#include "engine/io/program_files.h"
 #include "engine/render/camera.h"
 #include "engine/render/environment.h"
 #include "engine/render/gl/renderer.h"
 #include "engine/render/gl/window.h"
 #include "engine/render/label3d.h"
 #include "engine/render/light.h"
-#include "engine/anim/asset_path.h"
-#include "engine/anim/gltf_scene.h"
 #include "engine/render/primitives.h"
 #include "tools/gallery/gallery.h"
 

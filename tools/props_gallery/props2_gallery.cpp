@@ -8,15 +8,15 @@
 #include "engine/core/options.h"
 #include "engine/core/random.h"
 #include "engine/render/visual.h"
+#include "phases/abraao/abraao_props.h"
+#include "phases/davi/davi_props.h"
+#include "phases/moises/moises_props.h"
+#include "phases/natal/natal_props.h"
 #include "tools/gallery/gallery.h"
 #include "tools/props_gallery/sheet_parts.h"
-#include "world/abraao_props.h"
-#include "world/davi_props.h"
+#include "vida/vida_props.h"
+#include "world/animal_meshes.h"
 #include "world/mesh_kit.h"
-#include "world/moises_props.h"
-#include "world/natal_props.h"
-#include "world/noe_props.h"
-#include "world/vida_props.h"
 
 namespace lum {
 namespace {
@@ -95,7 +95,7 @@ Items moises_sinai_b() {
           group("golden_calf",
                 [](Node3D& g) {
                   put(g, MoisesProps::calf_pedestal());
-                  auto* calf = put(g, NoeProps::animal("boi", false), vec3(0.0f, 0.5f, 0.0f), 0.0f, vec3(0.75f));
+                  auto* calf = put(g, AnimalMeshes::animal("boi", false), vec3(0.0f, 0.5f, 0.0f), 0.0f, vec3(0.75f));
                   calf->material_override = MoisesProps::gold_material();
                 }),
           item("ark", MoisesProps::ark()),

@@ -9,11 +9,11 @@
 #include "engine/core/options.h"
 #include "engine/core/random.h"
 #include "engine/render/visual.h"
+#include "phases/eden/eden_props.h"
+#include "phases/noe/noe_props.h"
 #include "tools/gallery/gallery.h"
 #include "tools/props_gallery/sheet_parts.h"
 #include "world/animal_meshes.h"
-#include "world/eden_props.h"
-#include "world/noe_props.h"
 
 namespace lum {
 namespace {

@@ -6,6 +6,7 @@
 #include "engine/core/random.h"
 #include "engine/render/render_server.h"
 #include "engine/render/visual.h"
+#include "phases/galileia/galileia_world.h"
 #include "world/props.h"
 
 namespace lum {
@@ -39,7 +40,7 @@ vec3 spawn_point(const World& w) {
 // The player's rig at rest: a pivot 1.55 m above the hero, the arm 6.5 m long at a pitch of -0.32.
 void spawn_camera(const World& w, vec3& eye, vec3& target) {
   const vec3 hero = spawn_point(w);
-  const vec2 lake = World::LAKE_CENTER;
+  const vec2 lake = GalileiaWorld::LAKE_CENTER;
   const vec3 ahead = glm::normalize(vec3(lake.x - hero.x, 0.0f, lake.y - hero.z));
   const float arm = 6.5f, pitch = 0.32f;
   target = hero + vec3(0.0f, 1.55f, 0.0f);
@@ -95,7 +96,7 @@ std::unique_ptr<GalileeView> make_galilee_view(bool with_town) {
   auto v = std::make_unique<GalileeView>();
   v->scene = static_cast<Node3D*>(v->tree.set_scene(std::make_unique<Node3D>("Main")));
   v->sky = v->scene->add<SkySystem>();
-  v->world = v->scene->add<World>();
+  v->world = v->scene->add<GalileiaWorld>();
   v->veg = v->scene->add<Vegetation>();
   bool done = false;
   v->scene->start(load(v.get(), with_town, &done));

@@ -1,15 +1,20 @@
 #include "engine/anim/gltf_scene.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <map>
 #include <optional>
 
 #include <tiny_gltf.h>
 
 #include "engine/anim/animation_player.h"
+#include "engine/io/files.h"
 #include "engine/render/visual.h"
 
 namespace lum {
@@ -26,35 +31,71 @@ struct AccessorData {
   const unsigned char* at(std::size_t i) const { return first + i * stride; }
 };
 
-std::optional<AccessorData> accessor_data(const tinygltf::Model& m, int index) {
-  if (index < 0 || std::size_t(index) >= m.accessors.size()) return std::nullopt;
+// The first problem found in a file; a file with one is refused whole.
+struct Problems {
+  std::string first;
+  void add(std::string what) {
+    if (first.empty()) first = std::move(what);
+  }
+  bool any() const { return !first.empty(); }
+};
+
+// Every sum and product below is checked before it is formed: the counts and offsets come from
+// the file and may be anything up to 2^64 - 1.
+std::optional<AccessorData> accessor_data(const tinygltf::Model& m, int index, Problems& problems) {
+  const std::string which = "accessor " + std::to_string(index);
+  if (index < 0 || std::size_t(index) >= m.accessors.size()) {
+    problems.add(which + " does not exist");
+    return std::nullopt;
+  }
   const auto& a = m.accessors[std::size_t(index)];
-  if (a.bufferView < 0 || std::size_t(a.bufferView) >= m.bufferViews.size()) return std::nullopt;
+  if (a.bufferView < 0 || std::size_t(a.bufferView) >= m.bufferViews.size()) {
+    problems.add(which + " has no buffer view");
+    return std::nullopt;
+  }
   const auto& bv = m.bufferViews[std::size_t(a.bufferView)];
-  if (bv.buffer < 0 || std::size_t(bv.buffer) >= m.buffers.size()) return std::nullopt;
+  if (bv.buffer < 0 || std::size_t(bv.buffer) >= m.buffers.size()) {
+    problems.add(which + ": its view has no buffer");
+    return std::nullopt;
+  }
   const auto& buf = m.buffers[std::size_t(bv.buffer)].data;
   AccessorData d;
   d.accessor = &a;
   d.comps = tinygltf::GetNumComponentsInType(std::uint32_t(a.type));
   d.csize = tinygltf::GetComponentSizeInBytes(std::uint32_t(a.componentType));
   const int stride = a.ByteStride(bv);
-  if (d.comps <= 0 || d.csize <= 0 || stride <= 0) return std::nullopt;
-  d.stride = std::size_t(stride);
-  const std::size_t start = bv.byteOffset + a.byteOffset;
-  if (start > buf.size()) return std::nullopt;
-  if (a.count > 0) {
-    const std::size_t last = start + (a.count - 1) * d.stride + std::size_t(d.comps) * std::size_t(d.csize);
-    if (last > buf.size() || last > bv.byteOffset + bv.byteLength) return std::nullopt;
+  if (d.comps <= 0 || d.csize <= 0 || stride <= 0) {
+    problems.add(which + " has an unknown type or stride");
+    return std::nullopt;
   }
-  d.first = buf.data() + start;
+  d.stride = std::size_t(stride);
+  if (bv.byteOffset > buf.size() || bv.byteLength > buf.size() - bv.byteOffset) {
+    problems.add(which + ": its view reaches past its buffer");
+    return std::nullopt;
+  }
+  if (a.byteOffset > bv.byteLength) {
+    problems.add(which + " starts past its view");
+    return std::nullopt;
+  }
+  if (a.count > 0) {
+    const std::size_t room = bv.byteLength - a.byteOffset;
+    const std::size_t elem = std::size_t(d.comps) * std::size_t(d.csize);
+    if (room < elem || a.count - 1 > (room - elem) / d.stride) {
+      problems.add(which + " holds more elements than its view");
+      return std::nullopt;
+    }
+  }
+  d.first = buf.data() + bv.byteOffset + a.byteOffset;
   return d;
 }
 
 // Reads an accessor as floats, n components per element; normalised integers are scaled to
-// 0..1, other integers converted as they are. Empty when the accessor does not fit its buffer.
-std::vector<float> read_floats(const tinygltf::Model& m, int index, int* comps_out = nullptr) {
+// 0..1, other integers converted as they are. Empty for no accessor (index -1); a damaged one
+// is noted in `problems`.
+std::vector<float> read_floats(const tinygltf::Model& m, int index, Problems& problems, int* comps_out = nullptr) {
   std::vector<float> out;
-  const auto d = accessor_data(m, index);
+  if (index < 0) return out;
+  const auto d = accessor_data(m, index, problems);
   if (!d) return out;
   const auto& a = *d->accessor;
   const int comps = d->comps, csize = d->csize;
@@ -95,9 +136,9 @@ std::vector<float> read_floats(const tinygltf::Model& m, int index, int* comps_o
   return out;
 }
 
-std::vector<std::uint32_t> read_indices(const tinygltf::Model& m, int index) {
+std::vector<std::uint32_t> read_indices(const tinygltf::Model& m, int index, Problems& problems) {
   std::vector<std::uint32_t> out;
-  const auto d = accessor_data(m, index);
+  const auto d = accessor_data(m, index, problems);
   if (!d) return out;
   const int csize = d->csize;
   out.resize(d->accessor->count);
@@ -160,201 +201,438 @@ std::shared_ptr<Texture> make_texture(const tinygltf::Model& m, const tinygltf::
   return tex;
 }
 
-}  // namespace
+// Deeper node trees are refused: instancing and every walk up or down the tree stay shallow.
+constexpr int MAX_NODE_DEPTH = 512;
+// No file that a model names (nor the model itself) is read when it is larger than this.
+constexpr std::size_t MAX_FILE_BYTES = std::size_t{256} << 20;
 
-std::shared_ptr<const GltfScene> GltfScene::load(const std::string& path, std::string* error) {
-  tinygltf::Model m;
+// What the loader may read: the model file and regular files inside the model's own folder.
+struct Confinement {
+  std::filesystem::path folder;  // canonical
+
+  bool allows(const std::string& path) const {
+    std::error_code ec;
+    const auto p = std::filesystem::weakly_canonical(path, ec);
+    if (ec) return false;
+    const auto rel = p.lexically_relative(folder);
+    return !rel.empty() && *rel.begin() != ".." && std::filesystem::is_regular_file(p, ec);
+  }
+};
+
+bool confined_exists(const std::string& path, void* user) {
+  return static_cast<const Confinement*>(user)->allows(path);
+}
+
+std::string no_expansion(const std::string& path, void*) { return path; }
+
+bool confined_read(std::vector<unsigned char>* out, std::string* err, const std::string& path, void* user) {
+  if (!static_cast<const Confinement*>(user)->allows(path)) {
+    std::error_code ec;
+    if (err) *err += (std::filesystem::exists(path, ec) ? "not a file in the model's folder: " : "no such file: ") + path;
+    return false;
+  }
+  std::optional<std::string> bytes = read_file(path, MAX_FILE_BYTES);
+  if (!bytes) {
+    if (err) *err += "cannot read " + path;
+    return false;
+  }
+  out->assign(bytes->begin(), bytes->end());
+  return true;
+}
+
+bool no_write(std::string* err, const std::string&, const std::vector<unsigned char>&, void*) {
+  if (err) *err += "writing is not allowed";
+  return false;
+}
+
+// Pictures named by a file or a data uri are decoded as they come; those inside a buffer view are
+// left for later, when the view has been checked against its buffer.
+bool load_image_unless_in_view(tinygltf::Image* image, const int index, std::string* err, std::string* warn, int w,
+                               int h, const unsigned char* bytes, int size, void*) {
+  if (image->bufferView >= 0) return true;
+  return tinygltf::LoadImageData(image, index, err, warn, w, h, bytes, size, nullptr);
+}
+
+void load_view_images(tinygltf::Model& m, Problems& problems) {
+  for (std::size_t i = 0; i < m.images.size(); ++i) {
+    auto& im = m.images[i];
+    if (im.bufferView < 0) continue;
+    const std::string which = "image " + std::to_string(i);
+    if (std::size_t(im.bufferView) >= m.bufferViews.size()) return problems.add(which + " has no buffer view");
+    const auto& bv = m.bufferViews[std::size_t(im.bufferView)];
+    if (bv.buffer < 0 || std::size_t(bv.buffer) >= m.buffers.size()) return problems.add(which + ": its view has no buffer");
+    const auto& buf = m.buffers[std::size_t(bv.buffer)].data;
+    if (bv.byteOffset > buf.size() || bv.byteLength > buf.size() - bv.byteOffset || bv.byteLength == 0 ||
+        bv.byteLength > std::size_t(std::numeric_limits<int>::max()))
+      return problems.add(which + ": its view does not fit its buffer");
+    std::string err, warn;
+    if (!tinygltf::LoadImageData(&im, int(i), &err, &warn, 0, 0, buf.data() + bv.byteOffset, int(bv.byteLength),
+                                 nullptr))
+      return problems.add(which + " cannot be decoded");
+  }
+}
+
+// %xx escapes of a uri decoded, as the file reader sees it.
+std::string uri_decoded(const std::string& uri) {
+  std::string out;
+  for (std::size_t i = 0; i < uri.size(); ++i) {
+    if (uri[i] == '%' && i + 2 < uri.size() && std::isxdigit(static_cast<unsigned char>(uri[i + 1])) &&
+        std::isxdigit(static_cast<unsigned char>(uri[i + 2]))) {
+      out += char(std::stoi(uri.substr(i + 1, 2), nullptr, 16));
+      i += 2;
+    } else {
+      out += uri[i];
+    }
+  }
+  return out;
+}
+
+// A buffer or picture file must be a relative name of a file inside the model's folder.
+void check_uri(const std::string& uri, const std::string& which, const Confinement& box, Problems& problems) {
+  if (uri.empty() || uri.rfind("data:", 0) == 0) return;
+  const std::filesystem::path rel(uri_decoded(uri));
+  if (rel.is_absolute() || rel.has_root_name() || !box.allows((box.folder / rel).string()))
+    problems.add(which + " names \"" + uri + "\", which is not a file in the model's folder");
+}
+
+// One line: the file and why it was refused.
+void refuse(const std::string& path, std::string why, std::string* error) {
+  std::replace(why.begin(), why.end(), '\n', ' ');
+  while (!why.empty() && why.back() == ' ') why.pop_back();
+  std::fprintf(stderr, "lumarel: model %s refused: %s\n", path.c_str(), why.c_str());
+  if (error) *error = std::move(why);
+}
+
+// Parses the file, reading nothing outside the model's folder, checks the files it names and
+// decodes the pictures held in buffer views.
+bool read_model(const std::string& path, tinygltf::Model& m, Problems& problems) {
   tinygltf::TinyGLTF loader;
   std::string err, warn;
-  std::filesystem::path fp(path);
-  bool ok = fp.extension() == ".glb" ? loader.LoadBinaryFromFile(&m, &err, &warn, path)
-                                     : loader.LoadASCIIFromFile(&m, &err, &warn, path);
+  const std::filesystem::path fp(path);
+  std::error_code ec;
+  Confinement box{std::filesystem::weakly_canonical(std::filesystem::absolute(fp, ec).parent_path(), ec)};
+  loader.SetFsCallbacks({&confined_exists, &no_expansion, &confined_read, &no_write, &box});
+  loader.SetImageLoader(&load_image_unless_in_view, nullptr);
+  const bool ok = fp.extension() == ".glb" ? loader.LoadBinaryFromFile(&m, &err, &warn, path)
+                                           : loader.LoadASCIIFromFile(&m, &err, &warn, path);
   if (!ok) {
-    if (error) *error = err.empty() ? "cannot read " + path : err;
+    problems.add(err.empty() ? "cannot read it" : err);
+    return false;
+  }
+  for (std::size_t i = 0; i < m.buffers.size(); ++i)
+    check_uri(m.buffers[i].uri, "buffer " + std::to_string(i), box, problems);
+  for (std::size_t i = 0; i < m.images.size(); ++i)
+    check_uri(m.images[i].uri, "image " + std::to_string(i), box, problems);
+  load_view_images(m, problems);
+  return !problems.any();
+}
+
+}  // namespace
+
+// One parsed file turned into a scene, step by step. Each step stops at the first damage it
+// finds, which it keeps in `problems`, and returns false.
+class GltfImport {
+ public:
+  GltfImport(const tinygltf::Model& m, GltfScene& sc) : m_(m), sc_(sc) {}
+
+  bool materials();
+  bool primitives();
+  bool nodes();
+  bool skins();
+  bool animations();
+
+  Problems problems;
+
+ private:
+  bool primitive(const tinygltf::Mesh& gmesh, const tinygltf::Primitive& prim, Mesh& mesh);
+  void skeleton();
+
+  const tinygltf::Model& m_;
+  GltfScene& sc_;
+  std::vector<int> depth_;  // of each node below the top of the tree
+};
+
+std::shared_ptr<const GltfScene> GltfScene::load(const std::string& path, std::string* error) {
+  // Nothing a damaged file does may escape as an exception.
+  try {
+    return load_checked(path, error);
+  } catch (const std::exception& e) {
+    refuse(path, std::string("cannot read it: ") + e.what(), error);
+  } catch (...) {
+    refuse(path, "cannot read it", error);
+  }
+  return nullptr;
+}
+
+std::shared_ptr<const GltfScene> GltfScene::load_checked(const std::string& path, std::string* error) {
+  tinygltf::Model m;
+  Problems problems;
+  if (!read_model(path, m, problems)) {
+    refuse(path, problems.first, error);
     return nullptr;
   }
   auto sc = std::make_shared<GltfScene>();
-  sc->name = fp.stem().string();
+  sc->name = std::filesystem::path(path).stem().string();
+  GltfImport import(m, *sc);
+  if (!(import.materials() && import.primitives() && import.nodes() && import.skins() && import.animations())) {
+    refuse(path, import.problems.first, error);
+    return nullptr;
+  }
+  return sc;
+}
 
-  for (const auto& t : m.textures) sc->textures.push_back(make_texture(m, t));
-  for (const auto& gm : m.materials) {
+// Textures, then the materials that use them.
+bool GltfImport::materials() {
+  for (const auto& t : m_.textures) sc_.textures.push_back(make_texture(m_, t));
+  for (const auto& gm : m_.materials) {
     auto mat = std::make_shared<Material>();
     const auto& pbr = gm.pbrMetallicRoughness;
     if (pbr.baseColorFactor.size() == 4)
       mat->albedo = Color(pbr.baseColorFactor[0], pbr.baseColorFactor[1], pbr.baseColorFactor[2], pbr.baseColorFactor[3]);
     int ti = pbr.baseColorTexture.index;
-    if (ti >= 0 && std::size_t(ti) < sc->textures.size()) mat->albedo_texture = sc->textures[std::size_t(ti)];
+    if (ti >= 0 && std::size_t(ti) < sc_.textures.size()) mat->albedo_texture = sc_.textures[std::size_t(ti)];
     mat->roughness = float(pbr.roughnessFactor);
     mat->metallic = float(pbr.metallicFactor);
     if (gm.doubleSided) mat->cull = CullMode::Disabled;
     if (gm.alphaMode == "BLEND") mat->blend = BlendMode::Alpha;
-    sc->materials.push_back(mat);
+    sc_.materials.push_back(mat);
   }
+  return true;
+}
 
-  for (const auto& gmesh : m.meshes) {
+// Every mesh with its triangle primitives, one surface each.
+bool GltfImport::primitives() {
+  for (const auto& gmesh : m_.meshes) {
     auto mesh = std::make_shared<Mesh>();
     mesh->name = gmesh.name;
-    for (const auto& prim : gmesh.primitives) {
-      if (prim.mode != TINYGLTF_MODE_TRIANGLES && prim.mode != -1) continue;
-      auto attr = [&](const char* key) -> int {
-        auto it = prim.attributes.find(key);
-        return it == prim.attributes.end() ? -1 : it->second;
-      };
-      int comps = 0;
-      std::vector<float> pos = read_floats(m, attr("POSITION"), &comps);
-      if (pos.empty() || comps != 3) continue;
-      Surface& s = mesh->add_surface();
-      const std::size_t n = pos.size() / 3;
-      for (std::size_t i = 0; i < n; ++i) s.positions.emplace_back(pos[i * 3], pos[i * 3 + 1], pos[i * 3 + 2]);
-      std::vector<float> nor = read_floats(m, attr("NORMAL"), &comps);
-      if (nor.size() == n * 3)
-        for (std::size_t i = 0; i < n; ++i) s.normals.emplace_back(nor[i * 3], nor[i * 3 + 1], nor[i * 3 + 2]);
-      std::vector<float> uv = read_floats(m, attr("TEXCOORD_0"), &comps);
-      if (uv.size() == n * 2)
-        for (std::size_t i = 0; i < n; ++i) s.uvs.emplace_back(uv[i * 2], uv[i * 2 + 1]);
-      std::vector<float> col = read_floats(m, attr("COLOR_0"), &comps);
-      if (col.size() == n * std::size_t(comps) && (comps == 3 || comps == 4))
-        for (std::size_t i = 0; i < n; ++i)
-          s.colors.emplace_back(col[i * std::size_t(comps)], col[i * std::size_t(comps) + 1],
-                                col[i * std::size_t(comps) + 2], comps == 4 ? col[i * 4 + 3] : 1.0f);
-      std::vector<float> jo = read_floats(m, attr("JOINTS_0"), &comps);
-      std::vector<float> we = read_floats(m, attr("WEIGHTS_0"));
-      if (jo.size() == n * 4 && we.size() == n * 4) {
-        for (std::size_t i = 0; i < n; ++i) {
-          s.joints.emplace_back(std::uint16_t(jo[i * 4]), std::uint16_t(jo[i * 4 + 1]), std::uint16_t(jo[i * 4 + 2]),
-                                std::uint16_t(jo[i * 4 + 3]));
-          s.weights.emplace_back(we[i * 4], we[i * 4 + 1], we[i * 4 + 2], we[i * 4 + 3]);
-        }
-      }
-      if (prim.indices >= 0) s.indices = read_indices(m, prim.indices);
-      else
-        for (std::uint32_t i = 0; i < std::uint32_t(n); ++i) s.indices.push_back(i);
-      s.indices.resize(s.indices.size() / 3 * 3);
-      bool bad = false;
-      for (auto idx : s.indices) bad |= idx >= n;
-      if (bad) s.indices.clear();
-      // glTF fronts are counter-clockwise; ours are clockwise.
-      for (std::size_t i = 0; i + 2 < s.indices.size(); i += 3) std::swap(s.indices[i + 1], s.indices[i + 2]);
-      if (prim.material >= 0 && std::size_t(prim.material) < sc->materials.size())
-        s.material = sc->materials[std::size_t(prim.material)];
-      else
-        s.material = std::make_shared<Material>();
-      s.name = gmesh.name;
-    }
+    for (const auto& prim : gmesh.primitives)
+      if (!primitive(gmesh, prim, *mesh)) return false;
     mesh->changed();
-    sc->meshes.push_back(mesh);
+    sc_.meshes.push_back(mesh);
   }
+  return true;
+}
 
-  sc->nodes.resize(m.nodes.size());
-  for (std::size_t i = 0; i < m.nodes.size(); ++i) {
-    const auto& gn = m.nodes[i];
-    auto& ni = sc->nodes[i];
+bool GltfImport::primitive(const tinygltf::Mesh& gmesh, const tinygltf::Primitive& prim, Mesh& mesh) {
+  if (prim.mode != TINYGLTF_MODE_TRIANGLES && prim.mode != -1) return true;
+  auto attr = [&](const char* key) -> int {
+    auto it = prim.attributes.find(key);
+    return it == prim.attributes.end() ? -1 : it->second;
+  };
+  int comps = 0;
+  std::vector<float> pos = read_floats(m_, attr("POSITION"), problems, &comps);
+  if (problems.any()) return false;
+  if (pos.empty() || comps != 3) return true;
+  Surface& s = mesh.add_surface();
+  const std::size_t n = pos.size() / 3;
+  for (std::size_t i = 0; i < n; ++i) s.positions.emplace_back(pos[i * 3], pos[i * 3 + 1], pos[i * 3 + 2]);
+  std::vector<float> nor = read_floats(m_, attr("NORMAL"), problems, &comps);
+  if (nor.size() == n * 3)
+    for (std::size_t i = 0; i < n; ++i) s.normals.emplace_back(nor[i * 3], nor[i * 3 + 1], nor[i * 3 + 2]);
+  std::vector<float> uv = read_floats(m_, attr("TEXCOORD_0"), problems, &comps);
+  if (uv.size() == n * 2)
+    for (std::size_t i = 0; i < n; ++i) s.uvs.emplace_back(uv[i * 2], uv[i * 2 + 1]);
+  std::vector<float> col = read_floats(m_, attr("COLOR_0"), problems, &comps);
+  if (col.size() == n * std::size_t(comps) && (comps == 3 || comps == 4))
+    for (std::size_t i = 0; i < n; ++i)
+      s.colors.emplace_back(col[i * std::size_t(comps)], col[i * std::size_t(comps) + 1],
+                            col[i * std::size_t(comps) + 2], comps == 4 ? col[i * 4 + 3] : 1.0f);
+  std::vector<float> jo = read_floats(m_, attr("JOINTS_0"), problems, &comps);
+  std::vector<float> we = read_floats(m_, attr("WEIGHTS_0"), problems);
+  if (problems.any()) return false;
+  if (jo.size() == n * 4 && we.size() == n * 4) {
+    // A joint index, whatever its stored type, must be a 16-bit number before it is one.
+    for (float j : jo)
+      if (!(j >= 0.0f && j <= 65535.0f)) {
+        problems.add("mesh \"" + gmesh.name + "\" has a joint index that is no 16-bit number");
+        return false;
+      }
+    for (std::size_t i = 0; i < n; ++i) {
+      s.joints.emplace_back(std::uint16_t(jo[i * 4]), std::uint16_t(jo[i * 4 + 1]), std::uint16_t(jo[i * 4 + 2]),
+                            std::uint16_t(jo[i * 4 + 3]));
+      s.weights.emplace_back(we[i * 4], we[i * 4 + 1], we[i * 4 + 2], we[i * 4 + 3]);
+    }
+  }
+  if (prim.indices >= 0) s.indices = read_indices(m_, prim.indices, problems);
+  else
+    for (std::uint32_t i = 0; i < std::uint32_t(n); ++i) s.indices.push_back(i);
+  if (problems.any()) return false;
+  s.indices.resize(s.indices.size() / 3 * 3);
+  for (auto idx : s.indices)
+    if (idx >= n) {
+      problems.add("mesh \"" + gmesh.name + "\" has a vertex index past its vertices");
+      return false;
+    }
+  // glTF fronts are counter-clockwise; ours are clockwise.
+  for (std::size_t i = 0; i + 2 < s.indices.size(); i += 3) std::swap(s.indices[i + 1], s.indices[i + 2]);
+  if (prim.material >= 0 && std::size_t(prim.material) < sc_.materials.size())
+    s.material = sc_.materials[std::size_t(prim.material)];
+  else
+    s.material = std::make_shared<Material>();
+  s.name = gmesh.name;
+  return true;
+}
+
+// The node tree: names, transforms, meshes and skins, parents, depths and the scene's roots.
+bool GltfImport::nodes() {
+  sc_.nodes.resize(m_.nodes.size());
+  for (std::size_t i = 0; i < m_.nodes.size(); ++i) {
+    const auto& gn = m_.nodes[i];
+    auto& ni = sc_.nodes[i];
     ni.name = gn.name.empty() ? "Node" + std::to_string(i) : gn.name;
     ni.local = node_local(gn);
-    ni.mesh = gn.mesh >= 0 && std::size_t(gn.mesh) < sc->meshes.size() ? gn.mesh : -1;
-    ni.skin = gn.skin >= 0 && std::size_t(gn.skin) < m.skins.size() ? gn.skin : -1;
+    ni.mesh = gn.mesh >= 0 && std::size_t(gn.mesh) < sc_.meshes.size() ? gn.mesh : -1;
+    ni.skin = gn.skin >= 0 && std::size_t(gn.skin) < m_.skins.size() ? gn.skin : -1;
     for (int c : gn.children)
-      if (c >= 0 && std::size_t(c) < m.nodes.size() && sc->nodes[std::size_t(c)].parent < 0 && std::size_t(c) != i) {
+      if (c >= 0 && std::size_t(c) < m_.nodes.size() && sc_.nodes[std::size_t(c)].parent < 0 && std::size_t(c) != i) {
         ni.children.push_back(c);
-        sc->nodes[std::size_t(c)].parent = int(i);
+        sc_.nodes[std::size_t(c)].parent = int(i);
       }
   }
-  // A node may only be reached once from the roots (cycles in a bad file would loop forever).
-  for (std::size_t i = 0; i < sc->nodes.size(); ++i) {
-    int steps = 0;
-    for (int p = sc->nodes[i].parent; p >= 0 && steps <= int(sc->nodes.size()); p = sc->nodes[std::size_t(p)].parent) ++steps;
-    if (steps > int(sc->nodes.size())) {
-      if (error) *error = "node cycle in " + path;
-      return nullptr;
+  // Depths from the top nodes down, in one pass. Every node has at most one parent, so a node
+  // that no top node reaches lies on a cycle, which would loop every walk up the tree.
+  depth_.assign(sc_.nodes.size(), -1);
+  std::vector<int> todo;
+  for (std::size_t i = 0; i < sc_.nodes.size(); ++i)
+    if (sc_.nodes[i].parent < 0) {
+      depth_[i] = 0;
+      todo.push_back(int(i));
+    }
+  std::size_t reached = todo.size();
+  while (!todo.empty()) {
+    const int n = todo.back();
+    todo.pop_back();
+    for (int c : sc_.nodes[std::size_t(n)].children) {
+      depth_[std::size_t(c)] = depth_[std::size_t(n)] + 1;
+      if (depth_[std::size_t(c)] > MAX_NODE_DEPTH) {
+        problems.add("its node tree is deeper than " + std::to_string(MAX_NODE_DEPTH));
+        return false;
+      }
+      todo.push_back(c);
+      ++reached;
     }
   }
-  int scene = m.defaultScene >= 0 ? m.defaultScene : 0;
-  if (std::size_t(scene) < m.scenes.size()) {
-    for (int r : m.scenes[std::size_t(scene)].nodes)
-      if (r >= 0 && std::size_t(r) < sc->nodes.size() && sc->nodes[std::size_t(r)].parent < 0) sc->roots.push_back(r);
-  } else {
-    for (std::size_t i = 0; i < sc->nodes.size(); ++i)
-      if (sc->nodes[i].parent < 0) sc->roots.push_back(int(i));
+  if (reached < sc_.nodes.size()) {
+    problems.add("its nodes form a cycle");
+    return false;
   }
+  int scene = m_.defaultScene >= 0 ? m_.defaultScene : 0;
+  if (std::size_t(scene) < m_.scenes.size()) {
+    for (int r : m_.scenes[std::size_t(scene)].nodes)
+      if (r >= 0 && std::size_t(r) < sc_.nodes.size() && sc_.nodes[std::size_t(r)].parent < 0) sc_.roots.push_back(r);
+  } else {
+    for (std::size_t i = 0; i < sc_.nodes.size(); ++i)
+      if (sc_.nodes[i].parent < 0) sc_.roots.push_back(int(i));
+  }
+  return true;
+}
 
-  for (const auto& gs : m.skins) {
+// The skin bindings, their joints checked against the meshes that use them, and the skeleton of
+// the first skin.
+bool GltfImport::skins() {
+  for (std::size_t si = 0; si < m_.skins.size(); ++si) {
+    const auto& gs = m_.skins[si];
+    const std::string which = "skin " + std::to_string(si);
+    if (gs.joints.empty()) {
+      problems.add(which + " has no joints");
+      return false;
+    }
     auto b = std::make_shared<SkinBinding>();
-    std::vector<float> ibm = read_floats(m, gs.inverseBindMatrices);
+    std::vector<float> ibm = read_floats(m_, gs.inverseBindMatrices, problems);
+    if (problems.any()) return false;
     for (std::size_t j = 0; j < gs.joints.size(); ++j) {
       int jn = gs.joints[j];
-      b->joint_names.push_back(jn >= 0 && std::size_t(jn) < sc->nodes.size() ? sc->nodes[std::size_t(jn)].name : "");
+      if (jn < 0 || std::size_t(jn) >= sc_.nodes.size()) {
+        problems.add(which + " names a joint that is no node");
+        return false;
+      }
+      b->joint_names.push_back(sc_.nodes[std::size_t(jn)].name);
       mat4 mm(1.0f);
       if (ibm.size() >= (j + 1) * 16)
         for (int k = 0; k < 16; ++k) mm[k / 4][k % 4] = ibm[j * 16 + std::size_t(k)];
       b->inverse_binds.push_back(mm);
     }
-    sc->skins.push_back(b);
+    sc_.skins.push_back(b);
   }
-  if (!m.skins.empty()) {
-    for (int jn : m.skins[0].joints)
-      if (jn >= 0 && std::size_t(jn) < sc->nodes.size()) sc->skeleton_joints.push_back(jn);
-    // Bones in an order where parents come first: by depth in the node tree.
-    auto depth = [&](int n) {
-      int d = 0;
-      for (int p = sc->nodes[std::size_t(n)].parent; p >= 0; p = sc->nodes[std::size_t(p)].parent) ++d;
-      return d;
-    };
-    // Keep the file's joint order when parents already come first (it is then the order of
-    // the skin, which other models' skins share); otherwise sort by depth.
-    bool parents_first = true;
-    for (std::size_t i = 0; i < sc->skeleton_joints.size(); ++i)
-      for (int p = sc->nodes[std::size_t(sc->skeleton_joints[i])].parent; p >= 0; p = sc->nodes[std::size_t(p)].parent) {
-        auto at = std::find(sc->skeleton_joints.begin(), sc->skeleton_joints.end(), p);
-        if (at != sc->skeleton_joints.end()) {
-          if (std::size_t(at - sc->skeleton_joints.begin()) > i) parents_first = false;
-          break;
+  // Every vertex of a skinned mesh must name one of its skin's joints.
+  for (const auto& ni : sc_.nodes) {
+    if (ni.mesh < 0 || ni.skin < 0) continue;
+    const std::size_t count = sc_.skins[std::size_t(ni.skin)]->joint_names.size();
+    for (const Surface& s : sc_.meshes[std::size_t(ni.mesh)]->surfaces)
+      for (const auto& j : s.joints)
+        if (std::size_t(std::max({j.x, j.y, j.z, j.w})) >= count) {
+          problems.add("mesh \"" + ni.name + "\" names a joint its skin does not have");
+          return false;
         }
-      }
-    if (!parents_first)
-      std::stable_sort(sc->skeleton_joints.begin(), sc->skeleton_joints.end(),
-                       [&](int a, int b) { return depth(a) < depth(b); });
-    for (int jn : sc->skeleton_joints) {
-      Skeleton::Bone bone;
-      bone.name = sc->nodes[std::size_t(jn)].name;
-      bone.rest = sc->nodes[std::size_t(jn)].local;
-      for (int p = sc->nodes[std::size_t(jn)].parent; p >= 0; p = sc->nodes[std::size_t(p)].parent)
-        if (int b = sc->bone_of_node(p); b >= 0) {
-          bone.parent = b;
-          break;
-        }
-      sc->bones.push_back(bone);
-    }
-    // The skeleton sits where the top joint's non-joint ancestors put it.
-    int top = sc->skeleton_joints.front();
-    Transform3D t;
-    for (int p = sc->nodes[std::size_t(top)].parent; p >= 0; p = sc->nodes[std::size_t(p)].parent)
-      t = sc->nodes[std::size_t(p)].local.to_transform() * t;
-    sc->skeleton_transform = t;
-    // Bones below a non-joint ancestor inside the skeleton keep that ancestor's offset.
-    for (std::size_t i = 0; i < sc->bones.size(); ++i) {
-      int jn = sc->skeleton_joints[i];
-      Transform3D extra;
-      for (int p = sc->nodes[std::size_t(jn)].parent; p >= 0; p = sc->nodes[std::size_t(p)].parent) {
-        if (sc->bone_of_node(p) >= 0 || p == sc->nodes[std::size_t(top)].parent) break;
-        if (sc->bones[i].parent < 0) break;
-        extra = sc->nodes[std::size_t(p)].local.to_transform() * extra;
-      }
-      if (sc->bones[i].parent >= 0) sc->bones[i].rest = BoneTRS::from_transform(extra * sc->bones[i].rest.to_transform());
-    }
   }
+  if (!m_.skins.empty()) skeleton();
+  return true;
+}
 
-  sc->animations = std::make_shared<AnimationLibrary>();
-  for (const auto& ga : m.animations) {
+void GltfImport::skeleton() {
+  for (int jn : m_.skins[0].joints)
+    if (jn >= 0 && std::size_t(jn) < sc_.nodes.size()) sc_.skeleton_joints.push_back(jn);
+  // Keep the file's joint order when parents already come first (it is then the order of
+  // the skin, which other models' skins share); otherwise sort by depth in the node tree.
+  sc_.index_bones();
+  bool parents_first = true;
+  for (std::size_t i = 0; i < sc_.skeleton_joints.size(); ++i)
+    for (int p = sc_.nodes[std::size_t(sc_.skeleton_joints[i])].parent; p >= 0; p = sc_.nodes[std::size_t(p)].parent) {
+      if (const int at = sc_.bone_of_node(p); at >= 0) {
+        if (std::size_t(at) > i) parents_first = false;
+        break;
+      }
+    }
+  if (!parents_first) {
+    std::stable_sort(sc_.skeleton_joints.begin(), sc_.skeleton_joints.end(),
+                     [&](int a, int b) { return depth_[std::size_t(a)] < depth_[std::size_t(b)]; });
+    sc_.index_bones();
+  }
+  for (int jn : sc_.skeleton_joints) {
+    Skeleton::Bone bone;
+    bone.name = sc_.nodes[std::size_t(jn)].name;
+    bone.rest = sc_.nodes[std::size_t(jn)].local;
+    for (int p = sc_.nodes[std::size_t(jn)].parent; p >= 0; p = sc_.nodes[std::size_t(p)].parent)
+      if (int b = sc_.bone_of_node(p); b >= 0) {
+        bone.parent = b;
+        break;
+      }
+    sc_.bones.push_back(bone);
+  }
+  // The skeleton sits where the top joint's non-joint ancestors put it.
+  int top = sc_.skeleton_joints.front();
+  Transform3D t;
+  for (int p = sc_.nodes[std::size_t(top)].parent; p >= 0; p = sc_.nodes[std::size_t(p)].parent)
+    t = sc_.nodes[std::size_t(p)].local.to_transform() * t;
+  sc_.skeleton_transform = t;
+  // Bones below a non-joint ancestor inside the skeleton keep that ancestor's offset.
+  for (std::size_t i = 0; i < sc_.bones.size(); ++i) {
+    int jn = sc_.skeleton_joints[i];
+    Transform3D extra;
+    for (int p = sc_.nodes[std::size_t(jn)].parent; p >= 0; p = sc_.nodes[std::size_t(p)].parent) {
+      if (sc_.bone_of_node(p) >= 0 || p == sc_.nodes[std::size_t(top)].parent) break;
+      if (sc_.bones[i].parent < 0) break;
+      extra = sc_.nodes[std::size_t(p)].local.to_transform() * extra;
+    }
+    if (sc_.bones[i].parent >= 0) sc_.bones[i].rest = BoneTRS::from_transform(extra * sc_.bones[i].rest.to_transform());
+  }
+}
+
+// The clips: one track per animated node, keys by channel.
+bool GltfImport::animations() {
+  sc_.animations = std::make_shared<AnimationLibrary>();
+  for (const auto& ga : m_.animations) {
     auto clip = std::make_shared<AnimationClip>();
     clip->name = ga.name;
     std::map<int, std::size_t> track_of_node;
     for (const auto& ch : ga.channels) {
       if (ch.sampler < 0 || std::size_t(ch.sampler) >= ga.samplers.size()) continue;
-      if (ch.target_node < 0 || std::size_t(ch.target_node) >= sc->nodes.size()) continue;
+      if (ch.target_node < 0 || std::size_t(ch.target_node) >= sc_.nodes.size()) continue;
       const auto& smp = ga.samplers[std::size_t(ch.sampler)];
-      std::vector<float> times = read_floats(m, smp.input);
+      std::vector<float> times = read_floats(m_, smp.input, problems);
       int comps = 0;
-      std::vector<float> vals = read_floats(m, smp.output, &comps);
+      std::vector<float> vals = read_floats(m_, smp.output, problems, &comps);
+      if (problems.any()) return false;
       if (times.empty()) continue;
       const bool cubic = smp.interpolation == "CUBICSPLINE";
       const std::size_t per = cubic ? 3 : 1;  // cubic keys carry in- and out-tangents
@@ -362,7 +640,7 @@ std::shared_ptr<const GltfScene> GltfScene::load(const std::string& path, std::s
       auto [it, fresh] = track_of_node.emplace(ch.target_node, clip->tracks.size());
       if (fresh) {
         clip->tracks.emplace_back();
-        clip->tracks.back().bone = sc->nodes[std::size_t(ch.target_node)].name;
+        clip->tracks.back().bone = sc_.nodes[std::size_t(ch.target_node)].name;
       }
       BoneTrack& tr = clip->tracks[it->second];
       if (smp.interpolation == "STEP") tr.interpolation = Interpolation::Step;
@@ -380,9 +658,9 @@ std::shared_ptr<const GltfScene> GltfScene::load(const std::string& path, std::s
       }
       clip->length = std::max(clip->length, times.back());
     }
-    sc->animations->clips.push_back(clip);
+    sc_.animations->clips.push_back(clip);
   }
-  return sc;
+  return true;
 }
 
 std::shared_ptr<const GltfScene> GltfScene::cached(const std::string& path) {
@@ -394,10 +672,14 @@ std::shared_ptr<const GltfScene> GltfScene::cached(const std::string& path) {
   return sc;
 }
 
+void GltfScene::index_bones() {
+  bone_of_node_.assign(nodes.size(), -1);
+  // A joint listed twice is the bone of its first place, as a search from the start would find.
+  for (std::size_t i = skeleton_joints.size(); i-- > 0;) bone_of_node_[std::size_t(skeleton_joints[i])] = int(i);
+}
+
 int GltfScene::bone_of_node(int node) const {
-  for (std::size_t i = 0; i < skeleton_joints.size(); ++i)
-    if (skeleton_joints[i] == node) return int(i);
-  return -1;
+  return node >= 0 && std::size_t(node) < bone_of_node_.size() ? bone_of_node_[std::size_t(node)] : -1;
 }
 
 std::unique_ptr<Node3D> GltfScene::instantiate() const {

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/anim/animation_player.h"
-#include "engine/anim/asset_path.h"
 #include "engine/anim/gltf_scene.h"
 #include "engine/core/scene_tree.h"
+#include "engine/io/program_files.h"
 
 using namespace lum;
 

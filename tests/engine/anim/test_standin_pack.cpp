@@ -5,8 +5,8 @@
 #include <set>
 
 #include "engine/anim/animation_player.h"
-#include "engine/anim/asset_path.h"
 #include "engine/anim/gltf_scene.h"
+#include "engine/io/program_files.h"
 
 using namespace lum;
 

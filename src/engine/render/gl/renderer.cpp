@@ -15,6 +15,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/core/scene_tree.h"
+#include "engine/io/program_files.h"
 #include "engine/render/camera.h"
 #include "engine/render/environment.h"
 #include "engine/render/font.h"
@@ -26,9 +27,6 @@
 #include "engine/render/render_logic.h"
 #include "engine/render/visual.h"
 
-#ifndef LUM_SHADER_DIR
-#define LUM_SHADER_DIR "shaders"
-#endif
 
 namespace lum {
 
@@ -266,7 +264,7 @@ void flatten(const UniformValue& v, int n, std::vector<float>& out) {
 struct Renderer::Impl {
   // ---- resources
   std::unordered_map<std::string, std::string> sources;
-  std::string shader_dir;
+  std::string shader_dir;  // empty: the program's shader folders
   std::unordered_map<std::string, std::unique_ptr<Program>> programs;
   std::unordered_set<std::string> reported;
   std::vector<std::unique_ptr<Program>> retired;  // replaced programs, kept so no pointer dangles
@@ -316,8 +314,6 @@ struct Renderer::Impl {
   Impl() {
     ++g_generation;
     g_alive = true;
-    const char* env_dir = std::getenv("LUMAREL_SHADER_DIR");
-    shader_dir = env_dir && *env_dir ? env_dir : LUM_SHADER_DIR;
     sources["standard"] = glsl::STANDARD;
     sources["_label"] = glsl::LABEL;
     sources["_sky_gradient"] = glsl::SKY_GRADIENT;
@@ -465,7 +461,9 @@ struct Renderer::Impl {
   const std::string* source_of(const std::string& name) {
     auto it = sources.find(name);
     if (it != sources.end()) return &it->second;
-    std::string text = read_text(shader_dir + "/" + name + ".glsl");
+    const std::string file = name + ".glsl";
+    std::string text = read_text(shader_dir.empty() ? find_program_file(FileKind::shaders, file).string()
+                                                    : shader_dir + "/" + file);
     if (text.empty()) return nullptr;
     return &sources.emplace(name, std::move(text)).first->second;
   }
@@ -552,7 +550,8 @@ struct Renderer::Impl {
     programs.emplace(key, std::move(prog));
     const std::string* src = source_of(name);
     if (!src) {
-      report_once("missing:" + name, ("shader \"" + name + "\" not found in " + shader_dir).c_str());
+      const std::string where = shader_dir.empty() ? program_dirs(FileKind::shaders).front().string() : shader_dir;
+      report_once("missing:" + name, ("shader \"" + name + "\" not found in " + where).c_str());
       return nullptr;
     }
     static const std::regex vfn(R"(\bvoid\s+vertex\s*\()"), ffn(R"(\bvoid\s+fragment\s*\()"), sfn(R"(\bvec3\s+sky\s*\()");

@@ -36,7 +36,8 @@ class Renderer {
   Image capture() const;
 
   // Shader sources: files shaders/<name>.glsl under the shader folder, or sources given here
-  // (which win). The folder defaults to $LUMAREL_SHADER_DIR, else the source tree's shaders/.
+  // (which win). The files are looked up as program files (engine/io/program_files.h) unless a
+  // folder is set here.
   void add_shader_source(const std::string& name, std::string source);
   void set_shader_dir(std::string dir);
   // True when a shader by that name compiles and links (it is built if needed).

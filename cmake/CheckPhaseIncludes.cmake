@@ -1,0 +1,20 @@
+# cmake -DSRC=<src dir> -DPHASE=<id> -DALLOWED=<id,id,...> -P CheckPhaseIncludes.cmake
+# Fails when a phase's sources include another phase's headers without linking that phase's
+# library: constants and inline code would otherwise slip past the linker.
+cmake_minimum_required(VERSION 3.20)
+string(REPLACE "," ";" ALLOWED "${ALLOWED}")
+file(GLOB_RECURSE files "${SRC}/phases/${PHASE}/*.h" "${SRC}/phases/${PHASE}/*.cpp")
+set(bad "")
+foreach(f ${files})
+  file(STRINGS "${f}" lines REGEX "^#include \"phases/")
+  foreach(l ${lines})
+    string(REGEX REPLACE "^#include \"phases/([a-z_]+)/.*" "\\1" other "${l}")
+    if(NOT other STREQUAL PHASE AND NOT other IN_LIST ALLOWED)
+      list(APPEND bad "${f} includes a header of phases/${other}")
+    endif()
+  endforeach()
+endforeach()
+if(bad)
+  list(JOIN bad "\n" msg)
+  message(FATAL_ERROR "phase ${PHASE} reaches into a phase it does not link:\n${msg}")
+endif()
