@@ -1,15 +1,20 @@
 #include "engine/anim/gltf_scene.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <map>
 #include <optional>
 
 #include <tiny_gltf.h>
 
 #include "engine/anim/animation_player.h"
+#include "engine/io/files.h"
 #include "engine/render/visual.h"
 
 namespace lum {
@@ -26,35 +31,71 @@ struct AccessorData {
   const unsigned char* at(std::size_t i) const { return first + i * stride; }
 };
 
-std::optional<AccessorData> accessor_data(const tinygltf::Model& m, int index) {
-  if (index < 0 || std::size_t(index) >= m.accessors.size()) return std::nullopt;
+// The first problem found in a file; a file with one is refused whole.
+struct Problems {
+  std::string first;
+  void add(std::string what) {
+    if (first.empty()) first = std::move(what);
+  }
+  bool any() const { return !first.empty(); }
+};
+
+// Every sum and product below is checked before it is formed: the counts and offsets come from
+// the file and may be anything up to 2^64 - 1.
+std::optional<AccessorData> accessor_data(const tinygltf::Model& m, int index, Problems& problems) {
+  const std::string which = "accessor " + std::to_string(index);
+  if (index < 0 || std::size_t(index) >= m.accessors.size()) {
+    problems.add(which + " does not exist");
+    return std::nullopt;
+  }
   const auto& a = m.accessors[std::size_t(index)];
-  if (a.bufferView < 0 || std::size_t(a.bufferView) >= m.bufferViews.size()) return std::nullopt;
+  if (a.bufferView < 0 || std::size_t(a.bufferView) >= m.bufferViews.size()) {
+    problems.add(which + " has no buffer view");
+    return std::nullopt;
+  }
   const auto& bv = m.bufferViews[std::size_t(a.bufferView)];
-  if (bv.buffer < 0 || std::size_t(bv.buffer) >= m.buffers.size()) return std::nullopt;
+  if (bv.buffer < 0 || std::size_t(bv.buffer) >= m.buffers.size()) {
+    problems.add(which + ": its view has no buffer");
+    return std::nullopt;
+  }
   const auto& buf = m.buffers[std::size_t(bv.buffer)].data;
   AccessorData d;
   d.accessor = &a;
   d.comps = tinygltf::GetNumComponentsInType(std::uint32_t(a.type));
   d.csize = tinygltf::GetComponentSizeInBytes(std::uint32_t(a.componentType));
   const int stride = a.ByteStride(bv);
-  if (d.comps <= 0 || d.csize <= 0 || stride <= 0) return std::nullopt;
-  d.stride = std::size_t(stride);
-  const std::size_t start = bv.byteOffset + a.byteOffset;
-  if (start > buf.size()) return std::nullopt;
-  if (a.count > 0) {
-    const std::size_t last = start + (a.count - 1) * d.stride + std::size_t(d.comps) * std::size_t(d.csize);
-    if (last > buf.size() || last > bv.byteOffset + bv.byteLength) return std::nullopt;
+  if (d.comps <= 0 || d.csize <= 0 || stride <= 0) {
+    problems.add(which + " has an unknown type or stride");
+    return std::nullopt;
   }
-  d.first = buf.data() + start;
+  d.stride = std::size_t(stride);
+  if (bv.byteOffset > buf.size() || bv.byteLength > buf.size() - bv.byteOffset) {
+    problems.add(which + ": its view reaches past its buffer");
+    return std::nullopt;
+  }
+  if (a.byteOffset > bv.byteLength) {
+    problems.add(which + " starts past its view");
+    return std::nullopt;
+  }
+  if (a.count > 0) {
+    const std::size_t room = bv.byteLength - a.byteOffset;
+    const std::size_t elem = std::size_t(d.comps) * std::size_t(d.csize);
+    if (room < elem || a.count - 1 > (room - elem) / d.stride) {
+      problems.add(which + " holds more elements than its view");
+      return std::nullopt;
+    }
+  }
+  d.first = buf.data() + bv.byteOffset + a.byteOffset;
   return d;
 }
 
 // Reads an accessor as floats, n components per element; normalised integers are scaled to
-// 0..1, other integers converted as they are. Empty when the accessor does not fit its buffer.
-std::vector<float> read_floats(const tinygltf::Model& m, int index, int* comps_out = nullptr) {
+// 0..1, other integers converted as they are. Empty for no accessor (index -1); a damaged one
+// is noted in `problems`.
+std::vector<float> read_floats(const tinygltf::Model& m, int index, Problems& problems, int* comps_out = nullptr) {
   std::vector<float> out;
-  const auto d = accessor_data(m, index);
+  if (index < 0) return out;
+  const auto d = accessor_data(m, index, problems);
   if (!d) return out;
   const auto& a = *d->accessor;
   const int comps = d->comps, csize = d->csize;
@@ -95,9 +136,9 @@ std::vector<float> read_floats(const tinygltf::Model& m, int index, int* comps_o
   return out;
 }
 
-std::vector<std::uint32_t> read_indices(const tinygltf::Model& m, int index) {
+std::vector<std::uint32_t> read_indices(const tinygltf::Model& m, int index, Problems& problems) {
   std::vector<std::uint32_t> out;
-  const auto d = accessor_data(m, index);
+  const auto d = accessor_data(m, index, problems);
   if (!d) return out;
   const int csize = d->csize;
   out.resize(d->accessor->count);
@@ -160,19 +201,148 @@ std::shared_ptr<Texture> make_texture(const tinygltf::Model& m, const tinygltf::
   return tex;
 }
 
+// Deeper node trees are refused: instancing and every walk up or down the tree stay shallow.
+constexpr int MAX_NODE_DEPTH = 512;
+// No file that a model names (nor the model itself) is read when it is larger than this.
+constexpr std::size_t MAX_FILE_BYTES = std::size_t{256} << 20;
+
+// What the loader may read: the model file and regular files inside the model's own folder.
+struct Confinement {
+  std::filesystem::path folder;  // canonical
+
+  bool allows(const std::string& path) const {
+    std::error_code ec;
+    const auto p = std::filesystem::weakly_canonical(path, ec);
+    if (ec) return false;
+    const auto rel = p.lexically_relative(folder);
+    return !rel.empty() && *rel.begin() != ".." && std::filesystem::is_regular_file(p, ec);
+  }
+};
+
+bool confined_exists(const std::string& path, void* user) {
+  return static_cast<const Confinement*>(user)->allows(path);
+}
+
+std::string no_expansion(const std::string& path, void*) { return path; }
+
+bool confined_read(std::vector<unsigned char>* out, std::string* err, const std::string& path, void* user) {
+  if (!static_cast<const Confinement*>(user)->allows(path)) {
+    std::error_code ec;
+    if (err) *err += (std::filesystem::exists(path, ec) ? "not a file in the model's folder: " : "no such file: ") + path;
+    return false;
+  }
+  std::optional<std::string> bytes = read_file(path, MAX_FILE_BYTES);
+  if (!bytes) {
+    if (err) *err += "cannot read " + path;
+    return false;
+  }
+  out->assign(bytes->begin(), bytes->end());
+  return true;
+}
+
+bool no_write(std::string* err, const std::string&, const std::vector<unsigned char>&, void*) {
+  if (err) *err += "writing is not allowed";
+  return false;
+}
+
+// Pictures named by a file or a data uri are decoded as they come; those inside a buffer view are
+// left for later, when the view has been checked against its buffer.
+bool load_image_unless_in_view(tinygltf::Image* image, const int index, std::string* err, std::string* warn, int w,
+                               int h, const unsigned char* bytes, int size, void*) {
+  if (image->bufferView >= 0) return true;
+  return tinygltf::LoadImageData(image, index, err, warn, w, h, bytes, size, nullptr);
+}
+
+void load_view_images(tinygltf::Model& m, Problems& problems) {
+  for (std::size_t i = 0; i < m.images.size(); ++i) {
+    auto& im = m.images[i];
+    if (im.bufferView < 0) continue;
+    const std::string which = "image " + std::to_string(i);
+    if (std::size_t(im.bufferView) >= m.bufferViews.size()) return problems.add(which + " has no buffer view");
+    const auto& bv = m.bufferViews[std::size_t(im.bufferView)];
+    if (bv.buffer < 0 || std::size_t(bv.buffer) >= m.buffers.size()) return problems.add(which + ": its view has no buffer");
+    const auto& buf = m.buffers[std::size_t(bv.buffer)].data;
+    if (bv.byteOffset > buf.size() || bv.byteLength > buf.size() - bv.byteOffset || bv.byteLength == 0 ||
+        bv.byteLength > std::size_t(std::numeric_limits<int>::max()))
+      return problems.add(which + ": its view does not fit its buffer");
+    std::string err, warn;
+    if (!tinygltf::LoadImageData(&im, int(i), &err, &warn, 0, 0, buf.data() + bv.byteOffset, int(bv.byteLength),
+                                 nullptr))
+      return problems.add(which + " cannot be decoded");
+  }
+}
+
+// %xx escapes of a uri decoded, as the file reader sees it.
+std::string uri_decoded(const std::string& uri) {
+  std::string out;
+  for (std::size_t i = 0; i < uri.size(); ++i) {
+    if (uri[i] == '%' && i + 2 < uri.size() && std::isxdigit(static_cast<unsigned char>(uri[i + 1])) &&
+        std::isxdigit(static_cast<unsigned char>(uri[i + 2]))) {
+      out += char(std::stoi(uri.substr(i + 1, 2), nullptr, 16));
+      i += 2;
+    } else {
+      out += uri[i];
+    }
+  }
+  return out;
+}
+
+// A buffer or picture file must be a relative name of a file inside the model's folder.
+void check_uri(const std::string& uri, const std::string& which, const Confinement& box, Problems& problems) {
+  if (uri.empty() || uri.rfind("data:", 0) == 0) return;
+  const std::filesystem::path rel(uri_decoded(uri));
+  if (rel.is_absolute() || rel.has_root_name() || !box.allows((box.folder / rel).string()))
+    problems.add(which + " names \"" + uri + "\", which is not a file in the model's folder");
+}
+
+// One line: the file and why it was refused.
+void refuse(const std::string& path, std::string why, std::string* error) {
+  std::replace(why.begin(), why.end(), '\n', ' ');
+  while (!why.empty() && why.back() == ' ') why.pop_back();
+  std::fprintf(stderr, "lumarel: model %s refused: %s\n", path.c_str(), why.c_str());
+  if (error) *error = std::move(why);
+}
+
 }  // namespace
 
 std::shared_ptr<const GltfScene> GltfScene::load(const std::string& path, std::string* error) {
+  // Nothing a damaged file does may escape as an exception.
+  try {
+    return load_checked(path, error);
+  } catch (const std::exception& e) {
+    refuse(path, std::string("cannot read it: ") + e.what(), error);
+  } catch (...) {
+    refuse(path, "cannot read it", error);
+  }
+  return nullptr;
+}
+
+std::shared_ptr<const GltfScene> GltfScene::load_checked(const std::string& path, std::string* error) {
   tinygltf::Model m;
   tinygltf::TinyGLTF loader;
   std::string err, warn;
   std::filesystem::path fp(path);
+  std::error_code ec;
+  Confinement box{std::filesystem::weakly_canonical(std::filesystem::absolute(fp, ec).parent_path(), ec)};
+  loader.SetFsCallbacks({&confined_exists, &no_expansion, &confined_read, &no_write, &box});
+  loader.SetImageLoader(&load_image_unless_in_view, nullptr);
   bool ok = fp.extension() == ".glb" ? loader.LoadBinaryFromFile(&m, &err, &warn, path)
                                      : loader.LoadASCIIFromFile(&m, &err, &warn, path);
   if (!ok) {
-    if (error) *error = err.empty() ? "cannot read " + path : err;
+    refuse(path, err.empty() ? "cannot read it" : err, error);
     return nullptr;
   }
+  Problems problems;
+  for (std::size_t i = 0; i < m.buffers.size(); ++i)
+    check_uri(m.buffers[i].uri, "buffer " + std::to_string(i), box, problems);
+  for (std::size_t i = 0; i < m.images.size(); ++i)
+    check_uri(m.images[i].uri, "image " + std::to_string(i), box, problems);
+  load_view_images(m, problems);
+  auto fail = [&]() {
+    refuse(path, problems.first, error);
+    return nullptr;
+  };
+  if (problems.any()) return fail();
   auto sc = std::make_shared<GltfScene>();
   sc->name = fp.stem().string();
 
@@ -201,38 +371,49 @@ std::shared_ptr<const GltfScene> GltfScene::load(const std::string& path, std::s
         return it == prim.attributes.end() ? -1 : it->second;
       };
       int comps = 0;
-      std::vector<float> pos = read_floats(m, attr("POSITION"), &comps);
+      std::vector<float> pos = read_floats(m, attr("POSITION"), problems, &comps);
+      if (problems.any()) return fail();
       if (pos.empty() || comps != 3) continue;
       Surface& s = mesh->add_surface();
       const std::size_t n = pos.size() / 3;
       for (std::size_t i = 0; i < n; ++i) s.positions.emplace_back(pos[i * 3], pos[i * 3 + 1], pos[i * 3 + 2]);
-      std::vector<float> nor = read_floats(m, attr("NORMAL"), &comps);
+      std::vector<float> nor = read_floats(m, attr("NORMAL"), problems, &comps);
       if (nor.size() == n * 3)
         for (std::size_t i = 0; i < n; ++i) s.normals.emplace_back(nor[i * 3], nor[i * 3 + 1], nor[i * 3 + 2]);
-      std::vector<float> uv = read_floats(m, attr("TEXCOORD_0"), &comps);
+      std::vector<float> uv = read_floats(m, attr("TEXCOORD_0"), problems, &comps);
       if (uv.size() == n * 2)
         for (std::size_t i = 0; i < n; ++i) s.uvs.emplace_back(uv[i * 2], uv[i * 2 + 1]);
-      std::vector<float> col = read_floats(m, attr("COLOR_0"), &comps);
+      std::vector<float> col = read_floats(m, attr("COLOR_0"), problems, &comps);
       if (col.size() == n * std::size_t(comps) && (comps == 3 || comps == 4))
         for (std::size_t i = 0; i < n; ++i)
           s.colors.emplace_back(col[i * std::size_t(comps)], col[i * std::size_t(comps) + 1],
                                 col[i * std::size_t(comps) + 2], comps == 4 ? col[i * 4 + 3] : 1.0f);
-      std::vector<float> jo = read_floats(m, attr("JOINTS_0"), &comps);
-      std::vector<float> we = read_floats(m, attr("WEIGHTS_0"));
+      std::vector<float> jo = read_floats(m, attr("JOINTS_0"), problems, &comps);
+      std::vector<float> we = read_floats(m, attr("WEIGHTS_0"), problems);
+      if (problems.any()) return fail();
       if (jo.size() == n * 4 && we.size() == n * 4) {
+        // A joint index, whatever its stored type, must be a 16-bit number before it is one.
+        for (float j : jo)
+          if (!(j >= 0.0f && j <= 65535.0f)) {
+            problems.add("mesh \"" + gmesh.name + "\" has a joint index that is no 16-bit number");
+            return fail();
+          }
         for (std::size_t i = 0; i < n; ++i) {
           s.joints.emplace_back(std::uint16_t(jo[i * 4]), std::uint16_t(jo[i * 4 + 1]), std::uint16_t(jo[i * 4 + 2]),
                                 std::uint16_t(jo[i * 4 + 3]));
           s.weights.emplace_back(we[i * 4], we[i * 4 + 1], we[i * 4 + 2], we[i * 4 + 3]);
         }
       }
-      if (prim.indices >= 0) s.indices = read_indices(m, prim.indices);
+      if (prim.indices >= 0) s.indices = read_indices(m, prim.indices, problems);
       else
         for (std::uint32_t i = 0; i < std::uint32_t(n); ++i) s.indices.push_back(i);
+      if (problems.any()) return fail();
       s.indices.resize(s.indices.size() / 3 * 3);
-      bool bad = false;
-      for (auto idx : s.indices) bad |= idx >= n;
-      if (bad) s.indices.clear();
+      for (auto idx : s.indices)
+        if (idx >= n) {
+          problems.add("mesh \"" + gmesh.name + "\" has a vertex index past its vertices");
+          return fail();
+        }
       // glTF fronts are counter-clockwise; ours are clockwise.
       for (std::size_t i = 0; i + 2 < s.indices.size(); i += 3) std::swap(s.indices[i + 1], s.indices[i + 2]);
       if (prim.material >= 0 && std::size_t(prim.material) < sc->materials.size())
@@ -259,14 +440,32 @@ std::shared_ptr<const GltfScene> GltfScene::load(const std::string& path, std::s
         sc->nodes[std::size_t(c)].parent = int(i);
       }
   }
-  // A node may only be reached once from the roots (cycles in a bad file would loop forever).
-  for (std::size_t i = 0; i < sc->nodes.size(); ++i) {
-    int steps = 0;
-    for (int p = sc->nodes[i].parent; p >= 0 && steps <= int(sc->nodes.size()); p = sc->nodes[std::size_t(p)].parent) ++steps;
-    if (steps > int(sc->nodes.size())) {
-      if (error) *error = "node cycle in " + path;
-      return nullptr;
+  // Depths from the top nodes down, in one pass. Every node has at most one parent, so a node
+  // that no top node reaches lies on a cycle, which would loop every walk up the tree.
+  std::vector<int> depth(sc->nodes.size(), -1);
+  std::vector<int> todo;
+  for (std::size_t i = 0; i < sc->nodes.size(); ++i)
+    if (sc->nodes[i].parent < 0) {
+      depth[i] = 0;
+      todo.push_back(int(i));
     }
+  std::size_t reached = todo.size();
+  while (!todo.empty()) {
+    const int n = todo.back();
+    todo.pop_back();
+    for (int c : sc->nodes[std::size_t(n)].children) {
+      depth[std::size_t(c)] = depth[std::size_t(n)] + 1;
+      if (depth[std::size_t(c)] > MAX_NODE_DEPTH) {
+        problems.add("its node tree is deeper than " + std::to_string(MAX_NODE_DEPTH));
+        return fail();
+      }
+      todo.push_back(c);
+      ++reached;
+    }
+  }
+  if (reached < sc->nodes.size()) {
+    problems.add("its nodes form a cycle");
+    return fail();
   }
   int scene = m.defaultScene >= 0 ? m.defaultScene : 0;
   if (std::size_t(scene) < m.scenes.size()) {
@@ -277,12 +476,23 @@ std::shared_ptr<const GltfScene> GltfScene::load(const std::string& path, std::s
       if (sc->nodes[i].parent < 0) sc->roots.push_back(int(i));
   }
 
-  for (const auto& gs : m.skins) {
+  for (std::size_t si = 0; si < m.skins.size(); ++si) {
+    const auto& gs = m.skins[si];
+    const std::string which = "skin " + std::to_string(si);
+    if (gs.joints.empty()) {
+      problems.add(which + " has no joints");
+      return fail();
+    }
     auto b = std::make_shared<SkinBinding>();
-    std::vector<float> ibm = read_floats(m, gs.inverseBindMatrices);
+    std::vector<float> ibm = read_floats(m, gs.inverseBindMatrices, problems);
+    if (problems.any()) return fail();
     for (std::size_t j = 0; j < gs.joints.size(); ++j) {
       int jn = gs.joints[j];
-      b->joint_names.push_back(jn >= 0 && std::size_t(jn) < sc->nodes.size() ? sc->nodes[std::size_t(jn)].name : "");
+      if (jn < 0 || std::size_t(jn) >= sc->nodes.size()) {
+        problems.add(which + " names a joint that is no node");
+        return fail();
+      }
+      b->joint_names.push_back(sc->nodes[std::size_t(jn)].name);
       mat4 mm(1.0f);
       if (ibm.size() >= (j + 1) * 16)
         for (int k = 0; k < 16; ++k) mm[k / 4][k % 4] = ibm[j * 16 + std::size_t(k)];
@@ -290,29 +500,36 @@ std::shared_ptr<const GltfScene> GltfScene::load(const std::string& path, std::s
     }
     sc->skins.push_back(b);
   }
+  // Every vertex of a skinned mesh must name one of its skin's joints.
+  for (const auto& ni : sc->nodes) {
+    if (ni.mesh < 0 || ni.skin < 0) continue;
+    const std::size_t count = sc->skins[std::size_t(ni.skin)]->joint_names.size();
+    for (const Surface& s : sc->meshes[std::size_t(ni.mesh)]->surfaces)
+      for (const auto& j : s.joints)
+        if (std::size_t(std::max({j.x, j.y, j.z, j.w})) >= count) {
+          problems.add("mesh \"" + ni.name + "\" names a joint its skin does not have");
+          return fail();
+        }
+  }
   if (!m.skins.empty()) {
     for (int jn : m.skins[0].joints)
       if (jn >= 0 && std::size_t(jn) < sc->nodes.size()) sc->skeleton_joints.push_back(jn);
-    // Bones in an order where parents come first: by depth in the node tree.
-    auto depth = [&](int n) {
-      int d = 0;
-      for (int p = sc->nodes[std::size_t(n)].parent; p >= 0; p = sc->nodes[std::size_t(p)].parent) ++d;
-      return d;
-    };
     // Keep the file's joint order when parents already come first (it is then the order of
-    // the skin, which other models' skins share); otherwise sort by depth.
+    // the skin, which other models' skins share); otherwise sort by depth in the node tree.
+    sc->index_bones();
     bool parents_first = true;
     for (std::size_t i = 0; i < sc->skeleton_joints.size(); ++i)
       for (int p = sc->nodes[std::size_t(sc->skeleton_joints[i])].parent; p >= 0; p = sc->nodes[std::size_t(p)].parent) {
-        auto at = std::find(sc->skeleton_joints.begin(), sc->skeleton_joints.end(), p);
-        if (at != sc->skeleton_joints.end()) {
-          if (std::size_t(at - sc->skeleton_joints.begin()) > i) parents_first = false;
+        if (const int at = sc->bone_of_node(p); at >= 0) {
+          if (std::size_t(at) > i) parents_first = false;
           break;
         }
       }
-    if (!parents_first)
+    if (!parents_first) {
       std::stable_sort(sc->skeleton_joints.begin(), sc->skeleton_joints.end(),
-                       [&](int a, int b) { return depth(a) < depth(b); });
+                       [&](int a, int b) { return depth[std::size_t(a)] < depth[std::size_t(b)]; });
+      sc->index_bones();
+    }
     for (int jn : sc->skeleton_joints) {
       Skeleton::Bone bone;
       bone.name = sc->nodes[std::size_t(jn)].name;
@@ -352,9 +569,10 @@ std::shared_ptr<const GltfScene> GltfScene::load(const std::string& path, std::s
       if (ch.sampler < 0 || std::size_t(ch.sampler) >= ga.samplers.size()) continue;
       if (ch.target_node < 0 || std::size_t(ch.target_node) >= sc->nodes.size()) continue;
       const auto& smp = ga.samplers[std::size_t(ch.sampler)];
-      std::vector<float> times = read_floats(m, smp.input);
+      std::vector<float> times = read_floats(m, smp.input, problems);
       int comps = 0;
-      std::vector<float> vals = read_floats(m, smp.output, &comps);
+      std::vector<float> vals = read_floats(m, smp.output, problems, &comps);
+      if (problems.any()) return fail();
       if (times.empty()) continue;
       const bool cubic = smp.interpolation == "CUBICSPLINE";
       const std::size_t per = cubic ? 3 : 1;  // cubic keys carry in- and out-tangents
@@ -394,10 +612,14 @@ std::shared_ptr<const GltfScene> GltfScene::cached(const std::string& path) {
   return sc;
 }
 
+void GltfScene::index_bones() {
+  bone_of_node_.assign(nodes.size(), -1);
+  // A joint listed twice is the bone of its first place, as a search from the start would find.
+  for (std::size_t i = skeleton_joints.size(); i-- > 0;) bone_of_node_[std::size_t(skeleton_joints[i])] = int(i);
+}
+
 int GltfScene::bone_of_node(int node) const {
-  for (std::size_t i = 0; i < skeleton_joints.size(); ++i)
-    if (skeleton_joints[i] == node) return int(i);
-  return -1;
+  return node >= 0 && std::size_t(node) < bone_of_node_.size() ? bone_of_node_[std::size_t(node)] : -1;
 }
 
 std::unique_ptr<Node3D> GltfScene::instantiate() const {

@@ -32,7 +32,10 @@ class GltfScene {
     int skin = -1;
   };
 
-  // Parses a .gltf or .glb file; null (with a message in error) when it cannot be read.
+  // Parses a .gltf or .glb file. A file that cannot be read or is damaged in any way (counts or
+  // offsets past its buffers, indices past their tables, a skin without joints, a file outside
+  // the model's own folder, a node tree too deep or cyclic) gives null, one line on standard
+  // error and the reason in `error`; it never throws.
   static std::shared_ptr<const GltfScene> load(const std::string& path, std::string* error = nullptr);
   // Parsed once per path for the whole run; a failure is remembered too.
   static std::shared_ptr<const GltfScene> cached(const std::string& path);
@@ -53,7 +56,11 @@ class GltfScene {
   std::shared_ptr<AnimationLibrary> animations;
 
  private:
+  static std::shared_ptr<const GltfScene> load_checked(const std::string& path, std::string* error);
+  void index_bones();
   int bone_of_node(int node) const;
+
+  std::vector<int> bone_of_node_;  // bone index of each node, -1 for none
 };
 
 // The first mesh instance found depth first (the node itself, then its children in order).
