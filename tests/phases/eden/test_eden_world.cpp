@@ -137,6 +137,7 @@ TEST_F(Eden, MountainRimRingsTheBasin) {
     const vec2 far = c + d * 245.0f;
     if (std::abs(far.x) > 299 || std::abs(far.y) > 299) continue;
     EXPECT_GE(w.get_height(far.x, far.y), 1.6f + 85.0f) << a;
+    EXPECT_LE(w.get_height(far.x, far.y), 11.2f + 85.0f + 20.0f) << a;
     const vec2 inner = c + d * 140.0f;
     EXPECT_LT(w.get_height(inner.x, inner.y), 30.0f) << a;
   }
@@ -187,6 +188,28 @@ TEST_F(Eden, GardenIsGreenAndTheCampDry) {
   EXPECT_GT(g.g, g.r);
   const Color pond = w.map_image->get_pixel((-58 + 299) / 2, (74 + 299) / 2);
   EXPECT_GT(pond.b, pond.r);
+}
+
+TEST_F(Eden, GroundColourRules) {
+  const EdenWorld& w = eden();
+  auto rgb = [&](float x, float z, float h, float ny) { return vec3(w.ground_color(x, z, h, ny)); };
+  // Inside the garden, away from roads, flat and low: the base's grass and nothing else.
+  for (vec2 p : {vec2(8, -130), vec2(-12, -118), vec2(5, -140)}) {
+    ASSERT_EQ(w.path_at(p.x, p.y), 0.0f);
+    const vec3 c = rgb(p.x, p.y, 5.0f, 1.0f);
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_GE(c[k], std::min(World::C_GRASS_A[k], World::C_GRASS_B[k]) - 1e-5f) << k;
+      EXPECT_LE(c[k], std::max(World::C_GRASS_A[k], World::C_GRASS_B[k]) + 1e-5f) << k;
+    }
+  }
+  // On a road the tint starts just above 0.4 m and never at or below it.
+  ASSERT_EQ(w.path_at(0, -92), 1.0f);
+  const vec3 at = rgb(0, -92, 0.4f, 1.0f), below = rgb(0, -92, 0.39f, 1.0f), above = rgb(0, -92, 0.41f, 1.0f);
+  EXPECT_LT(glm::length(at - below), 0.01f);
+  EXPECT_GT(glm::length(above - at), 0.05f);
+  // Steep ground turns to warm rock.
+  const vec3 cliff = rgb(30, 100, 10.0f, 0.6f);
+  EXPECT_LT(glm::length(cliff - World::C_ROCK_WARM), 1e-4f);
 }
 
 // The ground under the garden's wall: on the circle of GARDEN_R, where the cypresses stand, the
