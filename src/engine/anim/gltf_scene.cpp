@@ -303,7 +303,54 @@ void refuse(const std::string& path, std::string why, std::string* error) {
   if (error) *error = std::move(why);
 }
 
+// Parses the file, reading nothing outside the model's folder, checks the files it names and
+// decodes the pictures held in buffer views.
+bool read_model(const std::string& path, tinygltf::Model& m, Problems& problems) {
+  tinygltf::TinyGLTF loader;
+  std::string err, warn;
+  const std::filesystem::path fp(path);
+  std::error_code ec;
+  Confinement box{std::filesystem::weakly_canonical(std::filesystem::absolute(fp, ec).parent_path(), ec)};
+  loader.SetFsCallbacks({&confined_exists, &no_expansion, &confined_read, &no_write, &box});
+  loader.SetImageLoader(&load_image_unless_in_view, nullptr);
+  const bool ok = fp.extension() == ".glb" ? loader.LoadBinaryFromFile(&m, &err, &warn, path)
+                                           : loader.LoadASCIIFromFile(&m, &err, &warn, path);
+  if (!ok) {
+    problems.add(err.empty() ? "cannot read it" : err);
+    return false;
+  }
+  for (std::size_t i = 0; i < m.buffers.size(); ++i)
+    check_uri(m.buffers[i].uri, "buffer " + std::to_string(i), box, problems);
+  for (std::size_t i = 0; i < m.images.size(); ++i)
+    check_uri(m.images[i].uri, "image " + std::to_string(i), box, problems);
+  load_view_images(m, problems);
+  return !problems.any();
+}
+
 }  // namespace
+
+// One parsed file turned into a scene, step by step. Each step stops at the first damage it
+// finds, which it keeps in `problems`, and returns false.
+class GltfImport {
+ public:
+  GltfImport(const tinygltf::Model& m, GltfScene& sc) : m_(m), sc_(sc) {}
+
+  bool materials();
+  bool primitives();
+  bool nodes();
+  bool skins();
+  bool animations();
+
+  Problems problems;
+
+ private:
+  bool primitive(const tinygltf::Mesh& gmesh, const tinygltf::Primitive& prim, Mesh& mesh);
+  void skeleton();
+
+  const tinygltf::Model& m_;
+  GltfScene& sc_;
+  std::vector<int> depth_;  // of each node below the top of the tree
+};
 
 std::shared_ptr<const GltfScene> GltfScene::load(const std::string& path, std::string* error) {
   // Nothing a damaged file does may escape as an exception.
@@ -319,260 +366,273 @@ std::shared_ptr<const GltfScene> GltfScene::load(const std::string& path, std::s
 
 std::shared_ptr<const GltfScene> GltfScene::load_checked(const std::string& path, std::string* error) {
   tinygltf::Model m;
-  tinygltf::TinyGLTF loader;
-  std::string err, warn;
-  std::filesystem::path fp(path);
-  std::error_code ec;
-  Confinement box{std::filesystem::weakly_canonical(std::filesystem::absolute(fp, ec).parent_path(), ec)};
-  loader.SetFsCallbacks({&confined_exists, &no_expansion, &confined_read, &no_write, &box});
-  loader.SetImageLoader(&load_image_unless_in_view, nullptr);
-  bool ok = fp.extension() == ".glb" ? loader.LoadBinaryFromFile(&m, &err, &warn, path)
-                                     : loader.LoadASCIIFromFile(&m, &err, &warn, path);
-  if (!ok) {
-    refuse(path, err.empty() ? "cannot read it" : err, error);
-    return nullptr;
-  }
   Problems problems;
-  for (std::size_t i = 0; i < m.buffers.size(); ++i)
-    check_uri(m.buffers[i].uri, "buffer " + std::to_string(i), box, problems);
-  for (std::size_t i = 0; i < m.images.size(); ++i)
-    check_uri(m.images[i].uri, "image " + std::to_string(i), box, problems);
-  load_view_images(m, problems);
-  auto fail = [&]() {
+  if (!read_model(path, m, problems)) {
     refuse(path, problems.first, error);
     return nullptr;
-  };
-  if (problems.any()) return fail();
+  }
   auto sc = std::make_shared<GltfScene>();
-  sc->name = fp.stem().string();
+  sc->name = std::filesystem::path(path).stem().string();
+  GltfImport import(m, *sc);
+  if (!(import.materials() && import.primitives() && import.nodes() && import.skins() && import.animations())) {
+    refuse(path, import.problems.first, error);
+    return nullptr;
+  }
+  return sc;
+}
 
-  for (const auto& t : m.textures) sc->textures.push_back(make_texture(m, t));
-  for (const auto& gm : m.materials) {
+// Textures, then the materials that use them.
+bool GltfImport::materials() {
+  for (const auto& t : m_.textures) sc_.textures.push_back(make_texture(m_, t));
+  for (const auto& gm : m_.materials) {
     auto mat = std::make_shared<Material>();
     const auto& pbr = gm.pbrMetallicRoughness;
     if (pbr.baseColorFactor.size() == 4)
       mat->albedo = Color(pbr.baseColorFactor[0], pbr.baseColorFactor[1], pbr.baseColorFactor[2], pbr.baseColorFactor[3]);
     int ti = pbr.baseColorTexture.index;
-    if (ti >= 0 && std::size_t(ti) < sc->textures.size()) mat->albedo_texture = sc->textures[std::size_t(ti)];
+    if (ti >= 0 && std::size_t(ti) < sc_.textures.size()) mat->albedo_texture = sc_.textures[std::size_t(ti)];
     mat->roughness = float(pbr.roughnessFactor);
     mat->metallic = float(pbr.metallicFactor);
     if (gm.doubleSided) mat->cull = CullMode::Disabled;
     if (gm.alphaMode == "BLEND") mat->blend = BlendMode::Alpha;
-    sc->materials.push_back(mat);
+    sc_.materials.push_back(mat);
   }
+  return true;
+}
 
-  for (const auto& gmesh : m.meshes) {
+// Every mesh with its triangle primitives, one surface each.
+bool GltfImport::primitives() {
+  for (const auto& gmesh : m_.meshes) {
     auto mesh = std::make_shared<Mesh>();
     mesh->name = gmesh.name;
-    for (const auto& prim : gmesh.primitives) {
-      if (prim.mode != TINYGLTF_MODE_TRIANGLES && prim.mode != -1) continue;
-      auto attr = [&](const char* key) -> int {
-        auto it = prim.attributes.find(key);
-        return it == prim.attributes.end() ? -1 : it->second;
-      };
-      int comps = 0;
-      std::vector<float> pos = read_floats(m, attr("POSITION"), problems, &comps);
-      if (problems.any()) return fail();
-      if (pos.empty() || comps != 3) continue;
-      Surface& s = mesh->add_surface();
-      const std::size_t n = pos.size() / 3;
-      for (std::size_t i = 0; i < n; ++i) s.positions.emplace_back(pos[i * 3], pos[i * 3 + 1], pos[i * 3 + 2]);
-      std::vector<float> nor = read_floats(m, attr("NORMAL"), problems, &comps);
-      if (nor.size() == n * 3)
-        for (std::size_t i = 0; i < n; ++i) s.normals.emplace_back(nor[i * 3], nor[i * 3 + 1], nor[i * 3 + 2]);
-      std::vector<float> uv = read_floats(m, attr("TEXCOORD_0"), problems, &comps);
-      if (uv.size() == n * 2)
-        for (std::size_t i = 0; i < n; ++i) s.uvs.emplace_back(uv[i * 2], uv[i * 2 + 1]);
-      std::vector<float> col = read_floats(m, attr("COLOR_0"), problems, &comps);
-      if (col.size() == n * std::size_t(comps) && (comps == 3 || comps == 4))
-        for (std::size_t i = 0; i < n; ++i)
-          s.colors.emplace_back(col[i * std::size_t(comps)], col[i * std::size_t(comps) + 1],
-                                col[i * std::size_t(comps) + 2], comps == 4 ? col[i * 4 + 3] : 1.0f);
-      std::vector<float> jo = read_floats(m, attr("JOINTS_0"), problems, &comps);
-      std::vector<float> we = read_floats(m, attr("WEIGHTS_0"), problems);
-      if (problems.any()) return fail();
-      if (jo.size() == n * 4 && we.size() == n * 4) {
-        // A joint index, whatever its stored type, must be a 16-bit number before it is one.
-        for (float j : jo)
-          if (!(j >= 0.0f && j <= 65535.0f)) {
-            problems.add("mesh \"" + gmesh.name + "\" has a joint index that is no 16-bit number");
-            return fail();
-          }
-        for (std::size_t i = 0; i < n; ++i) {
-          s.joints.emplace_back(std::uint16_t(jo[i * 4]), std::uint16_t(jo[i * 4 + 1]), std::uint16_t(jo[i * 4 + 2]),
-                                std::uint16_t(jo[i * 4 + 3]));
-          s.weights.emplace_back(we[i * 4], we[i * 4 + 1], we[i * 4 + 2], we[i * 4 + 3]);
-        }
-      }
-      if (prim.indices >= 0) s.indices = read_indices(m, prim.indices, problems);
-      else
-        for (std::uint32_t i = 0; i < std::uint32_t(n); ++i) s.indices.push_back(i);
-      if (problems.any()) return fail();
-      s.indices.resize(s.indices.size() / 3 * 3);
-      for (auto idx : s.indices)
-        if (idx >= n) {
-          problems.add("mesh \"" + gmesh.name + "\" has a vertex index past its vertices");
-          return fail();
-        }
-      // glTF fronts are counter-clockwise; ours are clockwise.
-      for (std::size_t i = 0; i + 2 < s.indices.size(); i += 3) std::swap(s.indices[i + 1], s.indices[i + 2]);
-      if (prim.material >= 0 && std::size_t(prim.material) < sc->materials.size())
-        s.material = sc->materials[std::size_t(prim.material)];
-      else
-        s.material = std::make_shared<Material>();
-      s.name = gmesh.name;
-    }
+    for (const auto& prim : gmesh.primitives)
+      if (!primitive(gmesh, prim, *mesh)) return false;
     mesh->changed();
-    sc->meshes.push_back(mesh);
+    sc_.meshes.push_back(mesh);
   }
+  return true;
+}
 
-  sc->nodes.resize(m.nodes.size());
-  for (std::size_t i = 0; i < m.nodes.size(); ++i) {
-    const auto& gn = m.nodes[i];
-    auto& ni = sc->nodes[i];
+bool GltfImport::primitive(const tinygltf::Mesh& gmesh, const tinygltf::Primitive& prim, Mesh& mesh) {
+  if (prim.mode != TINYGLTF_MODE_TRIANGLES && prim.mode != -1) return true;
+  auto attr = [&](const char* key) -> int {
+    auto it = prim.attributes.find(key);
+    return it == prim.attributes.end() ? -1 : it->second;
+  };
+  int comps = 0;
+  std::vector<float> pos = read_floats(m_, attr("POSITION"), problems, &comps);
+  if (problems.any()) return false;
+  if (pos.empty() || comps != 3) return true;
+  Surface& s = mesh.add_surface();
+  const std::size_t n = pos.size() / 3;
+  for (std::size_t i = 0; i < n; ++i) s.positions.emplace_back(pos[i * 3], pos[i * 3 + 1], pos[i * 3 + 2]);
+  std::vector<float> nor = read_floats(m_, attr("NORMAL"), problems, &comps);
+  if (nor.size() == n * 3)
+    for (std::size_t i = 0; i < n; ++i) s.normals.emplace_back(nor[i * 3], nor[i * 3 + 1], nor[i * 3 + 2]);
+  std::vector<float> uv = read_floats(m_, attr("TEXCOORD_0"), problems, &comps);
+  if (uv.size() == n * 2)
+    for (std::size_t i = 0; i < n; ++i) s.uvs.emplace_back(uv[i * 2], uv[i * 2 + 1]);
+  std::vector<float> col = read_floats(m_, attr("COLOR_0"), problems, &comps);
+  if (col.size() == n * std::size_t(comps) && (comps == 3 || comps == 4))
+    for (std::size_t i = 0; i < n; ++i)
+      s.colors.emplace_back(col[i * std::size_t(comps)], col[i * std::size_t(comps) + 1],
+                            col[i * std::size_t(comps) + 2], comps == 4 ? col[i * 4 + 3] : 1.0f);
+  std::vector<float> jo = read_floats(m_, attr("JOINTS_0"), problems, &comps);
+  std::vector<float> we = read_floats(m_, attr("WEIGHTS_0"), problems);
+  if (problems.any()) return false;
+  if (jo.size() == n * 4 && we.size() == n * 4) {
+    // A joint index, whatever its stored type, must be a 16-bit number before it is one.
+    for (float j : jo)
+      if (!(j >= 0.0f && j <= 65535.0f)) {
+        problems.add("mesh \"" + gmesh.name + "\" has a joint index that is no 16-bit number");
+        return false;
+      }
+    for (std::size_t i = 0; i < n; ++i) {
+      s.joints.emplace_back(std::uint16_t(jo[i * 4]), std::uint16_t(jo[i * 4 + 1]), std::uint16_t(jo[i * 4 + 2]),
+                            std::uint16_t(jo[i * 4 + 3]));
+      s.weights.emplace_back(we[i * 4], we[i * 4 + 1], we[i * 4 + 2], we[i * 4 + 3]);
+    }
+  }
+  if (prim.indices >= 0) s.indices = read_indices(m_, prim.indices, problems);
+  else
+    for (std::uint32_t i = 0; i < std::uint32_t(n); ++i) s.indices.push_back(i);
+  if (problems.any()) return false;
+  s.indices.resize(s.indices.size() / 3 * 3);
+  for (auto idx : s.indices)
+    if (idx >= n) {
+      problems.add("mesh \"" + gmesh.name + "\" has a vertex index past its vertices");
+      return false;
+    }
+  // glTF fronts are counter-clockwise; ours are clockwise.
+  for (std::size_t i = 0; i + 2 < s.indices.size(); i += 3) std::swap(s.indices[i + 1], s.indices[i + 2]);
+  if (prim.material >= 0 && std::size_t(prim.material) < sc_.materials.size())
+    s.material = sc_.materials[std::size_t(prim.material)];
+  else
+    s.material = std::make_shared<Material>();
+  s.name = gmesh.name;
+  return true;
+}
+
+// The node tree: names, transforms, meshes and skins, parents, depths and the scene's roots.
+bool GltfImport::nodes() {
+  sc_.nodes.resize(m_.nodes.size());
+  for (std::size_t i = 0; i < m_.nodes.size(); ++i) {
+    const auto& gn = m_.nodes[i];
+    auto& ni = sc_.nodes[i];
     ni.name = gn.name.empty() ? "Node" + std::to_string(i) : gn.name;
     ni.local = node_local(gn);
-    ni.mesh = gn.mesh >= 0 && std::size_t(gn.mesh) < sc->meshes.size() ? gn.mesh : -1;
-    ni.skin = gn.skin >= 0 && std::size_t(gn.skin) < m.skins.size() ? gn.skin : -1;
+    ni.mesh = gn.mesh >= 0 && std::size_t(gn.mesh) < sc_.meshes.size() ? gn.mesh : -1;
+    ni.skin = gn.skin >= 0 && std::size_t(gn.skin) < m_.skins.size() ? gn.skin : -1;
     for (int c : gn.children)
-      if (c >= 0 && std::size_t(c) < m.nodes.size() && sc->nodes[std::size_t(c)].parent < 0 && std::size_t(c) != i) {
+      if (c >= 0 && std::size_t(c) < m_.nodes.size() && sc_.nodes[std::size_t(c)].parent < 0 && std::size_t(c) != i) {
         ni.children.push_back(c);
-        sc->nodes[std::size_t(c)].parent = int(i);
+        sc_.nodes[std::size_t(c)].parent = int(i);
       }
   }
   // Depths from the top nodes down, in one pass. Every node has at most one parent, so a node
   // that no top node reaches lies on a cycle, which would loop every walk up the tree.
-  std::vector<int> depth(sc->nodes.size(), -1);
+  depth_.assign(sc_.nodes.size(), -1);
   std::vector<int> todo;
-  for (std::size_t i = 0; i < sc->nodes.size(); ++i)
-    if (sc->nodes[i].parent < 0) {
-      depth[i] = 0;
+  for (std::size_t i = 0; i < sc_.nodes.size(); ++i)
+    if (sc_.nodes[i].parent < 0) {
+      depth_[i] = 0;
       todo.push_back(int(i));
     }
   std::size_t reached = todo.size();
   while (!todo.empty()) {
     const int n = todo.back();
     todo.pop_back();
-    for (int c : sc->nodes[std::size_t(n)].children) {
-      depth[std::size_t(c)] = depth[std::size_t(n)] + 1;
-      if (depth[std::size_t(c)] > MAX_NODE_DEPTH) {
+    for (int c : sc_.nodes[std::size_t(n)].children) {
+      depth_[std::size_t(c)] = depth_[std::size_t(n)] + 1;
+      if (depth_[std::size_t(c)] > MAX_NODE_DEPTH) {
         problems.add("its node tree is deeper than " + std::to_string(MAX_NODE_DEPTH));
-        return fail();
+        return false;
       }
       todo.push_back(c);
       ++reached;
     }
   }
-  if (reached < sc->nodes.size()) {
+  if (reached < sc_.nodes.size()) {
     problems.add("its nodes form a cycle");
-    return fail();
+    return false;
   }
-  int scene = m.defaultScene >= 0 ? m.defaultScene : 0;
-  if (std::size_t(scene) < m.scenes.size()) {
-    for (int r : m.scenes[std::size_t(scene)].nodes)
-      if (r >= 0 && std::size_t(r) < sc->nodes.size() && sc->nodes[std::size_t(r)].parent < 0) sc->roots.push_back(r);
+  int scene = m_.defaultScene >= 0 ? m_.defaultScene : 0;
+  if (std::size_t(scene) < m_.scenes.size()) {
+    for (int r : m_.scenes[std::size_t(scene)].nodes)
+      if (r >= 0 && std::size_t(r) < sc_.nodes.size() && sc_.nodes[std::size_t(r)].parent < 0) sc_.roots.push_back(r);
   } else {
-    for (std::size_t i = 0; i < sc->nodes.size(); ++i)
-      if (sc->nodes[i].parent < 0) sc->roots.push_back(int(i));
+    for (std::size_t i = 0; i < sc_.nodes.size(); ++i)
+      if (sc_.nodes[i].parent < 0) sc_.roots.push_back(int(i));
   }
+  return true;
+}
 
-  for (std::size_t si = 0; si < m.skins.size(); ++si) {
-    const auto& gs = m.skins[si];
+// The skin bindings, their joints checked against the meshes that use them, and the skeleton of
+// the first skin.
+bool GltfImport::skins() {
+  for (std::size_t si = 0; si < m_.skins.size(); ++si) {
+    const auto& gs = m_.skins[si];
     const std::string which = "skin " + std::to_string(si);
     if (gs.joints.empty()) {
       problems.add(which + " has no joints");
-      return fail();
+      return false;
     }
     auto b = std::make_shared<SkinBinding>();
-    std::vector<float> ibm = read_floats(m, gs.inverseBindMatrices, problems);
-    if (problems.any()) return fail();
+    std::vector<float> ibm = read_floats(m_, gs.inverseBindMatrices, problems);
+    if (problems.any()) return false;
     for (std::size_t j = 0; j < gs.joints.size(); ++j) {
       int jn = gs.joints[j];
-      if (jn < 0 || std::size_t(jn) >= sc->nodes.size()) {
+      if (jn < 0 || std::size_t(jn) >= sc_.nodes.size()) {
         problems.add(which + " names a joint that is no node");
-        return fail();
+        return false;
       }
-      b->joint_names.push_back(sc->nodes[std::size_t(jn)].name);
+      b->joint_names.push_back(sc_.nodes[std::size_t(jn)].name);
       mat4 mm(1.0f);
       if (ibm.size() >= (j + 1) * 16)
         for (int k = 0; k < 16; ++k) mm[k / 4][k % 4] = ibm[j * 16 + std::size_t(k)];
       b->inverse_binds.push_back(mm);
     }
-    sc->skins.push_back(b);
+    sc_.skins.push_back(b);
   }
   // Every vertex of a skinned mesh must name one of its skin's joints.
-  for (const auto& ni : sc->nodes) {
+  for (const auto& ni : sc_.nodes) {
     if (ni.mesh < 0 || ni.skin < 0) continue;
-    const std::size_t count = sc->skins[std::size_t(ni.skin)]->joint_names.size();
-    for (const Surface& s : sc->meshes[std::size_t(ni.mesh)]->surfaces)
+    const std::size_t count = sc_.skins[std::size_t(ni.skin)]->joint_names.size();
+    for (const Surface& s : sc_.meshes[std::size_t(ni.mesh)]->surfaces)
       for (const auto& j : s.joints)
         if (std::size_t(std::max({j.x, j.y, j.z, j.w})) >= count) {
           problems.add("mesh \"" + ni.name + "\" names a joint its skin does not have");
-          return fail();
+          return false;
         }
   }
-  if (!m.skins.empty()) {
-    for (int jn : m.skins[0].joints)
-      if (jn >= 0 && std::size_t(jn) < sc->nodes.size()) sc->skeleton_joints.push_back(jn);
-    // Keep the file's joint order when parents already come first (it is then the order of
-    // the skin, which other models' skins share); otherwise sort by depth in the node tree.
-    sc->index_bones();
-    bool parents_first = true;
-    for (std::size_t i = 0; i < sc->skeleton_joints.size(); ++i)
-      for (int p = sc->nodes[std::size_t(sc->skeleton_joints[i])].parent; p >= 0; p = sc->nodes[std::size_t(p)].parent) {
-        if (const int at = sc->bone_of_node(p); at >= 0) {
-          if (std::size_t(at) > i) parents_first = false;
-          break;
-        }
-      }
-    if (!parents_first) {
-      std::stable_sort(sc->skeleton_joints.begin(), sc->skeleton_joints.end(),
-                       [&](int a, int b) { return depth[std::size_t(a)] < depth[std::size_t(b)]; });
-      sc->index_bones();
-    }
-    for (int jn : sc->skeleton_joints) {
-      Skeleton::Bone bone;
-      bone.name = sc->nodes[std::size_t(jn)].name;
-      bone.rest = sc->nodes[std::size_t(jn)].local;
-      for (int p = sc->nodes[std::size_t(jn)].parent; p >= 0; p = sc->nodes[std::size_t(p)].parent)
-        if (int b = sc->bone_of_node(p); b >= 0) {
-          bone.parent = b;
-          break;
-        }
-      sc->bones.push_back(bone);
-    }
-    // The skeleton sits where the top joint's non-joint ancestors put it.
-    int top = sc->skeleton_joints.front();
-    Transform3D t;
-    for (int p = sc->nodes[std::size_t(top)].parent; p >= 0; p = sc->nodes[std::size_t(p)].parent)
-      t = sc->nodes[std::size_t(p)].local.to_transform() * t;
-    sc->skeleton_transform = t;
-    // Bones below a non-joint ancestor inside the skeleton keep that ancestor's offset.
-    for (std::size_t i = 0; i < sc->bones.size(); ++i) {
-      int jn = sc->skeleton_joints[i];
-      Transform3D extra;
-      for (int p = sc->nodes[std::size_t(jn)].parent; p >= 0; p = sc->nodes[std::size_t(p)].parent) {
-        if (sc->bone_of_node(p) >= 0 || p == sc->nodes[std::size_t(top)].parent) break;
-        if (sc->bones[i].parent < 0) break;
-        extra = sc->nodes[std::size_t(p)].local.to_transform() * extra;
-      }
-      if (sc->bones[i].parent >= 0) sc->bones[i].rest = BoneTRS::from_transform(extra * sc->bones[i].rest.to_transform());
-    }
-  }
+  if (!m_.skins.empty()) skeleton();
+  return true;
+}
 
-  sc->animations = std::make_shared<AnimationLibrary>();
-  for (const auto& ga : m.animations) {
+void GltfImport::skeleton() {
+  for (int jn : m_.skins[0].joints)
+    if (jn >= 0 && std::size_t(jn) < sc_.nodes.size()) sc_.skeleton_joints.push_back(jn);
+  // Keep the file's joint order when parents already come first (it is then the order of
+  // the skin, which other models' skins share); otherwise sort by depth in the node tree.
+  sc_.index_bones();
+  bool parents_first = true;
+  for (std::size_t i = 0; i < sc_.skeleton_joints.size(); ++i)
+    for (int p = sc_.nodes[std::size_t(sc_.skeleton_joints[i])].parent; p >= 0; p = sc_.nodes[std::size_t(p)].parent) {
+      if (const int at = sc_.bone_of_node(p); at >= 0) {
+        if (std::size_t(at) > i) parents_first = false;
+        break;
+      }
+    }
+  if (!parents_first) {
+    std::stable_sort(sc_.skeleton_joints.begin(), sc_.skeleton_joints.end(),
+                     [&](int a, int b) { return depth_[std::size_t(a)] < depth_[std::size_t(b)]; });
+    sc_.index_bones();
+  }
+  for (int jn : sc_.skeleton_joints) {
+    Skeleton::Bone bone;
+    bone.name = sc_.nodes[std::size_t(jn)].name;
+    bone.rest = sc_.nodes[std::size_t(jn)].local;
+    for (int p = sc_.nodes[std::size_t(jn)].parent; p >= 0; p = sc_.nodes[std::size_t(p)].parent)
+      if (int b = sc_.bone_of_node(p); b >= 0) {
+        bone.parent = b;
+        break;
+      }
+    sc_.bones.push_back(bone);
+  }
+  // The skeleton sits where the top joint's non-joint ancestors put it.
+  int top = sc_.skeleton_joints.front();
+  Transform3D t;
+  for (int p = sc_.nodes[std::size_t(top)].parent; p >= 0; p = sc_.nodes[std::size_t(p)].parent)
+    t = sc_.nodes[std::size_t(p)].local.to_transform() * t;
+  sc_.skeleton_transform = t;
+  // Bones below a non-joint ancestor inside the skeleton keep that ancestor's offset.
+  for (std::size_t i = 0; i < sc_.bones.size(); ++i) {
+    int jn = sc_.skeleton_joints[i];
+    Transform3D extra;
+    for (int p = sc_.nodes[std::size_t(jn)].parent; p >= 0; p = sc_.nodes[std::size_t(p)].parent) {
+      if (sc_.bone_of_node(p) >= 0 || p == sc_.nodes[std::size_t(top)].parent) break;
+      if (sc_.bones[i].parent < 0) break;
+      extra = sc_.nodes[std::size_t(p)].local.to_transform() * extra;
+    }
+    if (sc_.bones[i].parent >= 0) sc_.bones[i].rest = BoneTRS::from_transform(extra * sc_.bones[i].rest.to_transform());
+  }
+}
+
+// The clips: one track per animated node, keys by channel.
+bool GltfImport::animations() {
+  sc_.animations = std::make_shared<AnimationLibrary>();
+  for (const auto& ga : m_.animations) {
     auto clip = std::make_shared<AnimationClip>();
     clip->name = ga.name;
     std::map<int, std::size_t> track_of_node;
     for (const auto& ch : ga.channels) {
       if (ch.sampler < 0 || std::size_t(ch.sampler) >= ga.samplers.size()) continue;
-      if (ch.target_node < 0 || std::size_t(ch.target_node) >= sc->nodes.size()) continue;
+      if (ch.target_node < 0 || std::size_t(ch.target_node) >= sc_.nodes.size()) continue;
       const auto& smp = ga.samplers[std::size_t(ch.sampler)];
-      std::vector<float> times = read_floats(m, smp.input, problems);
+      std::vector<float> times = read_floats(m_, smp.input, problems);
       int comps = 0;
-      std::vector<float> vals = read_floats(m, smp.output, problems, &comps);
-      if (problems.any()) return fail();
+      std::vector<float> vals = read_floats(m_, smp.output, problems, &comps);
+      if (problems.any()) return false;
       if (times.empty()) continue;
       const bool cubic = smp.interpolation == "CUBICSPLINE";
       const std::size_t per = cubic ? 3 : 1;  // cubic keys carry in- and out-tangents
@@ -580,7 +640,7 @@ std::shared_ptr<const GltfScene> GltfScene::load_checked(const std::string& path
       auto [it, fresh] = track_of_node.emplace(ch.target_node, clip->tracks.size());
       if (fresh) {
         clip->tracks.emplace_back();
-        clip->tracks.back().bone = sc->nodes[std::size_t(ch.target_node)].name;
+        clip->tracks.back().bone = sc_.nodes[std::size_t(ch.target_node)].name;
       }
       BoneTrack& tr = clip->tracks[it->second];
       if (smp.interpolation == "STEP") tr.interpolation = Interpolation::Step;
@@ -598,9 +658,9 @@ std::shared_ptr<const GltfScene> GltfScene::load_checked(const std::string& path
       }
       clip->length = std::max(clip->length, times.back());
     }
-    sc->animations->clips.push_back(clip);
+    sc_.animations->clips.push_back(clip);
   }
-  return sc;
+  return true;
 }
 
 std::shared_ptr<const GltfScene> GltfScene::cached(const std::string& path) {

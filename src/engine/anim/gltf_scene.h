@@ -56,6 +56,7 @@ class GltfScene {
   std::shared_ptr<AnimationLibrary> animations;
 
  private:
+  friend class GltfImport;
   static std::shared_ptr<const GltfScene> load_checked(const std::string& path, std::string* error);
   void index_bones();
   int bone_of_node(int node) const;
