@@ -1,5 +1,6 @@
-// Headless generation of the Galilee world: terrain, water and map, then the vegetation scatter,
-// driven frame by frame as the loading screen drives them. Target: under 1.5 s for both.
+// Headless generation of the Galilee world and of the land outside Eden: terrain, water and map,
+// then the vegetation scatter, driven frame by frame as the loading screen drives them. Target:
+// under 1.5 s for both.
 
 #include <benchmark/benchmark.h>
 
@@ -8,6 +9,7 @@
 #include "engine/core/coroutine.h"
 #include "engine/core/scene_tree.h"
 #include "engine/render/visual.h"
+#include "phases/eden/eden_world.h"
 #include "phases/galileia/galileia_world.h"
 #include "world/vegetation.h"
 #include "world/world.h"
@@ -21,12 +23,13 @@ Task<void> load(World* world, Vegetation* veg, bool with_vegetation, bool* done)
   *done = true;
 }
 
+template <class W>
 void run(benchmark::State& state, bool with_vegetation) {
   std::size_t instances = 0;
   for (auto _ : state) {
     SceneTree tree;
     Node* scene = tree.set_scene(std::make_unique<Node>("Main"));
-    auto* world = scene->add<GalileiaWorld>();
+    auto* world = scene->add<W>();
     auto* veg = scene->add<Vegetation>();
     bool done = false;
     scene->start(load(world, veg, with_vegetation, &done));
@@ -38,11 +41,19 @@ void run(benchmark::State& state, bool with_vegetation) {
   state.counters["instances"] = double(instances);
 }
 
-void BM_GalileeWorld(benchmark::State& state) { run(state, false); }
-void BM_GalileeWorldAndVegetation(benchmark::State& state) { run(state, true); }
+void BM_GalileeWorld(benchmark::State& state) { run<GalileiaWorld>(state, false); }
+void BM_GalileeWorldAndVegetation(benchmark::State& state) { run<GalileiaWorld>(state, true); }
+void BM_EdenWorld(benchmark::State& state) { run<EdenWorld>(state, false); }
+void BM_EdenWorldAndVegetation(benchmark::State& state) { run<EdenWorld>(state, true); }
 
 BENCHMARK(BM_GalileeWorld)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_GalileeWorldAndVegetation)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_EdenWorld)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_EdenWorldAndVegetation)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->Repetitions(5)

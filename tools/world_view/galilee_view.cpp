@@ -92,11 +92,13 @@ Task<void> load(GalileeView* v, bool with_town, bool* done) {
 
 }  // namespace
 
-std::unique_ptr<GalileeView> make_galilee_view(bool with_town) {
+namespace {
+
+std::unique_ptr<GalileeView> make_view(std::unique_ptr<World> world, bool with_town) {
   auto v = std::make_unique<GalileeView>();
   v->scene = static_cast<Node3D*>(v->tree.set_scene(std::make_unique<Node3D>("Main")));
   v->sky = v->scene->add<SkySystem>();
-  v->world = v->scene->add<GalileiaWorld>();
+  v->world = v->scene->add_child(std::move(world));
   v->veg = v->scene->add<Vegetation>();
   bool done = false;
   v->scene->start(load(v.get(), with_town, &done));
@@ -115,6 +117,14 @@ std::unique_ptr<GalileeView> make_galilee_view(bool with_town) {
   v->apply_quality("alta");
   return v;
 }
+
+}  // namespace
+
+std::unique_ptr<GalileeView> make_galilee_view(bool with_town) {
+  return make_view(std::make_unique<GalileiaWorld>(), with_town);
+}
+
+std::unique_ptr<GalileeView> make_world_view(std::unique_ptr<World> world) { return make_view(std::move(world), false); }
 
 vec3 olive_grove(const GalileeView& v, vec3* flowers_at) {
   std::vector<vec3> olives, flowers;

@@ -35,6 +35,8 @@ struct GalileeView {
 
 // Builds and generates everything; the sky's clock stands still until the caller moves it.
 std::unique_ptr<GalileeView> make_galilee_view(bool with_town = true);
+// The same stand-up around another phase's world, without the stand-in town.
+std::unique_ptr<GalileeView> make_world_view(std::unique_ptr<World> world);
 
 // The hero's start in Nazareth and a third-person camera behind it looking out over the lake.
 vec3 spawn_point(const World& w);
