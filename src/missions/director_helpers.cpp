@@ -53,7 +53,7 @@ bool MissionDirector::_tick_targets(double dt) {
   Game* game = Game::get();
   if (!game || !game->playing) return false;
   _target_timer -= dt;
-  if (_target_timer <= 0.0) {
+  if (_target_timer <= 1e-9) {
     _target_timer = TARGET_PERIOD;
     if (loc && hero()) _update_targets();
   }

@@ -101,7 +101,7 @@ void MissionDirector::process(double dt) {
   if (!game || !game->playing) return;
   _t += dt;
   _area_timer -= dt;
-  if (_area_timer <= 0.0) {
+  if (_area_timer <= 1e-9) {  // summed frame times round; as the engine's timers do
     _area_timer = AREA_PERIOD;
     _check_areas();
   }
