@@ -54,6 +54,7 @@ class FlatWorld : public World {
 // The places with their protected operations opened.
 class TestLocations : public Locations {
  public:
+  using Locations::Locations;
   using Locations::_altar;
   using Locations::_altar_nodes;
   using Locations::_animal;
