@@ -76,6 +76,13 @@ void MissionDirector::_flicker(const FlameSpec& f) {
   n->set_scale(vec3(f.base, f.base * y, f.base));
 }
 
+void MissionDirector::_flicker_light(const std::string& key) {
+  auto* light = loc ? loc->nodes.node<Light3D>(key) : nullptr;
+  if (!light) return;
+  const float base = sky && sky->is_night() ? 2.2f : 0.9f;
+  light->energy = base * float(0.9 + 0.1 * std::sin(11.0 * _t));
+}
+
 void MissionDirector::_cine_frame() {
   Node3D* follow = _cine_follow.get();
   if (!_cine || !follow || !_cine->is_current()) return;

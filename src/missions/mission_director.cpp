@@ -93,8 +93,14 @@ void MissionDirector::_on_action(const std::string& action, const std::string& a
       Game* g = Game::get();
       if (auto* card = g ? g->ui_service<UiEndCardService>() : nullptr) card->show_end_card();
     });
+  } else if (action == "spawn_baskets" || action == "start_boat" || action == "return_sheep") {
+    _galilee_action(action);
   }
 }
+
+void MissionDirector::_galilee_frame(double /*dt*/) {}
+
+void MissionDirector::_galilee_action(const std::string& /*action*/) {}
 
 void MissionDirector::process(double dt) {
   Game* game = Game::get();
@@ -106,6 +112,7 @@ void MissionDirector::process(double dt) {
     _check_areas();
   }
   _update_marker(dt);
+  _galilee_frame(dt);
 }
 
 // ------------------------------------------------------------------ timers

@@ -198,6 +198,8 @@ class MissionDirector : public Node, public DirectorService {
   using FlameSpec = lum::FlameSpec;
   void _flicker(const FlameSpec& f);
   static float flame_height(double t, double phase = 0.0, double f1 = 13.0, double f2 = 7.3);
+  // A campfire light's flicker: energy (2.2 by night, 0.9 by day) x (0.9 + 0.1 sin(11 t)) (Eden).
+  void _flicker_light(const std::string& key);
   // Keeps the following cut-scene camera turned to its node (Noah).
   void _cine_frame();
 
@@ -252,6 +254,10 @@ class MissionDirector : public Node, public DirectorService {
   virtual void _on_stage(const std::string& id, int stage);
   virtual void _on_completed(const std::string& id);
   virtual void _on_action(const std::string& action, const std::string& arg);
+  // The chapter's own frame steps (boat crossing, desert gloom, the dove) and actions
+  // ("spawn_baskets", "start_boat", "return_sheep"): Galilee's, inherited by every phase.
+  void _galilee_frame(double dt);
+  void _galilee_action(const std::string& action);
   // The arrival of a trip: the ground point 3 m east and south of the place, moved to the
   // nearest free spot when it lies in a collider or on a character, 0.3 m up.
   vec3 _arrival_point(const std::string& place_id) const;
