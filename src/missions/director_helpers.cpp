@@ -333,7 +333,7 @@ Task<void> MissionDirector::_change_time(double hour, std::string text, TimeChan
   }
   if (sky) {
     sky->set_time(hour);
-    if (how.nativity) sky->paused = true;
+    if (how.nativity) sky->paused = how.pause;
   }
   if (how.nativity && how.replace) how.replace();
   if (Game* g = Game::get()) g->notify.emit(text, "info");

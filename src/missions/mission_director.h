@@ -95,7 +95,8 @@ struct NpcToStyle {
 // A fade to black that sets the hour and shows a caption.
 struct TimeChange {
   double pre_delay = 0.0;  // undivided wait first (Moses)
-  bool nativity = false;   // the Nativity's form: its fading flag, sky paused, re-placing, dialogue
+  bool nativity = false;   // the Nativity's form: its fading flag, the sky's pause, re-placing, dialogue
+  bool pause = false;      // Nativity: the sky's paused switch after the hour is set
   bool* fading = nullptr;
   std::function<void()> replace;
   std::string dialogue_id;

@@ -151,6 +151,32 @@ TEST_F(HelpersTest, HourChangeWaitsForTheDialogueToClose) {
   EXPECT_EQ(ui->fades.size(), 1u);
 }
 
+TEST_F(HelpersTest, NativityHourChange) {
+  director->time_mult = 8.0;
+  bool fading = false;
+  int replaced = 0;
+  TimeChange how;
+  how.nativity = true;
+  how.pause = true;
+  how.fading = &fading;
+  how.replace = [&] { ++replaced; };
+  how.dialogue_id = "depois";
+  director->_play(director->_change_time(23.0, "Noite em Belém", how));
+  EXPECT_TRUE(fading);
+  seconds(0.25);
+  EXPECT_TRUE(ui->fades.empty());  // its 0.3 s is fixed
+  seconds(0.1);
+  ASSERT_EQ(ui->fades.size(), 1u);
+  seconds(0.1);
+  EXPECT_NEAR(sky->get_time(), 23.0, 1e-9);
+  EXPECT_TRUE(sky->paused);
+  EXPECT_EQ(replaced, 1);
+  seconds(0.2);
+  EXPECT_FALSE(fading);
+  ASSERT_EQ(dialogues.size(), 1u);
+  EXPECT_EQ(dialogues[0].first, "depois");
+}
+
 TEST_F(HelpersTest, WaitDialogueAndPopups) {
   struct Out {
     bool done = false, result = false;
