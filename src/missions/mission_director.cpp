@@ -25,9 +25,11 @@ namespace lum {
 
 namespace {
 
-// Ends when the flag is set or the director that would set it is gone.
+// Ends when the flag is set or the director that would set it is gone. A plain frame loop: a
+// condition object holding the shared flag inside the co_await expression is destroyed twice
+// by GCC 12.
 Task<void> await_flag(std::shared_ptr<bool> done, Weak<Node> owner) {
-  co_await wait_until([done, owner] { return *done || owner.gone(); });
+  while (!*done && !owner.gone()) co_await next_frame();
 }
 
 float horizontal(const vec3& a, const vec3& b) {

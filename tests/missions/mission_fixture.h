@@ -183,7 +183,7 @@ class MissionTest : public ::testing::Test {
     veg->world = world;
     loc = scene->add<TestLocations>();
     loc->attach(world, veg);
-    sky = scene->add<SkySystem>();
+    if (with_sky) sky = scene->add<SkySystem>();
     ui = scene->add<FakeUi>();
     game->ui = Weak<Node>(ui);
   }
@@ -204,6 +204,9 @@ class MissionTest : public ::testing::Test {
   }
   void seconds(double s, double dt = 1.0 / 60.0) { frames(int(s / dt + 0.5), dt); }
 
+  // A scene without sky, for tests that free the scene: the sky makes children as it enters the
+  // tree, and an engine without the guard against entering them twice cannot free them safely.
+  bool with_sky = true;
   std::filesystem::path dir;
   std::unique_ptr<SceneTree> tree;
   Game* game = nullptr;

@@ -79,7 +79,15 @@ TEST_F(HelpersTest, ScenesStopAtTheirNextStepOnceTheCounterMoves) {
   EXPECT_EQ(more, 0);
 }
 
-TEST_F(HelpersTest, ScenesDieWithTheDirectorOnAReload) {
+class ReloadTest : public HelpersTest {
+ protected:
+  void SetUp() override {
+    with_sky = false;
+    HelpersTest::SetUp();
+  }
+};
+
+TEST_F(ReloadTest, ScenesDieWithTheDirectorOnAReload) {
   int steps = 0;
   director->_play(scene_of(director, &steps));
   seconds(0.6);
