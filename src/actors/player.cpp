@@ -634,6 +634,8 @@ bool Player::handle_input(const InputEvent& ev) {
 // ------------------------------------------------------------------ seats, teleport, looks
 
 void Player::sit_on(Node3D* seat, const std::string& anim) {
+  // A prayer does not ride along: the clock and the glow go back now.
+  if (praying) prayer_step(0.0, false);
   seated_on = seat;
   seated_ = true;
   seat_anim = anim;
