@@ -4,6 +4,7 @@
 
 #include "actors/character_model.h"
 #include "actors/player.h"
+#include "engine/physics/physics_world.h"
 #include "engine/render/label3d.h"
 #include "game/game.h"
 #include "world/world.h"
@@ -223,7 +224,18 @@ void NPC::physics_process(double dt) {
   velocity.z = hv.z;
   if (is_on_floor()) velocity.y = -1.0f;
   else velocity.y -= 20.0f * float(dt);
-  move_and_slide(dt);
+  // Standing on the floor of a world that has not changed since the last move, a sweep would
+  // find the same floor again: most characters stand most of the time.
+  PhysicsWorld* pw = PhysicsWorld::find(this);
+  const std::uint64_t gen = pw ? pw->generation() : 0;
+  const vec3 here = global_position();
+  if (hv == vec3(0.0f) && is_on_floor() && here == rest_pos_ && gen == rest_gen_) {
+    velocity = vec3(0.0f);
+  } else {
+    move_and_slide(dt);
+    rest_pos_ = global_position();
+    rest_gen_ = gen;
+  }
 
   if (w) {
     const vec3 p = global_position();
