@@ -66,6 +66,7 @@ class NPC : public CharacterBody3D, public InteractionTarget {
   // Resting beyond ACTIVE_RANGE (unless following or walking): the step does nothing more.
   bool is_active() const { return active_; }
 
+  void enter_tree() override;
   void ready() override;
   void physics_process(double dt) override;
 

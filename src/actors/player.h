@@ -155,6 +155,7 @@ class Player : public CharacterBody3D {
   float terrain_at(const vec3& p) const;
   bool walks_on_water() const;
   void end_drag();
+  void attach_input();
 
   float coyote_ = 0.0f;
   float jump_timer_ = 0.0f;
