@@ -129,6 +129,7 @@ void Player::attach_input() {
 void Player::exit_tree() {
   if (Input* in = input_.get(); in && consumer_) in->remove_consumer(consumer_);
   consumer_ = 0;
+  input_.reset();  // joined again by the first step after re-entering
   CharacterBody3D::exit_tree();
 }
 

@@ -296,3 +296,13 @@ TEST_F(AnimalTest, WanderingStaysNearHomeAndPauses) {
   EXPECT_GT(max_a, 0.2f);  // it did walk
   EXPECT_LE(top, 0.9f + 1e-4f);
 }
+
+TEST_F(AnimalTest, TiltsWithTheSlopeOnGroundPaths) {
+  make_world([](float x, float) { return 0.25f * x; });  // rising toward +x
+  Animal* a = animal("boi", world->ground(-10.0f, 0.0f));
+  steps(1);
+  a->walk_path({world->ground(10.0f, 0.0f)}, 2.0f);
+  seconds(3.0);
+  EXPECT_NEAR(a->global_position().y, world->get_height(a->global_position().x, 0.0f), 1e-3f);
+  EXPECT_NEAR(a->rotation().x, -std::atan2(0.25f * 1.6f, 1.6f), 0.02f);  // nose up the slope
+}

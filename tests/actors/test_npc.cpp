@@ -299,3 +299,17 @@ TEST_F(NpcTest, NameLabelWithinNineMetres) {
   quiet->show_name = false;
   EXPECT_EQ(scene->add_child(std::move(quiet))->label, nullptr);
 }
+
+TEST_F(NpcTest, WanderersStrollAboutHome) {
+  NPC* w = npc("pedro", vec3(-20.0f, 1.0f, -20.0f), "wander");
+  w->wander_radius = 4.0f;
+  float far = 0.0f, top = 0.0f;
+  for (int i = 0; i < 60 * 30; ++i) {
+    tree->step_fixed();
+    far = std::max(far, hdist(w->global_position(), w->home));
+    top = std::max(top, glm::length(vec2(w->velocity.x, w->velocity.z)));
+  }
+  EXPECT_GT(far, 0.3f);                         // it went somewhere
+  EXPECT_LE(far, w->wander_radius + 0.6f);      // goals lie within the radius (arrival within 0.5 m)
+  EXPECT_NEAR(top, 1.3f, 0.02f);                // at a stroll
+}

@@ -514,3 +514,122 @@ TEST_F(PlayerTest, TeleportAndFocus) {
   EXPECT_NEAR(hero->yaw, 0.0f, 1e-5f);
   EXPECT_FLOAT_EQ(hero->model->yaw(), model_yaw);
 }
+
+TEST_F(PlayerTest, DoubleClickRunsAndAHeldButtonReAims) {
+  const vec2 vp = hero->viewport_size();
+  const vec2 a = hero->camera->unproject_position(world->ground(2.0f, -12.0f), vp);
+  const vec2 b = hero->camera->unproject_position(world->ground(-6.0f, -14.0f), vp);
+  input->dispatch(InputEvent::mouse_button(MOUSE_LEFT, true, a, true));
+  steps(1);
+  ASSERT_TRUE(hero->has_move_target);
+  EXPECT_TRUE(hero->move_run);
+  EXPECT_TRUE(hero->is_running());
+  const vec3 first = hero->move_target;
+  EXPECT_LT(hdist(first, world->ground(2.0f, -12.0f)), 0.2f);
+  // Held, with the pointer moved: the first re-aim after 0.3 s, still running.
+  input->dispatch(InputEvent::mouse_motion(b, b - a));
+  steps(17);
+  EXPECT_EQ(hero->move_target, first);
+  steps(2);
+  EXPECT_GT(hdist(hero->move_target, first), 1.0f);
+  EXPECT_TRUE(hero->move_run);
+  // Then every 0.1 s.
+  const vec2 c = hero->camera->unproject_position(world->ground(4.0f, -16.0f), vp);
+  input->dispatch(InputEvent::mouse_motion(c, c - b));
+  const vec3 second = hero->move_target;
+  int changes = 0;
+  vec3 last = second;
+  for (int i = 0; i < 12; ++i) {
+    tree->step_fixed();
+    if (hero->move_target != last) ++changes;
+    last = hero->move_target;
+  }
+  EXPECT_GE(changes, 1);
+  input->dispatch(InputEvent::mouse_button(MOUSE_LEFT, false, c));
+  steps(1);
+  const vec3 kept = hero->move_target;
+  steps(30);
+  EXPECT_TRUE(!hero->has_move_target || hero->move_target == kept);  // released: no more re-aims
+}
+
+TEST_F(PlayerTest, PointerCaptureByClickToMoveSetting) {
+  // Off: the first press outside a dialogue captures the pointer for mouse look.
+  game->click_to_move = false;
+  game->in_dialogue = true;
+  input->dispatch(InputEvent::mouse_button(MOUSE_LEFT, true, vec2(300, 200)));
+  EXPECT_EQ(input->mouse_mode(), MouseMode::Visible);
+  game->in_dialogue = false;
+  input->dispatch(InputEvent::mouse_button(MOUSE_LEFT, true, vec2(300, 200)));
+  EXPECT_EQ(input->mouse_mode(), MouseMode::Captured);
+  // On: only a right or middle drag captures it, and the release puts the pointer back.
+  input->set_mouse_mode(MouseMode::Visible);
+  game->click_to_move = true;
+  input->dispatch(InputEvent::mouse_button(MOUSE_LEFT, false, vec2(300, 200)));
+  input->dispatch(InputEvent::mouse_button(MOUSE_RIGHT, true, vec2(400, 250)));
+  EXPECT_EQ(input->mouse_mode(), MouseMode::Captured);
+  const float yaw0 = hero->yaw;
+  input->dispatch(InputEvent::mouse_motion(vec2(600, 250), vec2(200, 0)));
+  EXPECT_LT(hero->yaw, yaw0);  // the drag turns the camera
+  input->dispatch(InputEvent::mouse_button(MOUSE_RIGHT, false, vec2(600, 250)));
+  EXPECT_EQ(input->mouse_mode(), MouseMode::Visible);
+  EXPECT_EQ(input->mouse_position(), vec2(400, 250));
+  // Nothing while a menu is open or play is not running.
+  game->menu_open = true;
+  EXPECT_FALSE(input->dispatch(InputEvent::mouse_wheel(vec2(0, 1), vec2(1, 1))));
+  game->menu_open = false;
+}
+
+TEST_F(PlayerTest, HoverCursorOverWhatCanBeUsed) {
+  auto npc = std::make_unique<NPC>();
+  npc->npc_id = "pedro";
+  npc->set_position(vec3(0.0f, 1.0f, -7.0f));
+  NPC* pedro = scene->add_child(std::move(npc));
+  steps(10);
+  const vec2 vp = hero->viewport_size();
+  const vec2 on = hero->camera->unproject_position(pedro->global_position() + vec3(0, 0.9f, 0), vp);
+  input->dispatch(InputEvent::mouse_motion(on, vec2(0)));
+  steps(7);
+  EXPECT_TRUE(hero->_hovering);
+  EXPECT_EQ(input->default_cursor(), CursorShape::PointingHand);
+  const vec2 off = hero->camera->unproject_position(world->ground(6.0f, -8.0f), vp);
+  input->dispatch(InputEvent::mouse_motion(off, off - on));
+  steps(7);
+  EXPECT_FALSE(hero->_hovering);
+  EXPECT_EQ(input->default_cursor(), CursorShape::Arrow);
+}
+
+TEST_F(PlayerTest, ClickOnTheShownTargetUsesItAtOnceAlsoSeated) {
+  auto npc = std::make_unique<NPC>();
+  npc->npc_id = "pedro";
+  npc->set_position(vec3(0.0f, 1.0f, -2.0f));
+  NPC* pedro = scene->add_child(std::move(npc));
+  auto* seat = scene->add<Node3D>("Seat");
+  seat->set_position(vec3(0.0f, 1.0f, 0.0f));
+  hero->sit_on(seat);
+  steps(10);
+  ASSERT_EQ(hero->interact_target.get(), pedro);
+  const vec2 at = hero->camera->unproject_position(pedro->global_position() + vec3(0, 0.9f, 0), hero->viewport_size());
+  hero->_click_at(at, false);
+  EXPECT_EQ(requests, std::vector<std::string>{"d_pedro"});
+  EXPECT_FALSE(hero->has_move_target);
+  // Seated, a click on the ground starts no walk.
+  finish_dialogue();
+  steps(20);
+  hero->_click_at(hero->camera->unproject_position(world->ground(5, -9), hero->viewport_size()), false);
+  EXPECT_FALSE(hero->has_move_target);
+}
+
+TEST_F(PlayerTest, ToggleRunKeyFlipsTheSetting) {
+  std::vector<std::string> notices;
+  game->notify.connect([&](std::string text, std::string) { notices.push_back(text); });
+  input->dispatch(InputEvent::key(SDL_SCANCODE_R, true));
+  EXPECT_TRUE(game->always_run);
+  input->dispatch(InputEvent::key(SDL_SCANCODE_R, false));
+  input->dispatch(InputEvent::key(SDL_SCANCODE_R, true));
+  EXPECT_FALSE(game->always_run);
+  EXPECT_EQ(notices.size(), 2u);
+  // The jump key arms the buffer.
+  input->dispatch(InputEvent::key(SDL_SCANCODE_SPACE, true));
+  steps(2);
+  EXPECT_GT(hero->velocity.y, 3.0f);
+}
