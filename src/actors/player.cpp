@@ -100,8 +100,7 @@ void Player::ready() {
   spring->mask = 1;
   spring->margin = 0.3f;
   spring->spring_length = zoom;
-  arm_length_ = zoom;
-  camera = spring->add<Camera3D>("Camera");
+  camera = spring->add<PlayerCamera>("Camera");
   camera->fov = 62.0f;
   camera->near = 0.1f;
   camera->far = 900.0f;
@@ -320,10 +319,11 @@ void Player::animate(double dt, float hs) {
 void Player::camera_update(double dt) {
   const vec3 want = global_position() + vec3(0.0f, 1.55f, 0.0f);
   place_pivot(lerp(pivot_pos_, want, frac(12.0 * dt)));
-  arm_length_ = lerp(arm_length_, zoom, frac(6.0 * dt));
   if (!spring || !camera) return;
-  spring->spring_length = arm_length_;
+  // The arm's own length is the state, so that a length set from outside eases back to the zoom.
+  spring->spring_length = lerp(spring->spring_length, zoom, frac(6.0 * dt));
   spring->update();
+  if (camera->h_offset != 0.0f) camera->set_position(camera->position() + vec3(camera->h_offset, 0.0f, 0.0f));
   if (World* w = world.get()) {
     const vec3 c = camera->global_position();
     const float floor = std::max(w->get_height(c.x, c.z), 0.0f) + 0.4f;

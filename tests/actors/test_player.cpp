@@ -633,3 +633,21 @@ TEST_F(PlayerTest, ToggleRunKeyFlipsTheSetting) {
   steps(2);
   EXPECT_GT(hero->velocity.y, 3.0f);
 }
+
+TEST_F(PlayerTest, ArmLengthEasesToTheZoomAndTheShakeOffsetShiftsTheCamera) {
+  seconds(2.0);
+  EXPECT_NEAR(hero->spring->spring_length, hero->zoom, 1e-3f);
+  hero->spring->spring_length = 2.0f;  // as the automation runs set it
+  steps(1);
+  EXPECT_LT(hero->spring->spring_length, 3.0f);
+  seconds(2.0);
+  EXPECT_NEAR(hero->spring->spring_length, hero->zoom, 1e-3f);
+  const vec3 still = hero->camera->global_position();
+  hero->camera->h_offset = 0.5f;
+  steps(1);
+  const vec3 right = hero->camera->global_transform().basis[0];
+  EXPECT_NEAR(glm::dot(hero->camera->global_position() - still, right), 0.5f, 0.02f);
+  hero->camera->h_offset = 0.0f;
+  steps(1);
+  EXPECT_LT(glm::length(hero->camera->global_position() - still), 0.02f);
+}
