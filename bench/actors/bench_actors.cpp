@@ -20,6 +20,7 @@
 #include "engine/core/scene_tree.h"
 #include "engine/input/input.h"
 #include "game/game.h"
+#include "phases/galileia/galileia_world.h"
 #include "world/world.h"
 
 namespace lum {
@@ -39,7 +40,7 @@ struct BusyScene {
     game = Game::install(tree, {}, Game::Config{std::filesystem::temp_directory_path() / "lum_bench_actors", {}});
     game->playing = true;
     Node3D* scene = static_cast<Node3D*>(tree.set_scene(std::make_unique<Node3D>("Main")));
-    world = scene->add<World>();
+    world = scene->add<GalileiaWorld>();
     bool done = false;
     auto gen = [](World* w, bool* flag) -> Task<void> {
       co_await w->generate({});

@@ -65,12 +65,12 @@ void Animal::walk_path(const std::vector<vec3>& points, float speed, std::functi
 void Animal::ready() {
   rng_.seed(random_seed());
   if (bird) {
-    body_ = add<MeshInstance3D>("Body", NoeProps::bird_body(bird_colour_));
+    body_ = add<MeshInstance3D>("Body", AnimalMeshes::bird_body(bird_colour_));
     body_->set_scale(1.3f);
-    wing_l_ = body_->add<MeshInstance3D>("L", NoeProps::bird_wing(-1.0f, bird_colour_));
-    wing_r_ = body_->add<MeshInstance3D>("R", NoeProps::bird_wing(1.0f, bird_colour_));
+    wing_l_ = body_->add<MeshInstance3D>("L", AnimalMeshes::bird_wing(-1.0f, bird_colour_));
+    wing_r_ = body_->add<MeshInstance3D>("R", AnimalMeshes::bird_wing(1.0f, bird_colour_));
   } else {
-    body_ = add<MeshInstance3D>("Body", NoeProps::animal(species, female));
+    body_ = add<MeshInstance3D>("Body", AnimalMeshes::animal(species, female));
   }
   wait_ = float(rng_.randf_range(0.0, 4.0));
   // Each animal's own nodding phase, so that a herd does not graze in step.

@@ -11,7 +11,7 @@
 #include "engine/render/light.h"
 #include "engine/render/visual.h"
 #include "game/game.h"
-#include "world/eden_props.h"
+#include "phases/eden/eden_props.h"
 
 namespace lum {
 

@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "phases/galileia/galileia_world.h"
 #include "actors/actors_fixture.h"
 #include "actors/character_model.h"
 #include "actors/npc.h"
@@ -95,7 +96,7 @@ TEST_F(GalileeActors, WalkJumpClickAndTheLakeShore) {
   EXPECT_TRUE(draw());
 
   // 20 m on held keys, toward the lake.
-  hero->yaw = yaw_to(vec3(World::LAKE_CENTER.x, 0.0f, World::LAKE_CENTER.y));
+  hero->yaw = yaw_to(vec3(GalileiaWorld::LAKE_CENTER.x, 0.0f, GalileiaWorld::LAKE_CENTER.y));
   input->action_press("move_forward");
   int n = 0;
   while (hdist(hero->global_position(), start) < 20.0f && n < 60 * 8) {
@@ -134,9 +135,9 @@ TEST_F(GalileeActors, WalkJumpClickAndTheLakeShore) {
   // Toward the lake's middle from its western shore: the hero halts where the water deepens.
   const World& w = *view->world;
   vec3 shore(0.0f);
-  for (float x = World::LAKE_CENTER.x; x > -200.0f; x -= 0.5f)
-    if (w.get_height(x, World::LAKE_CENTER.y) > 0.5f) {
-      shore = w.ground(x - 12.0f, World::LAKE_CENTER.y);
+  for (float x = GalileiaWorld::LAKE_CENTER.x; x > -200.0f; x -= 0.5f)
+    if (w.get_height(x, GalileiaWorld::LAKE_CENTER.y) > 0.5f) {
+      shore = w.ground(x - 12.0f, GalileiaWorld::LAKE_CENTER.y);
       break;
     }
   hero->teleport(shore + vec3(0, 0.1f, 0), -float(PI) / 2.0f);  // looking along +x

@@ -57,7 +57,7 @@ TEST_F(AnimalTest, MakeNamesAndMeshes) {
   EXPECT_EQ(a->name(), "Animal_camelo_m");
   EXPECT_EQ(Animal::make("boi", true, world)->name(), "Animal_boi_f");
   ASSERT_NE(a->body(), nullptr);
-  EXPECT_EQ(a->body()->mesh, NoeProps::animal("camelo", false));
+  EXPECT_EQ(a->body()->mesh, AnimalMeshes::animal("camelo", false));
   auto bird = Animal::make_bird(Color(1, 1, 1, 1), "Pomba");
   EXPECT_EQ(bird->name(), "Pomba");
   EXPECT_TRUE(bird->bird);

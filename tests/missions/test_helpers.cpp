@@ -19,7 +19,7 @@
 #include "engine/render/particles.h"
 #include "engine/render/visual.h"
 #include "missions/mission_fixture.h"
-#include "world/eden_props.h"
+#include "phases/eden/eden_props.h"
 
 using namespace lum;
 using namespace lum_test;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "phases/galileia/galileia_world.h"
 #include "actors/animal.h"
 #include "actors/character_model.h"
 #include "actors/npc.h"
@@ -94,7 +95,7 @@ int main(int argc, char** argv) {
   s.game->player = s.hero;
   Player& hero = *s.hero;
   const vec3 spawn = spawn_point(*v.world) + vec3(0.0f, 0.1f, 0.0f);
-  const vec3 lake(World::LAKE_CENTER.x, 0.0f, World::LAKE_CENTER.y);
+  const vec3 lake(GalileiaWorld::LAKE_CENTER.x, 0.0f, GalileiaWorld::LAKE_CENTER.y);
   hero.teleport(spawn);
   hero.teleport(spawn, s.yaw_to(lake));
   s.steps(30);
