@@ -1,6 +1,7 @@
 #include "engine/anim/gltf_scene.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
