@@ -1,6 +1,7 @@
 #include "engine/anim/gltf_scene.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -206,16 +207,53 @@ constexpr int MAX_NODE_DEPTH = 512;
 // No file that a model names (nor the model itself) is read when it is larger than this.
 constexpr std::size_t MAX_FILE_BYTES = std::size_t{256} << 20;
 
+// Deeper JSON is refused before it is parsed: the parser and the copy of its values recurse.
+constexpr int MAX_JSON_DEPTH = 256;
+
+// Whether the JSON text nests arrays and objects no deeper than MAX_JSON_DEPTH.
+bool json_depth_ok(const unsigned char* p, std::size_t n) {
+  int depth = 0;
+  bool in_string = false;
+  for (std::size_t i = 0; i < n; ++i) {
+    const unsigned char c = p[i];
+    if (in_string) {
+      if (c == '\\') ++i;
+      else if (c == '"') in_string = false;
+    } else if (c == '"') {
+      in_string = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > MAX_JSON_DEPTH) return false;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return true;
+}
+
+// The JSON of a model file: the whole text of a .gltf, the first chunk of a .glb.
+bool model_json_depth_ok(const std::string& bytes) {
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  if (bytes.size() >= 20 && bytes.compare(0, 4, "glTF") == 0) {
+    std::uint32_t len = 0;
+    std::memcpy(&len, p + 12, 4);
+    return json_depth_ok(p + 20, std::min<std::size_t>(len, bytes.size() - 20));
+  }
+  return json_depth_ok(p, bytes.size());
+}
+
 // What the loader may read: the model file and regular files inside the model's own folder.
 struct Confinement {
   std::filesystem::path folder;  // canonical
+  std::filesystem::path model;   // canonical
 
   bool allows(const std::string& path) const {
     std::error_code ec;
     const auto p = std::filesystem::weakly_canonical(path, ec);
     if (ec) return false;
+    if (!std::filesystem::is_regular_file(p, ec)) return false;
+    if (p == model) return true;
     const auto rel = p.lexically_relative(folder);
-    return !rel.empty() && *rel.begin() != ".." && std::filesystem::is_regular_file(p, ec);
+    return !rel.empty() && *rel.begin() != "..";
   }
 };
 
@@ -234,6 +272,12 @@ bool confined_read(std::vector<unsigned char>* out, std::string* err, const std:
   std::optional<std::string> bytes = read_file(path, MAX_FILE_BYTES);
   if (!bytes) {
     if (err) *err += "cannot read " + path;
+    return false;
+  }
+  std::error_code ec;
+  if (std::filesystem::weakly_canonical(path, ec) == static_cast<const Confinement*>(user)->model &&
+      !model_json_depth_ok(*bytes)) {
+    if (err) *err += "its JSON nests deeper than " + std::to_string(MAX_JSON_DEPTH) + " levels";
     return false;
   }
   out->assign(bytes->begin(), bytes->end());
@@ -310,7 +354,9 @@ bool read_model(const std::string& path, tinygltf::Model& m, Problems& problems)
   std::string err, warn;
   const std::filesystem::path fp(path);
   std::error_code ec;
-  Confinement box{std::filesystem::weakly_canonical(std::filesystem::absolute(fp, ec).parent_path(), ec)};
+  Confinement box;
+  box.folder = std::filesystem::weakly_canonical(std::filesystem::absolute(fp, ec).parent_path(), ec);
+  box.model = std::filesystem::weakly_canonical(fp, ec);
   loader.SetFsCallbacks({&confined_exists, &no_expansion, &confined_read, &no_write, &box});
   loader.SetImageLoader(&load_image_unless_in_view, nullptr);
   const bool ok = fp.extension() == ".glb" ? loader.LoadBinaryFromFile(&m, &err, &warn, path)

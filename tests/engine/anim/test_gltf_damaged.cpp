@@ -250,6 +250,25 @@ TEST(GltfDamaged, ACycleOfNodesIsRefused) {
   EXPECT_FALSE(load_quietly(m.write(scratch("cycle"))));
 }
 
+// Nesting deep enough to overflow the stack in the JSON parser.
+TEST(GltfDamaged, DeeplyNestedJsonIsRefused) {
+  const fs::path dir = scratch("nested");
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const int d = 200000;
+  const std::string text =
+      R"({"asset":{"version":"2.0"},"extras":)" + std::string(d, '[') + std::string(d, ']') + "}";
+  std::ofstream(dir / "nested.gltf") << text;
+  EXPECT_FALSE(load_quietly(dir / "nested.gltf"));
+  // The same JSON as the first chunk of a binary file.
+  auto u32 = [](std::uint32_t v) { return std::string(reinterpret_cast<const char*>(&v), 4); };
+  const std::string chunk = text + std::string((4 - text.size() % 4) % 4, ' ');
+  std::ofstream(dir / "nested.glb", std::ios::binary)
+      << "glTF" << u32(2) << u32(std::uint32_t(20 + chunk.size())) << u32(std::uint32_t(chunk.size())) << "JSON"
+      << chunk;
+  EXPECT_FALSE(load_quietly(dir / "nested.glb"));
+}
+
 TEST(GltfDamaged, AMissingFileIsRefusedWithOneLine) {
   EXPECT_FALSE(load_quietly(scratch("none") / "nothing_here.gltf"));
 }
