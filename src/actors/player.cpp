@@ -1,0 +1,707 @@
+#include "actors/player.h"
+
+#include <cmath>
+
+#include "actors/character_model.h"
+#include "actors/interactable.h"
+#include "actors/npc.h"
+#include "engine/physics/physics_world.h"
+#include "engine/render/camera.h"
+#include "engine/render/light.h"
+#include "engine/render/material.h"
+#include "engine/render/primitives.h"
+#include "engine/render/visual.h"
+#include "game/game.h"
+#include "world/sky_system.h"
+#include "world/world.h"
+
+namespace lum {
+
+namespace {
+
+const std::string A_IDLE = "Idle";
+const std::string A_WALK = "Walking_A";
+const std::string A_RUN = "Running_A";
+const std::string A_JUMP_START = "Jump_Start";
+const std::string A_JUMP_IDLE = "Jump_Idle";
+const std::string A_JUMP_LAND = "Jump_Land";
+const std::string A_PRAY = "Sit_Floor_Idle";
+const char* const WATER_FLAG = "andar_sobre_aguas";
+
+vec3 flat(const vec3& v) { return {v.x, 0.0f, v.z}; }
+float hlen(const vec3& v) { return std::sqrt(v.x * v.x + v.z * v.z); }
+float frac(double k) { return std::clamp(float(k), 0.0f, 1.0f); }
+
+bool starts_with(const std::string& s, const char* p) { return s.rfind(p, 0) == 0; }
+
+// One-shot gestures that standing still must not cut.
+bool is_gesture(const std::string& a) {
+  return starts_with(a, "Interact") || a == "Cheer" || a == "PickUp" || a == "Spellcast_Long" || a == "Use_Item";
+}
+
+const std::shared_ptr<Mesh>& marker_mesh() {
+  static std::shared_ptr<Mesh> m = [] {
+    auto mesh = make_torus_mesh(0.32f, 0.46f, 24, 8);
+    auto mat = std::make_shared<Material>();
+    mat->unshaded = true;
+    mat->blend = BlendMode::Alpha;
+    mat->albedo = Color(1.0f, 0.85f, 0.45f, 0.85f);
+    mat->depth_write = false;
+    for (auto& s : mesh->surfaces) s.material = mat;
+    return mesh;
+  }();
+  return m;
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------ spring arm
+
+void SpringArm3D::update() {
+  hit_length_ = spring_length;
+  if (PhysicsWorld* w = PhysicsWorld::of(this)) {
+    const vec3 from = global_position();
+    const vec3 to = to_global(vec3(0.0f, 0.0f, spring_length));
+    const CollisionObject3D* ex = exclude.get();
+    std::optional<PhysicsHit> hit =
+        ex ? w->sphere_sweep(from, to, probe_radius, mask, {ex}) : w->sphere_sweep(from, to, probe_radius, mask);
+    if (hit) hit_length_ = std::max(0.0f, hit->distance - margin);
+  }
+  for (const auto& c : children())
+    if (auto* n = dynamic_cast<Node3D*>(c.get())) n->set_position(vec3(0.0f, 0.0f, hit_length_));
+}
+
+// ------------------------------------------------------------------ player
+
+Player::Player(std::string name) : CharacterBody3D(std::move(name)) {
+  set_capsule(0.35f, 1.75f, vec3(0.0f, 0.875f, 0.0f));
+  set_collision_layer(2);
+  set_collision_mask(1 | 4);
+  floor_snap_length = 0.6f;
+  floor_max_angle = deg_to_rad(50.0f);
+  add_to_group("player");
+}
+
+Player::~Player() = default;
+
+void Player::ready() {
+  set_character(Characters::jesus(), "Jesus");
+
+  aura = add<OmniLight3D>("Aura");
+  aura->set_position(vec3(0.0f, 1.6f, 0.0f));
+  aura->color = Color(1.0f, 0.93f, 0.8f, 1.0f);
+  aura->range = 5.5f;
+  aura->energy = 0.0f;
+
+  pivot = add<Node3D>("CameraPivot");
+  spring = pivot->add<SpringArm3D>("SpringArm");
+  spring->exclude = this;
+  spring->mask = 1;
+  spring->margin = 0.3f;
+  spring->spring_length = zoom;
+  arm_length_ = zoom;
+  camera = spring->add<Camera3D>("Camera");
+  camera->fov = 62.0f;
+  camera->near = 0.1f;
+  camera->far = 900.0f;
+  camera->make_current();
+
+  marker = add<MeshInstance3D>("MoveMarker", marker_mesh());
+  marker->cast_shadows = false;
+  marker->set_scale(vec3(1.0f, 0.25f, 1.0f));
+  marker->hide();
+
+  safe_point_ = global_position();
+  place_pivot(global_position() + vec3(0.0f, 1.55f, 0.0f));
+  camera_update(0.0);
+
+  if (Input* in = Input::current()) {
+    input_ = in;
+    consumer_ = in->add_consumer(INPUT_ORDER, [this](const InputEvent& ev) { return handle_input(ev); }, this);
+  }
+}
+
+void Player::exit_tree() {
+  if (Input* in = input_.get(); in && consumer_) in->remove_consumer(consumer_);
+  consumer_ = 0;
+  CharacterBody3D::exit_tree();
+}
+
+vec2 Player::viewport_size() const {
+  if (Input* in = input_.get()) return in->window_size();
+  if (Input* in = Input::current()) return in->window_size();
+  return vec2(1280.0f, 720.0f);
+}
+
+float Player::terrain_at(const vec3& p) const {
+  World* w = world.get();
+  return w ? w->get_height(p.x, p.z) : 1.0f;
+}
+
+bool Player::walks_on_water() const {
+  Game* g = Game::get();
+  return g && g->has_flag(WATER_FLAG);
+}
+
+bool Player::interaction_locked() const {
+  Game* g = Game::get();
+  if (!g) return cinematic;
+  return !g->playing || g->in_dialogue || g->menu_open || g->placing || cinematic;
+}
+
+bool Player::controls_locked() const {
+  Game* g = Game::get();
+  const bool game_lock = g ? (!g->playing || g->in_dialogue || g->menu_open) : false;
+  return game_lock || cinematic || seated_;
+}
+
+void Player::queue_jump() { jump_timer_ = JUMP_BUFFER; }
+
+bool Player::is_running() const {
+  if (has_move_target && move_run) return true;
+  Game* g = Game::get();
+  const bool always = g && g->always_run;
+  Input* in = input_.get();
+  const bool sprint = in && in->actions().is_pressed("sprint");
+  return always != sprint;
+}
+
+void Player::_cancel_move() {
+  has_move_target = false;
+  move_target_node.reset();
+  move_run = false;
+  stuck_timer_ = 0.0f;
+  if (marker) marker->hide();
+}
+
+void Player::_set_hover(bool on) {
+  if (on == _hovering) return;
+  _hovering = on;
+  if (Input* in = input_.get()) in->set_default_cursor(on ? CursorShape::PointingHand : CursorShape::Arrow);
+}
+
+void Player::place_pivot(const vec3& p) {
+  pivot_pos_ = p;
+  if (pivot) pivot->set_global_transform(Transform3D(basis_from_euler(vec3(pitch, yaw, 0.0f)), pivot_pos_));
+}
+
+// ------------------------------------------------------------------ the fixed step
+
+void Player::physics_process(double dt) {
+  Game* g = Game::get();
+  Input* in = input_.get();
+  const ActionMap* am = in ? &in->actions() : nullptr;
+
+  // 1. Gamepad look.
+  if (am && !(g && g->menu_open)) {
+    const vec2 look = am->vector("cam_left", "cam_right", "cam_up", "cam_down");
+    yaw -= look.x * float(dt) * 2.4f;
+    pitch = std::clamp(pitch - look.y * float(dt) * 1.8f, PITCH_MIN, PITCH_MAX);
+  }
+  // 2. Clicks and the marker.
+  click_update(dt);
+  // 3. Seated: the seat carries the hero.
+  if (seated_) {
+    seat_step(dt);
+    return;
+  }
+  // 4. Move input.
+  const bool locked = controls_locked();
+  vec2 mv(0.0f);
+  if (!locked && am) mv = am->vector("move_left", "move_right", "move_forward", "move_back");
+  // 5. Prayer.
+  const bool wish = !locked && am && am->is_pressed("pray") && is_on_floor();
+  prayer_step(dt, wish);
+  if (praying) mv = vec2(0.0f);
+  // 6. Any own movement, prayer or lock ends a click-to-move walk.
+  if (glm::length(mv) > 0.1f || praying || locked) _cancel_move();
+  // 7. Direction.
+  vec3 dir = rot_y(yaw) * vec3(mv.x, 0.0f, mv.y);
+  if (float l = glm::length(dir); l > 1.0f) dir /= l;
+  if (has_move_target) dir = steer(dt);
+  // 8. Speed, slowed in shallow water.
+  const bool water_free = walks_on_water();
+  float speed = is_running() ? RUN : WALK;
+  if (!water_free && terrain_at(global_position()) < -0.25f) speed *= 0.6f;
+  // 9. Horizontal velocity approaches the wanted one.
+  vec3 hv = flat(velocity);
+  hv += (dir * speed - hv) * frac(ACCEL * dt);
+  // 10. Halt at the brink of deep water.
+  if (World* w = world.get(); w && !water_free) {
+    const float l = hlen(hv);
+    if (l > 0.05f) {
+      const vec3 ahead = global_position() + hv * float(dt) * 4.0f + hv / l * 0.4f;
+      if (w->get_height(ahead.x, ahead.z) < World::DEEP_WATER) hv = vec3(0.0f);
+    }
+  }
+  velocity.x = hv.x;
+  velocity.z = hv.z;
+  // 11. Jumping with a buffer and coyote time.
+  jump_timer_ = std::max(0.0f, jump_timer_ - float(dt));
+  if (is_on_floor()) {
+    coyote_ = COYOTE_TIME;
+  } else {
+    coyote_ = std::max(0.0f, coyote_ - float(dt));
+    velocity.y -= GRAVITY * float(dt);
+  }
+  if (jump_timer_ > 0.0f && coyote_ > 0.0f && !locked && !praying) {
+    velocity.y = JUMP;
+    jump_timer_ = 0.0f;
+    coyote_ = 0.0f;
+    if (model) model->play(A_JUMP_START, 0.08f);
+    anim_lock_ = 0.22f;
+  }
+  // 12.
+  move_and_slide(dt);
+  // 13. Water recovery, the last safe point and the fall rule.
+  if (World* w = world.get()) {
+    const vec3 p = global_position();
+    if (!water_free) {
+      const float h = w->get_height(p.x, p.z);
+      if (h < World::DEEP_WATER - 0.2f) teleport(safe_point_);
+      else if (is_on_floor() && h > -0.5f) safe_point_ = p;
+    }
+    if (global_position().y < -20.0f) teleport(w->ground(safe_point_.x, safe_point_.z) + vec3(0.0f, 1.0f, 0.0f));
+  }
+  // 14. Facing.
+  if (model && glm::length(dir) > 0.05f) model->face(dir, float(dt), 12.0f);
+  // 15.
+  animate(dt, hlen(velocity));
+  // 16, 17. The scan and, unless praying, the interact key.
+  scan_timer_ -= float(dt);
+  if (scan_timer_ <= 0.0f) {
+    scan_timer_ = SCAN_INTERVAL;
+    _scan_interactables();
+  }
+  if (!praying && !interaction_locked() && am && am->is_just_pressed_physics("interact") && interact_target)
+    interact_now();
+  // 18.
+  camera_update(dt);
+}
+
+void Player::animate(double dt, float hs) {
+  if (!model) return;
+  const bool floor = is_on_floor();
+  if (floor) {
+    if (!was_on_floor_ && air_time_ > 0.35f && hs < 1.0f) {
+      model->play(A_JUMP_LAND, 0.08f);
+      anim_lock_ = 0.3f;
+    }
+    air_time_ = 0.0f;
+  } else {
+    air_time_ += float(dt);
+  }
+  anim_lock_ = std::max(0.0f, anim_lock_ - float(dt));
+  if (praying) {
+    model->play(A_PRAY, 0.4f);
+  } else if (anim_lock_ > 0.0f && (hs < 1.0f || !floor)) {
+    // a jump's start or landing plays on
+  } else if (!floor) {
+    if (air_time_ > 0.12f || velocity.y > 0.5f) model->play(A_JUMP_IDLE, 0.15f);
+  } else if (hs > 5.5f) {
+    model->play(A_RUN, 0.2f, hs / RUN * 1.1f);
+  } else if (hs > 0.4f) {
+    model->play(A_WALK, 0.2f, std::clamp(hs / WALK, 0.6f, 1.3f));
+  } else {
+    const std::string& now = model->anim ? model->anim->current_animation() : model->current;
+    if (!is_gesture(now)) model->play(A_IDLE, 0.25f);
+  }
+  was_on_floor_ = floor;
+}
+
+void Player::camera_update(double dt) {
+  const vec3 want = global_position() + vec3(0.0f, 1.55f, 0.0f);
+  place_pivot(lerp(pivot_pos_, want, frac(12.0 * dt)));
+  arm_length_ = lerp(arm_length_, zoom, frac(6.0 * dt));
+  if (!spring || !camera) return;
+  spring->spring_length = arm_length_;
+  spring->update();
+  if (World* w = world.get()) {
+    const vec3 c = camera->global_position();
+    const float floor = std::max(w->get_height(c.x, c.z), 0.0f) + 0.4f;
+    if (c.y < floor) camera->set_global_position(vec3(c.x, floor, c.z));
+  }
+}
+
+// ------------------------------------------------------------------ prayer
+
+void Player::prayer_step(double dt, bool wish) {
+  Game* g = Game::get();
+  SkySystem* s = sky.get();
+  if (wish != praying) {
+    praying = wish;
+    if (s) s->time_scale = praying ? 40.0 : 1.0;
+    if (model) model->set_glow(praying ? 0.35f : 0.0f);
+    if (praying) {
+      prayer_time_ = 0.0f;
+      prayer_emitted_ = false;
+      if (g) {
+        std::string text = hero_name == "Jesus" ? std::string("Jesus se retira para orar ao Pai. O tempo passa...")
+                                                 : hero_name + " se ajoelha e ora ao Criador. O tempo passa...";
+        g->notify.emit(text, "pray");
+      }
+    }
+  }
+  if (praying) {
+    prayer_time_ += float(dt);
+    // A small allowance: sixty steps of 1/60 s must make a second.
+    if (!prayer_emitted_ && prayer_time_ >= PRAYER_EVENT_TIME - 1e-4f) {
+      prayer_emitted_ = true;
+      if (g) g->emit_event("pray");
+    }
+  }
+  if (aura) {
+    const float target = praying ? 0.8f : (s && s->is_night() && night_aura ? 0.22f : 0.0f);
+    const float step = 1.5f * float(dt);
+    aura->energy += std::clamp(target - aura->energy, -step, step);
+  }
+}
+
+// ------------------------------------------------------------------ interaction
+
+void Player::_scan_interactables() {
+  Node3D* best = nullptr;
+  float best_score = INFINITY;
+  if (!interaction_locked() && tree()) {
+    const vec3 me = global_position();
+    const float m = model ? model->yaw() : 0.0f;
+    const vec3 f(std::sin(m), 0.0f, std::cos(m));
+    for (Node* n : tree()->nodes_in_group(InteractionTarget::GROUP)) {
+      if (!n || !n->is_inside_tree() || !n->is_visible()) continue;
+      auto* t = InteractionTarget::of(n);
+      auto* node = dynamic_cast<Node3D*>(n);
+      if (!t || !node) continue;
+      const vec3 p = node->global_position();
+      const vec3 off = flat(p - me);
+      const float d = glm::length(off);
+      if (!(d < t->interact_radius)) continue;
+      if (!(std::abs(p.y - me.y) < 4.0f)) continue;
+      if (!t->can_interact()) continue;
+      const vec3 u = d > 0.0f ? off / d : vec3(0.0f);
+      const float score = d - 0.8f * glm::dot(f, u);
+      if (score < best_score) {
+        best_score = score;
+        best = node;
+      }
+    }
+  }
+  Node3D* current = interact_target.get();
+  // A freed target counts as a change to none, announced once.
+  if (best != current || (!current && !interact_target.same(nullptr))) {
+    interact_target = best;
+    interact_target_changed.emit(best);
+  }
+}
+
+void Player::interact_with(InteractionTarget* t) {
+  Node3D* node = t->target_node();
+  if (!seated_ && model && node) {
+    const vec3 d = flat(node->global_position() - global_position());
+    if (glm::length(d) > 0.1f) model->set_yaw(std::atan2(d.x, d.z));
+  }
+  t->interact(this);
+}
+
+void Player::interact_now() {
+  if (interaction_locked()) return;
+  Node3D* node = interact_target.get();
+  InteractionTarget* t = node ? InteractionTarget::of(node) : nullptr;
+  if (t && t->can_interact()) interact_with(t);
+}
+
+// ------------------------------------------------------------------ click-to-move
+
+std::optional<Player::ClickHit> Player::click_ray(vec2 screen) const {
+  if (!camera) return std::nullopt;
+  PhysicsWorld* w = PhysicsWorld::of(this);
+  if (!w) return std::nullopt;
+  const vec2 vp = viewport_size();
+  const vec3 from = camera->project_ray_origin(screen, vp);
+  const vec3 dir = camera->project_ray_normal(screen, vp);
+  auto hit = w->ray_cast(from, from + dir * CLICK_RAY_LENGTH, 1 | 4, {this});
+  if (!hit) return std::nullopt;
+  return ClickHit{hit->point, hit->body};
+}
+
+InteractionTarget* Player::pick_at(const vec3& point, CollisionObject3D* body) const {
+  if (auto* npc = dynamic_cast<NPC*>(body); npc && npc->is_in_group(InteractionTarget::GROUP) && npc->can_interact())
+    return npc;
+  if (!tree()) return nullptr;
+  InteractionTarget* best = nullptr;
+  float best_d = 1.8f;
+  for (Node* n : tree()->nodes_in_group(InteractionTarget::GROUP)) {
+    if (!n || !n->is_inside_tree() || !n->is_visible()) continue;
+    auto* t = InteractionTarget::of(n);
+    auto* node = dynamic_cast<Node3D*>(n);
+    if (!t || !node) continue;
+    const vec3 p = node->global_position();
+    if (std::abs(p.y - point.y) > 3.0f) continue;
+    const float d = hlen(p - point);
+    if (!(d < best_d)) continue;
+    if (!t->can_interact()) continue;
+    best_d = d;
+    best = t;
+  }
+  return best;
+}
+
+void Player::_click_at(vec2 screen, bool run, bool hold) {
+  auto hit = click_ray(screen);
+  if (!hit) return;
+  InteractionTarget* picked = hold ? nullptr : pick_at(hit->point, hit->body);
+  Node3D* picked_node = picked ? picked->target_node() : nullptr;
+  if (picked_node && interact_target.get() == picked_node && !interaction_locked()) {
+    _cancel_move();
+    interact_with(picked);
+    return;
+  }
+  if (controls_locked() || praying) return;
+  if (picked_node) {
+    move_target_node = picked_node;
+    move_target = picked_node->global_position();
+  } else {
+    move_target_node.reset();
+    move_target = hit->point;
+  }
+  has_move_target = true;
+  if (!hold) move_run = run;
+  stuck_timer_ = 0.0f;
+  if (!marker) return;
+  if (picked_node) {
+    marker->hide();
+  } else {
+    marker_pos_ = hit->point + vec3(0.0f, 0.06f, 0.0f);
+    marker->show();
+    marker->set_global_transform(
+        Transform3D(rot_y(marker_turn_) * mat3(glm::scale(mat4(1.0f), marker->scale())), marker_pos_));
+  }
+}
+
+vec3 Player::steer(double dt) {
+  InteractionTarget* t = nullptr;
+  if (move_target_node.same(nullptr) == false) {
+    Node3D* node = move_target_node.get();
+    t = node ? InteractionTarget::of(node) : nullptr;
+    if (!t || !t->can_interact()) {
+      _cancel_move();
+      return vec3(0.0f);
+    }
+    move_target = node->global_position();
+  }
+  const vec3 off = flat(move_target - global_position());
+  const float d = glm::length(off);
+  const float arrival = t ? std::clamp(0.6f * t->interact_radius, 1.0f, 1.8f) : 0.35f;
+  if (d < arrival) {
+    arrive();
+    return vec3(0.0f);
+  }
+  if (hlen(velocity) < 0.6f) stuck_timer_ += float(dt);
+  else stuck_timer_ = std::max(0.0f, stuck_timer_ - float(dt));
+  if (stuck_timer_ > 0.8f) {
+    if (t && d < t->interact_radius) arrive();
+    else _cancel_move();
+    return vec3(0.0f);
+  }
+  const float k = t ? 1.0f : std::clamp(d / 1.2f, 0.35f, 1.0f);
+  return off / d * k;
+}
+
+void Player::arrive() {
+  Node3D* node = move_target_node.get();
+  _cancel_move();
+  InteractionTarget* t = node ? InteractionTarget::of(node) : nullptr;
+  if (t && t->can_interact() && !interaction_locked()) interact_with(t);
+}
+
+void Player::end_drag() {
+  dragging_ = false;
+  Game* g = Game::get();
+  Input* in = input_.get();
+  if (g && in && g->click_to_move && !g->menu_open) {
+    in->set_mouse_mode(MouseMode::Visible);
+    in->warp_mouse(drag_from_);
+  }
+}
+
+void Player::click_update(double dt) {
+  Game* g = Game::get();
+  Input* in = input_.get();
+  const bool ctm = g && g->click_to_move;
+  const bool menu = g && g->menu_open;
+  if (dragging_) {
+    const bool held = in && (in->is_mouse_button_pressed(MOUSE_RIGHT) || in->is_mouse_button_pressed(MOUSE_MIDDLE));
+    if (menu || !ctm || !held) end_drag();
+  }
+  if (!ctm || menu || !(g && g->playing)) {
+    pending_click_.reset();
+    left_held_ = false;
+    _set_hover(false);
+  } else {
+    if (pending_click_) {
+      const vec2 p = *pending_click_;
+      pending_click_.reset();
+      _click_at(p, pending_run_);
+    } else if (left_held_) {
+      if (!(in && in->is_mouse_button_pressed(MOUSE_LEFT))) {
+        left_held_ = false;
+      } else {
+        hold_timer_ += float(dt);
+        if (hold_timer_ > 0.3f) {
+          hold_timer_ = 0.2f;
+          _click_at(in->mouse_position(), move_run, true);
+        }
+      }
+    }
+    hover_timer_ -= float(dt);
+    if (hover_timer_ <= 0.0f) {
+      hover_timer_ = 0.1f;
+      bool on = false;
+      if (!dragging_ && !g->in_dialogue && in && in->mouse_mode() == MouseMode::Visible) {
+        if (auto hit = click_ray(in->mouse_position())) on = pick_at(hit->point, hit->body) != nullptr;
+      }
+      _set_hover(on);
+    }
+  }
+  if (marker && marker->is_visible()) {
+    clock_ms_ = tree() ? tree()->time() * 1000.0 : clock_ms_ + dt * 1000.0;
+    const float s = 1.0f + 0.12f * float(std::sin(0.008 * clock_ms_));
+    marker_turn_ += 1.5f * float(dt);
+    marker->set_global_transform(
+        Transform3D(rot_y(marker_turn_) * mat3(glm::scale(mat4(1.0f), vec3(s, 0.25f, s))), marker_pos_));
+  }
+}
+
+bool Player::handle_input(const InputEvent& ev) {
+  Game* g = Game::get();
+  Input* in = input_.get();
+  if (!g || !g->playing || g->menu_open) return false;
+  if (g->touch_mode && ev.emulated) return false;
+  const ActionMap* am = in ? &in->actions() : nullptr;
+  if (ev.type == InputType::MouseWheel) {
+    if (ev.wheel.y > 0.0f) zoom = std::clamp(zoom - 0.6f, ZOOM_MIN, ZOOM_MAX);
+    else if (ev.wheel.y < 0.0f) zoom = std::clamp(zoom + 0.6f, ZOOM_MIN, ZOOM_MAX);
+    return ev.wheel.y != 0.0f;
+  }
+  if (ev.type == InputType::MouseButton) {
+    if (g->click_to_move) {
+      if (ev.button == MOUSE_RIGHT || ev.button == MOUSE_MIDDLE) {
+        if (ev.pressed && !dragging_) {
+          dragging_ = true;
+          drag_from_ = ev.position;
+          if (in) in->set_mouse_mode(MouseMode::Captured);
+        } else if (!ev.pressed && dragging_) {
+          end_drag();
+        }
+        return true;
+      }
+      if (ev.button == MOUSE_LEFT) {
+        left_held_ = ev.pressed;
+        if (ev.pressed && !g->in_dialogue) {
+          pending_click_ = ev.position;
+          pending_run_ = ev.double_click;
+          hold_timer_ = 0.0f;
+        }
+        return true;
+      }
+      return false;
+    }
+    if (ev.pressed && !g->in_dialogue && in && in->mouse_mode() != MouseMode::Captured) {
+      in->set_mouse_mode(MouseMode::Captured);
+      g->mouse_captured = true;
+      return true;
+    }
+    return false;
+  }
+  if (ev.type == InputType::MouseMotion) {
+    if (in && in->mouse_mode() == MouseMode::Captured) {
+      yaw -= ev.relative.x * float(g->mouse_sens);
+      pitch = std::clamp(pitch - ev.relative.y * float(g->mouse_sens), PITCH_MIN, PITCH_MAX);
+      return true;
+    }
+    return false;
+  }
+  if (am && am->event_is_action_pressed(ev, "toggle_run")) {
+    g->set_always_run(!g->always_run);
+    return true;
+  }
+  if (am && am->event_is_action_pressed(ev, "jump")) {
+    queue_jump();
+    return true;
+  }
+  return false;
+}
+
+// ------------------------------------------------------------------ seats, teleport, looks
+
+void Player::sit_on(Node3D* seat, const std::string& anim) {
+  seated_on = seat;
+  seated_ = true;
+  seat_anim = anim;
+  set_all_shapes_disabled(true);
+}
+
+void Player::seat_step(double dt) {
+  _cancel_move();
+  if (Node3D* seat = seated_on.get()) set_global_transform(seat->global_transform());
+  velocity = vec3(0.0f);
+  if (model) model->play(seat_anim, 0.2f);
+  scan_and_key(dt);
+  camera_update(dt);
+}
+
+void Player::scan_and_key(double dt) {
+  scan_timer_ -= float(dt);
+  if (scan_timer_ <= 0.0f) {
+    scan_timer_ = SCAN_INTERVAL;
+    _scan_interactables();
+  }
+  Input* in = input_.get();
+  if (!interaction_locked() && in && in->actions().is_just_pressed_physics("interact") && interact_target)
+    interact_now();
+}
+
+void Player::stand_up(const vec3& pos) {
+  const mat3 b = global_transform().basis;
+  const float s = std::atan2(b[2].x, b[2].z);
+  seated_on.reset();
+  seated_ = false;
+  set_all_shapes_disabled(false);
+  set_rotation(vec3(0.0f));
+  set_scale(vec3(1.0f));
+  if (model) model->set_yaw(model->yaw() + s);
+  yaw += s;
+  teleport(pos);
+}
+
+void Player::teleport(const vec3& pos, std::optional<float> face_yaw) {
+  _cancel_move();
+  set_global_position(pos);
+  velocity = vec3(0.0f);
+  safe_point_ = pos;
+  if (face_yaw) {
+    yaw = *face_yaw;
+    if (model) model->set_yaw(*face_yaw + float(PI));
+  }
+  place_pivot(pos + vec3(0.0f, 1.5f, 0.0f));
+}
+
+void Player::focus_camera(const vec3& point) {
+  const vec3 d = point - global_position();
+  yaw = std::atan2(-d.x, -d.z);
+}
+
+void Player::set_character(const CharacterSpec& look, const std::string& name) {
+  float keep = 0.0f;
+  if (model) {
+    keep = model->yaw();
+    auto gone = remove_child(model);
+    model = nullptr;
+  }
+  model = add<CharacterModel>("Modelo");
+  move_child(model, 0);
+  model->setup(look);
+  model->set_yaw(keep);
+  hero_name = name;
+}
+
+}  // namespace lum

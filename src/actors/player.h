@@ -1,0 +1,189 @@
+#pragma once
+// The hero the user steers: a character body with a third-person camera on a spring arm,
+// walking, running and jumping by keys and stick, click-to-move with its ground marker and
+// hover cursor, the interaction scan and its locks, water, prayer, seats and teleporting.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "actors/character_spec.h"
+#include "engine/core/signal.h"
+#include "engine/input/input.h"
+#include "engine/physics/character_body.h"
+
+namespace lum {
+
+class Camera3D;
+class CharacterModel;
+class InteractionTarget;
+class MeshInstance3D;
+class OmniLight3D;
+class SkySystem;
+class World;
+
+// A camera arm: it reaches from its node backwards along +z, sweeps a sphere against the
+// mask (ignoring one body) and pulls its children in to the hit, `margin` short.
+class SpringArm3D : public Node3D {
+ public:
+  explicit SpringArm3D(std::string name = "SpringArm") : Node3D(std::move(name)) {}
+
+  float spring_length = 6.5f;
+  float margin = 0.3f;
+  float probe_radius = 0.25f;
+  std::uint32_t mask = 1;
+  Weak<CollisionObject3D> exclude;
+
+  // Sweeps now and places every Node3D child at the reach found.
+  void update();
+  float hit_length() const { return hit_length_; }
+
+ private:
+  float hit_length_ = 6.5f;
+};
+
+class Player : public CharacterBody3D {
+ public:
+  // --- movement (metres, seconds, metres per second)
+  static constexpr float WALK = 4.3f;
+  static constexpr float RUN = 7.8f;
+  static constexpr float JUMP = 7.0f;
+  static constexpr float GRAVITY = 22.0f;
+  static constexpr float ACCEL = 12.0f;
+  static constexpr float COYOTE_TIME = 0.12f;
+  static constexpr float JUMP_BUFFER = 0.15f;
+  static constexpr float CLICK_RAY_LENGTH = 260.0f;
+  static constexpr float PITCH_MIN = -1.25f;
+  static constexpr float PITCH_MAX = 0.45f;
+  static constexpr float ZOOM_MIN = 2.5f;
+  static constexpr float ZOOM_MAX = 12.0f;
+  static constexpr float SCAN_INTERVAL = 0.12f;
+  static constexpr float PRAYER_EVENT_TIME = 3.0f;
+  // After the widgets (20) and the interface's late pass in the input chain.
+  static constexpr int INPUT_ORDER = 40;
+
+  explicit Player(std::string name = "Player");
+  ~Player() override;
+
+  // --- rig and scene (set by the root scene before the body enters it)
+  CharacterModel* model = nullptr;
+  Node3D* pivot = nullptr;
+  SpringArm3D* spring = nullptr;
+  Camera3D* camera = nullptr;
+  Weak<World> world;
+  Weak<SkySystem> sky;
+
+  // --- camera (yaw 0 looks along -z)
+  float yaw = 0.0f;
+  float pitch = -0.32f;
+  float zoom = 6.5f;
+
+  // --- click-to-move
+  vec3 move_target{0.0f};
+  bool has_move_target = false;
+  Weak<Node3D> move_target_node;
+  bool move_run = false;
+  MeshInstance3D* marker = nullptr;
+  bool _hovering = false;
+
+  // --- hero state
+  std::string hero_name = "Jesus";
+  bool night_aura = true;
+  bool praying = false;
+  Weak<Node3D> seated_on;
+  std::string seat_anim = "Sit_Floor_Idle";
+  bool cinematic = false;
+  Weak<Node3D> interact_target;
+  OmniLight3D* aura = nullptr;
+
+  Signal<Node3D*> interact_target_changed;
+
+  // --- operations
+  void queue_jump();
+  bool is_running() const;
+  void _click_at(vec2 screen, bool run, bool hold = false);
+  void _cancel_move();
+  void _set_hover(bool on);
+
+  // Interaction is locked while play is not running, in dialogues, menus, building placement
+  // and cut-scenes.
+  bool interaction_locked() const;
+  // Moving, jumping and praying are locked like interaction, except that placement leaves
+  // them free (the hero walks to choose a building spot), and also while seated.
+  bool controls_locked() const;
+  void interact_now();
+  void _scan_interactables();
+  void teleport(const vec3& pos, std::optional<float> face_yaw = std::nullopt);
+  void focus_camera(const vec3& point);
+  void sit_on(Node3D* seat, const std::string& anim = "Sit_Floor_Idle");
+  void stand_up(const vec3& pos);
+  void set_character(const CharacterSpec& look, const std::string& name);
+  // Seated from sit_on until stand_up, also when the seat has gone meanwhile.
+  bool is_seated() const { return seated_; }
+
+  // Mouse, wheel and key events that the interface left (the input chain calls it); true when
+  // the event was used.
+  bool handle_input(const InputEvent& ev);
+
+  // The screen size the click ray works in (the input hub's, else 1280 x 720).
+  vec2 viewport_size() const;
+  // The interaction target under a ray hit, or none (the click's and the hover's picking).
+  InteractionTarget* pick_at(const vec3& point, CollisionObject3D* body) const;
+  float prayer_time() const { return prayer_time_; }
+  const vec3& last_safe_point() const { return safe_point_; }
+
+  void ready() override;
+  void exit_tree() override;
+  void physics_process(double dt) override;
+
+ private:
+  struct ClickHit {
+    vec3 point{0.0f};
+    CollisionObject3D* body = nullptr;
+  };
+  std::optional<ClickHit> click_ray(vec2 screen) const;
+  void click_update(double dt);
+  vec3 steer(double dt);
+  void arrive();
+  void interact_with(InteractionTarget* t);
+  void seat_step(double dt);
+  void prayer_step(double dt, bool wish);
+  void animate(double dt, float hs);
+  void camera_update(double dt);
+  void scan_and_key(double dt);
+  void place_pivot(const vec3& p);
+  float terrain_at(const vec3& p) const;
+  bool walks_on_water() const;
+  void end_drag();
+
+  float coyote_ = 0.0f;
+  float jump_timer_ = 0.0f;
+  float air_time_ = 0.0f;
+  float anim_lock_ = 0.0f;
+  bool was_on_floor_ = false;
+  bool seated_ = false;
+  float scan_timer_ = 0.0f;
+  float prayer_time_ = 0.0f;
+  bool prayer_emitted_ = false;
+  vec3 safe_point_{0.0f};
+  vec3 pivot_pos_{0.0f};
+  float arm_length_ = 6.5f;
+
+  // click-to-move
+  std::optional<vec2> pending_click_;
+  bool pending_run_ = false;
+  bool left_held_ = false;
+  float hold_timer_ = 0.0f;
+  float stuck_timer_ = 0.0f;
+  bool dragging_ = false;
+  vec2 drag_from_{0.0f};
+  float hover_timer_ = 0.0f;
+  vec3 marker_pos_{0.0f};
+  float marker_turn_ = 0.0f;
+  double clock_ms_ = 0.0;
+
+  ConsumerId consumer_ = 0;
+  Weak<Input> input_;
+};
+
+}  // namespace lum
