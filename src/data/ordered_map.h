@@ -25,6 +25,7 @@ class OrderedMap {
   }
 
   bool contains(std::string_view key) const { return index_.count(std::string(key)) != 0; }
+  std::size_t count(std::string_view key) const { return contains(key) ? 1 : 0; }
 
   // Pointers stay valid only until the next insertion or erase.
   V* find(std::string_view key) {

@@ -29,13 +29,14 @@
 #include "engine/core/options.h"
 #include "engine/core/random.h"
 #include "engine/core/signal.h"
-#include "engine/input/action_map.h"
-#include "engine/io/json.h"
+#include "engine/io/json_fwd.h"
 #include "game/services.h"
 
 namespace lum {
 
+class ActionMap;
 class SceneTree;
+struct InputActionDef;  // game/input_actions.h
 
 struct QuestState {
   int stage = 0;                      // current stage; the number of stages once done
@@ -60,13 +61,29 @@ struct ChecklistItem {
   int need = 1;
 };
 
+// One structure the player placed; its fields belong to the life layer. A plot's
+// fields are present on plots only. Members the game does not know come back from
+// a save as they were written.
+struct BuildRecord {
+  std::string type;
+  double x = 0.0;
+  double z = 0.0;
+  double rot = 0.0;
+  std::optional<std::string> state;
+  std::optional<double> growth;
+  std::optional<std::string> crop;
+  std::optional<bool> watered;
+  std::vector<std::pair<std::string, std::string>> extra;  // member name -> its JSON text
+  bool operator==(const BuildRecord&) const = default;
+};
+
 // The life layer's state in one phase.
 struct VidaState {
   // Purse and bag counts stay within what a JSON reader gives back exactly (2^53).
   static constexpr int64_t MAX_AMOUNT = int64_t{1} << 53;
   int64_t coins = VidaData::START_COINS;
-  std::map<std::string, int64_t> inv;  // item id -> count above 0
-  Json builds = Json::array();         // BuildRecord list, owned by the life layer
+  OrderedMap<int64_t> inv;  // item id -> count above 0, in the order first added
+  std::vector<BuildRecord> builds;
   double hours = 0.0;
   int64_t altar_day = -1;
   int64_t prayer = 0;
@@ -86,16 +103,6 @@ struct PendingRequest {
   std::string mode;
   std::string hero;
   bool empty() const { return mode.empty(); }
-};
-
-// One input action: keys by physical position, gamepad buttons and one optional
-// axis direction.
-struct InputActionDef {
-  std::string name;
-  std::vector<SDL_Scancode> keys;
-  std::vector<SDL_GameControllerButton> buttons;
-  SDL_GameControllerAxis axis = SDL_CONTROLLER_AXIS_INVALID;  // none
-  int axis_dir = 0;  // -1 or +1
 };
 
 class Game : public Node {
@@ -129,6 +136,7 @@ class Game : public Node {
   // QUALITY_ORDER with the QUALITY_NAMES labels.
   static const std::vector<std::pair<std::string, std::string>>& quality_names();
   static constexpr float DEAD_ZONE = 0.25f;
+  // The table's rows are defined in game/input_actions.h.
   static const std::vector<InputActionDef>& input_actions();
   // Keyboard phrase -> touch phrase, in replacement order.
   static const std::vector<std::pair<std::string, std::string>>& touch_phrases();
@@ -287,7 +295,7 @@ class Game : public Node {
   // ---------------------------------------------------------------- saves
   std::filesystem::path save_path(std::string_view id = {}) const;
   bool has_save(std::string_view id = {}) const;
-  // The PhaseSave record of the current state.
+  // The PhaseSave record of the current state (engine/io/json.h to use it).
   Json save_record() const;
   // Writes the phase save while playing; true only when the file was written.
   bool save_game();

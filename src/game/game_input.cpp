@@ -1,6 +1,8 @@
 // The game's input actions and their default bindings.
 
+#include "engine/input/action_map.h"
 #include "game/game.h"
+#include "game/input_actions.h"
 
 namespace lum {
 

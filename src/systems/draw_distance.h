@@ -10,12 +10,13 @@
 
 #include "engine/core/node.h"
 #include "engine/core/signal.h"
+#include "game/services.h"
 
 namespace lum {
 
 class VisualInstance3D;
 
-class DrawDistance : public Node {
+class DrawDistance : public Node, public QualityListener {
  public:
   struct Band {
     float limit;     // size in metres (box diagonal), inclusive
@@ -34,7 +35,7 @@ class DrawDistance : public Node {
   ~DrawDistance() override;
 
   // Unknown levels are ignored.
-  void apply_quality(const std::string& level);
+  void apply_quality(const std::string& level) override;
   const std::string& level() const { return level_; }
   // The measured size of an object, or a negative value while it is unmeasured.
   float measured_size(const Node* n) const;

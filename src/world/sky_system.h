@@ -12,6 +12,7 @@
 #include "engine/core/node3d.h"
 #include "engine/core/random.h"
 #include "engine/render/material.h"
+#include "game/services.h"
 
 namespace lum {
 
@@ -51,7 +52,7 @@ struct SkyQuality {
   int rain_particles = 2200;
 };
 
-class SkySystem : public Node3D {
+class SkySystem : public Node3D, public QualityListener, public SkyClockService {
  public:
   static constexpr double DAY_LENGTH = 1080.0;
   static inline const vec3 MOON_COLOR{0.62f, 0.72f, 1.0f};
@@ -64,6 +65,8 @@ class SkySystem : public Node3D {
   double time_scale = 1.0;
   bool paused = false;
   double get_time() const { return time_of_day; }
+  // The hour the phase save keeps.
+  double hour() const override { return time_of_day; }
   void set_time(double h);
   std::string time_text() const;
   std::string period_name() const;
@@ -94,7 +97,7 @@ class SkySystem : public Node3D {
   Weak<World> world;
   Weak<Vegetation> vegetation;
 
-  void apply_quality(const std::string& level);
+  void apply_quality(const std::string& level) override;
   const SkyQuality& quality() const { return quality_; }
   float fog_extra() const { return quality_.fog_extra; }
 

@@ -19,6 +19,7 @@
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/render/visual.h"
+#include "game/services.h"
 #include "world/world.h"
 
 namespace lum {
@@ -96,7 +97,7 @@ struct PlantCollider {
   int index = -1;       // its collider in "TreeTrunks"
 };
 
-class Vegetation : public Node3D {
+class Vegetation : public Node3D, public QualityListener {
  public:
   static constexpr int GRASS_CHUNK = 30;
   static constexpr int FLOWER_CHUNK = 60;
@@ -143,7 +144,7 @@ class Vegetation : public Node3D {
   // The direction toward the sun and whether it casts shadows now (the sky tells it every update),
   // so that plants outside the view whose shadows fall into it are still drawn.
   void set_sun(const vec3& toward_sun, bool casts, float shadow_distance = 1e9f);
-  void apply_quality(const std::string& level);
+  void apply_quality(const std::string& level) override;
 
   const Multipliers& multipliers() const { return mult_; }
   const std::vector<PlantCollider>& colliders() const { return colliders_; }

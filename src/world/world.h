@@ -20,6 +20,7 @@
 #include "engine/render/image.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
+#include "game/services.h"
 
 namespace lum {
 
@@ -83,7 +84,7 @@ class PlaceTable {
   std::vector<Entry> entries_;
 };
 
-class World : public Node3D {
+class World : public Node3D, public QualityListener {
  public:
   static constexpr int SIZE = 600;
   static constexpr int HALF = 300;
@@ -145,7 +146,7 @@ class World : public Node3D {
   void set_water_tint(const Color& c, float t);
   void set_flood_level(float y);
   void refresh_collision();
-  void apply_quality(const std::string& level);
+  void apply_quality(const std::string& level) override;
   // Below the top level, chunks farther than this from the camera draw a coarser copy of
   // themselves (0: always the full mesh).
   float terrain_lod_distance() const { return lod_distance_; }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
 #include <fstream>
 #include <limits>
 #include <sstream>
@@ -9,6 +10,7 @@
 
 #include "engine/core/node3d.h"
 #include "engine/io/files.h"
+#include "engine/io/json.h"
 #include "game/services.h"
 #include "game_fixture.h"
 
@@ -54,7 +56,12 @@ class SaveTest : public GameTest {
     game->add_coins(15);
     game->add_item("madeira", 3);
     game->add_item("pedra");
-    game->vida.builds = Json::array({Json{{"type", "canteiro"}, {"x", 1.5}, {"z", -2.0}, {"crop", "trigo"}}});
+    BuildRecord plot;
+    plot.type = "canteiro";
+    plot.x = 1.5;
+    plot.z = -2.0;
+    plot.crop = "trigo";
+    game->vida.builds = {plot};
     game->vida.hours = 30.25;
     game->vida.altar_day = 1;
     game->vida.prayer = 2;
@@ -157,34 +164,15 @@ TEST_F(SaveTest, ReadBackConversions) {
   EXPECT_EQ(game->saved_hero(), "eva");
 }
 
-// Damaged saves never crash and never half reset: the state stays as it was.
+// A file that is not a JSON object (or nests too deeply to read) is damaged: it never
+// crashes, never half resets, and counts as no save for every query.
 TEST_F(SaveTest, DamagedSaves) {
   std::vector<std::pair<std::string, std::string>> cases = {
       {"truncated", read_all(kHere / "saves" / "truncated.json")},
-      {"wrong types", read_all(kHere / "saves" / "wrong_types.json")},
       {"not json", read_all(kHere / "saves" / "not_json.bin")},
       {"empty", ""},
       {"array", "[1, 2, 3]"},
       {"string", "\"save\""},
-      {"quests not an object", R"({"quests": [1]})"},
-      {"stage missing", R"({"quests": {"a": {"state": "active"}}})"},
-      {"negative stage", R"({"quests": {"a": {"stage": -1, "state": "active"}}})"},
-      {"huge stage", R"({"quests": {"a": {"stage": 1e300, "state": "active"}}})"},
-      {"unknown state", R"({"quests": {"a": {"stage": 0, "state": "lost"}}})"},
-      {"count as text", R"({"quests": {"a": {"stage": 0, "counts": {"x": "3"}, "state": "active"}}})"},
-      {"flag not boolean", R"({"flags": {"a": 1}})"},
-      {"teaching not text", R"({"teachings": ["a", 2]})"},
-      {"virtue as text", R"({"virtues": {"fe": "9"}})"},
-      {"tracked as number", R"({"tracked": 3})"},
-      {"hero as object", R"({"hero": {}})"},
-      {"vida as list", R"({"vida": [1]})"},
-      {"coins as text", R"({"vida": {"coins": "10"}})"},
-      {"coins negative", R"({"vida": {"coins": -5}})"},
-      {"coins beyond reach", R"({"vida": {"coins": 1e30}})"},
-      {"bag count as text", R"({"vida": {"inv": {"madeira": "3"}}})"},
-      {"builds as object", R"({"vida": {"builds": {}}})"},
-      {"player short", R"({"player": [1, 2]})"},
-      {"time as text", R"({"time": "noon"})"},
       {"huge", "{\"flags\": {}, \"pad\": \"" + std::string(Game::MAX_SAVE_BYTES, 'x') + "\"}"},
       {"deep", std::string(200000, '[') + std::string(200000, ']')},
       {"deep builds", "{\"vida\": {\"builds\": " + std::string(300000, '[') + std::string(300000, ']') + "}}"},
@@ -192,15 +180,193 @@ TEST_F(SaveTest, DamagedSaves) {
   };
   build_state();
   const Json before = game->save_record();
+  game->last_phase = "eden";
   for (const auto& [name, text] : cases) {
     write_text(game->save_path(), text);
     log.take();
     EXPECT_TRUE(game->load_game().empty()) << name;
     EXPECT_TRUE(log.take().empty()) << name;
     EXPECT_EQ(game->save_record(), before) << name;
+    EXPECT_FALSE(game->has_save()) << name;
+    EXPECT_EQ(game->saved_hero(), "") << name;
+    EXPECT_EQ(game->continue_phase(), "") << name;
   }
-  write_text(game->save_path(), read_all(kHere / "saves" / "not_json.bin"));
-  EXPECT_EQ(game->saved_hero(), "");
+}
+
+// One ill-typed field costs that field only: it takes its default, the rest loads, and
+// the log names it. The save queries agree with the loader.
+TEST_F(SaveTest, IllTypedFieldsTakeTheirDefaults) {
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* logged;
+    std::function<void(Game&)> check;
+  };
+  const std::string keep = R"("flags": {"casa": true}, "hero": "eva")";
+  const std::vector<Case> cases = {
+      {"fixture", read_all(kHere / "saves" / "wrong_types.json"), "quests.abrigo.stage", [](Game& g) {
+         EXPECT_EQ(g.stage_of("abrigo"), 0);
+         EXPECT_EQ(g.quests.find("abrigo")->counts.at("coletar:madeira"), 4);
+         EXPECT_EQ(g.coins(), 10);
+         EXPECT_EQ(g.virtue("fe"), 1);
+         EXPECT_EQ(g.tracked, "abrigo");
+       }},
+      {"quests not an object", R"({"quests": [1], )" + keep + "}", "quests", [](Game& g) { EXPECT_TRUE(g.quests.empty()); }},
+      {"quest not an object", R"({"quests": {"a": 3, "b": {"stage": 1}}, )" + keep + "}", "quests.a",
+       [](Game& g) {
+         EXPECT_EQ(g.quests.keys(), (std::vector<std::string>{"b"}));
+         EXPECT_EQ(g.stage_of("b"), 1);
+         EXPECT_TRUE(g.is_active("b"));
+       }},
+      {"negative stage", R"({"quests": {"a": {"stage": -1, "state": "done"}}, )" + keep + "}", "quests.a.stage",
+       [](Game& g) {
+         EXPECT_EQ(g.stage_of("a"), 0);
+         EXPECT_TRUE(g.is_done("a"));
+       }},
+      {"huge stage", R"({"quests": {"a": {"stage": 1e300, "state": "active"}}, )" + keep + "}", "quests.a.stage",
+       [](Game& g) { EXPECT_EQ(g.stage_of("a"), 0); }},
+      {"unknown state", R"({"quests": {"a": {"stage": 2, "state": "lost"}}, )" + keep + "}", "quests.a.state",
+       [](Game& g) { EXPECT_TRUE(g.is_active("a")); }},
+      {"count as text", R"({"quests": {"a": {"stage": 0, "counts": {"x": "3", "y": 2}}}, )" + keep + "}",
+       "quests.a.counts.x", [](Game& g) {
+         EXPECT_FALSE(g.quests.find("a")->counts.count("x"));
+         EXPECT_EQ(g.quests.find("a")->counts.at("y"), 2);
+       }},
+      {"flag not boolean", R"({"flags": {"a": 1, "casa": true}, "hero": "eva"})", "flags.a",
+       [](Game& g) { EXPECT_FALSE(g.flags.contains("a")); }},
+      {"teaching not text", R"({"teachings": ["a", 2, "b"], )" + keep + "}", "teachings.1",
+       [](Game& g) { EXPECT_EQ(g.teachings, (std::vector<std::string>{"a", "b"})); }},
+      {"virtue as text", R"({"virtues": {"fe": "9", "sabedoria": 4}, )" + keep + "}", "virtues.fe", [](Game& g) {
+         EXPECT_EQ(g.virtue("fe"), 0);
+         EXPECT_EQ(g.virtue("sabedoria"), 4);
+       }},
+      {"tracked as number", R"({"tracked": 3, )" + keep + "}", "tracked", [](Game& g) { EXPECT_EQ(g.tracked, ""); }},
+      {"hero as object", R"({"hero": {}, "flags": {"casa": true}})", "hero", [](Game& g) { EXPECT_EQ(g.hero, "adao"); }},
+      {"vida as list", R"({"vida": [1], )" + keep + "}", "vida", [](Game& g) { EXPECT_EQ(g.vida, Game::vida_default()); }},
+      {"coins as text", R"({"vida": {"coins": "10", "prayer": 3}, )" + keep + "}", "vida.coins", [](Game& g) {
+         EXPECT_EQ(g.coins(), 10);
+         EXPECT_EQ(g.vida.prayer, 3);
+       }},
+      {"coins negative", R"({"vida": {"coins": -5}, )" + keep + "}", "vida.coins", [](Game& g) { EXPECT_EQ(g.coins(), 10); }},
+      {"coins beyond reach", R"({"vida": {"coins": 1e30}, )" + keep + "}", "vida.coins",
+       [](Game& g) { EXPECT_EQ(g.coins(), 10); }},
+      {"bag count as text", R"({"vida": {"inv": {"madeira": "3", "pedra": 2}}, )" + keep + "}", "vida.inv.madeira",
+       [](Game& g) {
+         EXPECT_EQ(g.item_count("madeira"), 0);
+         EXPECT_EQ(g.item_count("pedra"), 2);
+       }},
+      {"builds as object", R"({"vida": {"builds": {}}, )" + keep + "}", "vida.builds",
+       [](Game& g) { EXPECT_TRUE(g.vida.builds.empty()); }},
+      {"build field ill-typed", R"({"vida": {"builds": [7, {"type": "tenda", "x": "1", "z": 2.5}]}, )" + keep + "}",
+       "vida.builds.1.x", [](Game& g) {
+         ASSERT_EQ(g.vida.builds.size(), 1u);
+         EXPECT_EQ(g.vida.builds[0].type, "tenda");
+         EXPECT_EQ(g.vida.builds[0].x, 0.0);
+         EXPECT_EQ(g.vida.builds[0].z, 2.5);
+       }},
+      {"hours as text", R"({"vida": {"hours": "x"}, )" + keep + "}", "vida.hours", [](Game& g) { EXPECT_EQ(g.vida.hours, 0.0); }},
+  };
+  for (const Case& c : cases) {
+    write_text(game->save_path(), c.text);
+    EXPECT_TRUE(game->has_save()) << c.name;
+    EXPECT_EQ(game->continue_phase(), "eden") << c.name;
+    testing::internal::CaptureStderr();
+    const Json rec = game->load_game();
+    const std::string err = testing::internal::GetCapturedStderr();
+    ASSERT_FALSE(rec.empty()) << c.name;
+    EXPECT_NE(err.find(c.logged), std::string::npos) << c.name << ": " << err;
+    if (std::string(c.name) != "hero as object") {
+      EXPECT_EQ(game->hero, "eva") << c.name;
+      EXPECT_EQ(game->saved_hero(), "eva") << c.name;
+    }
+    if (std::string(c.name) != "flag not boolean") {
+      EXPECT_TRUE(game->has_flag("casa")) << c.name;
+    }
+    c.check(*game);
+  }
+  // The root scene can trust what it is handed: an unusable position or hour is left out.
+  write_text(game->save_path(), R"({"player": [1, 2], "time": "noon", "tracked": "x"})");
+  testing::internal::CaptureStderr();
+  const Json rec = game->load_game();
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_FALSE(rec.contains("player"));
+  EXPECT_FALSE(rec.contains("time"));
+  EXPECT_EQ(rec["tracked"], "x");
+  EXPECT_NE(err.find("player"), std::string::npos);
+  EXPECT_NE(err.find("time"), std::string::npos);
+}
+
+// Before a damaged save is replaced, it is kept beside it, and the player is told.
+TEST_F(SaveTest, DamagedSaveIsKeptAside) {
+  const std::string damaged = read_all(kHere / "saves" / "truncated.json");
+  write_text(game->save_path(), damaged);
+  EXPECT_EQ(game->continue_phase(), "");
+  game->new_game();
+  game->playing = true;
+  log.take();
+  testing::internal::CaptureStderr();
+  ASSERT_TRUE(game->save_game());
+  testing::internal::GetCapturedStderr();
+  const std::filesystem::path aside = dir / "fase1_eden.save.json.danificado";
+  EXPECT_EQ(read_all(aside), damaged);
+  EXPECT_EQ(log.take(), (Lines{"toast info O jogo salvo estava danificado. Uma cópia foi guardada como "
+                               "fase1_eden.save.json.danificado."}));
+  EXPECT_TRUE(game->has_save());
+  // A sound save is simply replaced.
+  ASSERT_TRUE(game->save_game());
+  EXPECT_TRUE(log.take().empty());
+  EXPECT_EQ(read_all(aside), damaged);
+  // Where the copy cannot be made, the damaged file is not replaced.
+  write_text(game->save_path(), damaged);
+  std::filesystem::remove(aside);
+  std::filesystem::create_directories(aside / "blocked");
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(game->save_game());
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(read_all(game->save_path()), damaged);
+}
+
+// The bag keeps the order in which its items first came, in memory and in the save,
+// and a save's own order is read back as written.
+TEST_F(SaveTest, BagKeepsItsOrder) {
+  using Keys = std::vector<std::string>;
+  game->add_item("pedra");
+  game->add_item("madeira", 2);
+  game->add_item("agua");
+  game->add_item("pedra");  // already there: keeps its place
+  game->take_item("madeira", 2);
+  game->add_item("madeira");  // came back: now last
+  EXPECT_EQ(game->vida.inv.keys(), (Keys{"pedra", "agua", "madeira"}));
+  game->playing = true;
+  ASSERT_TRUE(game->save_game());
+  const std::string text = read_all(game->save_path());
+  const auto at = [&](const char* item) { return text.find(std::string("\"") + item + "\": "); };
+  EXPECT_LT(at("pedra"), at("agua"));
+  EXPECT_LT(at("agua"), at("madeira"));
+  make_game();
+  ASSERT_FALSE(game->load_game().empty());
+  EXPECT_EQ(game->vida.inv.keys(), (Keys{"pedra", "agua", "madeira"}));
+  EXPECT_EQ(game->item_count("pedra"), 2);
+
+  write_text(game->save_path(), R"({"vida": {"inv": {"trigo": 1, "cevada": 0, "azeite": 3, "barro": 2}}})");
+  ASSERT_FALSE(game->load_game().empty());
+  EXPECT_EQ(game->vida.inv.keys(), (Keys{"trigo", "azeite", "barro"}));
+}
+
+// A save too large for the loader is refused, and the old file stays.
+TEST_F(SaveTest, NeverWritesWhatCannotBeReadBack) {
+  game->new_game();
+  game->playing = true;
+  ASSERT_TRUE(game->save_game());
+  const std::string before = read_all(game->save_path());
+  const std::string name(4096, 'n');
+  for (std::size_t i = 0; i * name.size() < Game::MAX_SAVE_BYTES; ++i) game->flags.set(name + std::to_string(i), true);
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(game->save_game());
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("too large"), std::string::npos) << err;
+  EXPECT_EQ(read_all(game->save_path()), before);
+  EXPECT_TRUE(game->has_save());
 }
 
 TEST_F(SaveTest, SavesOnlyWhilePlayingAndReportsFailure) {

@@ -2,12 +2,16 @@
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <cstdlib>
+#include <mutex>
+#include <set>
 #include <system_error>
 
 namespace lum {
@@ -43,6 +47,59 @@ bool write_all(int fd, std::string_view bytes) {
   return true;
 }
 
+// Temporaries this process is writing now; a sweep must not take them.
+std::mutex g_in_flight_mutex;
+std::set<std::string> g_in_flight;
+
+bool digits(std::string_view s, long long* value = nullptr) {
+  if (s.empty() || s.size() > 18) return false;
+  long long v = 0;
+  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (ec != std::errc() || end != s.data() + s.size()) return false;
+  if (value) *value = v;
+  return true;
+}
+
+// The writer's process id when `name` is one of our temporaries (".<file>.tmp.<pid>.<n>").
+std::optional<pid_t> temporary_owner(std::string_view name) {
+  if (name.size() < 2 || name[0] != '.') return std::nullopt;
+  const std::size_t last = name.rfind('.');
+  if (last == std::string_view::npos || last == 0 || !digits(name.substr(last + 1))) return std::nullopt;
+  const std::size_t mid = name.rfind('.', last - 1);
+  if (mid == std::string_view::npos || mid == 0) return std::nullopt;
+  long long pid = 0;
+  if (!digits(name.substr(mid + 1, last - mid - 1), &pid) || pid <= 0) return std::nullopt;
+  const std::string_view head = name.substr(0, mid);
+  constexpr std::string_view tag = ".tmp";
+  if (head.size() <= tag.size() + 1 || head.substr(head.size() - tag.size()) != tag) return std::nullopt;
+  return static_cast<pid_t>(pid);
+}
+
+// Removes temporaries left by writes that never finished: a writer killed halfway (by
+// the file-size limit, a crash, a power cut) cannot clean up after itself. Those of
+// a process that still runs, and our own writes in progress, are left alone.
+void sweep_stale_temporaries(const fs::path& dir) {
+  std::error_code ec;
+  fs::directory_iterator it(dir, ec), end;
+  if (ec) return;
+  const pid_t self = ::getpid();
+  for (; it != end; it.increment(ec)) {
+    if (ec) return;
+    const std::string name = it->path().filename().string();
+    const std::optional<pid_t> owner = temporary_owner(name);
+    if (!owner) continue;
+    std::error_code type_ec;
+    if (!it->is_regular_file(type_ec)) continue;
+    if (*owner == self) {
+      std::lock_guard<std::mutex> lock(g_in_flight_mutex);
+      if (g_in_flight.count(it->path().string())) continue;
+    } else if (::kill(*owner, 0) == 0 || errno != ESRCH) {
+      continue;
+    }
+    ::unlink(it->path().c_str());
+  }
+}
+
 }  // namespace
 
 fs::path user_data_dir() {
@@ -67,15 +124,26 @@ bool write_file_atomic(const fs::path& path, std::string_view bytes) {
   const fs::path tmp = dir / ("." + path.filename().string() + ".tmp." + std::to_string(::getpid()) + "." +
                               std::to_string(counter.fetch_add(1)));
 
+  sweep_stale_temporaries(dir);
+  {
+    std::lock_guard<std::mutex> lock(g_in_flight_mutex);
+    g_in_flight.insert(tmp.string());
+  }
+  auto done = [&tmp] {
+    std::lock_guard<std::mutex> lock(g_in_flight_mutex);
+    g_in_flight.erase(tmp.string());
+  };
   int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
+  if (fd < 0) {
+    done();
+    return false;
+  }
   bool ok = write_all(fd, bytes) && ::fsync(fd) == 0;
   ok = (::close(fd) == 0) && ok;
   if (ok) ok = ::rename(tmp.c_str(), path.c_str()) == 0;
-  if (!ok) {
-    ::unlink(tmp.c_str());
-    return false;
-  }
+  if (!ok) ::unlink(tmp.c_str());
+  done();
+  if (!ok) return false;
   // Make the rename itself durable. The new file is already in place, so a folder
   // that cannot be synced (some file systems refuse) does not undo the write.
   int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

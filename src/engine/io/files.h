@@ -19,6 +19,8 @@ std::filesystem::path user_data_dir();
 // which is flushed to disk and renamed over the target, so a crash or a full
 // disk leaves either the old file or the new one, never a mix. On any failure
 // the temporary file is removed, the old file stays as it was, and false is returned.
+// Temporaries that a killed writer left in the folder (".<name>.tmp.<pid>.<n>" of a
+// process that no longer runs) are removed first.
 bool write_file_atomic(const std::filesystem::path& path, std::string_view bytes);
 
 inline constexpr std::size_t kDefaultReadLimit = std::size_t{64} << 20;  // 64 MiB

@@ -9,10 +9,9 @@
 
 #include <nlohmann/json.hpp>
 
-namespace lum {
+#include "engine/io/json_fwd.h"
 
-using Json = nlohmann::json;                // saves: sorted keys
-using OrderedJson = nlohmann::ordered_json;  // content: keys in written order
+namespace lum {
 
 // nullopt when the text is not valid JSON.
 std::optional<Json> parse_json(std::string_view text);

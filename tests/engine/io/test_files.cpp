@@ -4,7 +4,13 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <set>
 #include <string>
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "engine/io/files.h"
 #include "scratch_dir.h"
@@ -112,6 +118,45 @@ TEST(AtomicWrite, FailureKeepsTheOldFileAndCleansUp) {
     EXPECT_TRUE(e.path().filename() == "blocked" || e.path().filename() == "plain.txt") << e.path();
   }
   EXPECT_EQ(entries, 2);
+}
+
+// A writer killed halfway (here by the file-size limit) leaves its temporary file; the
+// next write into the folder removes it, and only temporaries of ours that nobody writes.
+TEST(AtomicWrite, NextWriteRemovesStaleTemporaries) {
+  fs::path dir = lum_test::scratch_dir();
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::signal(SIGXFSZ, SIG_DFL);
+    rlimit r{};
+    ::getrlimit(RLIMIT_FSIZE, &r);
+    r.rlim_cur = 1000;
+    ::setrlimit(RLIMIT_FSIZE, &r);
+    lum::write_file_atomic(dir / "save.json", std::string(100000, 'x'));
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ);
+  auto names = [&] {
+    std::set<std::string> out;
+    for (const auto& e : fs::directory_iterator(dir)) out.insert(e.path().filename().string());
+    return out;
+  };
+  ASSERT_EQ(names().size(), 1u);
+  const std::string stale = *names().begin();
+  EXPECT_EQ(stale.rfind(".save.json.tmp.", 0), 0u) << stale;
+
+  // Look-alikes that are not ours, and a temporary of a process that still runs, stay.
+  const std::string live = ".other.cfg.tmp." + std::to_string(::getppid()) + ".0";
+  const std::set<std::string> kept = {"notes.tmp.1.2", ".notes.tmp", ".x.tmp.abc.1", ".x.tmp.1.", live};
+  for (const std::string& n : kept) write_plain(dir / n, "keep");
+  fs::create_directories(dir / (".folder.tmp." + std::to_string(child) + ".0"));
+  ASSERT_TRUE(lum::write_file_atomic(dir / "configuracoes.cfg", "[a]\n"));
+  std::set<std::string> expect = kept;
+  expect.insert("configuracoes.cfg");
+  expect.insert(".folder.tmp." + std::to_string(child) + ".0");
+  EXPECT_EQ(names(), expect);
 }
 
 TEST(ReadFile, RefusesMissingFoldersAndOversizedFiles) {
