@@ -1,0 +1,174 @@
+#pragma once
+// The places of a phase: everything set by hand on the generated terrain (buildings and props
+// with their colliders, characters, interaction points, reach areas, quest-marker targets, the
+// hero's spawn and the title camera's focus). The base class is the Galilee chapter's places;
+// each other phase derives from it and replaces `build`, running the same template with its
+// own seed, texts and builders, and using the shared placement operations below.
+//
+// Every random choice of a build draws from `_rng`, seeded per phase, in a fixed order, so a
+// phase loads with the same layout on every machine.
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "data/ordered_map.h"
+#include "engine/core/coroutine.h"
+#include "engine/core/math.h"
+#include "engine/core/node3d.h"
+#include "engine/core/random.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+#include "missions/loc_types.h"
+#include "world/props.h"
+#include "world/vegetation.h"
+#include "world/world.h"
+
+namespace lum {
+
+class Animal;
+class Interactable;
+class MeshInstance3D;
+class NPC;
+class OmniLight3D;
+class StaticBody3D;
+struct CharacterSpec;
+
+// What a campfire builder made.
+struct FireNodes {
+  MeshInstance3D* campfire = nullptr;
+  MeshInstance3D* flame = nullptr;
+  OmniLight3D* light = nullptr;
+};
+
+class Locations : public Node3D {
+ public:
+  // The loading bar's three steps of every phase's places.
+  static constexpr float STEP_FRACTIONS[3] = {0.56f, 0.58f, 0.60f};
+  static constexpr std::uint64_t SEED = 2024;
+  static constexpr float KK_SCALE = 4.5f;
+  static inline const vec3 DEFAULT_TITLE_FOCUS{40.0f, 3.0f, -186.0f};
+
+  explicit Locations(std::string name = "Locations");
+  ~Locations() override;
+
+  // --- what the build leaves for the director, the life layer and the automation modes
+  World* world = nullptr;
+  Vegetation* veg = nullptr;
+  OrderedMap<Weak<NPC>> npcs;
+  LocMap nodes;
+  LocMap groups;
+  std::vector<ReachArea> areas;
+  vec3 spawn_pos{0.0f};
+  float spawn_yaw = 0.0f;  // camera yaw
+  vec3 title_focus = DEFAULT_TITLE_FOCUS;
+  vec3 boat_start{0.0f}, boat_end{0.0f}, gadara_landing{0.0f};
+
+  // Builds the places on a generated world, over four frames. Each phase replaces it whole.
+  virtual Task<void> build(World* w, Vegetation* v, LoadProgress progress);
+
+  // The character of that key, or null.
+  NPC* npc(std::string_view key) const;
+  NPC* loc_npc(std::string_view key) const { return npc(key); }
+  StaticBody3D* body() const { return _body; }
+  // Whether the disc (p, r) keeps clear of every disc reserved by `_exclude` (touching is free).
+  bool _free_spot(vec2 p, float r) const;
+  const std::vector<ExclusionDisc>& occupied() const { return _occupied; }
+
+  // The material of flames, lamps and glows: unshaded vertex colours read as sRGB, both faces.
+  // A new one on every call.
+  static std::shared_ptr<Material> glow_material();
+  // The node yaw that turns a model standing at `from` toward `to`.
+  static float yaw_to(const vec3& from, const vec3& to);
+
+ protected:
+  // One phase's build: its seed, whether the vegetation's meshes are prepared first, the group
+  // keys it creates up front (lists, and maps), the loading texts and the three steps' builders.
+  struct BuildPlan {
+    std::uint64_t seed = SEED;
+    bool prepare_meshes = true;
+    std::vector<std::string> group_lists;
+    std::vector<std::string> group_maps;
+    std::array<std::string, 3> texts;
+    std::array<std::function<void()>, 3> steps;
+  };
+  // The build template every phase runs: references, seed, meshes, the "Buildings" body, the
+  // groups, then each step reported, a frame's wait, and its builders.
+  Task<void> _run_build(World* w, Vegetation* v, LoadProgress progress, BuildPlan plan);
+  // The Galilee sites of each step (the base class's own builders).
+  virtual void _build_galilee(int step);
+
+  // --- ground
+  vec3 g(float x, float z) const;
+  vec3 gv(vec2 p) const { return g(p.x, p.y); }
+
+  // --- meshes and colliders
+  MeshInstance3D* _mesh(std::shared_ptr<Mesh> mesh, const Transform3D& xf, Node3D* parent = nullptr,
+                        bool shadow = true);
+  // A model-pack prop by file name, or null (and nothing placed) when it is missing.
+  MeshInstance3D* _kk(const std::string& name, const vec3& pos, float yaw = 0.0f, float s = KK_SCALE,
+                      Node3D* parent = nullptr);
+  void _boxes(const std::vector<ColliderBox>& boxes, const Transform3D& xf);
+  void _cylinder_col(const vec3& pos, float r, float h);
+  ColliderRef _col(const vec3& pos, float r, float h);
+  void _exclude(vec2 p, float r);
+
+  // --- towns
+  bool _house(vec2 p, float yaw, float wd = 0.0f, float dd = 0.0f, float hh = 0.0f, bool force = false);
+  void _fill_town(vec2 c, float r0, float r1, int count);
+
+  // --- characters, areas, targets, interaction points
+  NPC* _npc(const std::string& key, const std::string& npc_id, const std::string& display, const CharacterSpec& spec,
+            const vec3& pos, float yaw, const std::string& mode = "idle", const std::string& anim = "Idle",
+            bool talk = true);
+  NPC* _villager(const std::string& key, const std::string& npc_id, const vec3& pos, float yaw,
+                 const std::string& mode = "wander", const std::string& anim = "Idle", int female = -1,
+                 bool child = false);
+  void _area(const std::string& id, const vec3& pos, float r);
+  Node3D* _target(const std::string& id, Node3D* where);
+  Node3D* _target(const std::string& id, const vec3& where);
+  Interactable* _interact(const std::string& id, const std::string& prompt, const std::string& cond, const vec3& pos,
+                          float radius = 2.6f, Node* parent = nullptr);
+
+  // --- shores and clutter
+  // The first ground point along the ray whose terrain height satisfies pred, else the far end.
+  vec3 _march(vec2 from, vec2 dir, const std::function<bool(float)>& pred, float max_d = 120.0f,
+              float step = 0.5f) const;
+  void _crates(const vec3& p, float yaw);
+
+  // --- shared by the places of phases 1 to 6
+  PickupEntry _pickup(const std::string& group, const std::string& key, std::shared_ptr<Mesh> mesh, const vec3& pos,
+                      float yaw, const std::string& prompt, const std::string& cond, const std::string& event,
+                      const std::string& anim, float radius = 2.3f, float scale = 1.0f);
+  enum class FireKind {
+    Full,        // flame, light and collider
+    NoCollider,  // flame and light
+    FlameOnly,   // the flame alone is stored
+  };
+  FireNodes _fire(const vec3& pos, const std::string& key, FireKind kind = FireKind::Full);
+  Animal* _animal(const std::string& group, const std::string& sp, bool female, const vec3& pos,
+                  const std::string& key);
+  // n standing places facing `face`, rows of `rows_of`, each row centred, `spacing` apart.
+  std::vector<vec3> _spots(const vec3& center, const vec3& face, int n, float spacing = 1.7f, int rows_of = 5) const;
+  Interactable* _child_it(Node3D* parent, const std::string& id, const std::string& prompt, const std::string& cond,
+                          const std::string& event, const std::vector<std::string>& fx,
+                          const std::string& dialogue = {}, const std::string& anim = "Interact",
+                          float radius = 2.4f);
+  // One olive (or palm) tree whose look depends only on where it stands.
+  void _prop_tree(vec2 p, bool olive = true);
+  // The altar nodes of a prefix: root, seven hidden stones, the marker ring, a disabled collider.
+  Node3D* _altar(const std::string& prefix, const vec3& pos, float yaw) {
+    return _altar_nodes(prefix, pos, yaw, "Altar_" + prefix);
+  }
+  Node3D* _altar_nodes(const std::string& prefix, const vec3& pos, float yaw, const std::string& root_name);
+
+  Rng _rng{SEED};
+  StaticBody3D* _body = nullptr;
+  std::vector<ExclusionDisc> _occupied;
+};
+
+}  // namespace lum

@@ -1,0 +1,294 @@
+#pragma once
+// The quest-driven scene director: one plain node per scene that turns the quest progress kept
+// in Game into changes of the 3D scene, and offers what every phase's story needs: reach areas
+// and visited places, the quest marker, followers, items in the hero's hands, sparkles, fast
+// travel and the end of the chapter. The base class is the Galilee chapter's director; each
+// other phase derives from it and uses the shared helpers of its timed scenes (cancel counter,
+// waits, searches, switches, the cut-scene camera, reveals, the altar).
+//
+// Timed scenes are coroutines owned by the director, so a scene reload destroys them with it.
+// Each notes `_scene` when it starts and stops at its next step once the counter has moved:
+// apply_state and the return to the title screen move it.
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/coroutine.h"
+#include "engine/core/math.h"
+#include "engine/core/node.h"
+#include "engine/core/node3d.h"
+#include "engine/core/scene_tree.h"
+#include "game/services.h"
+#include "missions/loc_types.h"
+#include "missions/locations.h"
+
+namespace lum {
+
+class Animal;
+class Camera3D;
+class Game;
+class Mesh;
+class MeshInstance3D;
+class NPC;
+class Player;
+class SkySystem;
+class Vegetation;
+class World;
+
+// What the quest marker shows in one frame (a pure function of the frame's inputs).
+struct MarkerPose {
+  bool visible = false;
+  vec3 position{0.0f};  // the marker node's new position
+  float diamond_y = 0.0f;
+  float diamond_yaw = 0.0f;
+  bool beam_visible = false;
+  float beam_intensity = 0.0f;
+};
+
+// The resets every phase's apply_state opens with; each phase switches off the steps it
+// does not take (the defaults are the common row).
+struct ApplyOpening {
+  bool building = true;       // _building cleared
+  bool building_late = false; // ... after the boat state instead (Eden)
+  bool sent = true;           // _sent cleared
+  bool cinematic = true;      // the hero's cut-scene flag off
+  bool glow = true;           // the hero model's glow 0
+  bool end_cine = true;
+  bool storm = true;          // storm target 0 at 5 per second (Noah sets its own)
+  bool tint = false;          // water tint back to none
+  bool animal_scale = true;   // Animal::time_scale = time_mult
+};
+
+// One flame's flicker: its scale (1, 1 + 0.08 sin(f1 t + phase) + 0.06 sin(f2 t), 1).
+struct FlameSpec {
+  std::string key;
+  double phase = 0.0;
+  double f1 = 13.0;
+  double f2 = 7.3;
+  bool only_visible = false;
+  bool holder = false;  // the key names a holder whose first child is the flame
+  float base = 1.0f;    // x and z scale, and a factor of y
+};
+
+struct NpcSwitch {
+  bool talkable_only = false;   // joins "interactable" only when talkable (David, Nativity)
+  bool follow_layer0 = false;   // a follower keeps layer 0 (Nativity)
+};
+
+// How a character is moved to its place (the point form by default, the spot form).
+struct NpcToStyle {
+  bool wander_two = true;    // home radius 2 m (Abraham, Moses)
+  bool need_visible = false; // a hidden character is placed (David, Nativity)
+  float speed = 3.2f;
+  // A walk from a to b that must not be taken (Moses' closed sea).
+  std::function<bool(const vec3&, const vec3&)> refuse;
+  static NpcToStyle point() { return {}; }
+  static NpcToStyle spot() { return {false, true, 3.0f, {}}; }
+};
+
+// A fade to black that sets the hour and shows a caption.
+struct TimeChange {
+  double pre_delay = 0.0;  // undivided wait first (Moses)
+  bool nativity = false;   // the Nativity's form: its fading flag, sky paused, re-placing, dialogue
+  bool* fading = nullptr;
+  std::function<void()> replace;
+  std::string dialogue_id;
+};
+
+// Which of the raise's times shrink with time_mult: Eden neither, Noah the pause only.
+struct AltarTiming {
+  bool divide_fall = true;
+  bool divide_pause = true;
+};
+
+// How a hidden part appears.
+enum class GrowStyle {
+  Rise,     // falls onto its own place, or rises out of the ground (Abraham, Moses, David)
+  Parent,   // falls onto its parent's origin; 0.9 s (Noah)
+  Uniform,  // grows from 2 % of its scale (Nativity)
+};
+
+class MissionDirector : public Node, public DirectorService {
+ public:
+  // Shaders of the marker: the beacon ("color" RGB, "intensity") and the unshaded colour
+  // ("color" RGBA).
+  static constexpr const char* BEACON = "beacon";
+  static constexpr const char* UNSHADED = "unshaded_color";
+  static constexpr double AREA_PERIOD = 0.25;
+  static constexpr double TARGET_PERIOD = 0.5;
+  static constexpr double END_CARD_DELAY = 2.5;
+  static constexpr float AREA_HEIGHT = 12.0f;
+
+  explicit MissionDirector(std::string name = "Director");
+  ~MissionDirector() override;
+
+  // --- given by setup
+  World* world = nullptr;
+  Locations* loc = nullptr;
+  Player* player = nullptr;
+  SkySystem* sky = nullptr;
+  Vegetation* veg = nullptr;
+
+  // Keys of loc.npcs that follow the hero, in joining order (the index is the follow slot).
+  std::vector<std::string> followers;
+  Node3D* marker = nullptr;
+  MeshInstance3D* _beam = nullptr;
+  MeshInstance3D* _diamond = nullptr;
+  Node3D* _bucket = nullptr;
+  std::map<std::string, bool> _inside;    // area memory
+  std::map<std::string, bool> _in_place;  // place memory (never cleared)
+  double _area_timer = 0.0;
+  double _t = 0.0;  // seconds of play; double so that long sessions keep smooth sines
+
+  // --- timed scenes of the phase directors
+  double time_mult = 1.0;
+  int _scene = 0;
+  double _target_timer = 0.0;
+  bool _building = false;
+  std::set<std::string> _sent;
+  Camera3D* _cine = nullptr;
+  Weak<Node3D> _cine_follow;
+
+  // --- hooks, in the order a scene first calls them
+  virtual void setup(World* w, Locations* l, Player* p, SkySystem* s, Vegetation* v);
+  virtual void attach_hand_items();
+  void apply_state() override;
+  std::string boat_state() const override { return _boat_state; }
+  void set_boat_state(std::string s) { _boat_state = std::move(s); }
+  // Starts the trip at once (a coroutine of the director); the task returned ends with it.
+  Task<void> fast_travel(const std::string& place_id) override;
+  // Ends every timed scene of the current state at its next step and drops the pending
+  // one-shot timers (apply_state and the return to the title screen call it).
+  void cancel_scenes();
+  void process(double dt) override;
+
+  // --- shared operations
+  static float yaw_of(const vec3& v);
+  void _follow(const std::string& key, bool teleport = true);
+  Node3D* _hand_item(const std::string& item_name, std::shared_ptr<Mesh> mesh = nullptr, float scale = 1.0f,
+                     const vec3& offset = vec3(0.0f), const vec3& rot_deg = vec3(0.0f));
+  Node3D* _left_hand_item(const std::string& item_name, std::shared_ptr<Mesh> mesh, float scale,
+                          const vec3& offset);
+  void _sparkle(const vec3& pos, const Color& color, int amount = 40);
+  void _check_areas();
+  void _build_marker();
+  void _update_marker(double dt);
+  void _build_bucket();
+  // A one-shot timer in game time (it stops while the game is paused) that dies with a
+  // rebuild (cancel_scenes) or with the director.
+  void _one_shot(double seconds, std::function<void()> fn);
+  std::size_t pending_one_shots() const;
+
+  static MarkerPose marker_pose(const vec3& marker_pos, const vec3& target, bool person, const vec3& hero,
+                                bool night, double t, double dt);
+
+  using ApplyOpening = lum::ApplyOpening;
+  void _open_apply_state(const ApplyOpening& o = {});
+  // Steps 3 and 5 of a phase's frame: nothing while play does not run; re-aims the targets
+  // every 0.5 s. Returns whether play runs.
+  bool _tick_targets(double dt);
+  virtual void _update_targets() {}
+
+  using FlameSpec = lum::FlameSpec;
+  void _flicker(const FlameSpec& f);
+  static float flame_height(double t, double phase = 0.0, double f1 = 13.0, double f2 = 7.3);
+  // Keeps the following cut-scene camera turned to its node (Noah).
+  void _cine_frame();
+
+  // --- waits (coroutines of the director; s is the scene counter the caller noted)
+  Task<void> _wait_quiet(int s);
+  Task<bool> _wait_dialogue(int s);
+  Task<bool> _wait_popups(int s);
+  bool _popup_busy() const;
+  Task<void> _after_popup(std::string dialogue_id);
+  // Starts a scene coroutine of the director (it dies with the director).
+  void _play(Task<void> scene) { start(std::move(scene)); }
+
+  // --- counting and searching
+  int _count_flags(const std::string& fmt, int n) const;
+  Node3D* _nearest(const std::vector<Node3D*>& list) const;
+  Node3D* _nearest_open(const std::string& group) const;
+  std::vector<Node3D*> _open_pickups(const std::string& group) const;
+  // The entry of the group "plots" whose root stands nearest the hero (first of equals).
+  template <class Plot>
+  const Plot* _nearest_plot() const;
+  void _set_target(const std::string& key, const vec3& pos);
+
+  // --- switching things in and out of the scene
+  void _pickup_visible(const PickupEntry& e, bool gone);
+  void _set_animal_active(Animal* a, bool on);
+  using NpcSwitch = lum::NpcSwitch;
+  void _set_npc_active(NPC* n, bool on, const NpcSwitch& v = {});
+
+  // --- cut-scene camera
+  void _start_cine(const vec3& pos, const vec3& look, Node3D* follow = nullptr, float fov = 62.0f);
+  void _end_cine();
+
+  using NpcToStyle = lum::NpcToStyle;
+  void _npc_to(NPC* n, const vec3& pos, float yaw, const std::string& mode, const std::string& anim, bool walk,
+               const NpcToStyle& style = NpcToStyle::point());
+  void _npc_to(NPC* n, const NpcSpot& spot, const std::string& mode, const std::string& anim, bool walk) {
+    _npc_to(n, spot.pos, spot.yaw, mode, anim, walk, NpcToStyle::spot());
+  }
+
+  // --- reveals
+  using GrowStyle = lum::GrowStyle;
+  std::shared_ptr<Tween> _grow_in(Node3D* node, float drop = 0.0f, GrowStyle style = GrowStyle::Rise);
+  using TimeChange = lum::TimeChange;
+  Task<void> _change_time(double hour, std::string text, TimeChange how = {});
+
+  using AltarTiming = lum::AltarTiming;
+  Task<void> _build_stones(std::string prefix, AltarTiming timing = {});
+  void _refresh_altar(const std::string& prefix, bool built, bool ring_allowed = true);
+
+ protected:
+  virtual void _on_event(const std::string& ev);
+  virtual void _on_stage(const std::string& id, int stage);
+  virtual void _on_completed(const std::string& id);
+  virtual void _on_action(const std::string& action, const std::string& arg);
+  // The arrival of a trip: the ground point 3 m east and south of the place, moved to the
+  // nearest free spot when it lies in a collider or on a character, 0.3 m up.
+  vec3 _arrival_point(const std::string& place_id) const;
+  // Whether a standing hero would overlap a collider or a character at this ground point.
+  bool _blocked_at(const vec3& ground) const;
+  Node3D* hero() const;
+
+  std::string _boat_state;
+  std::vector<std::shared_ptr<Timer>> _timers;
+  std::map<const Node*, std::weak_ptr<Tween>> _stone_tweens;
+
+ private:
+  Task<void> _travel(std::string place_id, std::shared_ptr<bool> done);
+};
+
+}  // namespace lum
+
+namespace lum {
+
+template <class Plot>
+const Plot* MissionDirector::_nearest_plot() const {
+  const Node3D* h = hero();
+  const LocList* plots = loc ? loc->groups.list("plots") : nullptr;
+  if (!h || !plots) return nullptr;
+  const Plot* best = nullptr;
+  float best_d = 0.0f;
+  for (const std::any& a : *plots) {
+    const Plot* p = std::any_cast<Plot>(&a);
+    const Node3D* root = p ? p->root.get() : nullptr;
+    if (!root) continue;
+    const float d = glm::distance(root->global_position(), h->global_position());
+    if (!best || d < best_d) {
+      best = p;
+      best_d = d;
+    }
+  }
+  return best;
+}
+
+}  // namespace lum
