@@ -18,7 +18,7 @@
 
 namespace lum {
 
-Main::Main(Options args) : Node3D("Main"), _args(std::move(args)) {}
+Main::Main(Options args, const PhaseClasses* classes) : Node3D("Main"), _args(std::move(args)), classes_(classes) {}
 
 Main::~Main() = default;
 
@@ -27,7 +27,7 @@ void Main::ready() { start(_assemble()); }
 Task<void> Main::_assemble() {
   Game& game = *Game::get();
   pending = select_phase_and_hero(game, _args);
-  const PhaseClasses& classes = phase_classes(game.phase);
+  const PhaseClasses& classes = classes_ ? *classes_ : phase_classes(game.phase);
 
   ui = add<GameUI>();
   game.ui = Weak<Node>(ui);
