@@ -623,6 +623,7 @@ TEST_F(HelpersTest, ApplyStateOpeningResets) {
   seat->set_position(vec3(4, 5, 4));
   player->sit_on(seat);
   player->cinematic = true;
+  player->camera->h_offset = 0.4f;
   player->model->set_glow(0.35f);
   director->_start_cine(vec3(0, 10, 10), vec3(0, 5, 0));
   sky->set_storm(1.0f);
@@ -637,6 +638,7 @@ TEST_F(HelpersTest, ApplyStateOpeningResets) {
   EXPECT_EQ(director->_scene, s + 1);
   EXPECT_EQ(player->seated_on.get(), nullptr);
   EXPECT_FALSE(player->cinematic);
+  EXPECT_EQ(player->camera->h_offset, 0.0f);
   EXPECT_TRUE(player->camera->is_current());
   EXPECT_EQ(director->boat_state(), "");
   EXPECT_TRUE(director->_inside.empty());
