@@ -149,3 +149,14 @@ TEST(MainFlow, AutomationSwitchesAutosaveOffAndTheCloseRequestDoesNotSave) {
 }
 
 }  // namespace
+
+namespace {
+TEST(MainFlow, NoHoverCursorUnderAMenu) {
+  lum_test::Harness h(lum_test::scratch_dir());
+  ASSERT_TRUE(h.until([&] { return h.title_ready(); }));
+  start_new_game_here(h);
+  h.main()->player->_set_hover(true);
+  h.key(SDL_SCANCODE_ESCAPE);
+  EXPECT_FALSE(h.main()->player->_hovering);
+}
+}  // namespace
