@@ -18,6 +18,10 @@
 
 namespace lum {
 
+namespace {
+VidaService* vida_of(Node* vida) { return dynamic_cast<VidaService*>(vida); }
+}  // namespace
+
 Main::Main(Options args, const PhaseClasses* classes) : Node3D("Main"), _args(std::move(args)), classes_(classes) {}
 
 Main::~Main() = default;
@@ -78,7 +82,13 @@ Task<void> Main::_assemble() {
   draw_distance = add<DrawDistance>("DrawDistance");
   game.apply_saved_quality();
 
-  if (has_automation(_args)) game.autosave = false;
+  if (has_automation(_args)) {
+    if (VidaService* v = vida_of(vida)) {
+      v->set_visitors_enabled(false);
+      v->set_autosave(false);
+    }
+    game.autosave = false;
+  }
 
   ui->new_game_pressed.connect(this, [this](std::string phase, std::string hero) { _on_new_game_pressed(phase, hero); });
   ui->continue_pressed.connect(this, [this] { _on_continue_pressed(); });
@@ -143,6 +153,7 @@ void Main::_to_title() {
     player->cinematic = false;
     player->_cancel_move();
   }
+  if (VidaService* v = vida_of(vida)) v->place_cancel();
   if (ui && ui->dialogue_shown()) ui->close_dialogue();
   game.in_dialogue = false;
   if (sky) {
@@ -192,6 +203,7 @@ Task<void> Main::_new_game() {
   Game& game = *Game::get();
   game.new_game();
   director->apply_state();
+  if (VidaService* v = vida_of(vida)) v->apply_state();
   player->teleport(loc->spawn_pos, loc->spawn_yaw);
   sky->set_time(game.phase_info().start_time);
   ui->hide_title();
@@ -217,6 +229,7 @@ Task<void> Main::_continue_game() {
   const Json* t = rec.contains("time") ? &rec["time"] : nullptr;
   sky->set_time(t && t->is_number() ? t->get<double>() : 8.0);
   director->apply_state();
+  if (VidaService* v = vida_of(vida)) v->apply_state();
   _begin_play();
 }
 
