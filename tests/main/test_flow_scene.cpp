@@ -160,3 +160,23 @@ TEST(MainFlow, NoHoverCursorUnderAMenu) {
   EXPECT_FALSE(h.main()->player->_hovering);
 }
 }  // namespace
+
+namespace {
+// Every phase card starts a scene, with its own classes or Galilee's, and play begins.
+TEST(MainFlow, EveryPhaseStartsAScene) {
+  lum_test::Harness h(lum_test::scratch_dir());
+  ASSERT_TRUE(h.until([&] { return h.title_ready(); }));
+  for (const std::string& id : lum::PhaseData::order()) {
+    SCOPED_TRACE(id);
+    const lum::Main* before = h.main();
+    h.game->start_phase(id, "new", "");
+    ASSERT_TRUE(h.until([&] { return h.main() != before && h.gui() && h.gui()->intro_shown(); }));
+    EXPECT_EQ(h.game->phase, id);
+    EXPECT_EQ(lum::phase_classes(id).phase, id);
+    EXPECT_EQ(h.gui()->loading->phase_number, lum::PhaseData::info(id).number);
+    h.key(SDL_SCANCODE_E);
+    ASSERT_TRUE(h.until([&] { return h.playing(); }, 200));
+  }
+  EXPECT_EQ(lum::phase_classes("atlantida").phase, "galileia");
+}
+}  // namespace
