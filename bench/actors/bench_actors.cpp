@@ -8,8 +8,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
+#include <new>
 
 #include "actors/animal.h"
 #include "actors/npc.h"
@@ -21,6 +24,24 @@
 #include "engine/input/input.h"
 #include "game/game.h"
 #include "world/world.h"
+
+// Counts every allocation, so that the steps can report how many they make (nearly all of them
+// come from posing the animation players and from the tree's own signals, not from the actors).
+#pragma GCC diagnostic push
+// The replacements pair malloc with free themselves.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+static std::atomic<long long> g_allocations{0};
+void* operator new(std::size_t n) {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t n) { return operator new(n); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
 
 namespace lum {
 namespace {
@@ -117,7 +138,13 @@ void BM_ActorsStep(benchmark::State& state) {
   BusyScene& s = scene();
   s.hero->teleport(s.spawn);
   s.settle();
-  for (auto _ : state) s.step();
+  const long long before = g_allocations.load();
+  long long steps = 0;
+  for (auto _ : state) {
+    s.step();
+    ++steps;
+  }
+  state.counters["allocs_per_step"] = double(g_allocations.load() - before) / double(std::max(steps, 1LL));
 }
 
 void BM_ActorsStepResting(benchmark::State& state) {
@@ -126,7 +153,13 @@ void BM_ActorsStepResting(benchmark::State& state) {
   // The followers come along; the rest stay behind, resting and hidden.
   s.hero->teleport(far);
   s.settle();
-  for (auto _ : state) s.step();
+  const long long before = g_allocations.load();
+  long long steps = 0;
+  for (auto _ : state) {
+    s.step();
+    ++steps;
+  }
+  state.counters["allocs_per_step"] = double(g_allocations.load() - before) / double(std::max(steps, 1LL));
   s.hero->teleport(s.spawn);
 }
 

@@ -156,6 +156,11 @@ TEST_F(PlayerTest, CameraLimits) {
   input->dispatch(InputEvent::mouse_motion(vec2(640, 360), vec2(100, 0)));
   EXPECT_NEAR(hero->yaw, yaw0 - 100.0f * float(game->mouse_sens), 1e-5f);  // right turns right
   input->action_press("cam_up");
+  game->menu_open = true;
+  const float held = hero->pitch;
+  seconds(0.5);
+  EXPECT_FLOAT_EQ(hero->pitch, held);  // no stick look under a menu
+  game->menu_open = false;
   seconds(2.0);
   EXPECT_FLOAT_EQ(hero->pitch, Player::PITCH_MAX);  // stick up raises the view to the limit
   input->action_release("cam_up");
@@ -577,6 +582,16 @@ TEST_F(PlayerTest, PointerCaptureByClickToMoveSetting) {
   game->menu_open = true;
   EXPECT_FALSE(input->dispatch(InputEvent::mouse_wheel(vec2(0, 1), vec2(1, 1))));
   game->menu_open = false;
+  game->playing = false;
+  EXPECT_FALSE(input->dispatch(InputEvent::mouse_wheel(vec2(0, 1), vec2(1, 1))));
+  game->playing = true;
+  // In touch mode the mouse events made up from touches belong to the touch controls.
+  game->touch_mode = true;
+  InputEvent emulated = InputEvent::mouse_button(MOUSE_RIGHT, true, vec2(10, 10));
+  emulated.emulated = true;
+  EXPECT_FALSE(input->dispatch(emulated));
+  EXPECT_EQ(input->mouse_mode(), MouseMode::Visible);
+  game->touch_mode = false;
 }
 
 TEST_F(PlayerTest, HoverCursorOverWhatCanBeUsed) {
