@@ -11,6 +11,7 @@
 #include "actors/character_spec.h"
 #include "actors/interactable.h"
 #include "actors/npc.h"
+#include "engine/anim/skeleton.h"
 #include "engine/core/tween.h"
 #include "engine/physics/collision_object.h"
 #include "engine/render/camera.h"
@@ -19,7 +20,12 @@
 #include "engine/render/particles.h"
 #include "engine/render/visual.h"
 #include "missions/mission_fixture.h"
+// The Eden prop library lives with its phase, or (in older trees) with the shared props.
+#if __has_include("phases/eden/eden_props.h")
+#include "phases/eden/eden_props.h"
+#else
 #include "world/eden_props.h"
+#endif
 
 using namespace lum;
 using namespace lum_test;
@@ -540,6 +546,35 @@ TEST_F(HelpersTest, PickupsSearchesAndTargets) {
   EXPECT_EQ(game->target_position("lenha"), vec3(7, 5, 7));
   director->_set_target("nunca_registrado", vec3(1, 1, 1));
   EXPECT_FALSE(game->target_position("nunca_registrado").has_value());
+}
+
+TEST_F(HelpersTest, HandItemsRideTheHandBonesHidden) {
+  ASSERT_NE(director->_bucket, nullptr);
+  EXPECT_EQ(director->_bucket->name(), "BucketSlot");
+  EXPECT_FALSE(director->_bucket->is_visible());
+  Skeleton* sk = player->model ? player->model->skeleton : nullptr;
+  auto bone_of = [](Node* n) {
+    auto* b = dynamic_cast<BoneAttachment*>(n);
+    return b ? b->bone_name : std::string("(hero)");
+  };
+  if (sk && sk->find_bone("handslot.r") >= 0) {
+    EXPECT_EQ(director->_bucket->parent(), sk);
+    EXPECT_EQ(bone_of(director->_bucket), "handslot.r");
+  } else {
+    EXPECT_EQ(director->_bucket->parent(), player);
+  }
+  Node3D* staff = director->_left_hand_item("Cajado", EdenProps::stump(), 0.5f, vec3(0, 0.1f, 0));
+  ASSERT_NE(staff, nullptr);
+  EXPECT_FALSE(staff->is_visible());
+  if (sk && sk->find_bone("handslot.l") >= 0) {
+    EXPECT_EQ(bone_of(staff), "handslot.l");
+  }
+  auto* mesh = staff->find<MeshInstance3D>("Mesh", false);
+  ASSERT_NE(mesh, nullptr);
+  EXPECT_EQ(mesh->position(), vec3(0, 0.1f, 0));
+  EXPECT_NEAR(mesh->scale().x, 0.5f, 1e-6);
+  Node3D* tool = director->_hand_item("Enxada", EdenProps::stump(), 1.0f, vec3(0), vec3(0, 90, 0));
+  EXPECT_NEAR(tool->find<MeshInstance3D>("Mesh", false)->rotation().y, float(PI / 2), 1e-5);
 }
 
 // ------------------------------------------------------------------ camera, flames, frame, opening
