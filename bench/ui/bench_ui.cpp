@@ -11,6 +11,7 @@
 #include "engine/core/scene_tree.h"
 #include "engine/ui/theme.h"
 #include "engine/ui/ui.h"
+#include "ui/ui_theme.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ struct Hud : Screen {
     const Rect obj{{20, 20}, {420, 150}};
     th::panel(f, obj);
     th::LabelOpts title;
-    title.color = th::GOLD;
+    title.color = gui::GOLD;
     title.size = 22;
     th::label(f, "A pesca milagrosa", {obj.pos + vec2(14, 10), {0, 0}}, title);
     TextStyle done{Color(0.62f, 0.85f, 0.54f, 1), false, false, 0}, cur{Color(1, 0.95f, 0.82f, 1), false, false, 0};
@@ -31,7 +32,7 @@ struct Hud : Screen {
                                {{"[✔] Falar com Pedro junto aos barcos\n", done},
                                 {"[   ] Ajudar a puxar as redes (1/3) • Levar os peixes ao mercado", cur}},
                                18, 390);
-    draw_rich(f.draw_list(), f.fonts(), l, obj.pos + vec2(14, 44), 1.0f, std::string::npos, th::TEXT_OUTLINE, 1.5f);
+    draw_rich(f.draw_list(), f.fonts(), l, obj.pos + vec2(14, 44), 1.0f, std::string::npos, gui::TEXT_OUTLINE, 1.5f);
     th::LabelOpts right;
     right.align = TextAlign::Right;
     right.size = 18;
@@ -39,7 +40,7 @@ struct Hud : Screen {
     th::label(f, "Fé 3   •   Compaixão 2   •   Sabedoria 4", {{900, 50}, {360, 0}}, right);
     for (int i = 0; i < 4; ++i) {
       const Rect t{{900, 132.0f + 70.0f * float(i)}, {360, 60}};
-      th::panel(f, t, th::style(th::DARK, th::GOLD, 8, 2, 10));
+      th::panel(f, t, th::style(gui::DARK, gui::GOLD, 8, 2, 10));
       th::LabelOpts tl;
       tl.size = 18;
       tl.wrap = 330;
@@ -47,7 +48,7 @@ struct Hud : Screen {
     }
     th::LabelOpts banner;
     banner.size = 56;
-    banner.color = th::GOLD;
+    banner.color = gui::GOLD;
     banner.outline = 5;
     banner.align = TextAlign::Center;
     th::label(f, "Cafarnaum", {{0, 200}, {1280, 0}}, banner);
@@ -68,9 +69,9 @@ struct Journal : Screen {
     const vec2 o = th::begin_scroll(f, "quests", {p.pos + vec2(20, 110), {960, 470}});
     for (int i = 0; i < 12; ++i) {
       const Rect e{o + vec2(0, 130.0f * float(i)), {930, 120}};
-      th::panel(f, e, th::style(th::DARK, th::GOLD, 8, 2, 10));
+      th::panel(f, e, th::style(gui::DARK, gui::GOLD, 8, 2, 10));
       th::LabelOpts h;
-      h.color = th::GOLD;
+      h.color = gui::GOLD;
       th::label(f, "✔ A pesca milagrosa  (secundária)", {e.pos + vec2(12, 8), {0, 0}}, h);
       th::LabelOpts b;
       b.size = 18;

@@ -31,6 +31,7 @@
 #include "engine/ui/theme.h"
 #include "engine/ui/ui.h"
 #include "engine/ui/utf8.h"
+#include "ui/ui_theme.h"
 
 namespace {
 
@@ -109,7 +110,7 @@ struct Demo : Screen {
     // Title with a thick outline and a subtitle with a thin one.
     th::LabelOpts title;
     title.size = 80;
-    title.color = th::GOLD;
+    title.color = gui::GOLD;
     title.align = TextAlign::Center;
     title.style = FontStyle::Bold;
     title.outline = 5.0f;
@@ -123,7 +124,7 @@ struct Demo : Screen {
     const Rect panel{{150, 150}, {980, 414}};
     f.begin_area("panel", panel);
     th::panel(f, panel);
-    const Rect in = th::panel_style().content(panel);
+    const Rect in = gui::panel_style().content(panel);
 
     th::tabs(f, "tabs", {"Missões", "Ensinamentos", "Controles"}, tab, {in.pos, {560, 40}});
 
@@ -132,14 +133,14 @@ struct Demo : Screen {
     narr.color = Color(0.82f, 0.8f, 0.76f, 1);
     narr.italic = true;
     TextStyle name;
-    name.color = th::GOLD;
+    name.color = gui::GOLD;
     name.bold = true;
     TextStyle hero;
     hero.color = Color(0.98f, 0.86f, 0.66f, 1);
     TextStyle god;
     god.color = Color(0.85f, 0.9f, 1.0f, 1);
     TextStyle parch;
-    parch.color = th::PARCH;
+    parch.color = gui::PARCH;
     std::vector<TextSpan> spans{
         {"O vento sopra sobre o mar da Galileia, e as redes voltam vazias mais uma vez.\n", narr},
         {"Pedro: ", name},
@@ -147,16 +148,16 @@ struct Demo : Screen {
         {"Voz do céu: ", name},
         {"“Lançai as redes do lado direito do barco” → ", god},
         {"[J] Diário • [M] Mapa … ", parch},
-        {"fé", TextStyle{th::GOLD, true, false, 0}},
+        {"fé", TextStyle{gui::GOLD, true, false, 0}},
         {", compaixão e sabedoria.", parch}};
     RichLayout rich = layout_rich(f.fonts(), spans, 24, 700);
     draw_rich(f.draw_list(), f.fonts(), rich, in.pos + vec2(0, 54), f.alpha(), std::string::npos,
-              th::TEXT_OUTLINE, 1.2f);
+              gui::TEXT_OUTLINE, 1.2f);
 
     th::image(f, picture, {{in.end().x - 170, in.pos.y}, {170, 170}});
     ImDrawList* dl = f.draw_list();
     dl->AddRect(ImVec2(in.end().x - 170, in.pos.y), ImVec2(in.end().x, in.pos.y + 170),
-                ImGui::ColorConvertFloat4ToU32(ImVec4(th::GOLD.r, th::GOLD.g, th::GOLD.b, 1)), 0, 0, 2);
+                ImGui::ColorConvertFloat4ToU32(ImVec4(gui::GOLD.r, gui::GOLD.g, gui::GOLD.b, 1)), 0, 0, 2);
     // On the map: a tracked target's star over its disc, and the hero's arrow.
     const vec2 target(in.end().x - 60, in.pos.y + 60), me(in.end().x - 110, in.pos.y + 110);
     dl->AddCircleFilled(ImVec2(target.x, target.y), 10, IM_COL32(245, 205, 105, 90), 24);
@@ -165,9 +166,9 @@ struct Demo : Screen {
       const float a = float(k) * float(TAU) / 10.0f, r = k % 2 == 0 ? 9.0f : 9.0f * 0.45f;
       star.push_back(target + vec2(std::sin(a), -std::cos(a)) * r);
     }
-    th::fill_polygon(dl, star, th::GOLD, th::TEXT_OUTLINE, 1.0f);
+    th::fill_polygon(dl, star, gui::GOLD, gui::TEXT_OUTLINE, 1.0f);
     th::fill_polygon(dl, {me + vec2(0, -9), me + vec2(7, 7), me + vec2(0, 3), me + vec2(-7, 7)},
-                     Color(1, 1, 1, 1), th::TEXT_OUTLINE, 1.5f);
+                     Color(1, 1, 1, 1), gui::TEXT_OUTLINE, 1.5f);
 
     // Buttons in each look.
     float x = in.pos.x, y = in.pos.y + 222;
@@ -196,18 +197,18 @@ struct Demo : Screen {
     // A dialogue box caught in the middle of its typing.
     const Rect box{{240, 580}, {800, 118}};
     f.begin_area("dialogue", box);
-    th::panel(f, box, th::style(th::DARK, th::GOLD, 12, 2.5f, 18));
+    th::panel(f, box, th::style(gui::DARK, gui::GOLD, 12, 2.5f, 18));
     th::LabelOpts nm;
     nm.size = 22;
-    nm.color = th::GOLD;
+    nm.color = gui::GOLD;
     nm.style = FontStyle::Bold;
     th::label(f, "André", {box.pos + vec2(20, 10), {0, 0}}, nm);
     std::vector<TextSpan> line{{"Mestre, trabalhamos a noite inteira e não pescamos nada; mas, porque o senhor está "
                                 "dizendo, vou lançar as redes.",
-                                TextStyle{th::PARCH, false, false, 0}}};
+                                TextStyle{gui::PARCH, false, false, 0}}};
     RichLayout typed = layout_rich(f.fonts(), line, 22, 760);
     draw_rich(f.draw_list(), f.fonts(), typed, box.pos + vec2(20, 42), f.alpha(), typed.total_cps * 6 / 10,
-              th::TEXT_OUTLINE, 1.2f);
+              gui::TEXT_OUTLINE, 1.2f);
     f.end_area();
   }
 };
@@ -222,7 +223,7 @@ struct Lists : Screen {
     th::panel(f, panel);
     th::LabelOpts head;
     head.size = 32;
-    head.color = th::GOLD;
+    head.color = gui::GOLD;
     head.style = FontStyle::Bold;
     th::label(f, "Diário de Viagem", {panel.pos + vec2(24, 16), {0, 0}}, head);
 
@@ -232,15 +233,15 @@ struct Lists : Screen {
                                     "A fé de Abraão", "A hospitalidade", "O cordeiro providenciado",
                                     "A sarça ardente", "O maná no deserto", "Os dez mandamentos"};
     th::item_list(f, "teachings", titles, teaching, {panel.pos + vec2(24, 70), {380, 300}}, 42, 20);
-    TextStyle bold{th::GOLD, true, false, 0}, muted{Color(0.8f, 0.74f, 0.62f, 1), false, false, 0},
-        body{th::PARCH, false, false, 0}, pale{Color(0.8f, 0.75f, 1.0f, 1), false, true, 0};
+    TextStyle bold{gui::GOLD, true, false, 0}, muted{Color(0.8f, 0.74f, 0.62f, 1), false, false, 0},
+        body{gui::PARCH, false, false, 0}, pale{Color(0.8f, 0.75f, 1.0f, 1), false, true, 0};
     RichLayout d = layout_rich(f.fonts(),
                                {{"A promessa de um Salvador\n", bold},
                                 {"Gênesis 3:15\n\n", muted},
                                 {"Mesmo na queda, Deus anuncia que o mal não terá a última palavra.\n\n", body},
                                 {"Para refletir: onde você vê esperança hoje?", pale}},
                                20, 620);
-    draw_rich(f.draw_list(), f.fonts(), d, panel.pos + vec2(440, 76), f.alpha(), std::string::npos, th::TEXT_OUTLINE,
+    draw_rich(f.draw_list(), f.fonts(), d, panel.pos + vec2(440, 76), f.alpha(), std::string::npos, gui::TEXT_OUTLINE,
               1.0f);
 
     // Options: the quality list (opened by the run below).
@@ -273,7 +274,7 @@ struct Lists : Screen {
     }
     th::ButtonOpts run;
     run.toggled = true;
-    run.text_color = th::GOLD;
+    run.text_color = gui::GOLD;
     run.tooltip = "Liga ou desliga \"correr sempre\" (tecla R)";
     th::button(f, "Correndo", {panel.pos + vec2(640, 470), {180, 46}}, run);
     th::ButtonOpts jump;
@@ -289,6 +290,7 @@ int main(int argc, char** argv) {
   const std::string out = argc > 1 ? argv[1] : "ui_demo.png";
   const float scale = argc > 2 ? float(std::atof(argv[2])) : 0.75f;
   const std::string mode = argc > 3 ? argv[3] : "main";
+  gui::install_theme();
   auto win = GlWindow::create_offscreen(W, H);
   if (!win) return 1;
   int ok = 1;

@@ -14,16 +14,13 @@ Options::Options(int argc, char** argv) {
 Options::Options(const std::vector<std::string>& args) { parse(args); }
 
 void Options::parse(const std::vector<std::string>& args) {
-  for (const std::string& a : args) {
-    if (a.size() < 3 || a.compare(0, 2, "--") != 0) {
-      positional_.push_back(a);
-      continue;
-    }
+  for (const std::string& arg : args) {
+    const std::string a = arg.compare(0, 2, "--") == 0 ? arg.substr(2) : arg;
     auto eq = a.find('=');
     if (eq == std::string::npos) {
-      values_[a.substr(2)] = "";
+      values_[a] = "";
     } else {
-      values_[a.substr(2, eq - 2)] = a.substr(eq + 1);
+      values_[a.substr(0, eq)] = a.substr(eq + 1);
     }
   }
 }
@@ -56,6 +53,28 @@ double Options::get_real(std::string_view name, double fallback) const {
   char* end = nullptr;
   double v = std::strtod(it->second.c_str(), &end);
   return (end && *end == '\0') ? v : fallback;
+}
+
+}  // namespace lum
+
+namespace lum {
+
+std::optional<std::string> Options::check(const std::vector<OptionSpec>& specs) const {
+  for (const auto& [name, value] : values_) {
+    const OptionSpec* spec = nullptr;
+    for (const OptionSpec& s : specs)
+      if (s.name == name) spec = &s;
+    if (!spec) return "unknown option --" + name;
+    if (spec->kind != OptionSpec::Kind::Int) continue;
+    long long v = 0;
+    auto [p, ec] = std::from_chars(value.data(), value.data() + value.size(), v);
+    if (value.empty() || ec != std::errc() || p != value.data() + value.size())
+      return "option --" + name + " needs a whole number, got \"" + value + "\"";
+    if (v < spec->min || v > spec->max)
+      return "option --" + name + " must lie between " + std::to_string(spec->min) + " and " +
+             std::to_string(spec->max) + ", got " + value;
+  }
+  return std::nullopt;
 }
 
 }  // namespace lum

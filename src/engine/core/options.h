@@ -1,5 +1,6 @@
 #pragma once
-// Command-line options of the form --name or --name=value.
+// Command-line options: each argument, with a leading "--" removed, is a name, or a name and a
+// value split at the first "="; a later argument of the same name replaces an earlier one.
 
 #include <map>
 #include <optional>
@@ -8,6 +9,19 @@
 #include <vector>
 
 namespace lum {
+
+// What a program accepts: an option's name and what its value must be.
+struct OptionSpec {
+  enum class Kind { Flag, Text, Int };
+  std::string name;
+  Kind kind = Kind::Flag;
+  long long min = 0;  // Int only, inclusive
+  long long max = 0;
+
+  static OptionSpec flag(std::string n) { return {std::move(n), Kind::Flag, 0, 0}; }
+  static OptionSpec text(std::string n) { return {std::move(n), Kind::Text, 0, 0}; }
+  static OptionSpec integer(std::string n, long long lo, long long hi) { return {std::move(n), Kind::Int, lo, hi}; }
+};
 
 class Options {
  public:
@@ -23,13 +37,14 @@ class Options {
   double get_real(std::string_view name, double fallback) const;
 
   const std::map<std::string, std::string, std::less<>>& all() const { return values_; }
-  // Arguments that did not start with two dashes, in order.
-  const std::vector<std::string>& positional() const { return positional_; }
+
+  // The first option that the specs do not know, or whose number does not parse or lies out of
+  // range, as one line naming it; nullopt when every option is fine.
+  std::optional<std::string> check(const std::vector<OptionSpec>& specs) const;
 
  private:
   void parse(const std::vector<std::string>& args);
   std::map<std::string, std::string, std::less<>> values_;
-  std::vector<std::string> positional_;
 };
 
 }  // namespace lum

@@ -10,6 +10,8 @@ namespace lum::theme {
 
 namespace {
 
+Palette g_palette;
+
 ImU32 u32(Color c, float alpha = 1.0f) {
   return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, std::clamp(c.a * alpha, 0.0f, 1.0f)));
 }
@@ -37,17 +39,20 @@ void centered_text(UiFrame& f, std::string_view text, Rect r, float size, Color 
   if (align == TextAlign::Right) x = r.end().x - ts.x;
   const float y = r.pos.y + (r.size.y - ts.y) * 0.5f;
   draw_text_outlined(f.draw_list(), font, size, vec2(std::round(x), std::round(y)), with_alpha(color, f.alpha()),
-                     text, with_alpha(TEXT_OUTLINE, f.alpha()), outline);
+                     text, with_alpha(palette().text_outline, f.alpha()), outline);
 }
 
 }  // namespace
 
 Color with_alpha(Color c, float a) { return Color(c.r, c.g, c.b, c.a * a); }
 
-BoxStyle style(Color bg, Color border, float radius, float border_width, float pad) {
+const Palette& palette() { return g_palette; }
+void set_palette(const Palette& p) { g_palette = p; }
+
+BoxStyle style(Color bg, std::optional<Color> border, float radius, float border_width, float pad) {
   BoxStyle s;
   s.bg = bg;
-  s.border = border;
+  s.border = border.value_or(palette().accent);
   s.radius = radius;
   s.border_width = border_width;
   s.pad = pad;
@@ -83,7 +88,7 @@ Rect center_rect(UiFrame& f, vec2 size) { return f.full().centered(size); }
 
 vec2 label(UiFrame& f, std::string_view text, Rect r, const LabelOpts& o) {
   TextStyle st;
-  st.color = o.color;
+  st.color = o.color.value_or(palette().text);
   st.bold = o.style == FontStyle::Bold;
   st.italic = o.style == FontStyle::Italic;
   st.size = o.size;
@@ -96,7 +101,7 @@ vec2 label(UiFrame& f, std::string_view text, Rect r, const LabelOpts& o) {
     origin.x += o.align == TextAlign::Center ? (r.size.x - box) * 0.5f : r.size.x - box;
   }
   draw_rich(f.draw_list(), f.fonts(), l, vec2(std::round(origin.x), std::round(origin.y)), f.alpha(),
-            std::string::npos, o.outline_color, o.outline);
+            std::string::npos, o.outline_color.value_or(palette().text_outline), o.outline);
   return l.size;
 }
 
@@ -106,22 +111,22 @@ bool button(UiFrame& f, std::string_view lbl, Rect r, const ButtonOpts& o) {
   f.control(o.name.empty() ? text : std::string_view(o.name), r);
   bool hovered = false, held = false, pressed = false;
   if (add_item(id, r) && !o.disabled) pressed = ImGui::ButtonBehavior(ImRect(iv(r.pos), iv(r.end())), id, &hovered, &held);
-  Color fill = BUTTON, border = BORDER_SOFT, tc = o.text_color;
+  Color fill = palette().button, border = palette().border_soft, tc = o.text_color.value_or(palette().text);
   float bw = 1.5f;
   if (o.disabled) {
-    fill = BUTTON_DISABLED;
+    fill = palette().button_disabled;
     border = Color(0.4f, 0.38f, 0.35f, 0.8f);
-    tc = o.disabled_text.value_or(TEXT_DISABLED);
+    tc = o.disabled_text.value_or(palette().text_disabled);
   } else if (held || o.toggled) {
-    fill = BUTTON_PRESSED;
-    border = GOLD;
+    fill = palette().button_pressed;
+    border = palette().accent;
     bw = o.toggled ? 3.0f : 2.0f;
   } else if (hovered) {
-    fill = BUTTON_HOVER;
-    border = Color(0.85f, 0.68f, 0.38f, 1.0f);
+    fill = palette().button_hover;
+    border = palette().hover_border;
   }
   if (o.focused && !o.disabled) {
-    border = GOLD;
+    border = palette().accent;
     bw = std::max(bw, 2.5f);
   }
   const BoxStyle s = o.disabled && o.disabled_look ? *o.disabled_look : style(fill, border, 8.0f, bw, 16.0f);
@@ -134,7 +139,7 @@ bool button(UiFrame& f, std::string_view lbl, Rect r, const ButtonOpts& o) {
     ts.size = o.font_size;
     RichLayout l = layout_rich(f.fonts(), {{std::string(text), ts}}, o.font_size, inner.size.x, o.align);
     const vec2 origin(inner.pos.x, std::round(inner.pos.y + (inner.size.y - l.size.y) * 0.5f));
-    draw_rich(f.draw_list(), f.fonts(), l, origin, 1.0f, std::string::npos, with_alpha(TEXT_OUTLINE, f.alpha()),
+    draw_rich(f.draw_list(), f.fonts(), l, origin, 1.0f, std::string::npos, with_alpha(palette().text_outline, f.alpha()),
               outline);
   } else {
     centered_text(f, text, inner, o.font_size, tc, o.align, FontStyle::Regular, outline);
@@ -173,12 +178,12 @@ SliderResult slider(UiFrame& f, std::string_view idtext, float& value, float min
   const float cy = r.pos.y + r.size.y * 0.5f;
   const float t = max > min ? std::clamp((value - min) / (max - min), 0.0f, 1.0f) : 0.0f;
   const float kx = x0 + t * (x1 - x0);
-  dl->AddRectFilled(ImVec2(x0, cy - 4), ImVec2(x1, cy + 4), u32(TRACK, a), 4.0f);
-  dl->AddRect(ImVec2(x0, cy - 4), ImVec2(x1, cy + 4), u32(BORDER_SOFT, a), 4.0f, 0, 1.0f);
-  dl->AddRectFilled(ImVec2(x0, cy - 4), ImVec2(kx, cy + 4), u32(disabled ? TEXT_DISABLED : GOLD, a), 4.0f);
-  const Color kc = disabled ? BUTTON_DISABLED : held ? BUTTON_PRESSED : hovered ? BUTTON_HOVER : BUTTON;
+  dl->AddRectFilled(ImVec2(x0, cy - 4), ImVec2(x1, cy + 4), u32(palette().track, a), 4.0f);
+  dl->AddRect(ImVec2(x0, cy - 4), ImVec2(x1, cy + 4), u32(palette().border_soft, a), 4.0f, 0, 1.0f);
+  dl->AddRectFilled(ImVec2(x0, cy - 4), ImVec2(kx, cy + 4), u32(disabled ? palette().text_disabled : palette().accent, a), 4.0f);
+  const Color kc = disabled ? palette().button_disabled : held ? palette().button_pressed : hovered ? palette().button_hover : palette().button;
   dl->AddCircleFilled(ImVec2(kx, cy), knob_r, u32(kc, a), 24);
-  dl->AddCircle(ImVec2(kx, cy), knob_r, u32(disabled ? TEXT_DISABLED : GOLD, a), 24, 2.0f);
+  dl->AddCircle(ImVec2(kx, cy), knob_r, u32(disabled ? palette().text_disabled : palette().accent, a), 24, 2.0f);
   return res;
 }
 
@@ -201,14 +206,14 @@ bool tabs(UiFrame& f, std::string_view idtext, const std::vector<std::string>& l
       changed = true;
     }
     const bool sel = current == int(i);
-    const Color fill = sel ? Color(0.5f, 0.35f, 0.2f, 1.0f) : held ? BUTTON_PRESSED : hovered ? BUTTON_HOVER : BUTTON;
+    const Color fill = sel ? palette().selected : held ? palette().button_pressed : hovered ? palette().button_hover : palette().button;
     dl->AddRectFilled(iv(tr.pos), iv(tr.end()), u32(fill, a), 8.0f, ImDrawFlags_RoundCornersTop);
-    dl->AddRect(iv(tr.pos), iv(tr.end()), u32(sel ? GOLD : BORDER_SOFT, a), 8.0f, ImDrawFlags_RoundCornersTop,
+    dl->AddRect(iv(tr.pos), iv(tr.end()), u32(sel ? palette().accent : palette().border_soft, a), 8.0f, ImDrawFlags_RoundCornersTop,
                 sel ? 2.0f : 1.0f);
-    centered_text(f, labels[i], tr, font_size, sel ? GOLD : PARCH, TextAlign::Center);
+    centered_text(f, labels[i], tr, font_size, sel ? palette().accent : palette().text, TextAlign::Center);
   }
   // The line the tabs stand on.
-  dl->AddLine(ImVec2(r.pos.x, r.end().y), ImVec2(r.end().x, r.end().y), u32(GOLD, a), 2.0f);
+  dl->AddLine(ImVec2(r.pos.x, r.end().y), ImVec2(r.end().x, r.end().y), u32(palette().accent, a), 2.0f);
   ImGui::PopID();
   return changed;
 }
@@ -224,16 +229,16 @@ bool toggle(UiFrame& f, std::string_view lbl, bool& value, Rect r, float font_si
   const float a = f.alpha();
   const float box = std::min(r.size.y - 8.0f, 26.0f);
   const Rect b{vec2(r.pos.x + 2, r.pos.y + (r.size.y - box) * 0.5f), vec2(box)};
-  dl->AddRectFilled(iv(b.pos), iv(b.end()), u32(hovered ? BUTTON_HOVER : TRACK, a), 5.0f);
-  dl->AddRect(iv(b.pos), iv(b.end()), u32(value ? GOLD : BORDER_SOFT, a), 5.0f, 0, 2.0f);
+  dl->AddRectFilled(iv(b.pos), iv(b.end()), u32(hovered ? palette().button_hover : palette().track, a), 5.0f);
+  dl->AddRect(iv(b.pos), iv(b.end()), u32(value ? palette().accent : palette().border_soft, a), 5.0f, 0, 2.0f);
   if (value) {
     ImFont* font = f.fonts().get(FontStyle::Bold, box);
     const char* check = "\xE2\x9C\x94";  // ✔
     const vec2 cs = measure_text(font, box * 0.85f, check);
-    dl->AddText(font, box * 0.85f, iv(b.center() - cs * 0.5f), u32(GOLD, a), check);
+    dl->AddText(font, box * 0.85f, iv(b.center() - cs * 0.5f), u32(palette().accent, a), check);
   }
   Rect tr{vec2(b.end().x + 10, r.pos.y), vec2(r.size.x - box - 12, r.size.y)};
-  centered_text(f, text, tr, font_size, PARCH, TextAlign::Left);
+  centered_text(f, text, tr, font_size, palette().text, TextAlign::Left);
   return pressed;
 }
 
@@ -241,16 +246,16 @@ void progress_bar(UiFrame& f, Rect r, float fraction) {
   ImDrawList* dl = f.draw_list();
   const float a = f.alpha();
   const float rad = std::min(8.0f, r.size.y * 0.5f);
-  dl->AddRectFilled(iv(r.pos), iv(r.end()), u32(TRACK, a), rad);
+  dl->AddRectFilled(iv(r.pos), iv(r.end()), u32(palette().track, a), rad);
   const float t = std::clamp(fraction, 0.0f, 1.0f);
   if (t > 0.0f) {
     const float w = std::max(r.size.x * t, 2.0f * rad);
-    dl->AddRectFilled(iv(r.pos + vec2(2)), ImVec2(r.pos.x + w - 2, r.end().y - 2), u32(GOLD, a), rad - 1.0f);
+    dl->AddRectFilled(iv(r.pos + vec2(2)), ImVec2(r.pos.x + w - 2, r.end().y - 2), u32(palette().accent, a), rad - 1.0f);
     // A lighter band along the top of the fill.
     dl->AddRectFilled(ImVec2(r.pos.x + 4, r.pos.y + 3), ImVec2(r.pos.x + w - 4, r.pos.y + r.size.y * 0.4f),
                       u32(Color(1.0f, 0.93f, 0.7f, 0.35f), a), rad - 2.0f);
   }
-  dl->AddRect(iv(r.pos), iv(r.end()), u32(BORDER_SOFT, a), rad, 0, 1.5f);
+  dl->AddRect(iv(r.pos), iv(r.end()), u32(palette().border_soft, a), rad, 0, 1.5f);
 }
 
 void image(UiFrame& f, const std::shared_ptr<Texture>& tex, Rect r, Color tint) {
@@ -265,10 +270,10 @@ namespace lum::theme {
 
 namespace {
 void draw_choice(UiFrame& f, Rect r, std::string_view text, float size, bool selected, bool hovered, bool held) {
-  const Color fill = selected ? Color(0.5f, 0.35f, 0.2f, 1.0f) : held ? BUTTON_PRESSED : hovered ? BUTTON_HOVER : BUTTON;
-  draw_box(f.draw_list(), r, style(fill, selected ? GOLD : BORDER_SOFT, 6.0f, selected ? 2.0f : 1.0f, 10.0f),
+  const Color fill = selected ? palette().selected : held ? palette().button_pressed : hovered ? palette().button_hover : palette().button;
+  draw_box(f.draw_list(), r, style(fill, selected ? palette().accent : palette().border_soft, 6.0f, selected ? 2.0f : 1.0f, 10.0f),
            f.alpha());
-  centered_text(f, text, {r.pos + vec2(12, 0), r.size - vec2(24, 0)}, size, selected ? GOLD : PARCH,
+  centered_text(f, text, {r.pos + vec2(12, 0), r.size - vec2(24, 0)}, size, selected ? palette().accent : palette().text,
                 TextAlign::Left);
 }
 }  // namespace
@@ -283,14 +288,14 @@ bool option_list(UiFrame& f, std::string_view idtext, const std::vector<std::str
       !labels.empty())
     ImGui::OpenPopup(popup.c_str());
   const bool open = ImGui::IsPopupOpen(popup.c_str());
-  const Color fill = held || open ? BUTTON_PRESSED : hovered ? BUTTON_HOVER : BUTTON;
-  draw_box(f.draw_list(), r, style(fill, open ? GOLD : BORDER_SOFT, 8.0f, open ? 2.0f : 1.5f, 16.0f), f.alpha());
+  const Color fill = held || open ? palette().button_pressed : hovered ? palette().button_hover : palette().button;
+  draw_box(f.draw_list(), r, style(fill, open ? palette().accent : palette().border_soft, 8.0f, open ? 2.0f : 1.5f, 16.0f), f.alpha());
   const bool valid = current >= 0 && current < int(labels.size());
   centered_text(f, valid ? std::string_view(labels[std::size_t(current)]) : std::string_view(),
-                {r.pos + vec2(12, 0), r.size - vec2(44, 0)}, font_size, PARCH, TextAlign::Left);
+                {r.pos + vec2(12, 0), r.size - vec2(44, 0)}, font_size, palette().text, TextAlign::Left);
   // The mark that says it opens: a small triangle pointing down.
   const vec2 c(r.end().x - 20.0f, r.center().y);
-  f.draw_list()->AddTriangleFilled(iv(c + vec2(-6, -3)), iv(c + vec2(6, -3)), iv(c + vec2(0, 4)), u32(GOLD, f.alpha()));
+  f.draw_list()->AddTriangleFilled(iv(c + vec2(-6, -3)), iv(c + vec2(6, -3)), iv(c + vec2(0, 4)), u32(palette().accent, f.alpha()));
 
   bool changed = false;
   const float row = std::max(r.size.y, font_size * 1.8f);
@@ -331,10 +336,10 @@ vec2 begin_scroll(UiFrame& f, std::string_view idtext, Rect r) {
   ImGui::SetCursorScreenPos(iv(r.pos));
   ImGui::PushStyleVar(ImGuiStyleVar_ScrollbarSize, 12.0f);
   ImGui::PushStyleVar(ImGuiStyleVar_ScrollbarRounding, 6.0f);
-  ImGui::PushStyleColor(ImGuiCol_ScrollbarBg, ImGui::ColorConvertU32ToFloat4(u32(TRACK)));
-  ImGui::PushStyleColor(ImGuiCol_ScrollbarGrab, ImGui::ColorConvertU32ToFloat4(u32(BUTTON_HOVER)));
-  ImGui::PushStyleColor(ImGuiCol_ScrollbarGrabHovered, ImGui::ColorConvertU32ToFloat4(u32(BUTTON_PRESSED)));
-  ImGui::PushStyleColor(ImGuiCol_ScrollbarGrabActive, ImGui::ColorConvertU32ToFloat4(u32(GOLD)));
+  ImGui::PushStyleColor(ImGuiCol_ScrollbarBg, ImGui::ColorConvertU32ToFloat4(u32(palette().track)));
+  ImGui::PushStyleColor(ImGuiCol_ScrollbarGrab, ImGui::ColorConvertU32ToFloat4(u32(palette().button_hover)));
+  ImGui::PushStyleColor(ImGuiCol_ScrollbarGrabHovered, ImGui::ColorConvertU32ToFloat4(u32(palette().button_pressed)));
+  ImGui::PushStyleColor(ImGuiCol_ScrollbarGrabActive, ImGui::ColorConvertU32ToFloat4(u32(palette().accent)));
   const std::string id(idtext);
   ImGui::BeginChild(id.c_str(), iv(r.size), false, ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoNav);
   ImGuiContext& g = *ImGui::GetCurrentContext();
@@ -390,7 +395,7 @@ void tooltip(UiFrame& f, std::string_view text) {
   const ImGuiID id = g.LastItemData.ID;
   if (text.empty() || id == 0 || g.HoveredId != id || g.HoveredIdTimer < 0.5f) return;
   TextStyle ts;
-  ts.color = PARCH;
+  ts.color = palette().text;
   ts.size = 16.0f;
   RichLayout l = layout_rich(f.fonts(), {{std::string(text), ts}}, 16.0f, 0.0f);
   if (l.size.x > 380.0f) l = layout_rich(f.fonts(), {{std::string(text), ts}}, 16.0f, 380.0f);
@@ -401,8 +406,8 @@ void tooltip(UiFrame& f, std::string_view text) {
   vec2 p(m.x + 14.0f, m.y + 22.0f);
   p = glm::clamp(p, vec2(0.0f), glm::max(screen - size, vec2(0.0f)));
   ImDrawList* dl = ImGui::GetForegroundDrawList();
-  draw_box(dl, {p, size}, style(DARK, GOLD, 6.0f, 1.0f, 0.0f), 1.0f);
-  draw_rich(dl, f.fonts(), l, glm::round(p + pad), 1.0f, std::string::npos, TEXT_OUTLINE, 1.0f);
+  draw_box(dl, {p, size}, style(palette().panel, palette().accent, 6.0f, 1.0f, 0.0f), 1.0f);
+  draw_rich(dl, f.fonts(), l, glm::round(p + pad), 1.0f, std::string::npos, palette().text_outline, 1.0f);
 }
 
 void gradient(UiFrame& f, Rect r, Color from, Color to, bool horizontal) {

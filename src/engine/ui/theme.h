@@ -1,10 +1,10 @@
 #pragma once
-// The main theme's colours and building blocks, shared by every screen of the game: dark,
-// slightly translucent panels with gold borders, rounded corners and a soft shadow; parchment
-// text with a dark outline; brown buttons that lighten when hovered and pressed, with a gold
-// outline when focused and a greyed look when disabled; sliders, tabs, toggles and a progress
-// bar in the same browns, the bar's fill in gold. Widgets are placed by screen rectangle and
-// register themselves by name (their label unless given one) for automation.
+// The widget machinery: flat boxes with rounded corners and a soft shadow, outlined labels,
+// buttons that lighten when hovered and pressed (an accent outline when focused, a greyed look
+// when disabled), sliders, tabs, toggles, option lists, scroll areas and a progress bar. Their
+// colours come from one palette, which an application sets once to give every screen its look.
+// Widgets are placed by screen rectangle and register themselves by name (their label unless
+// given one) for automation.
 
 #include <array>
 #include <optional>
@@ -18,23 +18,30 @@
 
 namespace lum::theme {
 
-inline constexpr Color GOLD{0.96f, 0.8f, 0.42f, 1.0f};
-inline constexpr Color PARCH{0.99f, 0.95f, 0.86f, 1.0f};
-inline constexpr Color DARK{0.1f, 0.07f, 0.05f, 0.86f};
-inline constexpr Color TEXT_OUTLINE{0.06f, 0.04f, 0.02f, 0.9f};
-inline constexpr Color BUTTON{0.36f, 0.24f, 0.14f, 0.95f};
-inline constexpr Color BUTTON_HOVER{0.47f, 0.32f, 0.19f, 0.97f};
-inline constexpr Color BUTTON_PRESSED{0.58f, 0.41f, 0.24f, 1.0f};
-inline constexpr Color BUTTON_DISABLED{0.24f, 0.22f, 0.2f, 0.75f};
-inline constexpr Color TEXT_DISABLED{0.6f, 0.57f, 0.52f, 1.0f};
-inline constexpr Color BORDER_SOFT{0.55f, 0.4f, 0.24f, 1.0f};
-inline constexpr Color TRACK{0.2f, 0.14f, 0.09f, 0.95f};
+// Every colour the widgets draw with.
+struct Palette {
+  Color text{0.95f, 0.95f, 0.95f, 1.0f};            // label and button text
+  Color accent{0.45f, 0.7f, 1.0f, 1.0f};            // borders, focus, fills, selected entries
+  Color panel{0.1f, 0.1f, 0.12f, 0.86f};            // panel background
+  Color text_outline{0.02f, 0.02f, 0.03f, 0.9f};
+  Color button{0.25f, 0.26f, 0.3f, 0.95f};
+  Color button_hover{0.33f, 0.35f, 0.4f, 0.97f};
+  Color button_pressed{0.42f, 0.45f, 0.52f, 1.0f};
+  Color button_disabled{0.2f, 0.2f, 0.22f, 0.75f};
+  Color text_disabled{0.58f, 0.58f, 0.6f, 1.0f};
+  Color border_soft{0.45f, 0.47f, 0.52f, 1.0f};
+  Color track{0.14f, 0.14f, 0.16f, 0.95f};
+  Color selected{0.36f, 0.4f, 0.5f, 1.0f};          // a chosen tab or list row
+  Color hover_border{0.65f, 0.72f, 0.85f, 1.0f};    // a hovered button's border
+};
+const Palette& palette();
+void set_palette(const Palette& p);
 
 // A flat box: fill, border, corner radius, border width, inner margins (pad at the sides,
 // 0.7 × pad above and below) and an optional soft shadow.
 struct BoxStyle {
-  Color bg = DARK;
-  Color border = GOLD;
+  Color bg = palette().panel;
+  Color border = palette().accent;
   float radius = 10.0f;
   float border_width = 2.0f;
   float pad = 14.0f;
@@ -42,7 +49,7 @@ struct BoxStyle {
   // The rectangle inside the margins.
   Rect content(Rect r) const { return {r.pos + vec2(pad, pad * 0.7f), r.size - vec2(2 * pad, 1.4f * pad)}; }
 };
-BoxStyle style(Color bg, Color border = GOLD, float radius = 10.0f, float border_width = 2.0f, float pad = 14.0f);
+BoxStyle style(Color bg, std::optional<Color> border = std::nullopt, float radius = 10.0f, float border_width = 2.0f, float pad = 14.0f);
 BoxStyle panel_style();
 
 Color with_alpha(Color c, float a);
@@ -54,11 +61,11 @@ Rect center_rect(UiFrame& f, vec2 size);
 
 struct LabelOpts {
   float size = 20.0f;
-  Color color = PARCH;
+  std::optional<Color> color;  // the palette's text colour unless given
   TextAlign align = TextAlign::Left;
   FontStyle style = FontStyle::Regular;
   float outline = 1.5f;  // 0 for none; about 5 for a thick title outline
-  Color outline_color = TEXT_OUTLINE;
+  std::optional<Color> outline_color;
   float wrap = 0.0f;  // wrap width; aligned within r's width when r has one
 };
 // Draws a label in r (its width aligns; its height is free); returns the text's size.
@@ -69,7 +76,7 @@ struct ButtonOpts {
   bool disabled = false;
   bool focused = false;  // the gold focus outline
   bool toggled = false;  // shows the pressed look while not held
-  Color text_color = PARCH;
+  std::optional<Color> text_color;
   TextAlign align = TextAlign::Center;
   std::string name;  // registry name; the label when empty
   bool wrap = false;  // the label wraps within the button (long answers), lines aligned as above

@@ -85,7 +85,7 @@ struct Sample : Screen {
     picture->filter = TextureFilter::Nearest;
   }
   void draw(UiFrame& f) override {
-    theme::panel(f, {{20, 20}, {100, 60}}, theme::style(Color(0.2f, 0.4f, 0.6f, 1.0f), theme::GOLD, 0, 0, 0));
+    theme::panel(f, {{20, 20}, {100, 60}}, theme::style(Color(0.2f, 0.4f, 0.6f, 1.0f), Color(0.96f, 0.8f, 0.42f, 1.0f), 0, 0, 0));
     if (picture) theme::image(f, picture, {{200, 20}, {80, 80}});
     theme::LabelOpts o;
     o.size = 24;
@@ -145,7 +145,7 @@ struct Overlay : Screen {
   Overlay() : Screen("overlay", layers::MAIN, 0) {}
   void draw(UiFrame& f) override {
     f.draw_list()->AddRectFilled(ImVec2(101, 0), ImVec2(102, 240), IM_COL32(255, 255, 255, 255));
-    theme::panel(f, {{200, 100}, {100, 100}}, theme::style(Color(0, 0, 0, 0.5f), theme::GOLD, 0, 0, 0));
+    theme::panel(f, {{200, 100}, {100, 100}}, theme::style(Color(0, 0, 0, 0.5f), Color(0.96f, 0.8f, 0.42f, 1.0f), 0, 0, 0));
   }
 };
 

@@ -1,0 +1,46 @@
+#include "main/phase_table.h"
+
+#include <vector>
+
+#include "missions/locations.h"
+#include "missions/mission_director.h"
+#include "phases/eden/eden_world.h"
+#include "phases/galileia/galileia_world.h"
+
+namespace lum {
+
+namespace {
+PhaseClasses galilee_row(std::string id, bool own = false) {
+  PhaseClasses row;
+  row.phase = std::move(id);
+  row.own_classes = own;
+  row.world = [] { return std::make_unique<GalileiaWorld>("World"); };
+  row.places = [] { return std::make_unique<Locations>(); };
+  row.director = [] { return std::make_unique<MissionDirector>(); };
+  return row;
+}
+
+// Eden has its own world; its places and director are still the base ones.
+PhaseClasses eden_row() {
+  PhaseClasses row = galilee_row("eden");
+  row.world = [] { return std::make_unique<EdenWorld>("World"); };
+  return row;
+}
+
+const std::vector<PhaseClasses>& rows() {
+  // Eden, Noah, Abraham, Moses, David and the Nativity take their own classes as they land.
+  static const std::vector<PhaseClasses> table = {
+      eden_row(),   galilee_row("noe"),  galilee_row("abraao"), galilee_row("moises"),
+      galilee_row("davi"),   galilee_row("natal"), galilee_row("galileia", true),
+  };
+  return table;
+}
+}  // namespace
+
+const PhaseClasses& phase_classes(std::string_view phase) {
+  for (const PhaseClasses& r : rows())
+    if (r.phase == phase) return r;
+  return rows().back();
+}
+
+}  // namespace lum
