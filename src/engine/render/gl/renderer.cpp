@@ -290,18 +290,12 @@ struct Renderer::Impl {
   std::chrono::steady_clock::time_point start_time = std::chrono::steady_clock::now();
 
   // ---- per-frame lists (kept to avoid allocating every frame)
-  std::vector<VisualInstance3D*> visuals;
-  std::vector<DirectionalLight3D*> dirs;
-  std::vector<OmniLight3D*> omnis;
+  SceneLists scene;
   std::vector<PointLightRef> omni_refs;
   std::vector<DrawItem> items;
-  std::vector<std::uint32_t> opaque, transparent_idx;
+  std::vector<ItemKey> keys;  // one per item: what culling and ordering read
+  std::vector<std::uint32_t> opaque, transparent_idx, casters;
   std::vector<SortItem> sort_buf;
-  struct Bucket {
-    float near;
-    std::size_t begin, end;
-  };
-  std::vector<Bucket> buckets;
   std::vector<int> light_tmp;
   std::vector<float> fbuf;
   std::vector<int> ibuf;
@@ -474,14 +468,34 @@ struct Renderer::Impl {
     if (reported.insert(key).second) std::fprintf(stderr, "lumarel: %s\n", msg);
   }
 
+  // Binds the program's shared blocks to their buffers. False when a block's size differs from
+  // the C++ struct that fills it: the program would then read its values from the wrong places.
+  bool bind_blocks(GLuint id, const std::string& name) {
+    struct Block {
+      const char* name;
+      GLuint binding;
+      std::size_t size;
+    };
+    static const Block blocks[] = {{"LumFrame", 0, sizeof(FrameBlock)},
+                                   {"LumPass", 1, sizeof(mat4)},
+                                   {"LumSkin", 2, sizeof(mat4) * MAX_JOINTS}};
+    bool ok = true;
+    for (const Block& b : blocks) {
+      GLuint index = glGetUniformBlockIndex(id, b.name);
+      if (index == GL_INVALID_INDEX) continue;
+      glUniformBlockBinding(id, index, b.binding);
+      GLint size = 0;
+      glGetActiveUniformBlockiv(id, index, GL_UNIFORM_BLOCK_DATA_SIZE, &size);
+      if (std::size_t(size) != b.size) {
+        std::fprintf(stderr, "lumarel: %s: block %s is %d bytes, its C++ struct %zu\n", name.c_str(), b.name, size, b.size);
+        ok = false;
+      }
+    }
+    return ok;
+  }
+
   void introspect(Program& p) {
     GLuint id = p.id;
-    GLint fi = glGetUniformBlockIndex(id, "LumFrame");
-    if (fi != GLint(GL_INVALID_INDEX)) glUniformBlockBinding(id, GLuint(fi), 0);
-    GLint pi = glGetUniformBlockIndex(id, "LumPass");
-    if (pi != GLint(GL_INVALID_INDEX)) glUniformBlockBinding(id, GLuint(pi), 1);
-    GLint si = glGetUniformBlockIndex(id, "LumSkin");
-    if (si != GLint(GL_INVALID_INDEX)) glUniformBlockBinding(id, GLuint(si), 2);
     glUseProgram(id);
     st_prog = id;
     p.u_model = glGetUniformLocation(id, "lum_model");
@@ -590,6 +604,10 @@ struct Renderer::Impl {
     raw->id = link_gl_program(vs, fs, name + ".glsl");
     if (!raw->id) {
       report_once("bad:" + key, ("shader \"" + name + "\" failed; its objects fall back to the standard shader").c_str());
+      return nullptr;
+    }
+    if (!bind_blocks(raw->id, name + ".glsl")) {
+      report_once("block:" + key, ("shader \"" + name + "\" disagrees with the renderer's uniform blocks").c_str());
       return nullptr;
     }
     raw->ok = true;
@@ -952,19 +970,18 @@ struct Renderer::Impl {
   }
 
   // ---------------------------------------------------------------- scene
-  void collect(Node* n) {
-    if (!n->is_visible()) return;
-    if (auto* v = dynamic_cast<VisualInstance3D*>(n)) {
-      visuals.push_back(v);
-    } else if (auto* d = dynamic_cast<DirectionalLight3D*>(n)) {
-      dirs.push_back(d);
-    } else if (auto* o = dynamic_cast<OmniLight3D*>(n)) {
-      omnis.push_back(o);
-    }
-    for (const auto& c : n->children()) collect(c.get());
+  void add_item(DrawItem&& it) {
+    ItemKey k;
+    k.bounds = it.bounds;
+    k.dist = it.dist;
+    k.program = reinterpret_cast<std::uintptr_t>(it.prog);
+    k.material = reinterpret_cast<std::uintptr_t>(it.mat);
+    k.mesh = it.vao;
+    k.transparent = it.mat->is_transparent();
+    k.casts_shadow = it.cast_shadow && it.shadow_prog;
+    keys.push_back(k);
+    items.push_back(std::move(it));
   }
-
-  void add_item(DrawItem&& it) { items.push_back(std::move(it)); }
 
   // One instanced draw per surface; `proto` carries what the node gives (transform, bounds, shadow).
   void add_instanced(const MultiMesh& mm, const Material* override_mat, const Mesh& materials, const DrawItem& proto) {
@@ -993,7 +1010,8 @@ struct Renderer::Impl {
 
   void build_items(const vec3& cam_pos, bool shadows_on) {
     items.clear();
-    for (VisualInstance3D* v : visuals) {
+    keys.clear();
+    for (VisualInstance3D* v : scene.visuals) {
       AABB box = v->global_aabb();
       if (!box.valid) continue;
       // Visibility end distance with hysteresis, measured to the bounds' centre.
@@ -1121,7 +1139,7 @@ struct Renderer::Impl {
       if ((it.omni_n > 0 || p->cur_omni != 0) && p->u_omni_count >= 0) {
         vec4 pos[4], col[4];
         for (int i = 0; i < it.omni_n; ++i) {
-          const OmniLight3D* o = omnis[std::size_t(it.omni[i])];
+          const OmniLight3D* o = scene.omnis[std::size_t(it.omni[i])];
           pos[i] = vec4(o->global_position(), o->range);
           col[i] = vec4(vec3(srgb_to_linear(o->color)) * o->energy, o->attenuation);
         }
@@ -1262,77 +1280,115 @@ struct Renderer::Impl {
   }
 
   // ---------------------------------------------------------------- frame
+  // What one frame's passes share: sizes, the camera and the sky chosen for it.
+  struct FrameView {
+    int W = 1, H = 1, iw = 1, ih = 1;
+    float aspect = 1.0f;
+    mat4 proj{1.0f}, view{1.0f}, vp{1.0f};
+    Transform3D cam_t;
+    vec3 cam_pos{0.0f};
+    Frustum frustum;
+    float time = 0.0f;
+    DirectionalLight3D* sun = nullptr;
+    const Material* sky_mat = nullptr;
+    const std::string* sky_name = nullptr;
+    Program* sky_prog = nullptr;
+    bool direct = false;
+  };
+
   void render(Node* root, Camera3D* cam, const Environment* env_in, int W, int H, bool present) {
     auto t0 = std::chrono::steady_clock::now();
-    ++frame;
-    const RenderSettings& rs = render_server().settings;
-    stats.objects = stats.primitives = stats.draw_calls = stats.shadow_draw_calls = 0;
-    W = std::max(1, W);
-    H = std::max(1, H);
-    float scale = std::clamp(rs.render_scale, 0.5f, 1.0f);
-    int iw = std::max(1, int(std::lround(float(W) * scale))), ih = std::max(1, int(std::lround(float(H) * scale)));
     const Environment& env = env_in ? *env_in : default_env;
+    FrameView fv = begin_frame(W, H);
+    collect_pass(root, cam);
+    if (!cam) {
+      clear_output(fv);
+      finish(fv.W, fv.H, present, t0);
+      return;
+    }
+    camera_setup(fv, root, cam, t0);
+    fv.sun = order_directional_lights(scene.dirs);
+    omni_refs.clear();
+    for (OmniLight3D* o : scene.omnis) omni_refs.push_back({o->global_position(), o->range});
+    build_items(fv.cam_pos, fv.sun != nullptr);
+    fill_frame_block(fv, env);
+    upload_frame_block();
+    radiance_pass(fv, env);
+    ensure_shadow_atlas(render_server().settings.shadow_atlas_size, fv.sun ? fv.sun->shadow_splits : 2);
+    if (fv.sun) shadow_pass(*fv.sun, cam, fv.cam_t, fv.aspect);
+    upload_frame_block();
+    cull_pass(fv, env);
+    main_pass_begin(fv);
+    opaque_pass();
+    sky_background_pass(fv, env);
+    transparent_pass();
+    main_pass_stats();
+    if (!fv.direct) post(env, fv.W, fv.H, fv.iw, fv.ih, fv.proj);
+    finish(fv.W, fv.H, present, t0);
+  }
+
+  // Counters, targets and GL state every frame starts from.
+  FrameView begin_frame(int W, int H) {
+    ++frame;
+    stats.objects = stats.primitives = stats.draw_calls = stats.shadow_draw_calls = 0;
+    FrameView fv;
+    fv.W = std::max(1, W);
+    fv.H = std::max(1, H);
+    float scale = std::clamp(render_server().settings.render_scale, 0.5f, 1.0f);
+    fv.iw = std::max(1, int(std::lround(float(fv.W) * scale)));
+    fv.ih = std::max(1, int(std::lround(float(fv.H) * scale)));
     reset_state_cache();
     glFrontFace(GL_CW);
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_POLYGON_OFFSET_FILL);
-    ensure_target(hdr, iw, ih, GL_RGBA16F, true);
-    ensure_target(out, W, H, GL_RGBA8, false);
+    ensure_target(hdr, fv.iw, fv.ih, GL_RGBA16F, true);
+    ensure_target(out, fv.W, fv.H, GL_RGBA8, false);
+    return fv;
+  }
 
-    visuals.clear();
-    dirs.clear();
-    omnis.clear();
-    if (root && cam) collect(root);
+  void collect_pass(Node* root, Camera3D* cam) {
+    scene.clear();
+    if (root && cam) collect_scene(root, scene);
     // Forget range state of objects no longer drawn, so the table does not grow without end.
     if (frame % 600 == 0) {
       std::unordered_set<std::uint64_t> live;
-      for (const VisualInstance3D* v : visuals) live.insert(v->serial());
+      for (const VisualInstance3D* v : scene.visuals) live.insert(v->serial());
       for (auto it = range_hidden.begin(); it != range_hidden.end();) it = live.count(it->first) ? std::next(it) : range_hidden.erase(it);
     }
+  }
 
-    if (!cam) {
-      glBindFramebuffer(GL_FRAMEBUFFER, out.fbo);
-      glViewport(0, 0, W, H);
-      glClearColor(0, 0, 0, 1);
-      glClear(GL_COLOR_BUFFER_BIT);
-      finish(W, H, present, t0);
-      return;
-    }
+  void clear_output(const FrameView& fv) {
+    glBindFramebuffer(GL_FRAMEBUFFER, out.fbo);
+    glViewport(0, 0, fv.W, fv.H);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+  }
 
-    // Camera.
-    float aspect = float(iw) / float(ih);
-    mat4 proj = cam->projection(aspect);
-    mat4 view = cam->view();
-    mat4 vp = proj * view;
-    Transform3D cam_t = Transform3D::from_mat4(glm::inverse(view));
-    vec3 cam_pos = cam_t.origin;
-    Frustum frustum = Frustum::from_matrix(vp);
-    float time = float(std::chrono::duration<double>(t0 - start_time).count());
-    if (SceneTree* tr = root->tree()) time = float(tr->time());
+  void camera_setup(FrameView& fv, Node* root, Camera3D* cam, std::chrono::steady_clock::time_point t0) {
+    fv.aspect = float(fv.iw) / float(fv.ih);
+    fv.proj = cam->projection(fv.aspect);
+    fv.view = cam->view();
+    fv.vp = fv.proj * fv.view;
+    fv.cam_t = Transform3D::from_mat4(glm::inverse(fv.view));
+    fv.cam_pos = fv.cam_t.origin;
+    fv.frustum = Frustum::from_matrix(fv.vp);
+    fv.time = float(std::chrono::duration<double>(t0 - start_time).count());
+    if (SceneTree* tr = root->tree()) fv.time = float(tr->time());
+  }
 
-    // Lights: the shadow caster first.
-    std::stable_sort(dirs.begin(), dirs.end(), [](const DirectionalLight3D* a, const DirectionalLight3D* b) {
-      return (a->shadow_enabled && a->energy > 0) > (b->shadow_enabled && b->energy > 0);
-    });
-    if (dirs.size() > 4) dirs.resize(4);
-    DirectionalLight3D* sun = !dirs.empty() && dirs[0]->shadow_enabled && dirs[0]->energy > 0 ? dirs[0] : nullptr;
-    omni_refs.clear();
-    for (OmniLight3D* o : omnis) omni_refs.push_back({o->global_position(), o->range});
-
-    build_items(cam_pos, sun != nullptr);
-
-    // Frame block.
+  void fill_frame_block(const FrameView& fv, const Environment& env) {
+    const auto& dirs = scene.dirs;
     FrameBlock& f = fb;
     f = FrameBlock{};
-    f.view = view;
-    f.proj = proj;
-    f.view_proj = vp;
-    f.inv_view = glm::inverse(view);
-    f.inv_proj = glm::inverse(proj);
-    f.camera = vec4(cam_pos, time);
-    f.viewport = vec4(float(iw), float(ih), 1.0f / float(iw), 1.0f / float(ih));
+    f.view = fv.view;
+    f.proj = fv.proj;
+    f.view_proj = fv.vp;
+    f.inv_view = glm::inverse(fv.view);
+    f.inv_proj = glm::inverse(fv.proj);
+    f.camera = vec4(fv.cam_pos, fv.time);
+    f.viewport = vec4(float(fv.iw), float(fv.ih), 1.0f / float(fv.iw), 1.0f / float(fv.ih));
     for (std::size_t i = 0; i < dirs.size(); ++i) {
-      f.dir_dir[i] = vec4(-dirs[i]->direction(), (sun && i == 0) ? 1.0f : 0.0f);
+      f.dir_dir[i] = vec4(-dirs[i]->direction(), (fv.sun && i == 0) ? 1.0f : 0.0f);
       f.dir_color[i] = vec4(vec3(srgb_to_linear(dirs[i]->color)) * dirs[i]->energy, 0.0f);
     }
     if (!dirs.empty()) {
@@ -1346,10 +1402,17 @@ struct Renderer::Impl {
     f.ambient2 = vec4(env.ambient_energy, 0.0f, 0.0f, 0.0f);
     f.tonemap = vec4(env.tonemap_exposure, 1.0f / filmic_curve(std::max(env.tonemap_white, 0.001f) * 2.0f), 0.0f, 0.0f);
     f.adjust = vec4(env.adjustment_brightness, env.adjustment_contrast, env.adjustment_saturation, 0.0f);
+  }
 
+  void upload_frame_block() {
     glBindBuffer(GL_UNIFORM_BUFFER, frame_ubo);
-    glBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof(FrameBlock), &f);
-    // Sky radiance map (ambient light and aerial perspective read it).
+    glBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof(FrameBlock), &fb);
+  }
+
+  // The sky radiance map (ambient light and aerial perspective read it), redrawn only when the
+  // sky changed; the frame block takes its ambient light either way.
+  void radiance_pass(FrameView& fv, const Environment& env) {
+    FrameBlock& f = fb;
     const Material* sky_mat = env.sky_material ? env.sky_material.get() : nullptr;
     if (!sky_mat) {
       set_gradient_sky(env);
@@ -1365,7 +1428,10 @@ struct Renderer::Impl {
       set_gradient_sky(env);
       skyp = program(gradient_name, false, false, 1, V_EQUIRECT);
     }
-    set_pass_matrix(vp);
+    fv.sky_mat = sky_mat;
+    fv.sky_name = sky_name;
+    fv.sky_prog = skyp;
+    set_pass_matrix(fv.vp);
     set_blend(BlendMode::Opaque);
     set_depth(false, false);
     set_cull(CullMode::Disabled);
@@ -1383,42 +1449,41 @@ struct Renderer::Impl {
     } else if (skyp) {
       std::copy(std::begin(sky_key.cube), std::end(sky_key.cube), std::begin(f.ambient_cube));
     }
+  }
 
-    // Shadows.
-    ensure_shadow_atlas(rs.shadow_atlas_size, sun ? sun->shadow_splits : 2);
-    if (sun) shadow_pass(*sun, cam, cam_t, aspect);
-    glBindBuffer(GL_UNIFORM_BUFFER, frame_ubo);
-    glBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof(FrameBlock), &f);
-
-    set_pass_matrix(vp);
+  // What of the items the camera sees, their point lights, and whether the frame can go
+  // straight to the 8-bit output.
+  void cull_pass(FrameView& fv, const Environment& env) {
+    set_pass_matrix(fv.vp);
     frame_fog = env.fog_enabled;
-    frame_shadows = sun != nullptr;
-    frame_dir_lights = int(dirs.size());
+    frame_shadows = fv.sun != nullptr;
+    frame_dir_lights = int(scene.dirs.size());
     // Wider than the 2x2 filter of one bilinear comparison: four of them.
-    frame_soft_shadows = sun && sun->shadow_blur + sun->angular_size * 0.5f > 1.0f;
-    opaque.clear();
-    transparent_idx.clear();
-    for (std::uint32_t i = 0; i < items.size(); ++i) {
-      DrawItem& it = items[i];
-      if (!frustum.intersects(it.bounds)) continue;
-      it.in_view = true;
-      if (!omni_refs.empty() && !(it.mat->unshaded)) {
-        nearest_point_lights(it.bounds, omni_refs, 4, light_tmp);
-        it.omni_n = int(light_tmp.size());
-        for (int k = 0; k < it.omni_n; ++k) it.omni[k] = light_tmp[std::size_t(k)];
+    frame_soft_shadows = fv.sun && fv.sun->shadow_blur + fv.sun->angular_size * 0.5f > 1.0f;
+    cull_to_view(fv.frustum, keys, opaque, transparent_idx);
+    for (auto* list : {&opaque, &transparent_idx}) {
+      for (std::uint32_t i : *list) {
+        DrawItem& it = items[i];
+        it.in_view = true;
+        if (!omni_refs.empty() && !(it.mat->unshaded)) {
+          nearest_point_lights(it.bounds, omni_refs, 4, light_tmp);
+          it.omni_n = int(light_tmp.size());
+          for (int k = 0; k < it.omni_n; ++k) it.omni[k] = light_tmp[std::size_t(k)];
+        }
       }
-      (it.mat->is_transparent() ? transparent_idx : opaque).push_back(i);
     }
     // Straight to the 8-bit output when nothing needs the float image: no glow or occlusion, full
     // size, and nothing transparent in view (blending must happen before tone mapping). Each
     // program then tone maps its own pixels, which gives the composite pass's colours without the
     // float target and the extra full-screen pass.
-    bool direct = !(env.glow_enabled && p_glow_pre && p_glow_down && p_glow_up) &&
-                  !(env.ssao_enabled && p_ssao && p_ssao_blur) && iw == W && ih == H && transparent_idx.empty();
-    frame_display = direct ? V_TONEMAP | (env.adjustments_enabled ? V_ADJUST : 0) : 0;
-    // Main pass.
-    glBindFramebuffer(GL_FRAMEBUFFER, direct ? direct_target() : hdr.fbo);
-    glViewport(0, 0, iw, ih);
+    fv.direct = !(env.glow_enabled && p_glow_pre && p_glow_down && p_glow_up) &&
+                !(env.ssao_enabled && p_ssao && p_ssao_blur) && fv.iw == fv.W && fv.ih == fv.H && transparent_idx.empty();
+    frame_display = fv.direct ? V_TONEMAP | (env.adjustments_enabled ? V_ADJUST : 0) : 0;
+  }
+
+  void main_pass_begin(const FrameView& fv) {
+    glBindFramebuffer(GL_FRAMEBUFFER, fv.direct ? direct_target() : hdr.fbo);
+    glViewport(0, 0, fv.iw, fv.ih);
     set_depth(true, true);
     glClearColor(0, 0, 0, 1);
     glClearDepth(1.0);
@@ -1429,42 +1494,29 @@ struct Renderer::Impl {
     glBindTexture(GL_TEXTURE_2D, sky.color);
     glActiveTexture(GL_TEXTURE0);
     default_instance_attribs();
+  }
 
-    std::sort(opaque.begin(), opaque.end(), [&](std::uint32_t a, std::uint32_t b) {
-      const DrawItem &x = items[a], &y = items[b];
-      if (x.prog != y.prog) return x.prog < y.prog;
-      if (x.mat != y.mat) return x.mat < y.mat;
-      // Near to far within a bucket, so the depth test rejects hidden pixels before they are shaded.
-      if (x.dist != y.dist) return x.dist < y.dist;
-      return x.vao < y.vao;
-    });
-    // Buckets too go near to far, by their nearest item: what stands close hides the most.
-    buckets.clear();
-    for (std::size_t b = 0; b < opaque.size();) {
-      std::size_t e = b + 1;
-      const DrawItem& first = items[opaque[b]];
-      while (e < opaque.size() && items[opaque[e]].prog == first.prog && items[opaque[e]].mat == first.mat) ++e;
-      buckets.push_back({first.dist, b, e});
-      b = e;
-    }
-    std::stable_sort(buckets.begin(), buckets.end(), [](const Bucket& a, const Bucket& b) { return a.near < b.near; });
-    for (const Bucket& b : buckets)
-      for (std::size_t k = b.begin; k < b.end; ++k) draw(items[opaque[k]], false);
+  void opaque_pass() {
+    order_opaque(keys, opaque);
+    for (std::uint32_t i : opaque) draw(items[i], false);
+  }
 
-    // Sky behind everything opaque: drawn only where the depth is still clear.
-    if (skyp) skyp = program(*sky_name, false, false, 1, frame_display);
-    if (skyp) {
-      use_program(skyp->id);
-      bind_material(*skyp, *sky_mat);
-      glUniform1f(skyp->u_sky_energy, env.sky_energy);
-      set_blend(BlendMode::Opaque);
-      set_cull(CullMode::Disabled);
-      set_depth(true, false);
-      glDepthFunc(GL_LEQUAL);
-      fullscreen();
-      glDepthFunc(GL_LESS);
-    }
+  // Sky behind everything opaque: drawn only where the depth is still clear.
+  void sky_background_pass(const FrameView& fv, const Environment& env) {
+    Program* skyp = fv.sky_prog ? program(*fv.sky_name, false, false, 1, frame_display) : nullptr;
+    if (!skyp) return;
+    use_program(skyp->id);
+    bind_material(*skyp, *fv.sky_mat);
+    glUniform1f(skyp->u_sky_energy, env.sky_energy);
+    set_blend(BlendMode::Opaque);
+    set_cull(CullMode::Disabled);
+    set_depth(true, false);
+    glDepthFunc(GL_LEQUAL);
+    fullscreen();
+    glDepthFunc(GL_LESS);
+  }
 
+  void transparent_pass() {
     sort_buf.clear();
     for (std::uint32_t i : transparent_idx) {
       const DrawItem& it = items[i];
@@ -1473,14 +1525,12 @@ struct Renderer::Impl {
     }
     sort_back_to_front(sort_buf);
     for (const SortItem& s : sort_buf) draw(items[s.index], false);
+  }
 
-    // Statistics of the main pass.
+  void main_pass_stats() {
     for (std::uint32_t i : opaque) stats.primitives += items[i].triangles;
     for (std::uint32_t i : transparent_idx) stats.primitives += items[i].triangles;
     stats.objects = count_objects();
-
-    if (!direct) post(env, W, H, iw, ih, proj);
-    finish(W, H, present, t0);
   }
 
   std::size_t count_objects() {
@@ -1525,11 +1575,8 @@ struct Renderer::Impl {
       glViewport(tx * tile, ty * tile, tile, tile);
       set_pass_matrix(fit.view_proj);
       Frustum fr = Frustum::from_matrix(fit.view_proj);
-      for (const DrawItem& it : items) {
-        if (!it.cast_shadow || !it.shadow_prog) continue;
-        if (!fr.intersects(it.bounds)) continue;
-        draw(it, true);
-      }
+      cull_shadow_casters(fr, keys, casters);
+      for (std::uint32_t i : casters) draw(items[i], true);
       // World to atlas tile: clip space to the tile's uv rectangle, depth to 0..1.
       float sx = float(tile) / float(shadow_w), sy = float(tile) / float(shadow_h);
       mat4 bias(1.0f);
