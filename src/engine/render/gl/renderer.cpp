@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -1299,8 +1300,10 @@ struct Renderer::Impl {
   void render(Node* root, Camera3D* cam, const Environment* env_in, int W, int H, bool present) {
     auto t0 = std::chrono::steady_clock::now();
     const Environment& env = env_in ? *env_in : default_env;
+    pass_start();
     FrameView fv = begin_frame(W, H);
     collect_pass(root, cam);
+    pass_end("collect");
     if (!cam) {
       clear_output(fv);
       finish(fv.W, fv.H, present, t0);
@@ -1311,20 +1314,56 @@ struct Renderer::Impl {
     omni_refs.clear();
     for (OmniLight3D* o : scene.omnis) omni_refs.push_back({o->global_position(), o->range});
     build_items(fv.cam_pos, fv.sun != nullptr);
+    pass_end("items");
     fill_frame_block(fv, env);
     upload_frame_block();
     radiance_pass(fv, env);
+    pass_end("sky radiance");
     ensure_shadow_atlas(render_server().settings.shadow_atlas_size, fv.sun ? fv.sun->shadow_splits : 2);
     if (fv.sun) shadow_pass(*fv.sun, cam, fv.cam_t, fv.aspect);
     upload_frame_block();
+    pass_end("shadows");
     cull_pass(fv, env);
+    pass_end("cull");
     main_pass_begin(fv);
+    pass_end("main clear");
     opaque_pass();
+    pass_end("opaque");
     sky_background_pass(fv, env);
+    pass_end("sky");
     transparent_pass();
+    pass_end("transparent");
     main_pass_stats();
     if (!fv.direct) post(env, fv.W, fv.H, fv.iw, fv.ih, fv.proj);
     finish(fv.W, fv.H, present, t0);
+    pass_end("finish");
+  }
+
+  // ---- pass timing (profiling only)
+  bool pass_timing = false;
+  std::vector<Renderer::PassTime> pass_times;
+  std::chrono::steady_clock::time_point pass_t{};
+  double pass_cpu = 0.0;
+  static double thread_cpu_ms() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) * 1e-6;
+  }
+  void pass_start() {
+    if (!pass_timing) return;
+    pass_times.clear();
+    glFinish();
+    pass_t = std::chrono::steady_clock::now();
+    pass_cpu = thread_cpu_ms();
+  }
+  void pass_end(const char* name) {
+    if (!pass_timing) return;
+    glFinish();
+    auto t = std::chrono::steady_clock::now();
+    double c = thread_cpu_ms();
+    pass_times.push_back({name, std::chrono::duration<double, std::milli>(t - pass_t).count(), c - pass_cpu});
+    pass_t = t;
+    pass_cpu = c;
   }
 
   // Counters, targets and GL state every frame starts from.
@@ -1643,6 +1682,7 @@ struct Renderer::Impl {
         fullscreen();
       }
       set_blend(BlendMode::Opaque);
+      pass_end("glow");
     }
     if (ao_on) {
       ensure_target(ssao, std::max(1, iw / 2), std::max(1, ih / 2), GL_R8, false);
@@ -1672,6 +1712,7 @@ struct Renderer::Impl {
       glUniform2f(glGetUniformLocation(p_ssao_blur, "u_linear"), proj[2][2], proj[3][2]);
       fullscreen();
       glActiveTexture(GL_TEXTURE0);
+      pass_end("occlusion");
     }
     // Composite: tone map, glow, occlusion, adjustments; upscales to the output.
     glBindFramebuffer(GL_FRAMEBUFFER, out.fbo);
@@ -1700,6 +1741,7 @@ struct Renderer::Impl {
     fullscreen();
     // Leave sampler units as the next frame expects them.
     glActiveTexture(GL_TEXTURE0);
+    pass_end("composite");
   }
 
   static float filmic_curve(float x) {
@@ -1818,5 +1860,9 @@ void Renderer::set_shader_dir(std::string dir) { impl_->shader_dir = std::move(d
 bool Renderer::shader_ok(const std::string& name) { return impl_->program(name, false, false) != nullptr; }
 
 const RenderStats& Renderer::stats() const { return impl_->stats; }
+
+void Renderer::set_pass_timing(bool on) { impl_->pass_timing = on; }
+
+const std::vector<Renderer::PassTime>& Renderer::pass_times() const { return impl_->pass_times; }
 
 }  // namespace lum
