@@ -110,6 +110,16 @@ bool visibility_range_hidden(bool hidden_before, float distance, float end, floa
   return distance >= end;
 }
 
+bool visibility_range_update(RangeState& state, float distance, float end, float margin) {
+  if (state.end != end) {
+    state.end = end;
+    state.hidden = visibility_range_hidden(false, distance, end, margin);
+  } else {
+    state.hidden = visibility_range_hidden(state.hidden, distance, end, margin);
+  }
+  return state.hidden;
+}
+
 void nearest_point_lights(const AABB& box, const std::vector<PointLightRef>& lights, int max_count,
                           std::vector<int>& out) {
   out.clear();

@@ -60,6 +60,14 @@ void sort_back_to_front(std::vector<SortItem>& items);
 // inside end - margin. end <= 0 means no limit.
 bool visibility_range_hidden(bool hidden_before, float distance, float end, float margin);
 
+// The same, remembering the end it was decided for: when the end changes (another graphics
+// level) the object is decided afresh, so what a level shows never depends on the level before.
+struct RangeState {
+  bool hidden = false;
+  float end = -1.0f;  // none decided yet
+};
+bool visibility_range_update(RangeState& state, float distance, float end, float margin);
+
 // The indices of up to `max_count` point lights whose range reaches the box, nearest first.
 struct PointLightRef {
   vec3 position{0.0f};

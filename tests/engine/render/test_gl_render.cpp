@@ -297,6 +297,68 @@ TEST_F(GlRender, ANewObjectInsideTheVisibilityMarginStartsShown) {
   root_->remove_child(old);
 }
 
+TEST_F(GlRender, ALevelsDrawIsTheSameWhateverTheLevelBeforeIt) {
+  // Boxes 10 to 60 m away with end distances scaled by the level, as the quality group scales
+  // them; many stand inside some level's margin.
+  std::vector<MeshInstance3D*> boxes;
+  for (int i = 0; i < 26; ++i) {
+    auto* mi = root_->add<MeshInstance3D>("Box", make_box_mesh(vec3(0.6f)));
+    mi->set_position(vec3(float(i % 5) * 1.5f - 3.0f, 0.0f, -10.0f - 2.0f * float(i)));
+    mi->material_override = flat(Color(0.9f, 0.4f, 0.2f, 1), true);
+    mi->visibility_range_end_margin = 8.0f;
+    boxes.push_back(mi);
+  }
+  look(vec3(0, 2, 0), vec3(0, 0, -30));
+  auto level = [&](float end) {
+    for (std::size_t i = 0; i < boxes.size(); ++i) boxes[i]->visibility_range_end = end * (1.0f + 0.01f * float(i % 3));
+  };
+  auto drawn_after = [&](float before, float now) {
+    level(before);
+    draw();
+    draw();
+    level(now);
+    Image img = draw();
+    return std::make_pair(render_server().stats.objects, img);
+  };
+  for (float now : {25.0f, 40.0f, 55.0f}) {
+    auto [fresh, fresh_img] = drawn_after(now, now);
+    for (float before : {20.0f, 30.0f, 45.0f, 70.0f}) {
+      auto [n, img] = drawn_after(before, now);
+      EXPECT_EQ(n, fresh) << "level " << now << " after " << before;
+      EXPECT_TRUE(img.data() == fresh_img.data()) << "level " << now << " after " << before;
+    }
+  }
+}
+
+TEST_F(GlRender, SwitchingSwayOffNeverDrawsMore) {
+  // Swaying plants of the vertex colour shader, in view and casting shadows; "wind" 0 stills them.
+  auto sun = root_->add<DirectionalLight3D>("Sun");
+  sun->shadow_enabled = true;
+  sun->set_rotation_degrees(vec3(-50, 30, 0));
+  auto sway = std::make_shared<Material>("vertex_color");
+  sway->set("wind", 0.1f);
+  auto plant = make_cylinder_mesh(0.3f, 0.1f, 2.0f, 8, true);
+  for (Color& c : plant->surfaces[0].colors) c.a = 1.0f;
+  plant->changed();
+  auto mm = std::make_shared<MultiMesh>();
+  mm->mesh = plant;
+  for (int i = 0; i < 40; ++i) mm->transforms.push_back(Transform3D(mat3(1.0f), vec3(float(i % 8) - 4.0f, 1.0f, -float(i / 8) * 2.0f - 4.0f)));
+  mm->changed();
+  root_->add<MultiMeshInstance3D>("Plants", mm)->material_override = sway;
+  root_->add<MeshInstance3D>("Ground", make_plane_mesh(vec2(40.0f)))->material_override = flat(Color(0.5f, 0.6f, 0.3f, 1));
+  look(vec3(0, 4, 6), vec3(0, 0, -6));
+  draw();
+  const RenderStats on = render_server().stats;
+  sway->set("wind", 0.0f);
+  draw();
+  const RenderStats off = render_server().stats;
+  EXPECT_GT(on.draw_calls, 0u);
+  EXPECT_LE(off.draw_calls, on.draw_calls);
+  EXPECT_LE(off.shadow_draw_calls, on.shadow_draw_calls);
+  EXPECT_LE(off.primitives, on.primitives);
+  EXPECT_LE(off.objects, on.objects);
+}
+
 TEST_F(GlRender, ALabelsNextLetterDoesNotPaintItsOutlineOverTheLetterBefore) {
   // Green letters outlined in black on a black sky: the fill of "on" is that of "o" and "n" apart.
   env_->sky_top_color = env_->sky_horizon_color = Color(0, 0, 0, 1);

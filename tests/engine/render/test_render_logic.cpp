@@ -204,6 +204,28 @@ TEST(PointLights, NearestInRangeFirstUpToTheLimit) {
   EXPECT_TRUE(out.empty());
 }
 
+TEST(VisibilityRange, AChangedEndDecidesAfreshSoTheLevelBeforeDoesNotMatter) {
+  // At 45 m: inside the margin of an end of 50. Coming from an end that showed it or from one
+  // that hid it, the object ends up as a fresh decision for 50 would have it.
+  struct Case {
+    float end_before;
+    float distance_before;
+  } cases[] = {{100.0f, 45.0f}, {30.0f, 45.0f}, {50.0f, 60.0f}, {0.0f, 45.0f}};
+  for (const Case& c : cases) {
+    RangeState s;
+    visibility_range_update(s, c.distance_before, c.end_before, 10.0f);
+    if (c.end_before == 50.0f) {
+      // The same end: hysteresis holds, hidden until inside 40.
+      EXPECT_TRUE(visibility_range_update(s, 45.0f, 50.0f, 10.0f));
+      EXPECT_FALSE(visibility_range_update(s, 39.0f, 50.0f, 10.0f));
+      continue;
+    }
+    EXPECT_FALSE(visibility_range_update(s, 45.0f, 50.0f, 10.0f)) << c.end_before;
+    EXPECT_TRUE(visibility_range_update(s, 50.5f, 50.0f, 10.0f)) << c.end_before;
+    EXPECT_TRUE(visibility_range_update(s, 45.0f, 50.0f, 10.0f)) << c.end_before;  // and holds again
+  }
+}
+
 // ---------------------------------------------------------------- what a scene draws
 
 TEST(SceneCollection, VisiblePartInTreeOrderWithLightsApart) {

@@ -125,7 +125,8 @@ struct Program {
   GLuint id = 0;
   bool ok = false;
   bool standard = false;
-  bool reads_view = false;  // sky programs: the text reads time or the camera
+  bool reads_view = false;  // sky programs: the text reads the camera
+  bool reads_time = false;  // sky programs: the text reads the time
   GLint u_model_cofactor = -1;
   GLint u_model = -1, u_unshaded = -1, u_fog_on = -1, u_omni_count = -1, u_omni_pos = -1,
         u_omni_color = -1, u_sky_energy = -1;
@@ -301,7 +302,7 @@ struct Renderer::Impl {
   std::vector<float> fbuf;
   std::vector<int> ibuf;
   std::vector<PackedInstance> inst_buf;
-  std::unordered_map<std::uint64_t, bool> range_hidden;  // by node serial, which no later node reuses
+  std::unordered_map<std::uint64_t, RangeState> range_hidden;  // by node serial, which no later node reuses
   FrameBlock fb{};
 
   // ---- GL state cache
@@ -614,8 +615,10 @@ struct Renderer::Impl {
     raw->ok = true;
     raw->standard = name == "standard";
     static const std::regex view_words(
-        R"(\b(TIME|CAMERA_POSITION|VIEWPORT_SIZE|VIEW|PROJECTION|VIEW_PROJECTION|INV_VIEW|INV_PROJECTION|lum_camera|lum_viewport)\b)");
+        R"(\b(CAMERA_POSITION|VIEWPORT_SIZE|VIEW|PROJECTION|VIEW_PROJECTION|INV_VIEW|INV_PROJECTION|lum_camera|lum_viewport)\b)");
+    static const std::regex time_words(R"(\bTIME\b)");
     raw->reads_view = kind == 1 && std::regex_search(*src, view_words);
+    raw->reads_time = kind == 1 && std::regex_search(*src, time_words);
     introspect(*raw);
     return raw;
   }
@@ -1018,9 +1021,8 @@ struct Renderer::Impl {
       // Visibility end distance with hysteresis, measured to the bounds' centre.
       if (v->visibility_range_end > 0.0f) {
         float d = glm::length(box.center() - cam_pos);
-        bool& hidden = range_hidden[v->serial()];
-        hidden = visibility_range_hidden(hidden, d, v->visibility_range_end, v->visibility_range_end_margin);
-        if (hidden) continue;
+        RangeState& state = range_hidden[v->serial()];
+        if (visibility_range_update(state, d, v->visibility_range_end, v->visibility_range_end_margin)) continue;
       }
       const Transform3D& gt = v->global_transform();
       mat4 model = gt.to_mat4();
@@ -1230,13 +1232,17 @@ struct Renderer::Impl {
 
   // The radiance map (and the ambient light read back from it) is redrawn only when what the
   // sky could depend on changes: its material, program, energy, the lights and fog of the frame
-  // block, and, for a sky whose text reads time or the camera, every frame. The read-back stalls
-  // the pipeline, so a still sky saves more than its own small pass.
+  // block; every frame for a sky whose text reads the camera; and for one that reads the time
+  // (drifting clouds), once the time has moved on by RADIANCE_TIME_STEP. The read-back stalls
+  // the pipeline, so a still sky saves more than its own small pass; the light of the sky as a
+  // whole does not change visibly within that step.
+  static constexpr float RADIANCE_TIME_STEP = 1.0f;
   struct SkyKey {
     bool valid = false;
     std::uint64_t serial = 0, version = 0, epoch = 0;
     const Program* prog = nullptr;
     float energy = 0.0f;
+    float time = 0.0f;
     FrameBlock lights{};
     vec4 cube[6];
   } sky_key;
@@ -1244,8 +1250,10 @@ struct Renderer::Impl {
     FrameBlock lights = f;  // without the camera
     lights.view = lights.proj = lights.view_proj = lights.inv_view = lights.inv_proj = mat4(0.0f);
     lights.camera = lights.viewport = vec4(0.0f);
+    const float time = f.camera.w;
     bool same = sky_key.valid && !p.reads_view && sky_key.serial == m.serial() && sky_key.version == m.version() &&
                 sky_key.epoch == epoch && sky_key.prog == &p && sky_key.energy == energy &&
+                (!p.reads_time || std::abs(time - sky_key.time) < RADIANCE_TIME_STEP) &&
                 std::memcmp(&sky_key.lights, &lights, sizeof lights) == 0;
     if (same) return false;
     sky_key.valid = true;
@@ -1254,6 +1262,7 @@ struct Renderer::Impl {
     sky_key.epoch = epoch;
     sky_key.prog = &p;
     sky_key.energy = energy;
+    sky_key.time = time;
     sky_key.lights = lights;
     return true;
   }
