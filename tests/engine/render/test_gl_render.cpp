@@ -359,6 +359,59 @@ TEST_F(GlRender, SwitchingSwayOffNeverDrawsMore) {
   EXPECT_LE(off.objects, on.objects);
 }
 
+TEST_F(GlRender, SkinningOnTheProcessorDrawsWhatTheVertexProgramDraws) {
+  // A box whose upper half follows joint 1 and lower half joint 0, lit by a sun that casts.
+  auto mesh = std::make_shared<Mesh>(*make_box_mesh(vec3(1.0f, 2.0f, 1.0f)));
+  Surface& su = mesh->surfaces[0];
+  for (const vec3& p : su.positions) {
+    su.joints.push_back(p.y > 0 ? glm::u16vec4(1, 0, 0, 0) : glm::u16vec4(0, 1, 0, 0));
+    su.weights.push_back(p.y > 0 ? vec4(1, 0, 0, 0) : vec4(0.75f, 0.25f, 0, 0));
+  }
+  su.material = flat(Color(0.8f, 0.3f, 0.2f, 1));
+  mesh->changed();
+  auto sun = root_->add<DirectionalLight3D>("Sun");
+  sun->shadow_enabled = true;
+  sun->set_rotation_degrees(vec3(-60, 20, 0));
+  root_->add<MeshInstance3D>("Ground", make_plane_mesh(vec2(20.0f)))->material_override = flat(Color(0.6f, 0.6f, 0.6f, 1));
+  auto* mi = root_->add<MeshInstance3D>("Figure", mesh);
+  mi->set_position(vec3(0, 1, 0));
+  mi->skin = std::make_shared<SkinPose>();
+  look(vec3(0, 2, 6), vec3(0, 1, 0));
+  auto pose = [&](float lean) {
+    mi->skin->joint_matrices = {mat4(1.0f), glm::translate(mat4(1.0f), vec3(lean, 0.2f, 0)) *
+                                                glm::rotate(mat4(1.0f), lean * 0.5f, vec3(0, 0, 1))};
+    ++mi->skin->version;
+  };
+  auto differing = [](const Image& a, const Image& b) {
+    int n = 0;
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x) {
+        const Color p = a.get_pixel(x, y), q = b.get_pixel(x, y);
+        if (std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > 3.0f / 255.0f) ++n;
+      }
+    return n;
+  };
+  for (float lean : {0.0f, 0.6f, -0.4f}) {
+    pose(lean);
+    mi->skin_on_cpu = false;
+    draw();  // the sky's radiance map settles
+    Image gpu = draw();
+    const RenderStats gs = render_server().stats;
+    mi->skin_on_cpu = true;
+    Image cpu = draw();
+    const RenderStats cs = render_server().stats;
+    EXPECT_LT(differing(gpu, cpu), 20) << lean;  // rounding at a few edge pixels at most
+    EXPECT_EQ(cs.draw_calls, gs.draw_calls);
+    EXPECT_EQ(cs.primitives, gs.primitives);
+  }
+  // The processor's copy follows a new pose, and a pose that moves nothing is not redone.
+  mi->skin_on_cpu = true;
+  pose(0.0f);
+  Image still = draw();
+  pose(0.8f);
+  EXPECT_GT(differing(still, draw()), 50);
+}
+
 TEST_F(GlRender, ALabelsNextLetterDoesNotPaintItsOutlineOverTheLetterBefore) {
   // Green letters outlined in black on a black sky: the fill of "on" is that of "o" and "n" apart.
   env_->sky_top_color = env_->sky_horizon_color = Color(0, 0, 0, 1);

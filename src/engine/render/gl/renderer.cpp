@@ -306,6 +306,8 @@ struct Renderer::Impl {
   FrameBlock fb{};
 
   // ---- GL state cache
+  const SkinPose* last_skin = nullptr;  // whose joint matrices the skin buffer holds
+  std::uint64_t last_skin_version = 0;
   int st_cull = -1, st_blend = -1, st_dwrite = -1, st_dtest = -1;
   GLuint st_prog = 0, st_vao = 0;
 
@@ -373,6 +375,7 @@ struct Renderer::Impl {
 
   ~Impl() {
     programs.clear();
+    cpu_skins.clear();
     GLuint bufs[3] = {frame_ubo, pass_ubo, skin_ubo};
     glDeleteBuffers(3, bufs);
     glDeleteVertexArrays(1, &empty_vao);
@@ -707,6 +710,107 @@ struct Renderer::Impl {
     }
   }
 
+  static void pack_vertex(const Surface& src, std::size_t i, PackedVertex& v) {
+    std::memcpy(v.p, &src.positions[i], sizeof v.p);
+    vec3 nn = i < src.normals.size() ? src.normals[i] : vec3(0, 1, 0);
+    std::memcpy(v.n, &nn, sizeof v.n);
+    Color c = i < src.colors.size() ? glm::clamp(src.colors[i], 0.0f, 1.0f) : Color(1.0f);
+    for (int k = 0; k < 4; ++k) v.c[k] = std::uint8_t(std::lround(c[k] * 255.0f));
+    vec2 uv = i < src.uvs.size() ? src.uvs[i] : vec2(0.0f);
+    v.uv[0] = uv.x;
+    v.uv[1] = uv.y;
+  }
+
+  // A skinned mesh instance skinned on the processor: its own vertex buffers, plain layout,
+  // rewritten whenever the pose or the mesh changes, drawing with the mesh's index buffers.
+  struct CpuSkin {
+    std::uint64_t gen = 0, mesh_serial = 0, mesh_version = 0, skin_version = 0, seen = 0;
+    const SkinPose* skin = nullptr;
+    std::vector<GpuSurface> surfaces;  // vao 0: a surface drawn from the mesh's own buffers
+    void release() {
+      if (!gl_usable(gen)) return;
+      for (auto& s : surfaces) {
+        if (s.vao) glDeleteVertexArrays(1, &s.vao);
+        if (s.vbo) glDeleteBuffers(1, &s.vbo);
+      }
+      surfaces.clear();
+    }
+    ~CpuSkin() { release(); }
+  };
+  std::unordered_map<std::uint64_t, std::unique_ptr<CpuSkin>> cpu_skins;  // by node serial
+  std::vector<PackedVertex> skin_buf;
+
+  CpuSkin* cpu_skin(const MeshInstance3D& mi, const MeshGpu& mg) {
+    const Mesh& m = *mi.mesh;
+    const SkinPose& pose = *mi.skin;
+    auto& slot = cpu_skins[mi.serial()];
+    if (!slot) slot = std::make_unique<CpuSkin>();
+    CpuSkin& cs = *slot;
+    cs.seen = frame;
+    const bool rebuilt = cs.gen != g_generation || cs.mesh_serial != m.serial() || cs.mesh_version != mg.version ||
+                         cs.surfaces.size() != mg.surfaces.size();
+    if (!rebuilt && cs.skin == &pose && cs.skin_version == pose.version) return &cs;
+    if (rebuilt) {
+      cs.release();
+      cs.gen = g_generation;
+      cs.mesh_serial = m.serial();
+      cs.mesh_version = mg.version;
+      cs.surfaces.assign(mg.surfaces.size(), GpuSurface{});
+      glBindVertexArray(0);
+      st_vao = 0;
+      for (std::size_t i = 0; i < mg.surfaces.size() && i < m.surfaces.size(); ++i) {
+        const GpuSurface& src = mg.surfaces[i];
+        if (!src.skinned) continue;
+        GpuSurface& s = cs.surfaces[i];
+        s = src;
+        s.skinned = false;
+        s.ibo = 0;  // the mesh's own, not ours to free
+        glGenVertexArrays(1, &s.vao);
+        glBindVertexArray(s.vao);
+        glGenBuffers(1, &s.vbo);
+        glBindBuffer(GL_ARRAY_BUFFER, s.vbo);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m.surfaces[i].positions.size() * sizeof(PackedVertex)), nullptr,
+                     GL_STREAM_DRAW);
+        mesh_attribs(s);
+        if (src.ibo) glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, src.ibo);
+        glBindVertexArray(0);
+      }
+    }
+    cs.skin = &pose;
+    cs.skin_version = pose.version;
+    const auto& jm = pose.joint_matrices;
+    const std::size_t joints = std::min<std::size_t>(jm.size(), MAX_JOINTS);
+    for (std::size_t i = 0; i < cs.surfaces.size(); ++i) {
+      GpuSurface& s = cs.surfaces[i];
+      if (!s.vao) continue;
+      const Surface& src = m.surfaces[i];
+      const std::size_t n = src.positions.size();
+      skin_buf.resize(n);
+      for (std::size_t v = 0; v < n; ++v) {
+        PackedVertex& out = skin_buf[v];
+        pack_vertex(src, v, out);
+        // The blend of the vertex program, on the processor: most vertices follow one bone.
+        const glm::u16vec4 j = src.joints[v];
+        const vec4 w = src.weights[v];
+        auto joint = [&](std::uint16_t k) -> const mat4& {
+          static const mat4 none(0.0f);
+          k = std::min<std::uint16_t>(k, MAX_JOINTS - 1);
+          return k < joints ? jm[k] : none;
+        };
+        mat4 sk = w.x == 1.0f ? joint(j.x)
+                              : w.x * joint(j.x) + w.y * joint(j.y) + w.z * joint(j.z) + w.w * joint(j.w);
+        const vec3 p = vec3(sk * vec4(src.positions[v], 1.0f));
+        const vec3 nn = mat3(sk) * (v < src.normals.size() ? src.normals[v] : vec3(0, 1, 0));
+        std::memcpy(out.p, &p, sizeof out.p);
+        std::memcpy(out.n, &nn, sizeof out.n);
+      }
+      glBindBuffer(GL_ARRAY_BUFFER, s.vbo);
+      glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(n * sizeof(PackedVertex)), nullptr, GL_STREAM_DRAW);
+      glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(n * sizeof(PackedVertex)), skin_buf.data());
+    }
+    return &cs;
+  }
+
   MeshGpu* mesh_gpu(const Mesh& m) {
     auto* g = static_cast<MeshGpu*>(m.gpu.get());
     if (!g || g->gen != g_generation || g->owner != m.serial()) {
@@ -734,15 +838,7 @@ struct Renderer::Impl {
       s.triangles = src.triangle_count();
       std::vector<PackedSkinned> buf(n);
       for (std::size_t i = 0; i < n; ++i) {
-        PackedVertex& v = buf[i].v;
-        std::memcpy(v.p, &src.positions[i], sizeof v.p);
-        vec3 nn = i < src.normals.size() ? src.normals[i] : vec3(0, 1, 0);
-        std::memcpy(v.n, &nn, sizeof v.n);
-        Color c = i < src.colors.size() ? glm::clamp(src.colors[i], 0.0f, 1.0f) : Color(1.0f);
-        for (int k = 0; k < 4; ++k) v.c[k] = std::uint8_t(std::lround(c[k] * 255.0f));
-        vec2 uv = i < src.uvs.size() ? src.uvs[i] : vec2(0.0f);
-        v.uv[0] = uv.x;
-        v.uv[1] = uv.y;
+        pack_vertex(src, i, buf[i].v);
         if (s.skinned) {
           for (int k = 0; k < 4; ++k) {
             buf[i].j[k] = std::min<std::uint16_t>(src.joints[i][k], MAX_JOINTS - 1);
@@ -886,6 +982,7 @@ struct Renderer::Impl {
     }
   }
   void reset_state_cache() {
+    last_skin = nullptr;
     st_cull = st_blend = st_dwrite = st_dtest = -1;
     st_prog = 0;
     st_vao = 0;
@@ -1036,8 +1133,9 @@ struct Renderer::Impl {
         if (!mi->mesh) continue;
         MeshGpu* mg = mesh_gpu(*mi->mesh);
         bool skin = mi->skin && !mi->skin->joint_matrices.empty();
+        const CpuSkin* cs = skin && mi->skin_on_cpu ? cpu_skin(*mi, *mg) : nullptr;
         for (std::size_t i = 0; i < mg->surfaces.size(); ++i) {
-          const GpuSurface& s = mg->surfaces[i];
+          const GpuSurface& s = cs && cs->surfaces[i].vao ? cs->surfaces[i] : mg->surfaces[i];
           if (s.count == 0) continue;
           DrawItem it;
           base(it);
@@ -1162,10 +1260,14 @@ struct Renderer::Impl {
       }
     }
     set_cull(m.cull);
-    if (it.skin) {
+    // The joint matrices go up once for all the draws of one pose in a row (a figure's
+    // surfaces), not once per draw.
+    if (it.skin && (it.skin != last_skin || it.skin->version != last_skin_version)) {
       glBindBuffer(GL_UNIFORM_BUFFER, skin_ubo);
       std::size_t n = std::min<std::size_t>(it.skin->joint_matrices.size(), MAX_JOINTS);
       glBufferSubData(GL_UNIFORM_BUFFER, 0, GLsizeiptr(n * sizeof(mat4)), it.skin->joint_matrices.data());
+      last_skin = it.skin;
+      last_skin_version = it.skin->version;
     }
     bind_vao(it.vao);
     if (it.instances > 0) {
@@ -1402,6 +1504,7 @@ struct Renderer::Impl {
       std::unordered_set<std::uint64_t> live;
       for (const VisualInstance3D* v : scene.visuals) live.insert(v->serial());
       for (auto it = range_hidden.begin(); it != range_hidden.end();) it = live.count(it->first) ? std::next(it) : range_hidden.erase(it);
+      for (auto it = cpu_skins.begin(); it != cpu_skins.end();) it = live.count(it->first) ? std::next(it) : cpu_skins.erase(it);
     }
   }
 
