@@ -184,10 +184,24 @@ void cull_to_view(const Frustum& frustum, const std::vector<ItemKey>& keys, std:
   }
 }
 
-void cull_shadow_casters(const Frustum& frustum, const std::vector<ItemKey>& keys, std::vector<std::uint32_t>& out) {
+bool shadow_reaches_slice(const AABB& b, const CascadeSlice& s) {
+  if (!b.valid) return false;
+  const float r = 0.5f * glm::length(b.size());
+  const float depth = glm::dot(b.center() - s.eye, s.forward);
+  const float down = std::max(-s.light_dir.y, 0.1f);
+  const float len = (2.0f * r + SHADOW_DROP) / down;
+  const float along = len * glm::dot(s.light_dir, s.forward);
+  const float lo = depth - r - 1.0f + std::min(0.0f, along), hi = depth + r + 1.0f + std::max(0.0f, along);
+  return hi >= s.near && lo <= s.far;
+}
+
+void cull_shadow_casters(const Frustum& frustum, const std::vector<ItemKey>& keys, std::vector<std::uint32_t>& out,
+                         const CascadeSlice* slice) {
   out.clear();
   for (std::uint32_t i = 0; i < keys.size(); ++i) {
-    if (keys[i].casts_shadow && frustum.intersects(keys[i].bounds)) out.push_back(i);
+    if (!keys[i].casts_shadow || !frustum.intersects(keys[i].bounds)) continue;
+    if (slice && !shadow_reaches_slice(keys[i].bounds, *slice)) continue;
+    out.push_back(i);
   }
 }
 

@@ -110,8 +110,25 @@ struct ItemKey {
 void cull_to_view(const Frustum& frustum, const std::vector<ItemKey>& keys, std::vector<std::uint32_t>& opaque,
                   std::vector<std::uint32_t>& transparent);
 
-// The shadow casters whose bounds meet a cascade's frustum, in item order.
-void cull_shadow_casters(const Frustum& frustum, const std::vector<ItemKey>& keys, std::vector<std::uint32_t>& out);
+// Where a cascade's shadows are read: receivers whose depth along the camera's axis lies in
+// [near, far] take their shadow from it.
+struct CascadeSlice {
+  vec3 eye{0.0f};
+  vec3 forward{0.0f, 0.0f, -1.0f};  // unit
+  vec3 light_dir{0.0f, -1.0f, 0.0f};  // unit, the way the light travels
+  float near = 0.0f, far = 0.0f;
+};
+// Whether the shadow of what lies in `bounds` can fall on a receiver of the slice. A shadow
+// runs from the caster along the light down to the ground, taken to lie no lower than
+// SHADOW_DROP metres below the bottom of a caster of the bounds' size; the reach is widened by
+// a metre for the filter and the offsets.
+constexpr float SHADOW_DROP = 8.0f;
+bool shadow_reaches_slice(const AABB& bounds, const CascadeSlice& slice);
+
+// The shadow casters whose bounds meet a cascade's frustum and whose shadow can reach its
+// slice (none given: every caster in the frustum), in item order.
+void cull_shadow_casters(const Frustum& frustum, const std::vector<ItemKey>& keys, std::vector<std::uint32_t>& out,
+                         const CascadeSlice* slice = nullptr);
 
 // Opaque draw order: items grouped by program, then material (one state change per group); near
 // to far within a group, so the depth test rejects hidden pixels before they are shaded; and the

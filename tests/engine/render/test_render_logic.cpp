@@ -375,3 +375,39 @@ TEST(OpaqueOrder, TheOrderDependsOnlyOnTheItemsNotOnTheirListing) {
   order_opaque(keys, none);
   EXPECT_TRUE(none.empty());
 }
+
+TEST(ItemCulling, ACasterDrawsOnlyIntoTheCascadesItsShadowCanReach) {
+  // Camera at the origin looking down -z; the sun high (60 degrees) shining toward -z, so a
+  // shadow runs away from the camera. Slice: receivers 20 to 40 m deep.
+  CascadeSlice slice;
+  slice.light_dir = glm::normalize(vec3(0.0f, -std::sin(deg_to_rad(60.0f)), -std::cos(deg_to_rad(60.0f))));
+  slice.near = 20.0f;
+  slice.far = 40.0f;
+  const float r = 0.5f * std::sqrt(3.0f);  // a unit box's half diagonal
+  const float len = (2.0f * r + SHADOW_DROP) / std::sin(deg_to_rad(60.0f));
+  const float run = len * std::cos(deg_to_rad(60.0f));  // how far deeper the shadow reaches
+  struct Case {
+    float depth;
+    bool reaches;
+  } cases[] = {
+      {30.0f, true},                      // inside
+      {41.0f + r - 0.1f, true},           // beyond the far end, its own body still in reach
+      {41.0f + r + 0.1f, false},          // beyond, and the shadow runs away
+      {19.0f - r - run + 0.1f, true},     // in front: its shadow runs into the slice
+      {19.0f - r - run - 0.1f, false},    // too far in front for its shadow
+  };
+  for (const Case& c : cases) {
+    AABB box = box_at(vec3(0.0f, 0.5f, -c.depth), 0.5f);
+    EXPECT_EQ(shadow_reaches_slice(box, slice), c.reaches) << c.depth;
+  }
+  EXPECT_FALSE(shadow_reaches_slice(AABB{}, slice));
+  // With a slice, the cull keeps in-frustum casters that reach it.
+  Frustum f = Frustum::from_matrix(glm::ortho(-100.0f, 100.0f, -100.0f, 100.0f, -200.0f, 200.0f));
+  std::vector<ItemKey> keys = {key_at({0, 0.5f, -30}, 1, 1, 0, false, true), key_at({0, 0.5f, -80}, 1, 1, 0, false, true),
+                               key_at({0, 0.5f, -14}, 1, 1, 0, false, true)};
+  std::vector<std::uint32_t> out;
+  cull_shadow_casters(f, keys, out, &slice);
+  EXPECT_EQ(out, (std::vector<std::uint32_t>{0, 2}));  // 14 m deep: its shadow still reaches 20 m
+  cull_shadow_casters(f, keys, out);
+  EXPECT_EQ(out.size(), 3u);
+}

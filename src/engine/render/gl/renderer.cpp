@@ -1726,7 +1726,15 @@ struct Renderer::Impl {
       glViewport(tx * tile, ty * tile, tile, tile);
       set_pass_matrix(fit.view_proj);
       Frustum fr = Frustum::from_matrix(fit.view_proj);
-      cull_shadow_casters(fr, keys, casters);
+      // Only what can shadow a receiver of this cascade's slice: the fitted box holds far more
+      // of the view than the slice, so without this a caster draws into two or three cascades.
+      CascadeSlice slice;
+      slice.eye = cam_t.origin;
+      slice.forward = -glm::normalize(cam_t.basis[2]);
+      slice.light_dir = glm::normalize(ldir);
+      slice.near = d0;
+      slice.far = d1;
+      cull_shadow_casters(fr, keys, casters, &slice);
       for (std::uint32_t i : casters) draw(items[i], true);
       // World to atlas tile: clip space to the tile's uv rectangle, depth to 0..1.
       float sx = float(tile) / float(shadow_w), sy = float(tile) / float(shadow_h);
