@@ -174,9 +174,10 @@ void BM_SpawnView(benchmark::State& state) {
       c.frame = [] { bench::raw_batch().draw(false); };
     else
       c.frame = [&s, &v] { frame(s, v.tree); };
-    c.after = [&s, &sc] {
-      sc.triangles.push_back(double(s.renderer->stats().primitives));
-      sc.draws.push_back(double(s.renderer->stats().draw_calls));
+    const bool raw = sc.name.rfind("raw", 0) == 0;
+    c.after = [&s, &sc, raw] {
+      sc.triangles.push_back(raw ? 0.0 : double(s.renderer->stats().primitives));
+      sc.draws.push_back(raw ? 1.0 : double(s.renderer->stats().draw_calls));
       if (sc.after) sc.after();
     };
     cases.push_back(std::move(c));
