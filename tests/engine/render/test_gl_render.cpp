@@ -412,6 +412,28 @@ TEST_F(GlRender, SkinningOnTheProcessorDrawsWhatTheVertexProgramDraws) {
   EXPECT_GT(differing(still, draw()), 50);
 }
 
+TEST_F(GlRender, TheSkyKeptWhileTheViewStaysIsTheSkyItsProgramDraws) {
+  // Half sky, half ground and a box; once the view has stayed a frame the sky is copied from a
+  // kept image. Every frame of a still view is the same, and a turn shows the new sky at once.
+  root_->add<MeshInstance3D>("Ground", make_plane_mesh(vec2(40.0f)))->material_override = flat(Color(0.4f, 0.6f, 0.3f, 1));
+  root_->add<MeshInstance3D>("Box", make_box_mesh())->material_override = flat(Color(0.9f, 0.3f, 0.1f, 1));
+  root_->add<DirectionalLight3D>("Sun")->set_rotation_degrees(vec3(-50, 30, 0));
+  for (bool through_float : {false, true}) {
+    env_->glow_enabled = through_float;  // the float image, and the 8-bit output straight
+    look(vec3(0, 1.5f, 5), vec3(0, 1.2f, 0));
+    draw();
+    const Image first = draw(), kept = draw(), again = draw();
+    EXPECT_TRUE(first.data() == kept.data()) << through_float;
+    EXPECT_TRUE(first.data() == again.data()) << through_float;
+    look(vec3(0, 1.5f, 5), vec3(2.5f, 2.5f, 0));
+    const Image turned = draw();
+    EXPECT_FALSE(turned.data() == first.data());
+    const Image turned_kept = draw();
+    EXPECT_TRUE(turned.data() == draw().data()) << through_float;
+    EXPECT_TRUE(turned.data() == turned_kept.data()) << through_float;
+  }
+}
+
 TEST_F(GlRender, ALabelsNextLetterDoesNotPaintItsOutlineOverTheLetterBefore) {
   // Green letters outlined in black on a black sky: the fill of "on" is that of "o" and "n" apart.
   env_->sky_top_color = env_->sky_horizon_color = Color(0, 0, 0, 1);

@@ -43,6 +43,7 @@ bool gl_usable(std::uint64_t gen) { return g_alive && gen == g_generation; }
 constexpr int UNIT_SHADOW = 0;
 constexpr int UNIT_SKY = 1;
 constexpr int UNIT_USER = 2;
+constexpr int UNIT_SKY_VIEW = 14;  // the kept sky, read by its copy pass only
 constexpr int MAX_JOINTS = 128;
 constexpr int SKY_W = 64, SKY_H = 32;
 constexpr int GLOW_LEVELS = 5;
@@ -279,7 +280,7 @@ struct Renderer::Impl {
   int shadow_w = 0, shadow_h = 0;
   Target sky, hdr, out, ssao, ssao_blur;
   Target glow[GLOW_LEVELS];
-  GLuint p_glow_pre = 0, p_glow_down = 0, p_glow_up = 0, p_ssao = 0, p_ssao_blur = 0, p_composite = 0;
+  GLuint p_glow_pre = 0, p_glow_down = 0, p_glow_up = 0, p_ssao = 0, p_ssao_blur = 0, p_composite = 0, p_sky_copy = 0;
   Material default_material, label_material, gradient_sky;
   std::shared_ptr<Material> sky_fallback;
   Environment default_env;
@@ -362,6 +363,12 @@ struct Renderer::Impl {
     p_ssao = link_gl_program(glsl::FS_VERTEX, glsl::SSAO, "ssao");
     p_ssao_blur = link_gl_program(glsl::FS_VERTEX, glsl::SSAO_BLUR, "ssao blur");
     p_composite = composite_program(0);
+    p_sky_copy = link_gl_program(glsl::SKY_COPY_VERTEX, glsl::SKY_COPY, "sky copy");
+    if (p_sky_copy) {
+      glUseProgram(p_sky_copy);
+      glUniform1i(glGetUniformLocation(p_sky_copy, "u_src"), UNIT_SKY_VIEW);
+      glUseProgram(0);
+    }
 
     default_material.use_vertex_color = true;
     default_material.vertex_color_srgb = true;
@@ -389,7 +396,8 @@ struct Renderer::Impl {
     if (shadow_tex) glDeleteTextures(1, &shadow_tex);
     if (shadow_fbo) glDeleteFramebuffers(1, &shadow_fbo);
     if (direct_fbo) glDeleteFramebuffers(1, &direct_fbo);
-    for (GLuint p : {p_glow_pre, p_glow_down, p_glow_up, p_ssao, p_ssao_blur}) {
+    free_target(sky_view);
+    for (GLuint p : {p_glow_pre, p_glow_down, p_glow_up, p_ssao, p_ssao_blur, p_sky_copy}) {
       if (p) glDeleteProgram(p);
     }
     for (GLuint p : composite_progs) {
@@ -1299,10 +1307,10 @@ struct Renderer::Impl {
     glBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof(mat4), glm::value_ptr(vp));
   }
 
-  void fullscreen() {
+  void fullscreen(bool counted = true) {
     bind_vao(empty_vao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
-    ++stats.draw_calls;
+    if (counted) ++stats.draw_calls;
   }
 
   // Irradiance of the sky for six facing directions, from a small level of the radiance map:
@@ -1652,18 +1660,100 @@ struct Renderer::Impl {
     for (std::uint32_t i : opaque) draw(items[i], false);
   }
 
-  // Sky behind everything opaque: drawn only where the depth is still clear.
+  // Sky behind everything opaque: drawn only where the depth is still clear. Where the sky
+  // stays (the same program, material, lights, view turn and lens for a second frame in a
+  // row; a sky that reads the time within SKY_VIEW_TIME_STEP), it is drawn once whole into a
+  // kept image and from then on copied in, which costs the software rasteriser far less than
+  // the sky's own program. A view that keeps turning draws the sky as before.
+  static constexpr float SKY_VIEW_TIME_STEP = 0.25f;
+  Target sky_view;
+  GLenum sky_view_format = 0;
+  struct SkyViewKey {
+    const Program* prog = nullptr;
+    std::uint64_t serial = 0, version = 0, epoch = 0;
+    float energy = 0.0f, time = 0.0f;
+    int w = 0, h = 0;
+    GLuint target = 0;
+    FrameBlock block{};
+    bool operator==(const SkyViewKey& o) const {
+      return prog == o.prog && serial == o.serial && version == o.version && epoch == o.epoch && energy == o.energy &&
+             time == o.time && w == o.w && h == o.h && target == o.target &&
+             std::memcmp(&block, &o.block, sizeof block) == 0;
+    }
+  };
+  SkyViewKey sky_seen, sky_kept;  // last frame's sky, and the one in the kept image
+  bool sky_kept_valid = false;
+
+  SkyViewKey sky_view_key(const FrameView& fv, const Program& p, const Material& m, float energy) {
+    SkyViewKey k;
+    k.prog = &p;
+    k.serial = m.serial();
+    k.version = m.version();
+    k.epoch = epoch;
+    k.energy = energy;
+    k.w = fv.iw;
+    k.h = fv.ih;
+    k.target = fv.direct ? direct_fbo : hdr.fbo;
+    k.block = fb;
+    // The sky reads directions only: the view's turn, not where the camera stands.
+    k.block.view[3] = k.block.inv_view[3] = vec4(0.0f, 0.0f, 0.0f, 1.0f);
+    k.block.view_proj = mat4(0.0f);
+    k.block.camera = vec4(0.0f);
+    k.time = p.reads_time ? std::floor(fb.camera.w / SKY_VIEW_TIME_STEP) : 0.0f;
+    return k;
+  }
+
+  void draw_sky(Program& skyp, const Material& mat, float energy, bool counted = true) {
+    use_program(skyp.id);
+    bind_material(skyp, mat);
+    glUniform1f(skyp.u_sky_energy, energy);
+    fullscreen(counted);
+  }
+
   void sky_background_pass(const FrameView& fv, const Environment& env) {
     Program* skyp = fv.sky_prog ? program(*fv.sky_name, false, false, 1, frame_display) : nullptr;
     if (!skyp) return;
-    use_program(skyp->id);
-    bind_material(*skyp, *fv.sky_mat);
-    glUniform1f(skyp->u_sky_energy, env.sky_energy);
     set_blend(BlendMode::Opaque);
     set_cull(CullMode::Disabled);
+    bool keep = p_sky_copy && !skyp->reads_view;
+    SkyViewKey key;
+    if (keep) {
+      key = sky_view_key(fv, *skyp, *fv.sky_mat, env.sky_energy);
+      const bool kept = sky_kept_valid && key == sky_kept;
+      const bool stays = key == sky_seen;
+      sky_seen = key;
+      if (!kept && stays) {
+        // Drawn whole into the kept image, in the format of the frame's target.
+        const GLenum format = fv.direct ? GL_RGBA8 : GL_RGBA16F;
+        if (sky_view_format != format) free_target(sky_view);
+        ensure_target(sky_view, fv.iw, fv.ih, format, false);
+        sky_view_format = format;
+        // Making the image bound it where the shadow map sits.
+        glActiveTexture(GL_TEXTURE0 + UNIT_SHADOW);
+        glBindTexture(GL_TEXTURE_2D, shadow_tex);
+        glBindFramebuffer(GL_FRAMEBUFFER, sky_view.fbo);
+        glViewport(0, 0, fv.iw, fv.ih);
+        set_depth(false, false);
+        // Once per still view, like an upload: not counted, so that a still view's frames count alike.
+        draw_sky(*skyp, *fv.sky_mat, env.sky_energy, false);
+        glBindFramebuffer(GL_FRAMEBUFFER, fv.direct ? direct_target() : hdr.fbo);
+        glViewport(0, 0, fv.iw, fv.ih);
+        sky_kept = key;
+        sky_kept_valid = true;
+      }
+      keep = sky_kept_valid && key == sky_kept;
+    }
     set_depth(true, false);
     glDepthFunc(GL_LEQUAL);
-    fullscreen();
+    if (keep) {
+      use_program(p_sky_copy);
+      glActiveTexture(GL_TEXTURE0 + UNIT_SKY_VIEW);
+      glBindTexture(GL_TEXTURE_2D, sky_view.color);
+      glActiveTexture(GL_TEXTURE0);
+      fullscreen();
+    } else {
+      draw_sky(*skyp, *fv.sky_mat, env.sky_energy);
+    }
     glDepthFunc(GL_LESS);
   }
 
