@@ -118,12 +118,16 @@ struct Row {
   std::vector<double> main_draws, shadow_draws, triangles;
 };
 
+void print_passes();
+
 void BM_Crowd(benchmark::State& state) {
   Stage& s = stage();
   if (!s.renderer) {
     state.SkipWithError("no GL context (run with SDL_VIDEODRIVER=offscreen)");
     return;
   }
+  // Inside the benchmark, not at start-up: the looks' tables are ready only once main runs.
+  if (std::getenv("LUM_PASSES")) print_passes();
   std::vector<Row> rows = {{"media, no crowd", "media", 0, true, {}, {}, {}},
                            {"media, 50 characters", "media", CROWD, true, {}, {}, {}},
                            {"baixa, no crowd", "baixa", 0, true, {}, {}, {}},
@@ -200,11 +204,6 @@ void print_passes() {
   for (const auto& n : order) std::printf("%-14s %8.2f %8.2f\n", n.c_str(), bench::median(wall[n]), bench::median(main[n]));
   std::fflush(stdout);
 }
-
-const int passes = [] {
-  if (std::getenv("LUM_PASSES")) print_passes();
-  return 0;
-}();
 
 BENCHMARK(BM_Crowd)->Unit(benchmark::kMillisecond)->Iterations(1);
 
