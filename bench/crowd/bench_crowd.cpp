@@ -9,7 +9,8 @@
 // The last pair draws the same crowd with every part on its own (CharacterModel without
 // merge_parts), for comparison in the same process.
 //
-// LUM_PASSES=1 first prints what each pass costs with the crowd at "media".
+// LUM_PASSES=1 first prints what each pass costs with the crowd at "media"; LUM_CROWD_PNG=prefix
+// writes the crowd, merged and part by part, to prefix + "merged.png" and "parts.png".
 
 #include <benchmark/benchmark.h>
 
@@ -128,6 +129,15 @@ void BM_Crowd(benchmark::State& state) {
   }
   // Inside the benchmark, not at start-up: the looks' tables are ready only once main runs.
   if (std::getenv("LUM_PASSES")) print_passes();
+  // LUM_CROWD_PNG=prefix: the crowd at "media", merged and drawn part by part, to look at.
+  if (const char* png = std::getenv("LUM_CROWD_PNG")) {
+    s.view->apply_quality("media");
+    for (bool merged : {true, false}) {
+      show_crowd(s, CROWD, merged);
+      for (int i = 0; i < 3; ++i) frame(s);
+      s.renderer->capture().save_png(std::string(png) + (merged ? "merged.png" : "parts.png"));
+    }
+  }
   std::vector<Row> rows = {{"media, no crowd", "media", 0, true, {}, {}, {}},
                            {"media, 50 characters", "media", CROWD, true, {}, {}, {}},
                            {"baixa, no crowd", "baixa", 0, true, {}, {}, {}},
