@@ -577,6 +577,29 @@ TEST_F(HelpersTest, HandItemsRideTheHandBonesHidden) {
   EXPECT_NEAR(tool->find<MeshInstance3D>("Mesh", false)->rotation().y, float(PI / 2), 1e-5);
 }
 
+// A phase's plot record: the director needs only its root on the ground.
+struct Plot {
+  int index = 0;
+  Weak<Node3D> root;
+};
+
+TEST_F(HelpersTest, NearestPlot) {
+  EXPECT_EQ(director->_nearest_plot<Plot>(), nullptr);  // no group
+  loc->groups.set("plots", LocList{});
+  EXPECT_EQ(director->_nearest_plot<Plot>(), nullptr);  // an empty one
+  for (int i = 0; i < 3; ++i) {
+    auto* root = loc->add<Node3D>("Plot" + std::to_string(i));
+    root->set_position(vec3(float(10 - 3 * i), 5, 0));
+    loc->groups.list("plots")->push_back(Plot{i, Weak<Node3D>(root)});
+  }
+  auto* twin = loc->add<Node3D>("Twin");
+  twin->set_position(vec3(-4, 5, 0));  // as near as plot 2, and later
+  loc->groups.list("plots")->push_back(Plot{3, Weak<Node3D>(twin)});
+  const Plot* p = director->_nearest_plot<Plot>();
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->index, 2);
+}
+
 // ------------------------------------------------------------------ camera, flames, frame, opening
 
 TEST_F(HelpersTest, CutSceneCamera) {
