@@ -316,10 +316,11 @@ void EdenDirector::_collect_fx(const std::string& ev) {
     tw->tween_interval(0.35);
     tw->tween_method<vec3>([w](const vec3& s) { if (Node3D* n = w.get()) n->set_scale(s); }, vec3(1.0f),
                            vec3(0.05f), 0.35);
-    tw->tween_callback([this, w, stump, key] {
+    Weak<EdenDirector> self(this);
+    tw->tween_callback([self, w, stump, key] {
       if (Node3D* n = w.get()) n->hide();
       if (MeshInstance3D* st = stump.get()) st->show();
-      _taking.erase(key);
+      if (EdenDirector* d = self.get()) d->_taking.erase(key);
     });
     _shrinks[key] = tw;
   }
