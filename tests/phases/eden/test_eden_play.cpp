@@ -207,7 +207,7 @@ class EdenPlayScene : public ::testing::Test {
       stones += st.mesh.get()->is_visible();
     o << " | altar " << stones << " ring " << b(shown("altar_marca")) << " col "
       << b(loc().nodes.get<ColliderRef>("altar_col")->enabled()) << " beam ";
-    if (!dir()._altar_beam) o << '-';
+    if (!dir()._altar_beam) o << 0;  // never made: dark
     else o << dir()._altar_beam->material_override->get_or<float>("intensity", -1.0f);
     const NPC* p = loc().npc("parceiro");
     const vec3 home = *loc().nodes.get<vec3>("parceiro_home"), altar = *loc().nodes.get<vec3>("parceiro_altar");
@@ -511,35 +511,35 @@ TEST_F(EdenPlayScene, ThePhasePlayedWithWhatTheSceneShowsAfterEachStage) {
   const std::string none = " | plots ti000 we000 sp000 wh000 sh000";
   const std::vector<std::pair<std::string, std::string>> want = {
       {"new game", "hut 00000 stakes 1 piles 0 cols 0 | wood 14 stone 8 sacred 0" + none +
-                       " | hands bucket 0 hoe 0 at_hut 0 | altar 0 ring 1 col 0 beam -" + home},
+                       " | hands bucket 0 hoe 0 at_hut 0 | altar 0 ring 1 col 0 beam 0" + home},
       {"abrigo 1", "hut 00000 stakes 1 piles 0 cols 0 | wood 4 stone 3 sacred 0" + none +
-                       " | hands bucket 0 hoe 0 at_hut 0 | altar 0 ring 1 col 0 beam -" + home},
+                       " | hands bucket 0 hoe 0 at_hut 0 | altar 0 ring 1 col 0 beam 0" + home},
       {"abrigo 2 (building)", "hut 00000 stakes 0 piles 1 cols 0 | wood 4 stone 3 sacred 0" + none +
-                                  " | hands bucket 0 hoe 0 at_hut 0 | altar 0 ring 1 col 0 beam -" + home},
+                                  " | hands bucket 0 hoe 0 at_hut 0 | altar 0 ring 1 col 0 beam 0" + home},
       {"sustento 0", "hut 11111 stakes 0 piles 0 cols 11 | wood 4 stone 3 sacred 0" + none +
-                         " | hands bucket 0 hoe 0 at_hut 1 | altar 0 ring 1 col 0 beam -" + home},
+                         " | hands bucket 0 hoe 0 at_hut 1 | altar 0 ring 1 col 0 beam 0" + home},
       {"sustento 1", "hut 11111 stakes 0 piles 0 cols 11 | wood 4 stone 3 sacred 0" + none +
-                         " | hands bucket 0 hoe 1 at_hut 0 | altar 0 ring 1 col 0 beam -" + home},
+                         " | hands bucket 0 hoe 1 at_hut 0 | altar 0 ring 1 col 0 beam 0" + home},
       {"sustento 2", "hut 11111 stakes 0 piles 0 cols 11 | wood 4 stone 3 sacred 0 | plots ti111 we000 sp000 wh000 "
-                     "sh000 | hands bucket 0 hoe 1 at_hut 0 | altar 0 ring 1 col 0 beam -" + home},
+                     "sh000 | hands bucket 0 hoe 1 at_hut 0 | altar 0 ring 1 col 0 beam 0" + home},
       {"sustento 3", "hut 11111 stakes 0 piles 0 cols 11 | wood 4 stone 3 sacred 0 | plots ti111 we000 sp111 wh000 "
-                     "sh000 | hands bucket 0 hoe 0 at_hut 0 | altar 0 ring 1 col 0 beam -" + home},
+                     "sh000 | hands bucket 0 hoe 0 at_hut 0 | altar 0 ring 1 col 0 beam 0" + home},
       {"sustento 4 (bucket)", "hut 11111 stakes 0 piles 0 cols 11 | wood 4 stone 3 sacred 0 | plots ti111 we000 "
-                              "sp111 wh000 sh000 | hands bucket 1 hoe 0 at_hut 0 | altar 0 ring 1 col 0 beam -" + home},
+                              "sp111 wh000 sh000 | hands bucket 1 hoe 0 at_hut 0 | altar 0 ring 1 col 0 beam 0" + home},
       {"sustento 5 (growing)", "hut 11111 stakes 0 piles 0 cols 11 | wood 4 stone 3 sacred 0 | plots ti000 we111 "
-                               "sp111 wh000 sh000 | hands bucket 0 hoe 0 at_hut 0 | altar 0 ring 1 col 0 beam -" + home},
+                               "sp111 wh000 sh000 | hands bucket 0 hoe 0 at_hut 0 | altar 0 ring 1 col 0 beam 0" + home},
       {"sustento 5 (a quarter)", "hut 11111 stakes 0 piles 0 cols 11 | wood 4 stone 3 sacred 0 | plots ti000 we111 "
-                            "sp111 wh000 sh000 | hands bucket 0 hoe 0 at_hut 0 | altar 0 ring 1 col 0 beam -" + home},
+                            "sp111 wh000 sh000 | hands bucket 0 hoe 0 at_hut 0 | altar 0 ring 1 col 0 beam 0" + home},
       {"sustento 6", "hut 11111 stakes 0 piles 0 cols 11 | wood 4 stone 3 sacred 0 | plots ti000 we111 sp000 wh111 "
-                     "sh000 | hands bucket 0 hoe 0 at_hut 0 | altar 0 ring 1 col 0 beam -" + home},
+                     "sh000 | hands bucket 0 hoe 0 at_hut 0 | altar 0 ring 1 col 0 beam 0" + home},
       {"perdao 0", "hut 11111 stakes 0 piles 0 cols 11 | wood 4 stone 3 sacred 9 | plots ti000 we111 sp000 wh000 "
-                   "sh111 | hands bucket 0 hoe 0 at_hut 0 | altar 0 ring 1 col 0 beam -" + home},
+                   "sh111 | hands bucket 0 hoe 0 at_hut 0 | altar 0 ring 1 col 0 beam 0" + home},
       {"perdao 1", "hut 11111 stakes 0 piles 0 cols 11 | wood 4 stone 3 sacred 2 | plots ti000 we111 sp000 wh000 "
-                   "sh111 | hands bucket 0 hoe 0 at_hut 0 | altar 0 ring 1 col 0 beam -" + home},
+                   "sh111 | hands bucket 0 hoe 0 at_hut 0 | altar 0 ring 1 col 0 beam 0" + home},
       {"perdao 2 (raising)", "hut 11111 stakes 0 piles 0 cols 11 | wood 4 stone 3 sacred 2 | plots ti000 we111 sp000 "
-                             "wh000 sh111 | hands bucket 0 hoe 0 at_hut 0 | altar 1 ring 0 col 0 beam -" + home},
+                             "wh000 sh111 | hands bucket 0 hoe 0 at_hut 0 | altar 1 ring 0 col 0 beam 0" + home},
       {"perdao 3", "hut 11111 stakes 0 piles 0 cols 11 | wood 4 stone 3 sacred 2 | plots ti000 we111 sp000 wh000 "
-                   "sh111 | hands bucket 0 hoe 0 at_hut 0 | altar 7 ring 0 col 1 beam -" + far},
+                   "sh111 | hands bucket 0 hoe 0 at_hut 0 | altar 7 ring 0 col 1 beam 0" + far},
       {"perdao done", "hut 11111 stakes 0 piles 0 cols 11 | wood 4 stone 3 sacred 2 | plots ti000 we111 sp000 wh000 "
                       "sh111 | hands bucket 0 hoe 0 at_hut 0 | altar 7 ring 0 col 1 beam 1.4" + far},
   };
@@ -816,6 +816,134 @@ TEST_F(EdenPlayScene, ASecondPrayerDuringTheBlessingGrantsNothing) {
   game().apply_effects({"action:altar_light"});
   seconds(3.5);
   EXPECT_EQ(count(S().dialogues, "promessa"), 2);
+}
+
+TEST_F(EdenPlayScene, PlotPointsAreRewrittenAtEachFarmingStage) {
+  struct Row {
+    int stage;
+    const char* prompt;
+    const char* cond;  // for plot 2
+    const char* event;
+    const char* anim;
+  };
+  const std::vector<Row> rows = {
+      {0, "", "never", nullptr, "Use_Item"},  // the event is left as it was
+      {1, "Preparar a terra com a enxada", "stage:sustento:1&!flag:arado_2", "arar", "1H_Melee_Attack_Chop"},
+      {2, "Plantar sementes de trigo", "stage:sustento:2&!flag:plantado_2", "plantar", "PickUp"},
+      {3, "", "never", "plantar", "Use_Item"},
+      {4, "Regar as sementes", "stage:sustento:4&flag:carregando_agua&!flag:regado_2", "regar", "Use_Item"},
+      {5, "", "never", "regar", "Use_Item"},
+      {6, "Colher o trigo", "stage:sustento:6&!flag:colhido_2", "colher", "Interact"},
+  };
+  load([](Game& g) {
+    g.quests.set("abrigo", QuestState{3, {}, true});
+    g.quests.set("sustento", QuestState{0, {}, false});
+  });
+  dir().apply_state();
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.stage);
+    game().quests.set("sustento", QuestState{r.stage, {}, false});
+    game().quest_stage_changed.emit("sustento", r.stage);
+    Interactable* i = it("canteiro_2");
+    EXPECT_EQ(i->prompt, r.prompt);
+    EXPECT_EQ(i->condition, r.cond);
+    if (r.event) {
+      EXPECT_EQ(i->event, r.event);
+    }
+    EXPECT_EQ(i->anim, r.anim);
+    if (r.cond != std::string("never")) {
+      const std::string flag = std::string(r.cond).substr(std::string(r.cond).rfind("flag:") + 5);
+      EXPECT_EQ(i->fx, Strings{"flag:" + flag});
+    }
+  }
+  // Outside the farming quest every plot is closed.
+  game().quests.set("sustento", QuestState{7, {}, true});
+  game().quest_completed.emit("sustento");
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(it("canteiro_" + std::to_string(k))->condition, "never");
+}
+
+TEST_F(EdenPlayScene, TargetsFollowTheNearestOpenItemAndTheFirstUnworkedPlot) {
+  auto target = [](const char* id) { return node(std::string("target_") + id)->global_position(); };
+  // Gathering: the nearer of the nearest open tree and the nearest open stone.
+  const auto& wood = *loc().groups.list("madeira");
+  const Node3D* camp_tree = std::any_cast<const PickupEntry&>(wood[12]).holder();
+  S().player->teleport(camp_tree->global_position() + vec3(1.0f, 0.3f, 0.0f));
+  seconds(0.6);
+  EXPECT_LT(glm::distance(target("coleta"), camp_tree->global_position()), 1e-3f);
+  // Taken, the next nearest; with the wood task full, only stones are sought.
+  for (int i = 0; i < 10; ++i) {
+    const auto& e = std::any_cast<const PickupEntry&>(wood[std::size_t(13 - i)]);
+    game().set_flag(e.flag);
+    game().emit_event("coletar:madeira");
+  }
+  seconds(0.6);
+  bool on_stone = false;
+  for (const std::any& a : *loc().groups.list("pedra"))
+    on_stone |= glm::distance(target("coleta"), std::any_cast<const PickupEntry&>(a).holder()->global_position()) < 1e-3f;
+  EXPECT_TRUE(on_stone);
+
+  // Farming: the first plot, in row order, whose step is not done.
+  load([](Game& g) {
+    g.quests.set("abrigo", QuestState{3, {}, true});
+    g.quests.set("sustento", QuestState{1, {}, false});
+    g.set_flag("arado_0");
+  });
+  dir().apply_state();
+  const auto& plots = *loc().groups.list("plots");
+  auto root = [&](int i) { return std::any_cast<const PlotEntry&>(plots[std::size_t(i)]).root.get()->global_position(); };
+  EXPECT_EQ(target("roca"), root(1));
+  game().set_flag("arado_1");
+  game().emit_event("arar");
+  EXPECT_EQ(target("roca"), root(2));
+  game().quests.set("sustento", QuestState{3, {}, false});
+  game().quest_stage_changed.emit("sustento", 3);
+  EXPECT_EQ(target("roca"), root(0));  // a stage without a step: the first plot
+}
+
+TEST_F(EdenPlayScene, PrayerSpeedsTheGrowthSixfold) {
+  load([](Game& g) {
+    g.quests.set("abrigo", QuestState{3, {}, true});
+    g.quests.set("sustento", QuestState{5, {}, false});
+  });
+  dir().apply_state();
+  S().player->praying = true;
+  seconds(3.9);
+  EXPECT_EQ(count(S().events, "grown:trigo"), 0);
+  seconds(0.2);
+  EXPECT_EQ(count(S().events, "grown:trigo"), 1);
+  S().player->praying = false;
+  // Not while play is stopped.
+  load([](Game& g) {
+    g.quests.set("abrigo", QuestState{3, {}, true});
+    g.quests.set("sustento", QuestState{5, {}, false});
+  });
+  dir().apply_state();
+  game().playing = false;
+  seconds(30.0);
+  EXPECT_DOUBLE_EQ(dir()._grow_t, 0.0);
+  game().playing = true;
+}
+
+TEST_F(EdenPlayScene, TheFireFlickersAndTheSwordTurnsBetweenHoveringCherubs) {
+  Node3D* sword = node("espada");
+  const std::vector<Node3D*> cherubs = loc().nodes.node_list<Node3D>("querubins");
+  ASSERT_EQ(cherubs.size(), 2u);
+  // Far away the sword stands still; near it it turns.
+  seconds(0.5);
+  const float still = sword->yaw();
+  seconds(0.5);
+  EXPECT_EQ(sword->yaw(), still);
+  S().player->teleport(S().world->place_pos("eden") + vec3(0, 0.3f, 30.0f));
+  seconds(0.5);
+  const float t = float(dir()._t);
+  EXPECT_NEAR(sword->yaw(), std::fmod(2.2f * t, float(TAU)), 1e-3);
+  for (int i = 0; i < 2; ++i)
+    EXPECT_NEAR(cherubs[std::size_t(i)]->global_position().y,
+                sword->global_position().y - 1.8f + 0.15f * std::sin(1.4f * t + 1.7f * float(i)), 1e-3);
+  EXPECT_NEAR(node("fogo")->scale().y, MissionDirector::flame_height(dir()._t), 1e-5);
+  EXPECT_NEAR(loc().nodes.node<OmniLight3D>("fogo_luz")->energy, 0.9f * (0.9f + 0.1f * std::sin(11.0f * t)), 1e-3);
+  // The cherubs' hovering never drifts them off their spots.
+  EXPECT_NEAR(cherubs[0]->global_position().x, sword->global_position().x - 3.9f, 1e-3);
 }
 
 TEST(EdenFactory, MakesTheEdenClasses) {
