@@ -748,6 +748,21 @@ TEST_F(EdenPlayScene, ACollidersSwitchedOnAroundTheHeroPushesItOut) {
     EXPECT_LT(moved, 2.0f);  // the nearest free ground, not a launch
     EXPECT_NEAR(at.y, S().world->get_height(at.x, at.z) + 0.3f, 0.05f);
   }
+  // The same when the raising itself switches the altar's collider on under the hero.
+  load([](Game& g) {
+    for (const char* q : {"abrigo", "sustento"}) g.quests.set(q, QuestState{9, {}, true});
+    g.quests.set("perdao", QuestState{2, {}, false});
+  });
+  dir().apply_state();
+  const vec3 top = node("altar_root")->global_position();
+  S().player->teleport(top + vec3(0.2f, 0.3f, 0.0f));
+  seconds(3.0);
+  EXPECT_LT(glm::distance(S().player->global_position(), top), 0.5f) << "not before the stones are up";
+  seconds(0.6);
+  EXPECT_EQ(count(S().events, "built:altar"), 1);
+  const vec3 after = S().player->global_position();
+  EXPECT_FALSE(dir()._blocked_at(S().world->ground(after.x, after.z)));
+  EXPECT_LT(glm::distance(vec2(after.x, after.z), vec2(top.x, top.z)), 2.0f);
   // Someone standing clear is left where they are.
   load([](Game& g) { g.quests.set("abrigo", QuestState{3, {}, true}); });
   S().player->teleport(S().loc->spawn_pos);
