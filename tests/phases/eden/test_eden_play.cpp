@@ -264,6 +264,17 @@ TEST_F(EdenPlayScene, KeyContractAndFirstForms) {
   ASSERT_TRUE(cols);
   EXPECT_EQ(cols->size(), 11u);
   for (const ColliderRef& c : *cols) EXPECT_FALSE(c.enabled());
+  // The one wall post left out stands across the door (local +z): a gap of about 1.6 m.
+  {
+    Node3D* hut = fresh->nodes.node<Node3D>("choupana");
+    float nearest_door = 10.0f;
+    for (const ColliderRef& c : *cols) {
+      const vec3 l = hut->to_local(fresh->body()->shape_info(c.index).global.origin);
+      EXPECT_NEAR(std::hypot(l.x, l.z), EdenProps::HUT_RADIUS, 1e-3);
+      nearest_door = std::min(nearest_door, std::hypot(l.x, l.z - EdenProps::HUT_RADIUS));
+    }
+    EXPECT_GT(nearest_door - 0.35f, 0.75f);
+  }
   const auto* stones = fresh->nodes.get<std::vector<AltarStoneNode>>("altar_stones");
   ASSERT_TRUE(stones);
   ASSERT_EQ(stones->size(), 7u);
