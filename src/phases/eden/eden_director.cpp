@@ -440,7 +440,10 @@ Task<void> EdenDirector::_build_altar() {
   timing.divide_fall = false;
   timing.divide_pause = false;
   timing.stop_on_rebuild = true;
-  co_await _build_stones("altar", timing);
+  // Made before the wait: no temporary with a destructor inside the co_await expression.
+  const std::string prefix = "altar";
+  Task<void> raise = _build_stones(prefix, timing);
+  co_await std::move(raise);
   if (_scene != s) co_return;
   _push_hero_clear();
   _building = false;

@@ -495,6 +495,10 @@ TEST_F(EdenPlayScene, ThePhasePlayedWithWhatTheSceneShowsAfterEachStage) {
   row("sustento 5 (growing)");
   seconds(6.0);
   row("sustento 5 (a quarter)");
+  {
+    const auto& p = std::any_cast<const PlotEntry&>(loc().groups.list("plots")->front());
+    EXPECT_NEAR(p.look("sprouts")->scale().y, 1.0f, 0.02f);  // 0.4 -> 1.6 over the first half
+  }
   seconds(18.2);
   EXPECT_EQ(count(S().events, "grown:trigo"), 1);
   row("sustento 6");
@@ -517,6 +521,15 @@ TEST_F(EdenPlayScene, ThePhasePlayedWithWhatTheSceneShowsAfterEachStage) {
   seconds(1.0);
   EXPECT_TRUE(game().is_done("perdao"));
   row("perdao done");
+  // The side quest at the gate.
+  game().emit_event("reach:eden");
+  EXPECT_EQ(game().stage_of("portas_eden"), 1);
+  EXPECT_FALSE(it("portas")->can_interact());
+  const std::size_t before = dir().child_count();
+  use("querubim");
+  EXPECT_TRUE(game().is_done("portas_eden"));
+  EXPECT_EQ(dir().child_count(), before + 1);  // its burst above the sword
+  EXPECT_TRUE(it("portas")->can_interact());
 
   const std::string home = " | partner home", far = " | partner altar";
   const std::string none = " | plots ti000 we000 sp000 wh000 sh000";
