@@ -4,7 +4,7 @@
 
 #include "missions/locations.h"
 #include "missions/mission_director.h"
-#include "phases/eden/eden_world.h"
+#include "phases/eden/eden_play.h"
 #include "phases/galileia/galileia_world.h"
 
 namespace lum {
@@ -20,15 +20,18 @@ PhaseClasses galilee_row(std::string id, bool own = false) {
   return row;
 }
 
-// Eden has its own world; its places and director are still the base ones.
 PhaseClasses eden_row() {
-  PhaseClasses row = galilee_row("eden");
-  row.world = [] { return std::make_unique<EdenWorld>("World"); };
+  PhaseClasses row;
+  row.phase = "eden";
+  row.own_classes = true;
+  row.world = eden::make_world;
+  row.places = eden::make_places;
+  row.director = eden::make_director;
   return row;
 }
 
 const std::vector<PhaseClasses>& rows() {
-  // Eden, Noah, Abraham, Moses, David and the Nativity take their own classes as they land.
+  // Noah, Abraham, Moses, David and the Nativity take their own classes as they land.
   static const std::vector<PhaseClasses> table = {
       eden_row(),   galilee_row("noe"),  galilee_row("abraao"), galilee_row("moises"),
       galilee_row("davi"),   galilee_row("natal"), galilee_row("galileia", true),

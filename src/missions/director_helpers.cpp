@@ -354,6 +354,7 @@ Task<void> MissionDirector::_change_time(double hour, std::string text, TimeChan
 
 Task<void> MissionDirector::_build_stones(std::string prefix, AltarTiming timing) {
   if (!loc) co_return;
+  const int scene = _scene;
   const double m = time_mult > 0.0 ? time_mult : 1.0;
   const double fall = timing.divide_fall ? 0.45 / m : 0.45;
   const double pause = timing.divide_pause ? 0.5 / m : 0.5;
@@ -386,6 +387,7 @@ Task<void> MissionDirector::_build_stones(std::string prefix, AltarTiming timing
         .set_trans(Trans::Linear);
     _stone_tweens[mi] = tw;
     co_await wait_seconds(pause);
+    if (timing.stop_on_rebuild && _scene != scene) co_return;
     if (MeshInstance3D* s = w.get()) _sparkle(s->global_position() + vec3(0.0f, 0.2f, 0.0f), Color(1.0f, 0.95f, 0.75f, 1.0f), 12);
   }
   if (const ColliderRef* col = loc->nodes.get<ColliderRef>(prefix + "_col")) col->set_enabled(true);

@@ -106,6 +106,9 @@ struct TimeChange {
 struct AltarTiming {
   bool divide_fall = true;
   bool divide_pause = true;
+  // Stop between stones once a rebuild has moved the scene counter (Eden), so a rebuilt altar
+  // is never raised further by the scene of the old state.
+  bool stop_on_rebuild = false;
 };
 
 // How a hidden part appears.
@@ -261,9 +264,16 @@ class MissionDirector : public Node, public DirectorService {
   void _galilee_action(const std::string& action);
   // The arrival of a trip: the ground point 3 m east and south of the place, moved to the
   // nearest free spot when it lies in a collider or on a character, 0.3 m up.
-  vec3 _arrival_point(const std::string& place_id) const;
+  // A phase may name its own arrival point for a place.
+  virtual vec3 _arrival_point(const std::string& place_id) const;
   // Whether a standing hero would overlap a collider or a character at this ground point.
   bool _blocked_at(const vec3& ground) const;
+  // The nearest ground point to `ground` where a standing hero overlaps nothing, searched on
+  // rings 0.25 m apart out to `max_r`; `ground` itself when none is free.
+  vec3 _nearest_free(const vec3& ground, float max_r = 8.0f) const;
+  // After a collider was switched on around the hero: moves the hero out to the nearest free
+  // ground when it now overlaps one, instead of leaving it stuck or launched. True when moved.
+  bool _push_hero_clear();
   Node3D* hero() const;
 
   std::string _boat_state;

@@ -80,7 +80,8 @@ TEST_F(AnimalTest, TimeScaleSpeedsPathsOnly) {
   seconds(2.0);
   EXPECT_TRUE(done);
   EXPECT_FALSE(walker->is_walking_path());
-  EXPECT_FLOAT_EQ(walker->current_speed(), 0.0f);
+  // Back to wandering (after an unseeded pause), at the wandering pace, not the scaled one.
+  EXPECT_LE(walker->current_speed(), 0.9f + 1e-4f);
   EXPECT_LE(grazer->current_speed(), 0.9f + 1e-4f);  // wandering keeps its own pace
 }
 

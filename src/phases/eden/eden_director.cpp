@@ -1,0 +1,601 @@
+#include "phases/eden/eden_director.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "actors/character_model.h"
+#include "actors/interactable.h"
+#include "actors/npc.h"
+#include "actors/player.h"
+#include "engine/core/tween.h"
+#include "engine/render/light.h"
+#include "engine/render/material.h"
+#include "engine/render/primitives.h"
+#include "engine/render/visual.h"
+#include "game/game.h"
+#include "phases/eden/eden_places.h"
+#include "phases/eden/eden_props.h"
+#include "world/sky_system.h"
+#include "world/world.h"
+
+namespace lum {
+
+namespace {
+
+Game* G() { return Game::get(); }
+
+bool active_at(const std::string& q, int stage) {
+  Game* g = G();
+  return g && g->is_active(q) && g->stage_of(q) == stage;
+}
+
+const char* group_of(const std::string& ev) {
+  if (ev == "coletar:madeira") return "madeira";
+  if (ev == "coletar:pedra") return "pedra";
+  if (ev == "coletar:pedra_sagrada") return "sagrada";
+  return nullptr;
+}
+
+MeshInstance3D* stump_of(const PickupEntry& e) {
+  auto it = e.extra.find("stump");
+  if (it == e.extra.end()) return nullptr;
+  const auto* w = std::any_cast<Weak<MeshInstance3D>>(&it->second);
+  return w ? w->get() : nullptr;
+}
+
+const Color kTake(1.0f, 0.92f, 0.6f, 1.0f);
+const Color kHut(1.0f, 0.85f, 0.5f, 1.0f);
+const Color kHoly(1.0f, 0.95f, 0.75f, 1.0f);
+
+}  // namespace
+
+const std::map<std::string, std::string>& EdenDirector::ITEM_NAMES() {
+  static const std::map<std::string, std::string> names = {{"coletar:madeira", "Madeira"},
+                                                           {"coletar:pedra", "Pedras"},
+                                                           {"coletar:pedra_sagrada", "Pedras Sagradas"}};
+  return names;
+}
+
+EdenDirector::EdenDirector(std::string name) : MissionDirector(std::move(name)) {}
+
+void EdenDirector::attach_hand_items() {
+  MissionDirector::attach_hand_items();
+  if (!_hoe) _hoe = _hand_item("HoeSlot", EdenProps::hoe(), 1.0f, vec3(0.0f, -0.1f, 0.05f));
+}
+
+// ------------------------------------------------------------------ apply state
+
+void EdenDirector::apply_state() {
+  ApplyOpening o;
+  o.building_late = true;
+  o.sent = false;
+  o.cinematic = false;
+  o.end_cine = false;
+  o.animal_scale = false;
+  // Moves the scene counter: every hut, altar or blessing of the old state stops at its next step.
+  _open_apply_state(o);
+  _blessing = false;
+  _taking.clear();
+  _refresh_pickups();
+  _refresh_hut();
+  _refresh_plots();
+  _refresh_altar();
+  _refresh_hands();
+  _place_partner();
+  _grow_t = active_at("sustento", 5) ? 0.0 : -1.0;
+  if (active_at("abrigo", 2)) _play(_build_hut());
+  if (active_at("perdao", 2)) _play(_build_altar());
+  _update_targets();
+}
+
+// ------------------------------------------------------------------ refreshers
+
+void EdenDirector::_refresh_pickups() {
+  Game* g = G();
+  if (!g || !loc) return;
+  const bool sacred_open = g->is_active("perdao");
+  for (const char* group : {"madeira", "pedra", "sagrada"}) {
+    const LocList* list = loc->groups.list(group);
+    if (!list) continue;
+    for (const std::any& a : *list) {
+      const PickupEntry* e = std::any_cast<PickupEntry>(&a);
+      if (!e) continue;
+      if (auto tw = _shrinks[e->key].lock()) tw->kill();
+      _shrinks.erase(e->key);
+      _taking.erase(e->key);
+      const bool taken = g->has_flag(e->flag);
+      const bool shown = !taken && (std::string(group) != "sagrada" || sacred_open);
+      _pickup_visible(*e, !shown);
+      if (MeshInstance3D* st = stump_of(*e)) st->set_visible(taken);
+    }
+  }
+}
+
+void EdenDirector::_enable_hut_walls(bool on) {
+  if (!loc) return;
+  if (const auto* cols = loc->nodes.get<std::vector<ColliderRef>>("hut_cols"))
+    for (const ColliderRef& c : *cols) c.set_enabled(on);
+  if (on) _push_hero_clear();
+}
+
+void EdenDirector::_refresh_hut() {
+  Game* g = G();
+  if (!g || !loc) return;
+  for (auto& w : _hut_tweens)
+    if (auto tw = w.lock()) tw->kill();
+  _hut_tweens.clear();
+  const bool built = g->is_done("abrigo");
+  for (const char* key : HutParts::KEYS)
+    if (auto* part = loc->nodes.node<Node3D>(std::string("hut_") + key)) {
+      part->set_visible(built);
+      part->set_scale(vec3(1.0f));
+      part->set_position(vec3(0.0f));
+    }
+  if (auto* n = loc->nodes.node<Node3D>("hut_details")) n->set_visible(built);
+  if (auto* n = loc->nodes.node<Node3D>("hut_stakes")) n->set_visible(!built);
+  if (auto* n = loc->nodes.node<Node3D>("hut_piles")) n->set_visible(g->is_active("abrigo") && g->stage_of("abrigo") >= 2);
+  _enable_hut_walls(built);
+}
+
+EdenDirector::PlotState EdenDirector::_plot_state(int i) const {
+  PlotState s;
+  Game* g = G();
+  if (!g) return s;
+  const bool done = g->is_done("sustento");
+  const std::string n = std::to_string(i);
+  s.tilled = done || g->has_flag("arado_" + n);
+  s.planted = done || g->has_flag("plantado_" + n);
+  s.watered = done || g->has_flag("regado_" + n);
+  s.harvested = done || g->has_flag("colhido_" + n);
+  s.grown = done || (g->is_active("sustento") && g->stage_of("sustento") >= 6);
+  return s;
+}
+
+std::vector<const PlotEntry*> EdenDirector::_plots() const {
+  std::vector<const PlotEntry*> out;
+  const LocList* list = loc ? loc->groups.list("plots") : nullptr;
+  if (list)
+    for (const std::any& a : *list)
+      if (const PlotEntry* p = std::any_cast<PlotEntry>(&a)) out.push_back(p);
+  return out;
+}
+
+bool EdenDirector::_all_plots(const std::string& prefix) const { return _count_flags(prefix + "_%d", 3) == 3; }
+
+void EdenDirector::_refresh_plots() {
+  Game* g = G();
+  if (!g) return;
+  const int stage = g->is_active("sustento") ? g->stage_of("sustento") : -1;
+  for (const PlotEntry* p : _plots()) {
+    const PlotState s = _plot_state(p->index);
+    auto show = [&](const char* name, bool on, float sy = 1.0f) {
+      if (MeshInstance3D* m = p->look(name)) {
+        m->set_visible(on);
+        m->set_scale(vec3(1.0f, sy, 1.0f));
+      }
+    };
+    show("tilled", s.tilled && !s.watered);
+    show("wet", s.watered);
+    show("sprouts", s.planted && !s.grown, s.watered ? 1.0f : 0.35f);
+    show("wheat", s.grown && !s.harvested);
+    show("sheaf", s.harvested);
+
+    Interactable* it = p->it.get();
+    if (!it) continue;
+    const std::string i = std::to_string(p->index);
+    struct Row {
+      const char* prompt;
+      std::string cond, event, flag;
+      const char* anim;
+    };
+    std::optional<Row> row;
+    switch (stage) {
+      case 1: row = Row{"Preparar a terra com a enxada", "stage:sustento:1&!flag:arado_" + i, "arar", "arado_" + i,
+                        "1H_Melee_Attack_Chop"};
+        break;
+      case 2: row = Row{"Plantar sementes de trigo", "stage:sustento:2&!flag:plantado_" + i, "plantar",
+                        "plantado_" + i, "PickUp"};
+        break;
+      case 4: row = Row{"Regar as sementes", "stage:sustento:4&flag:carregando_agua&!flag:regado_" + i, "regar",
+                        "regado_" + i, "Use_Item"};
+        break;
+      case 6: row = Row{"Colher o trigo", "stage:sustento:6&!flag:colhido_" + i, "colher", "colhido_" + i,
+                        "Interact"};
+        break;
+      default: break;
+    }
+    if (row) {
+      it->prompt = row->prompt;
+      it->condition = row->cond;
+      it->event = row->event;
+      it->fx = {"flag:" + row->flag};
+      it->anim = row->anim;
+    } else {
+      it->prompt = "";
+      it->condition = "never";
+      it->anim = "Use_Item";
+    }
+  }
+  if (stage == 5 && _grow_t >= 0.0) _apply_growth(std::min(_grow_t / GROW_TIME, 1.0));
+}
+
+void EdenDirector::_apply_growth(double t) {
+  const float a = float(std::clamp(2.0 * t, 0.0, 1.0));
+  const float b = float(std::clamp(2.0 * t - 1.0, 0.0, 1.0));
+  for (const PlotEntry* p : _plots()) {
+    if (MeshInstance3D* m = p->look("sprouts")) {
+      m->set_visible(b < 0.6f);
+      m->set_scale(vec3(1.0f, 0.4f + 1.2f * a, 1.0f));
+    }
+    if (MeshInstance3D* m = p->look("wheat")) {
+      m->set_visible(b > 0.0f);
+      m->set_scale(vec3(1.0f, 0.25f + 0.75f * b, 1.0f));
+    }
+  }
+}
+
+void EdenDirector::_refresh_altar() {
+  Game* g = G();
+  if (!g) return;
+  const bool built = g->check("stage_ge:perdao:3");
+  MissionDirector::_refresh_altar("altar", built);
+  if (built) _push_hero_clear();
+  _set_altar_glow(g->is_done("perdao") ? 1.0f : 0.0f, 0.0);
+}
+
+void EdenDirector::_refresh_hands() {
+  Game* g = G();
+  if (!g) return;
+  const bool farming = g->is_active("sustento");
+  const bool hoe = g->has_flag("tem_enxada");
+  if (_bucket) _bucket->set_visible(g->has_flag("carregando_agua") && farming);
+  if (_hoe) _hoe->set_visible(hoe && farming && g->stage_of("sustento") <= 2);
+  if (Node3D* at_hut = loc ? loc->nodes.node<Node3D>("enxada_vis") : nullptr) at_hut->set_visible(farming && !hoe);
+}
+
+void EdenDirector::_place_partner() {
+  Game* g = G();
+  NPC* n = loc ? loc->npc("parceiro") : nullptr;
+  if (!g || !n) return;
+  const char* key = g->check("stage_ge:perdao:3") ? "parceiro_altar" : "parceiro_home";
+  const vec3* spot = loc->nodes.get<vec3>(key);
+  if (!spot) return;
+  n->home = *spot;
+  n->has_move_target = false;
+  n->place(*spot + vec3(0.0f, 0.1f, 0.0f), float(0.9 * PI));
+  n->set_mode("idle");
+}
+
+// ------------------------------------------------------------------ hooks
+
+void EdenDirector::_on_event(const std::string& ev) {
+  Game* g = G();
+  if (!g) return;
+  if (group_of(ev)) {
+    _collect_fx(ev);
+  } else if (ev == "arar" || ev == "plantar" || ev == "regar" || ev == "colher") {
+    _refresh_plots();
+    if (const PlotEntry* p = _nearest_plot<PlotEntry>())
+      if (Node3D* root = p->root.get())
+        _sparkle(root->global_position() + vec3(0.0f, 0.5f, 0.0f),
+                 ev == "regar" ? Color(0.55f, 0.85f, 1.0f, 1.0f) : Color(1.0f, 0.9f, 0.5f, 1.0f), 24);
+    if (ev == "regar" && _all_plots("regado")) {
+      g->set_flag("carregando_agua", false);
+      _refresh_hands();
+    }
+    if (ev == "colher" && _all_plots("colhido")) g->request_dialogue("colheita", nullptr);
+  } else if (ev == "draw:agua" || ev == "interact:enxada") {
+    _refresh_hands();
+    if (ev == "draw:agua") g->notify.emit("Balde cheio: água para as três covas.", "info");
+  } else if (ev == "interact:querubim") {
+    if (Node3D* sword = loc ? loc->nodes.node<Node3D>("espada") : nullptr)
+      _sparkle(sword->global_position() + vec3(0.0f, 1.2f, 0.0f), Color(1.0f, 0.7f, 0.3f, 1.0f), 30);
+  }
+  _update_targets();
+}
+
+void EdenDirector::_collect_fx(const std::string& ev) {
+  Game* g = G();
+  const char* group = group_of(ev);
+  const LocList* list = loc && group ? loc->groups.list(group) : nullptr;
+  if (!g || !list) return;
+  for (const std::any& a : *list) {
+    const PickupEntry* e = std::any_cast<PickupEntry>(&a);
+    Node3D* node = e ? e->node.get() : nullptr;
+    if (!node || !node->is_visible() || !g->has_flag(e->flag)) continue;
+    // Taken a moment ago: its burst and shrink are already under way.
+    if (_taking.count(e->key)) continue;
+    _taking.insert(e->key);
+    if (Node* it = e->it.get()) it->set_visible(false);
+    _sparkle(node->global_position() + vec3(0.0f, 0.6f, 0.0f), kTake, 20);
+    Weak<Node3D> w(node);
+    Weak<MeshInstance3D> stump(stump_of(*e));
+    const std::string key = e->key;
+    auto tw = node->create_tween();
+    tw->tween_interval(0.35);
+    tw->tween_method<vec3>([w](const vec3& s) { if (Node3D* n = w.get()) n->set_scale(s); }, vec3(1.0f),
+                           vec3(0.05f), 0.35);
+    Weak<EdenDirector> self(this);
+    tw->tween_callback([self, w, stump, key] {
+      if (Node3D* n = w.get()) n->hide();
+      if (MeshInstance3D* st = stump.get()) st->show();
+      if (EdenDirector* d = self.get()) d->_taking.erase(key);
+    });
+    _shrinks[key] = tw;
+  }
+  const std::string quest = ev == "coletar:pedra_sagrada" ? "perdao" : "abrigo";
+  for (const TaskProgress& t : g->stage_tasks(quest)) {
+    if (t.event != ev) continue;
+    char buf[128];
+    std::snprintf(buf, sizeof buf, "+1 %s  (%d/%d)", ITEM_NAMES().at(ev).c_str(), std::min(t.have + 1, t.need),
+                  t.need);
+    g->notify.emit(buf, "info");
+  }
+}
+
+void EdenDirector::_on_stage(const std::string& id, int stage) {
+  _inside.clear();
+  Game* g = G();
+  if (!g) return;
+  if (id == "abrigo" && stage == 1) g->notify.emit("Material suficiente! Volte ao acampamento.", "info");
+  if (id == "abrigo" && stage == 2) _play(_build_hut());
+  if (id == "perdao" && stage == 0) _refresh_pickups();
+  if (id == "perdao" && stage == 2) _play(_build_altar());
+  if (id == "sustento" && stage == 5) {
+    _grow_t = 0.0;
+    g->request_dialogue("parceiro_esperar", nullptr);
+  }
+  _refresh_plots();
+  _refresh_hands();
+  _update_targets();
+}
+
+void EdenDirector::_on_completed(const std::string& id) {
+  Game* g = G();
+  if (!g) return;
+  if (id == "sustento") g->set_flag("carregando_agua", false);
+  _refresh_hands();
+  _refresh_plots();
+  _update_targets();
+}
+
+void EdenDirector::_on_action(const std::string& action, const std::string& arg) {
+  if (action == "altar_light") {
+    // One blessing at a time: a second prayer while the light rises grants nothing.
+    if (!_blessing) _play(_altar_blessing());
+    return;
+  }
+  MissionDirector::_on_action(action, arg);
+}
+
+vec3 EdenDirector::_arrival_point(const std::string& place_id) const {
+  if (place_id == "eden" && loc) {
+    // In front of the gate, where the garden's area is: the place's own centre lies inside the
+    // sealed wall.
+    for (const ReachArea& a : loc->areas)
+      if (a.id == "eden") return _nearest_free(a.center) + vec3(0.0f, 0.3f, 0.0f);
+  }
+  return MissionDirector::_arrival_point(place_id);
+}
+
+// ------------------------------------------------------------------ timed scenes
+
+Task<void> EdenDirector::_build_hut() {
+  if (_building || !loc) co_return;
+  _building = true;
+  const int s = _scene;
+  if (auto* n = loc->nodes.node<Node3D>("hut_piles")) n->show();
+  if (auto* n = loc->nodes.node<Node3D>("hut_stakes")) n->hide();
+  co_await wait_seconds(HUT_START);
+  if (_scene != s) co_return;
+  for (const char* key : HutParts::KEYS) {
+    Node3D* part = loc->nodes.node<Node3D>(std::string("hut_") + key);
+    Node3D* root = loc->nodes.node<Node3D>("choupana");
+    if (part) {
+      part->show();
+      Weak<Node3D> w(part);
+      auto tw = part->create_tween();
+      if (std::string(key) == "roof") {
+        part->set_scale(vec3(1.0f));
+        part->set_position(vec3(0.0f, 2.5f, 0.0f));
+        tw->tween_method<vec3>([w](const vec3& p) { if (Node3D* n = w.get()) n->set_position(p); },
+                               vec3(0.0f, 2.5f, 0.0f), vec3(0.0f), 1.0)
+            .set_trans(Trans::Bounce)
+            .set_ease(Ease::Out);
+      } else {
+        part->set_position(vec3(0.0f));
+        part->set_scale(vec3(1.0f, 0.02f, 1.0f));
+        tw->tween_method<vec3>([w](const vec3& sc) { if (Node3D* n = w.get()) n->set_scale(sc); },
+                               vec3(1.0f, 0.02f, 1.0f), vec3(1.0f), 0.9)
+            .set_trans(Trans::Back)
+            .set_ease(Ease::Out);
+      }
+      _hut_tweens.push_back(tw);
+    }
+    if (root)
+      for (int k = 0; k < 3; ++k) {
+        const float a = float(_fx_rng.randf_range(0.0, TAU));
+        _sparkle(root->global_position() + vec3(2.0f * std::cos(a), 1.0f + 0.4f * float(k), 2.0f * std::sin(a)),
+                 kHut, 14);
+      }
+    co_await wait_seconds(HUT_STEP);
+    if (_scene != s) co_return;
+  }
+  if (auto* n = loc->nodes.node<Node3D>("hut_details")) n->show();
+  if (auto* n = loc->nodes.node<Node3D>("hut_piles")) n->hide();
+  _enable_hut_walls(true);
+  _building = false;
+  if (active_at("abrigo", 2)) {
+    G()->emit_event("built:choupana");
+    if (Game* g = G()) g->request_dialogue("choupana_pronta", nullptr);
+  }
+}
+
+Task<void> EdenDirector::_build_altar() {
+  if (_building || !loc) co_return;
+  _building = true;
+  const int s = _scene;
+  AltarTiming timing;
+  timing.divide_fall = false;
+  timing.divide_pause = false;
+  timing.stop_on_rebuild = true;
+  // Made before the wait: no temporary with a destructor inside the co_await expression.
+  const std::string prefix = "altar";
+  Task<void> raise = _build_stones(prefix, timing);
+  co_await std::move(raise);
+  if (_scene != s) co_return;
+  _push_hero_clear();
+  _building = false;
+  if (active_at("perdao", 2)) {
+    G()->emit_event("built:altar");
+    if (Game* g = G()) g->notify.emit("O Altar de Oração está pronto.", "info");
+    _place_partner();
+  }
+}
+
+Task<void> EdenDirector::_altar_blessing() {
+  _blessing = true;
+  const int s = _scene;
+  Node3D* root = loc ? loc->nodes.node<Node3D>("altar_root") : nullptr;
+  _set_altar_glow(1.0f, 2.5);
+  if (player && player->model) {
+    player->model->play_once("Spellcast_Raise", "Idle");
+    player->model->set_glow(0.45f);
+  }
+  if (root) {
+    const vec3 base = root->global_position();
+    for (double at : {0.0, 0.5, 1.0, 1.5}) {
+      const vec3 p = base + vec3(float(_fx_rng.randf_range(-1.0, 1.0)), 1.2f + float(_fx_rng.randf()),
+                                 float(_fx_rng.randf_range(-1.0, 1.0)));
+      if (at <= 0.0) _sparkle(p, kHoly, 30);
+      else _one_shot(at, [this, p] { _sparkle(p, kHoly, 30); });
+    }
+  }
+  co_await wait_seconds(3.2);
+  if (_scene != s) co_return;
+  if (Game* g = G()) g->request_dialogue("promessa", nullptr);
+  co_await wait_seconds(1.0);
+  if (_scene != s) co_return;
+  if (player && player->model) player->model->set_glow(0.0f);
+  _blessing = false;
+}
+
+void EdenDirector::_ensure_altar_glow() {
+  if (_altar_beam) return;
+  Node3D* root = loc ? loc->nodes.node<Node3D>("altar_root") : nullptr;
+  const vec3 base = root ? root->global_position() : vec3(0.0f);
+  auto mat = std::make_shared<Material>(BEACON);
+  mat->set("color", vec3(1.0f, 0.94f, 0.78f));
+  mat->set("intensity", 0.0f);
+  mat->blend = BlendMode::Additive;
+  mat->depth_write = false;
+  mat->cull = CullMode::Disabled;
+  _altar_beam = add<MeshInstance3D>("AltarBeam", make_cylinder_mesh(0.9f, 2.2f, 60.0f, 16, false));
+  _altar_beam->material_override = mat;
+  _altar_beam->cast_shadows = false;
+  // The mesh is centred on its origin: 30.5 m up, it rises from half a metre above the altar.
+  _altar_beam->set_position(base + vec3(0.0f, 30.5f, 0.0f));
+  _altar_light = add<OmniLight3D>("AltarLight");
+  _altar_light->color = Color(1.0f, 0.9f, 0.7f, 1.0f);
+  _altar_light->range = 10.0f;
+  _altar_light->energy = 0.0f;
+  _altar_light->set_position(base + vec3(0.0f, 2.0f, 0.0f));
+  _beam_v = 0.0f;
+}
+
+void EdenDirector::_set_altar_glow(float v, double duration) {
+  if (auto tw = _glow_tween.lock()) tw->kill();
+  _glow_tween.reset();
+  if (v <= 0.0f && !_altar_beam) return;
+  _ensure_altar_glow();
+  auto apply = [this](const float& x) {
+    _beam_v = x;
+    if (_altar_beam && _altar_beam->material_override) _altar_beam->material_override->set("intensity", 1.4f * x);
+    if (_altar_light) _altar_light->energy = 2.0f * x;
+  };
+  if (duration <= 0.0) {
+    apply(v);
+    return;
+  }
+  // The rise belongs to the scene state that started it: it freezes once the counter moves.
+  const int s = _scene;
+  auto tw = create_tween();
+  tw->tween_method<float>([this, s, apply](const float& x) { if (_scene == s) apply(x); }, _beam_v, v, duration);
+  _glow_tween = tw;
+}
+
+// ------------------------------------------------------------------ frame and targets
+
+void EdenDirector::process(double dt) {
+  MissionDirector::process(dt);
+  FlameSpec fire;
+  fire.key = "fogo";
+  _flicker(fire);
+  _flicker_light("fogo_luz");
+  Node3D* sword = loc ? loc->nodes.node<Node3D>("espada") : nullptr;
+  if (sword && player && glm::distance(sword->global_position(), player->global_position()) <= 120.0f) {
+    sword->set_yaw(float(std::fmod(2.2 * _t, TAU)));
+    const std::vector<Node3D*> cherubs = loc->nodes.node_list<Node3D>("querubins");
+    for (std::size_t i = 0; i < cherubs.size(); ++i) {
+      vec3 p = cherubs[i]->global_position();
+      p.y = sword->global_position().y - 1.8f + 0.15f * float(std::sin(1.4 * _t + 1.7 * double(i)));
+      cherubs[i]->set_global_position(p);
+    }
+  }
+  Game* g = G();
+  if (!g || !g->playing) return;
+  if (_grow_t >= 0.0 && active_at("sustento", 5)) {
+    _grow_t += dt * (player && player->praying ? 6.0 : 1.0);
+    _apply_growth(std::min(_grow_t / GROW_TIME, 1.0));
+    if (_grow_t >= GROW_TIME) {
+      _grow_t = -1.0;
+      g->emit_event("grown:trigo");
+      g->request_dialogue("trigo_cresceu", nullptr);
+    }
+  }
+  _tick_targets(dt);
+}
+
+void EdenDirector::_update_targets() {
+  Game* g = G();
+  Node3D* h = hero();
+  if (!g || !loc || !h) return;
+  if (active_at("abrigo", 0)) {
+    Node3D* best = nullptr;
+    float best_d = 0.0f;
+    for (auto [group, ev] : {std::pair{"madeira", "coletar:madeira"}, std::pair{"pedra", "coletar:pedra"}}) {
+      if (!g->task_needed("abrigo", ev)) continue;
+      Node3D* n = _nearest_open(group);
+      if (!n) continue;
+      const vec3 d = n->global_position() - h->global_position();
+      const float d2 = glm::dot(d, d);
+      if (!best || d2 < best_d) {
+        best = n;
+        best_d = d2;
+      }
+    }
+    if (best) _set_target("coleta", best->global_position());
+  }
+  if (active_at("perdao", 0))
+    if (Node3D* n = _nearest_open("sagrada")) _set_target("pedra_sagrada", n->global_position());
+  if (g->is_active("sustento")) {
+    const int st = g->stage_of("sustento");
+    const char* prefix = st == 1 ? "arado" : st == 2 ? "plantado" : st == 4 ? "regado" : st == 6 ? "colhido" : nullptr;
+    const std::vector<const PlotEntry*> plots = _plots();
+    const PlotEntry* to = nullptr;
+    if (!prefix) {
+      if (!plots.empty()) to = plots.front();
+    } else {
+      for (const PlotEntry* p : plots)
+        if (!g->has_flag(std::string(prefix) + "_" + std::to_string(p->index))) {
+          to = p;
+          break;
+        }
+    }
+    if (to)
+      if (Node3D* root = to->root.get()) _set_target("roca", root->global_position());
+  }
+}
+
+}  // namespace lum
