@@ -1,5 +1,5 @@
 // The world drawn through the offscreen driver: its shaders build, the ground shows its vertex
-// colours, and the sky is dark at midnight and under a storm.
+// colours, the sky is dark at midnight and under a storm, and stars show only in a dark sky.
 #include <gtest/gtest.h>
 
 #include "engine/core/scene_tree.h"
@@ -69,6 +69,46 @@ TEST_F(WorldGl, GroundShowsItsColoursAndTheSkyFollowsTheHourAndTheStorm) {
   const Color storm = draw().get_pixel(W / 2, H / 4);
   EXPECT_LT(luma(storm), noon);
   EXPECT_LT(storm.b - storm.r, 0.15f) << "a grey storm sky, not a blue one";
+}
+
+// Pixels that stand out above their eight neighbours by more than a star's margin.
+int stars_in(const Image& im) {
+  int n = 0;
+  for (int y = 1; y + 1 < im.height(); ++y)
+    for (int x = 1; x + 1 < im.width(); ++x) {
+      float around = 0.0f;
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+          if (dx || dy) around += luma(im.get_pixel(x + dx, y + dy));
+      if (luma(im.get_pixel(x, y)) > around / 8.0f + 0.06f) ++n;
+    }
+  return n;
+}
+
+TEST_F(WorldGl, StarsShowOnlyInADarkSky) {
+  test::GeneratedWorld<test::PlainWorld> g;
+  Node* scene = g.tree.current_scene();
+  auto* sky = scene->add<SkySystem>();
+  auto* cam = scene->add<Camera3D>("Camera");
+  cam->make_current();
+  Renderer r;
+  // High in the sky, away from the sun at both ends of the day.
+  cam->set_position(vec3(0, 10, 0));
+  cam->look_at(vec3(0, 80, -25));
+  struct Case {
+    double hour;
+    bool stars;
+  };
+  for (Case c : {Case{0.0, true}, Case{6.0, false}, Case{12.0, false}, Case{18.0, false}, Case{21.0, true}}) {
+    sky->set_time(c.hour);
+    r.render(g.tree, W, H, false);
+    r.render(g.tree, W, H, false);
+    const int n = stars_in(r.capture());
+    if (c.stars)
+      EXPECT_GT(n, 5) << c.hour << ": the night sky shows its stars";
+    else
+      EXPECT_EQ(n, 0) << c.hour << ": no star brighter than the sky around it";
+  }
 }
 
 }  // namespace
