@@ -1,5 +1,6 @@
 // The world drawn through the offscreen driver: its shaders build, the ground shows its vertex
-// colours, the sky is dark at midnight and under a storm, and stars show only in a dark sky.
+// colours, the sky is dark at midnight and under a storm, stars show only in a dark sky, and no
+// gap in the world's edge lets the sky show below the mountains.
 #include <gtest/gtest.h>
 
 #include "engine/core/scene_tree.h"
@@ -7,6 +8,7 @@
 #include "engine/render/environment.h"
 #include "engine/render/gl/renderer.h"
 #include "engine/render/gl/window.h"
+#include "phases/galileia/galileia_world.h"
 #include "world/sky_system.h"
 #include "world/world.h"
 #include "world/world_fixture.h"
@@ -109,6 +111,55 @@ TEST_F(WorldGl, StarsShowOnlyInADarkSky) {
     else
       EXPECT_EQ(n, 0) << c.hour << ": no star brighter than the sky around it";
   }
+}
+
+// Two skies of flat, unlike colours: a pixel that changes between them shows the sky.
+constexpr const char* FLAT_SKY_A = "vec3 sky(vec3 dir) { return vec3(1.0, 0.0, 1.0); }";
+constexpr const char* FLAT_SKY_B = "vec3 sky(vec3 dir) { return vec3(0.0, 1.0, 0.0); }";
+
+TEST_F(WorldGl, TheRiversGapInTheRimShowsNoSky) {
+  test::GeneratedWorld<GalileiaWorld> g;
+  Node* scene = g.tree.current_scene();
+  auto* sky = scene->add<SkySystem>();
+  auto* cam = scene->add<Camera3D>("Camera");
+  cam->make_current();
+  cam->far = 1500.0f;
+  sky->set_time(12.0);
+  Environment& env = *sky->environment();
+  env.fog_enabled = false;
+  env.ambient_sky_contribution = 0.0f;  // only the sky's own pixels follow its colour
+  Renderer r;
+  r.add_shader_source("flat_sky_a", FLAT_SKY_A);
+  r.add_shader_source("flat_sky_b", FLAT_SKY_B);
+  auto with_sky = [&](const char* name) {
+    env.sky_material = std::make_shared<Material>(name);
+    r.render(g.tree, W, H, false);
+    r.render(g.tree, W, H, false);
+    return r.capture();
+  };
+  // From the Capernaum shore, level, toward where the river leaves the square.
+  const vec2 c = g.world->place_xz("cafarnaum");
+  const vec3 eye = g.world->ground(c.x, c.y + 10.0f) + vec3(0.0f, 3.0f, 0.0f);
+  cam->fov = 40.0f;
+  cam->set_position(eye);
+  cam->look_at(vec3(46.0f, eye.y, float(World::HALF)));
+  const Image a = with_sky("flat_sky_a"), b = with_sky("flat_sky_b");
+  // The rim stands at least 70 m high some 500 m away: about 8 degrees over the level line.
+  // Count sky pixels from the level line to 5 degrees above it, across the whole view.
+  const float px_per_degree = float(H) / cam->fov;
+  const int top = H / 2 - int(5.0f * px_per_degree), bottom = H / 2 - 1;
+  int sky_pixels = 0, checked = 0;
+  for (int y = top; y <= bottom; ++y)
+    for (int x = 0; x < W; ++x) {
+      const Color pa = a.get_pixel(x, y), pb = b.get_pixel(x, y);
+      ++checked;
+      if (std::abs(pa.r - pb.r) + std::abs(pa.g - pb.g) > 0.5f) ++sky_pixels;
+    }
+  EXPECT_GT(checked, 0);
+  EXPECT_EQ(sky_pixels, 0) << "sky seen through the edge below the mountains' line";
+  // And the test sees the sky where there is one: high above the rim.
+  const Color ha = a.get_pixel(W / 2, 2), hb = b.get_pixel(W / 2, 2);
+  EXPECT_GT(std::abs(ha.g - hb.g), 0.5f);
 }
 
 }  // namespace
