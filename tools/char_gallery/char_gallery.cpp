@@ -1,4 +1,4 @@
-// Draws every look of the catalogue side by side, and one character in six clips, into two PNG
+// Draws every look of the catalogue side by side, and one character in seven clip poses, into two PNG
 // sheets: lum_char_gallery [--out=dir] [--zoom=k] [--only=name,name] [--glow=v] [--props=1]  (writes dir/looks.png and
 // dir/clips.png; zoom enlarges the cells, only keeps the named looks, glow=v lights every look,
 // props=1 also draws the pack's props into dir/props.png)
@@ -179,9 +179,10 @@ int main(int argc, char** argv) {
   const std::vector<Cell> clips = {
       {"Idle", who, "Idle", 0.3f},           {"Walking_A", who, "Walking_A", 0.25f},
       {"Running_A", who, "Running_A", 0.25f}, {"Sit_Floor_Idle", who, "Sit_Floor_Idle", 0.3f},
-      {"Cheer", who, "Cheer", 0.45f},         {"Spellcast_Raise", who, "Spellcast_Raise", 0.6f},
+      {"Cheer (top of a hop)", who, "Cheer", 0.61f}, {"Cheer (landing)", who, "Cheer", 0.45f},
+      {"Spellcast_Raise", who, "Spellcast_Raise", 0.6f},
   };
-  ok = sheet(clips, 6, vec3(0.55f, 0.22f, 1.0f), dir + "/clips.png") && ok;
+  ok = sheet(clips, 7, vec3(0.55f, 0.22f, 1.0f), dir + "/clips.png") && ok;
 
   // The pack's props at the scales their callers use, beside nothing but the ground disc.
   const std::vector<std::pair<const char*, float>> props = {
