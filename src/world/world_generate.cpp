@@ -408,9 +408,14 @@ void World::_build_edge_backdrop() {
         if (n.y < 0.0f) n = -n;
         const std::size_t k = std::size_t(r * U + i);
         s.normals[k] = n;
-        const vec3& q = s.positions[k];
+        // The edge ring keeps the ground's own colour, so that the seam does not show; beyond
+        // it the slopes are the rock of a steep face there, a little darker outward.
+        const vec3& q = s.positions[std::size_t(i)];
         const vec2 e = glm::clamp(vec2(q.x, q.z), vec2(-half), vec2(half));
-        s.colors[k] = ground_color(e.x, e.y, q.y, r == 0 ? _normal_at_index(int(e.x) + HALF, int(e.y) + HALF).y : n.y);
+        const int ex = int(std::lround(e.x)) + HALF, ez = int(std::lround(e.y)) + HALF;
+        const Color c = ground_color(e.x, e.y, _h(ex, ez), r == 0 ? _normal_at_index(ex, ez).y : 0.7f);
+        const float dark = 1.0f - 0.12f * float(r) / float(BACKDROP_RING_COUNT - 1);
+        s.colors[k] = Color(c.r * dark, c.g * dark, c.b * dark, 1.0f);
       }
     }
     for (int r = 0; r + 1 < BACKDROP_RING_COUNT; ++r) {
