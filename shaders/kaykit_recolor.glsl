@@ -1,10 +1,15 @@
 // Character models of the pack: the colour texture is a grid of 8 x 3 flat swatches (row 0 at
 // the top, v = 0, as glTF lays out texture coordinates). A texel in the swatch of one of the
 // first swap_count cells takes that cell's colour; a glow above 0 lights the whole surface.
+// Vertices whose colour alpha is below one half take the second palette (swap_*_2): a merged
+// figure draws its body and a transplanted head, each with its own colours, in one draw.
 uniform sampler2D albedo_tex;
 uniform int swap_count = 0;
 uniform vec2 swap_cells[12];   // (column, row); spare slots (-10, -10) match nothing
 uniform vec3 swap_colors[12];  // sRGB
+uniform int swap_count_2 = 0;
+uniform vec2 swap_cells_2[12];
+uniform vec3 swap_colors_2[12];
 uniform float glow = 0.0;      // 0: no glow
 uniform vec4 glow_color = vec4(1.0, 0.88, 0.55, 1.0);
 
@@ -13,10 +18,12 @@ void fragment(inout Fragment f) {
   // The swatch is found from the texture coordinate, not the texel's colour, so filtering at a
   // swatch's edge never changes which override applies.
   vec2 cell = floor(clamp(f.uv, vec2(0.0), vec2(0.99999)) * vec2(8.0, 3.0));
+  bool second = f.color.a < 0.5;
+  int count = second ? swap_count_2 : swap_count;
   for (int i = 0; i < 12; ++i) {
-    if (i >= swap_count) break;
-    if (all(lessThan(abs(cell - swap_cells[i]), vec2(0.5)))) {
-      albedo = srgb_to_linear(swap_colors[i]);
+    if (i >= count) break;
+    if (all(lessThan(abs(cell - (second ? swap_cells_2[i] : swap_cells[i])), vec2(0.5)))) {
+      albedo = srgb_to_linear(second ? swap_colors_2[i] : swap_colors[i]);
       break;
     }
   }

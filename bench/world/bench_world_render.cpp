@@ -1,13 +1,18 @@
-// The Galilee world drawn at 1280x720 offscreen from the spawn view at each graphics level:
-// frames per second, objects, primitives and draw calls. Targets on the software rasteriser:
-// at least 30 fps at "baixa" and 24 at "media". BM_RawTriangles is the yardstick: about 200,000
-// triangles in one batch with a trivial shader, filling the view.
+// The Galilee world drawn at 1280x720 offscreen from the spawn view: each graphics level, a
+// level after a higher and after a lower one, plants without sway and the empty frame, each
+// measured in turn with the raw batch of bench/render (method in bench/README.md). Targets on
+// the software rasteriser: at least 30 fps at "baixa" and 24 at "media".
 //
-// LUM_PROFILE=<level> first prints, best of 20 frames, what a frame costs with each effect and
-// each kind of object left out.
+//   SDL_VIDEODRIVER=offscreen build/bench/world/bench_world_render
+//
+// LUM_PASSES=1 first prints what each pass of the frame costs at "media", with and without the
+// scene's objects. LUM_PROFILE=<level> prints, best of 20 frames, what a frame costs with each
+// effect and each kind of object left out. BM_RawTriangles draws a plane of about 200,000
+// triangles through the renderer.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +29,7 @@
 #include "engine/render/primitives.h"
 #include "engine/render/render_server.h"
 #include "engine/render/visual.h"
+#include "render/raw_batch.h"
 #include "tools/world_view/galilee_view.h"
 #include "world/props.h"
 #include "world/vegetation.h"
@@ -64,6 +70,12 @@ double frame_seconds(Stage& s, SceneTree& tree) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
+// A frame without the read-back: what the game's loop does.
+void frame(Stage& s, SceneTree& tree) {
+  tree.step_fixed();
+  s.renderer->render(tree, W, H, true);
+}
+
 void report(benchmark::State& state, double seconds, const RenderStats& st) {
   state.counters["fps"] = double(state.iterations()) / seconds;
   state.counters["objects"] = double(st.objects);
@@ -71,17 +83,149 @@ void report(benchmark::State& state, double seconds, const RenderStats& st) {
   state.counters["draw_calls"] = double(st.draw_calls);
 }
 
-void BM_RenderSpawnView(benchmark::State& state, const char* level) {
+// The spawn view's cases, measured in turn with the raw batch of bench/render (see
+// bench/README.md). A frame is what the game does: a fixed step, the draw, the present, closed
+// by glFinish. Printed: medians of wall time, of the GL-driving thread's processor time and of
+// the whole process's, their ratios to the raw batch, and the triangles and draw calls of every
+// run (a spread there means a case's draw depends on what came before it).
+struct SpawnCase {
+  std::string name;
+  std::string level;
+  std::function<void()> before, after;  // untimed changes around the case's runs
+  std::vector<double> triangles, draws;
+};
+
+void print_table(const std::vector<bench::Case>& cases, const std::vector<SpawnCase>& spawn,
+                 const bench::FrameTimes& raw) {
+  const double rw = bench::median(raw.wall), rm = bench::median(raw.main), rc = bench::median(raw.cpu);
+  std::printf("\n%-26s %8s %8s %8s %7s %7s %6s %9s %6s %s\n", "case", "wall ms", "main ms", "cpu ms", "x wall",
+              "x main", "fps", "triangles", "draws", "x raw/tri");
+  std::printf("%-26s %8.1f %8.1f %8.1f %7.2f %7.2f %6.1f %9d %6d\n", "raw batch", rw, rm, rc, 1.0, 1.0, 1000.0 / rw,
+              bench::RAW_COLS * bench::RAW_ROWS * 40, 1);
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const auto& t = cases[i].times;
+    const double w = bench::median(t.wall), m = bench::median(t.main), c = bench::median(t.cpu);
+    const auto& tr = spawn[i].triangles;
+    const double lo = *std::min_element(tr.begin(), tr.end()), hi = *std::max_element(tr.begin(), tr.end());
+    const double per_tri = lo > 0 ? w / (rw * lo / double(bench::RAW_COLS * bench::RAW_ROWS * 40)) : 0.0;
+    std::printf("%-26s %8.1f %8.1f %8.1f %7.2f %7.2f %6.1f %9.0f %6.0f %5.2f", cases[i].name.c_str(), w, m, c, w / rw,
+                m / rm, 1000.0 / w, lo, bench::median(spawn[i].draws), per_tri);
+    if (hi != lo) std::printf("   triangles vary: %.0f..%.0f", lo, hi);
+    std::printf("\n");
+  }
+  std::fflush(stdout);
+}
+
+void set_sway(GalileeView& v, float wind) {
+  for (auto* m : {Props::foliage_material().get(), v.veg->closed_foliage_material().get()}) m->set("wind", wind);
+}
+
+// Hides every drawn object of the scene (the empty frame); the returned call shows them again.
+std::function<void()> hide_all(GalileeView& v) {
+  auto saved = std::make_shared<std::vector<std::pair<VisualInstance3D*, bool>>>();
+  v.scene->walk([&](Node* n) {
+    if (auto* vi = dynamic_cast<VisualInstance3D*>(n)) {
+      saved->push_back({vi, vi->is_visible()});
+      vi->set_visible(false);
+    }
+  });
+  return [saved] {
+    for (auto& [vi, vis] : *saved) vi->set_visible(vis);
+  };
+}
+
+void BM_SpawnView(benchmark::State& state) {
   Stage& s = stage();
   if (!s.renderer) {
     state.SkipWithError("no GL context (run with SDL_VIDEODRIVER=offscreen)");
     return;
   }
-  s.view->apply_quality(level);
-  for (int i = 0; i < 3; ++i) frame_seconds(s, s.view->tree);  // uploads, radiance map, levels of detail
-  double seconds = 0.0;
-  for (auto _ : state) seconds += frame_seconds(s, s.view->tree);
-  report(state, seconds, s.renderer->stats());
+  GalileeView& v = *s.view;
+  std::function<void()> shown;
+  std::vector<SpawnCase> spawn = {
+      {"baixa", "baixa", {}, {}, {}, {}},
+      {"media", "media", {}, {}, {}, {}},
+      {"alta", "alta", {}, {}, {}, {}},
+      {"media, after alta", "media",
+       [&] {
+         v.apply_quality("alta");
+         for (int i = 0; i < 3; ++i) frame(s, v.tree);
+       },
+       {}, {}, {}},
+      {"media, after baixa", "media",
+       [&] {
+         v.apply_quality("baixa");
+         for (int i = 0; i < 3; ++i) frame(s, v.tree);
+       },
+       {}, {}, {}},
+      {"media, sway off", "media", [&] { set_sway(v, 0.0f); }, [&] { set_sway(v, 0.1f); }, {}, {}},
+      {"media, empty frame", "media", [&] { shown = hide_all(v); }, [&] { shown(); }, {}, {}},
+      {"raw batch, empty frame", "media", {}, {}, {}, {}},
+  };
+  std::vector<bench::Case> cases;
+  for (SpawnCase& sc : spawn) {
+    bench::Case c;
+    c.name = sc.name;
+    c.setup = [&v, &sc] {
+      if (sc.before) sc.before();
+      v.apply_quality(sc.level);
+    };
+    if (sc.name.rfind("raw", 0) == 0)
+      c.frame = [] { bench::raw_batch().draw(false); };
+    else
+      c.frame = [&s, &v] { frame(s, v.tree); };
+    const bool raw = sc.name.rfind("raw", 0) == 0;
+    c.after = [&s, &sc, raw] {
+      sc.triangles.push_back(raw ? 0.0 : double(s.renderer->stats().primitives));
+      sc.draws.push_back(raw ? 1.0 : double(s.renderer->stats().draw_calls));
+      if (sc.after) sc.after();
+    };
+    cases.push_back(std::move(c));
+  }
+  bench::Interleaved runner;
+  for (auto _ : state) runner.measure(cases);
+  print_table(cases, spawn, runner.raw);
+  for (std::size_t i = 0; i < cases.size(); ++i)
+    state.counters[spawn[i].name] = bench::median(cases[i].times.wall) / bench::median(runner.raw.wall);
+  v.apply_quality("media");
+}
+
+// LUM_PASSES=1: what each pass of the frame costs at "media", with every object and without
+// any, medians of 20 frames (each pass waits for the driver, so the sum exceeds a frame).
+void print_passes() {
+  Stage& s = stage();
+  if (!s.renderer) return;
+  GalileeView& v = *s.view;
+  v.apply_quality("media");
+  for (int i = 0; i < 5; ++i) frame(s, v.tree);
+  auto passes = [&](const char* title) {
+    std::map<std::string, std::vector<double>> wall, main;
+    std::vector<std::string> order;
+    s.renderer->set_pass_timing(true);
+    for (int i = 0; i < 20; ++i) {
+      frame(s, v.tree);
+      for (const auto& p : s.renderer->pass_times()) {
+        if (!wall.count(p.name)) order.push_back(p.name);
+        wall[p.name].push_back(p.wall_ms);
+        main[p.name].push_back(p.thread_ms);
+      }
+    }
+    s.renderer->set_pass_timing(false);
+    std::printf("\n%s\n%-14s %8s %8s\n", title, "pass", "wall ms", "main ms");
+    double tw = 0, tm = 0;
+    for (const auto& n : order) {
+      const double w = bench::median(wall[n]), m = bench::median(main[n]);
+      tw += w;
+      tm += m;
+      std::printf("%-14s %8.2f %8.2f\n", n.c_str(), w, m);
+    }
+    std::printf("%-14s %8.2f %8.2f\n", "sum", tw, tm);
+  };
+  passes("media, the spawn view");
+  auto shown = hide_all(v);
+  passes("media, empty frame");
+  shown();
+  std::fflush(stdout);
 }
 
 struct RawScene {
@@ -228,13 +372,12 @@ void profile(const char* level) {
 
 const int profiled = [] {
   if (const char* level = std::getenv("LUM_PROFILE")) profile(level);
+  if (std::getenv("LUM_PASSES")) print_passes();
   return 0;
 }();
 
 BENCHMARK(BM_RawTriangles)->Unit(benchmark::kMillisecond)->Iterations(30);
-BENCHMARK_CAPTURE(BM_RenderSpawnView, baixa, "baixa")->Unit(benchmark::kMillisecond)->Iterations(60);
-BENCHMARK_CAPTURE(BM_RenderSpawnView, media, "media")->Unit(benchmark::kMillisecond)->Iterations(60);
-BENCHMARK_CAPTURE(BM_RenderSpawnView, alta, "alta")->Unit(benchmark::kMillisecond)->Iterations(60);
+BENCHMARK(BM_SpawnView)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 }  // namespace lum

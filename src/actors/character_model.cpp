@@ -30,6 +30,45 @@ std::unordered_map<std::string, std::shared_ptr<Mesh>>& hair_cache() {
   static std::unordered_map<std::string, std::shared_ptr<Mesh>> m;
   return m;
 }
+// Merged part sets, by the parts' meshes and how their surfaces group by material.
+struct MergedParts {
+  std::shared_ptr<Mesh> mesh;
+  std::shared_ptr<const SkinBinding> binding;
+};
+std::unordered_map<std::string, MergedParts>& merged_cache() {
+  static std::unordered_map<std::string, MergedParts> m;
+  return m;
+}
+// A recolour material with a second palette: the first one's, for the vertices of a merged
+// figure whose colour alpha is 1, and the second one's palette for those whose alpha is 0.
+std::shared_ptr<Material> two_palettes(const std::shared_ptr<Material>& a, const std::shared_ptr<Material>& b) {
+  static std::unordered_map<std::string, std::shared_ptr<Material>> cache;
+  char key[64];
+  std::snprintf(key, sizeof key, "%p|%p", static_cast<const void*>(a.get()), static_cast<const void*>(b.get()));
+  auto& slot = cache[key];
+  if (!slot) {
+    slot = a->duplicate();
+    slot->set("swap_count_2", b->get_or<int>("swap_count", 0));
+    slot->set("swap_cells_2", b->get_or<std::vector<vec2>>("swap_cells", std::vector<vec2>(12, vec2(-10.0f))));
+    slot->set("swap_colors_2", b->get_or<std::vector<vec3>>("swap_colors", std::vector<vec3>(12, vec3(1.0f))));
+  }
+  return slot;
+}
+// Two models of the pack read their own copies of one colour texture: the same pixels and
+// sampling count as one texture.
+bool same_texture(const std::shared_ptr<Texture>& a, const std::shared_ptr<Texture>& b) {
+  if (!a || !b) return false;
+  if (a == b) return true;
+  const Image* ia = a->image().get();
+  const Image* ib = b->image().get();
+  return ia && ib && a->filter == b->filter && a->repeat == b->repeat && a->srgb == b->srgb &&
+         ia->width() == ib->width() && ia->height() == ib->height() && ia->data() == ib->data();
+}
+bool one_texture(const Material& a, const Material& b) {
+  return a.shader == CharacterModel::RECOLOR && b.shader == CharacterModel::RECOLOR &&
+         same_texture(a.albedo_texture, b.albedo_texture) && a.cull == b.cull && a.blend == b.blend &&
+         a.get_or<int>("swap_count_2", -1) == -1 && b.get_or<int>("swap_count_2", -1) == -1;
+}
 std::set<std::string>& loops_done() {
   static std::set<std::string> s;
   return s;
@@ -164,6 +203,145 @@ void CharacterModel::setup(const CharacterSpec& s) {
     play("Idle", 0.0f);
     anim->seek(float(offsets().randf_range(0.0, 1.5)), true);
   }
+}
+
+void CharacterModel::merge_parts() {
+  if (!skeleton || merged_.get()) return;
+  // The skinned parts drawn now, in tree order, each surface with the material it draws with.
+  std::vector<SkinnedMeshInstance3D*> parts;
+  walk([&](Node* n) {
+    auto* sm = dynamic_cast<SkinnedMeshInstance3D*>(n);
+    if (!sm || sm->skeleton() != skeleton || !sm->mesh || !sm->binding || !sm->is_visible_in_tree()) return;
+    for (const Surface& su : sm->mesh->surfaces)
+      if (su.primitive != PrimitiveType::Triangles || su.joints.size() != su.positions.size() ||
+          su.weights.size() != su.positions.size())
+        return;  // a part drawn without skinning keeps its own draw
+    parts.push_back(sm);
+  });
+  if (parts.size() < 2) return;
+  // Surfaces that draw with one material become one surface; two recolour materials of one
+  // texture (the body's and a transplanted head's) share one surface too, the second palette
+  // picked by the vertex colour's alpha. The key names the parts and that grouping.
+  std::vector<std::shared_ptr<Material>> groups;
+  for (SkinnedMeshInstance3D* p : parts)
+    for (std::size_t i = 0; i < p->mesh->surfaces.size(); ++i)
+      if (std::find(groups.begin(), groups.end(), p->material_for(i)) == groups.end()) groups.push_back(p->material_for(i));
+  std::vector<int> target(groups.size(), -1);
+  std::vector<bool> second(groups.size(), false);
+  std::vector<std::shared_ptr<Material>> out_mats;
+  for (std::size_t g = 0; g < groups.size(); ++g) {
+    if (target[g] >= 0) continue;
+    target[g] = int(out_mats.size());
+    out_mats.push_back(groups[g]);
+    for (std::size_t h = g + 1; h < groups.size(); ++h) {
+      if (target[h] >= 0 || !groups[g] || !groups[h] || !one_texture(*groups[g], *groups[h])) continue;
+      target[h] = target[g];
+      second[h] = true;
+      out_mats.back() = two_palettes(groups[g], groups[h]);
+      break;
+    }
+  }
+  auto group_of = [&](const std::shared_ptr<Material>& m) {
+    return std::size_t(std::find(groups.begin(), groups.end(), m) - groups.begin());
+  };
+  std::string key;
+  char ident[32];
+  for (SkinnedMeshInstance3D* p : parts) {
+    std::snprintf(ident, sizeof ident, "%p:", static_cast<const void*>(p->mesh.get()));
+    key += ident;
+    for (std::size_t i = 0; i < p->mesh->surfaces.size(); ++i) {
+      const std::size_t g = group_of(p->material_for(i));
+      key += std::to_string(target[g]) + (second[g] ? "b," : ",");
+    }
+    key += ";";
+  }
+  MergedParts& entry = merged_cache()[key];
+  if (!entry.mesh) {
+    // One joint per (bone, inverse bind) pair; joints of different parts that agree are shared.
+    auto binding = std::make_shared<SkinBinding>();
+    auto mesh = std::make_shared<Mesh>();
+    mesh->name = "MergedParts";
+    mesh->surfaces.resize(out_mats.size());
+    std::vector<bool> has_normals(out_mats.size()), has_colors(out_mats.size()), has_uvs(out_mats.size()),
+        two(out_mats.size());
+    for (SkinnedMeshInstance3D* p : parts)
+      for (std::size_t i = 0; i < p->mesh->surfaces.size(); ++i) {
+        const std::size_t g = group_of(p->material_for(i));
+        const auto t = std::size_t(target[g]);
+        const Surface& su = p->mesh->surfaces[i];
+        has_normals[t] = has_normals[t] || !su.normals.empty();
+        has_colors[t] = has_colors[t] || !su.colors.empty() || second[g];
+        has_uvs[t] = has_uvs[t] || !su.uvs.empty();
+        two[t] = two[t] || second[g];
+      }
+    for (SkinnedMeshInstance3D* p : parts) {
+      const SkinBinding& b = *p->binding;
+      std::vector<std::uint16_t> remap(b.joint_names.size());
+      for (std::size_t j = 0; j < b.joint_names.size(); ++j) {
+        const mat4 inv = j < b.inverse_binds.size() ? b.inverse_binds[j] : mat4(1.0f);
+        std::size_t k = 0;
+        while (k < binding->joint_names.size() &&
+               !(binding->joint_names[k] == b.joint_names[j] && binding->inverse_binds[k] == inv))
+          ++k;
+        if (k == binding->joint_names.size()) {
+          binding->joint_names.push_back(b.joint_names[j]);
+          binding->inverse_binds.push_back(inv);
+        }
+        remap[j] = std::uint16_t(std::min<std::size_t>(k, 0xffff));
+      }
+      for (std::size_t i = 0; i < p->mesh->surfaces.size(); ++i) {
+        const std::size_t g = group_of(p->material_for(i));
+        const auto t = std::size_t(target[g]);
+        const Surface& su = p->mesh->surfaces[i];
+        Surface& out = mesh->surfaces[t];
+        if (!out.material) out.material = su.material;
+        const auto base = std::uint32_t(out.positions.size());
+        const std::size_t n = su.positions.size();
+        out.positions.insert(out.positions.end(), su.positions.begin(), su.positions.end());
+        // Missing arrays take what the renderer gives a vertex without them.
+        for (std::size_t v = 0; v < n; ++v) {
+          if (has_normals[t]) out.normals.push_back(v < su.normals.size() ? su.normals[v] : vec3(0, 1, 0));
+          if (has_colors[t]) {
+            Color c = v < su.colors.size() ? su.colors[v] : Color(1.0f);
+            if (two[t]) c.a = second[g] ? 0.0f : 1.0f;
+            out.colors.push_back(c);
+          }
+          if (has_uvs[t]) out.uvs.push_back(v < su.uvs.size() ? su.uvs[v] : vec2(0.0f));
+          glm::u16vec4 jt = su.joints[v];
+          for (int c = 0; c < 4; ++c) jt[c] = jt[c] < remap.size() ? remap[jt[c]] : 0;
+          out.joints.push_back(jt);
+          out.weights.push_back(su.weights[v]);
+        }
+        if (su.indices.empty()) {
+          for (std::uint32_t v = 0; v < n; ++v) out.indices.push_back(base + v);
+        } else {
+          for (std::uint32_t ix : su.indices) out.indices.push_back(base + ix);
+        }
+      }
+    }
+    // The renderer holds 128 joint matrices per draw.
+    if (binding->joint_names.size() > 128) {
+      merged_cache().erase(key);
+      return;
+    }
+    mesh->changed();
+    entry.mesh = mesh;
+    entry.binding = binding;
+  }
+  auto node = std::make_unique<SkinnedMeshInstance3D>("MergedParts", entry.mesh);
+  node->binding = entry.binding;
+  for (std::size_t g = 0; g < out_mats.size(); ++g) {
+    node->set_surface_material(g, out_mats[g]);
+    if (out_mats[g] && std::find(_own_materials.begin(), _own_materials.end(), out_mats[g]) == _own_materials.end())
+      _own_materials.push_back(out_mats[g]);
+  }
+  // Drawn where the parts were: at the skeleton, whose own transform places the figure.
+  auto* mi = static_cast<SkinnedMeshInstance3D*>(skeleton->add_child(std::move(node)));
+  mi->cast_shadows = parts.front()->cast_shadows;
+  mi->skin_on_cpu = true;
+  skeleton->bind(mi);
+  for (SkinnedMeshInstance3D* p : parts) p->set_visible(false);
+  merged_.reset(mi);
 }
 
 void CharacterModel::recolor(MeshInstance3D* mi, const CellColors& overrides, const std::string& source) {

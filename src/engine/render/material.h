@@ -51,7 +51,11 @@ class Material {
   int render_priority = 0;  // transparent objects: higher draws later
 
   // --- shader uniforms by name
+  // Setting the value a uniform already has changes nothing: what the renderer keeps for the
+  // material (the sky's radiance map, for one) stays valid.
   void set(const std::string& name, UniformValue v) {
+    auto it = uniforms_.find(name);
+    if (it != uniforms_.end() && it->second == v) return;
     uniforms_[name] = std::move(v);
     ++version_;
   }

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/render/light.h"
+#include "engine/render/visual.h"
+
 namespace lum {
 
 Frustum Frustum::from_matrix(const mat4& m) {
@@ -107,6 +110,16 @@ bool visibility_range_hidden(bool hidden_before, float distance, float end, floa
   return distance >= end;
 }
 
+bool visibility_range_update(RangeState& state, float distance, float end, float margin) {
+  if (state.end != end) {
+    state.end = end;
+    state.hidden = visibility_range_hidden(false, distance, end, margin);
+  } else {
+    state.hidden = visibility_range_hidden(state.hidden, distance, end, margin);
+  }
+  return state.hidden;
+}
+
 void nearest_point_lights(const AABB& box, const std::vector<PointLightRef>& lights, int max_count,
                           std::vector<int>& out) {
   out.clear();
@@ -131,6 +144,93 @@ void nearest_point_lights(const AABB& box, const std::vector<PointLightRef>& lig
     std::sort(best.begin(), best.begin() + n);
   }
   for (int i = 0; i < n; ++i) out.push_back(best[std::size_t(i)].second);
+}
+
+void collect_scene(Node* root, SceneLists& out) {
+  if (!root) return;
+  // Depth first in tree order, without recursion: deep trees do not reach the stack's end.
+  std::vector<Node*> stack{root};
+  while (!stack.empty()) {
+    Node* n = stack.back();
+    stack.pop_back();
+    if (!n->is_visible()) continue;
+    if (auto* v = dynamic_cast<VisualInstance3D*>(n)) {
+      out.visuals.push_back(v);
+    } else if (auto* d = dynamic_cast<DirectionalLight3D*>(n)) {
+      out.dirs.push_back(d);
+    } else if (auto* o = dynamic_cast<OmniLight3D*>(n)) {
+      out.omnis.push_back(o);
+    }
+    const auto& kids = n->children();
+    for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(it->get());
+  }
+}
+
+DirectionalLight3D* order_directional_lights(std::vector<DirectionalLight3D*>& dirs, std::size_t max_count) {
+  auto casts = [](const DirectionalLight3D* l) { return l->shadow_enabled && l->energy > 0; };
+  std::stable_sort(dirs.begin(), dirs.end(),
+                   [&](const DirectionalLight3D* a, const DirectionalLight3D* b) { return casts(a) > casts(b); });
+  if (dirs.size() > max_count) dirs.resize(max_count);
+  return !dirs.empty() && casts(dirs[0]) ? dirs[0] : nullptr;
+}
+
+void cull_to_view(const Frustum& frustum, const std::vector<ItemKey>& keys, std::vector<std::uint32_t>& opaque,
+                  std::vector<std::uint32_t>& transparent) {
+  opaque.clear();
+  transparent.clear();
+  for (std::uint32_t i = 0; i < keys.size(); ++i) {
+    if (!frustum.intersects(keys[i].bounds)) continue;
+    (keys[i].transparent ? transparent : opaque).push_back(i);
+  }
+}
+
+bool shadow_reaches_slice(const AABB& b, const CascadeSlice& s) {
+  if (!b.valid) return false;
+  const float r = 0.5f * glm::length(b.size());
+  const float depth = glm::dot(b.center() - s.eye, s.forward);
+  const float down = std::max(-s.light_dir.y, 0.1f);
+  const float len = (2.0f * r + SHADOW_DROP) / down;
+  const float along = len * glm::dot(s.light_dir, s.forward);
+  const float lo = depth - r - 1.0f + std::min(0.0f, along), hi = depth + r + 1.0f + std::max(0.0f, along);
+  return hi >= s.near && lo <= s.far;
+}
+
+void cull_shadow_casters(const Frustum& frustum, const std::vector<ItemKey>& keys, std::vector<std::uint32_t>& out,
+                         const CascadeSlice* slice) {
+  out.clear();
+  for (std::uint32_t i = 0; i < keys.size(); ++i) {
+    if (!keys[i].casts_shadow || !frustum.intersects(keys[i].bounds)) continue;
+    if (slice && !shadow_reaches_slice(keys[i].bounds, *slice)) continue;
+    out.push_back(i);
+  }
+}
+
+void order_opaque(const std::vector<ItemKey>& keys, std::vector<std::uint32_t>& opaque) {
+  std::sort(opaque.begin(), opaque.end(), [&](std::uint32_t a, std::uint32_t b) {
+    const ItemKey &x = keys[a], &y = keys[b];
+    if (x.program != y.program) return x.program < y.program;
+    if (x.material != y.material) return x.material < y.material;
+    if (x.dist != y.dist) return x.dist < y.dist;
+    if (x.mesh != y.mesh) return x.mesh < y.mesh;
+    return a < b;
+  });
+  struct Group {
+    float near;
+    std::size_t begin, end;
+  };
+  std::vector<Group> groups;
+  for (std::size_t b = 0; b < opaque.size();) {
+    std::size_t e = b + 1;
+    const ItemKey& first = keys[opaque[b]];
+    while (e < opaque.size() && keys[opaque[e]].program == first.program && keys[opaque[e]].material == first.material) ++e;
+    groups.push_back({first.dist, b, e});
+    b = e;
+  }
+  std::stable_sort(groups.begin(), groups.end(), [](const Group& a, const Group& b) { return a.near < b.near; });
+  std::vector<std::uint32_t> ordered;
+  ordered.reserve(opaque.size());
+  for (const Group& g : groups) ordered.insert(ordered.end(), opaque.begin() + std::ptrdiff_t(g.begin), opaque.begin() + std::ptrdiff_t(g.end));
+  opaque.swap(ordered);
 }
 
 }  // namespace lum

@@ -1,6 +1,7 @@
 #pragma once
-// The renderer's decisions that need no GL: frustum culling, cascade splits and fits,
-// transparent order, visibility-range hysteresis and the choice of point lights per object.
+// The renderer's decisions that need no GL: what of a scene draws, frustum culling, cascade
+// splits and fits, the order of opaque and transparent draws, visibility-range hysteresis and
+// the choice of point lights per object.
 
 #include <array>
 #include <cstdint>
@@ -10,6 +11,11 @@
 #include "engine/render/mesh.h"
 
 namespace lum {
+
+class Node;
+class VisualInstance3D;
+class DirectionalLight3D;
+class OmniLight3D;
 
 // Six planes (a, b, c, d) with a·x + b·y + c·z + d >= 0 inside, normals unit length.
 struct Frustum {
@@ -54,6 +60,14 @@ void sort_back_to_front(std::vector<SortItem>& items);
 // inside end - margin. end <= 0 means no limit.
 bool visibility_range_hidden(bool hidden_before, float distance, float end, float margin);
 
+// The same, remembering the end it was decided for: when the end changes (another graphics
+// level) the object is decided afresh, so what a level shows never depends on the level before.
+struct RangeState {
+  bool hidden = false;
+  float end = -1.0f;  // none decided yet
+};
+bool visibility_range_update(RangeState& state, float distance, float end, float margin);
+
 // The indices of up to `max_count` point lights whose range reaches the box, nearest first.
 struct PointLightRef {
   vec3 position{0.0f};
@@ -61,5 +75,64 @@ struct PointLightRef {
 };
 void nearest_point_lights(const AABB& box, const std::vector<PointLightRef>& lights, int max_count,
                           std::vector<int>& out);
+
+// What the visible part of a tree holds that the renderer draws or lights with, in tree order.
+struct SceneLists {
+  std::vector<VisualInstance3D*> visuals;
+  std::vector<DirectionalLight3D*> dirs;
+  std::vector<OmniLight3D*> omnis;
+  void clear() {
+    visuals.clear();
+    dirs.clear();
+    omnis.clear();
+  }
+};
+// Appends what lies under `root` (itself included); a hidden node hides its whole subtree.
+void collect_scene(Node* root, SceneLists& out);
+
+// Puts the light that casts the sun's shadows (shadows on, energy above zero) first, keeps at
+// most `max_count`, and returns that light, or null when none casts.
+DirectionalLight3D* order_directional_lights(std::vector<DirectionalLight3D*>& dirs, std::size_t max_count = 4);
+
+// What culling and ordering need of one draw item. The program and material are identities
+// only: items sharing both draw without a change of state.
+struct ItemKey {
+  AABB bounds;
+  float dist = 0.0f;  // camera to the bounds' centre
+  std::uintptr_t program = 0;
+  std::uintptr_t material = 0;
+  std::uint32_t mesh = 0;  // the last tie-break, so the order never depends on the sort
+  bool transparent = false;
+  bool casts_shadow = false;
+};
+
+// The items whose bounds meet the frustum, opaque and transparent apart, each in item order.
+void cull_to_view(const Frustum& frustum, const std::vector<ItemKey>& keys, std::vector<std::uint32_t>& opaque,
+                  std::vector<std::uint32_t>& transparent);
+
+// Where a cascade's shadows are read: receivers whose depth along the camera's axis lies in
+// [near, far] take their shadow from it.
+struct CascadeSlice {
+  vec3 eye{0.0f};
+  vec3 forward{0.0f, 0.0f, -1.0f};  // unit
+  vec3 light_dir{0.0f, -1.0f, 0.0f};  // unit, the way the light travels
+  float near = 0.0f, far = 0.0f;
+};
+// Whether the shadow of what lies in `bounds` can fall on a receiver of the slice. A shadow
+// runs from the caster along the light down to the ground, taken to lie no lower than
+// SHADOW_DROP metres below the bottom of a caster of the bounds' size; the reach is widened by
+// a metre for the filter and the offsets.
+constexpr float SHADOW_DROP = 8.0f;
+bool shadow_reaches_slice(const AABB& bounds, const CascadeSlice& slice);
+
+// The shadow casters whose bounds meet a cascade's frustum and whose shadow can reach its
+// slice (none given: every caster in the frustum), in item order.
+void cull_shadow_casters(const Frustum& frustum, const std::vector<ItemKey>& keys, std::vector<std::uint32_t>& out,
+                         const CascadeSlice* slice = nullptr);
+
+// Opaque draw order: items grouped by program, then material (one state change per group); near
+// to far within a group, so the depth test rejects hidden pixels before they are shaded; and the
+// groups near to far by their nearest item, so that what stands close fills the depth first.
+void order_opaque(const std::vector<ItemKey>& keys, std::vector<std::uint32_t>& opaque);
 
 }  // namespace lum

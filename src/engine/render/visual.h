@@ -51,6 +51,10 @@ class MeshInstance3D : public VisualInstance3D {
   std::vector<std::shared_ptr<Material>> surface_materials;
   // Set for skinned meshes (surfaces with joints and weights).
   std::shared_ptr<SkinPose> skin;
+  // Skinned once per pose on the processor, then drawn as a plain mesh by every pass, instead
+  // of skinning every vertex again in each pass's vertex program: on a software rasteriser the
+  // vertex work of many small figures costs far more than that. For crowds.
+  bool skin_on_cpu = false;
 
   AABB local_aabb() const override { return mesh ? mesh->aabb() : AABB{}; }
   void set_surface_material(std::size_t surface, std::shared_ptr<Material> m) {

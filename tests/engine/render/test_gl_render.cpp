@@ -297,6 +297,143 @@ TEST_F(GlRender, ANewObjectInsideTheVisibilityMarginStartsShown) {
   root_->remove_child(old);
 }
 
+TEST_F(GlRender, ALevelsDrawIsTheSameWhateverTheLevelBeforeIt) {
+  // Boxes 10 to 60 m away with end distances scaled by the level, as the quality group scales
+  // them; many stand inside some level's margin.
+  std::vector<MeshInstance3D*> boxes;
+  for (int i = 0; i < 26; ++i) {
+    auto* mi = root_->add<MeshInstance3D>("Box", make_box_mesh(vec3(0.6f)));
+    mi->set_position(vec3(float(i % 5) * 1.5f - 3.0f, 0.0f, -10.0f - 2.0f * float(i)));
+    mi->material_override = flat(Color(0.9f, 0.4f, 0.2f, 1), true);
+    mi->visibility_range_end_margin = 8.0f;
+    boxes.push_back(mi);
+  }
+  look(vec3(0, 2, 0), vec3(0, 0, -30));
+  auto level = [&](float end) {
+    for (std::size_t i = 0; i < boxes.size(); ++i) boxes[i]->visibility_range_end = end * (1.0f + 0.01f * float(i % 3));
+  };
+  auto drawn_after = [&](float before, float now) {
+    level(before);
+    draw();
+    draw();
+    level(now);
+    Image img = draw();
+    return std::make_pair(render_server().stats.objects, img);
+  };
+  for (float now : {25.0f, 40.0f, 55.0f}) {
+    auto [fresh, fresh_img] = drawn_after(now, now);
+    for (float before : {20.0f, 30.0f, 45.0f, 70.0f}) {
+      auto [n, img] = drawn_after(before, now);
+      EXPECT_EQ(n, fresh) << "level " << now << " after " << before;
+      EXPECT_TRUE(img.data() == fresh_img.data()) << "level " << now << " after " << before;
+    }
+  }
+}
+
+TEST_F(GlRender, SwitchingSwayOffNeverDrawsMore) {
+  // Swaying plants of the vertex colour shader, in view and casting shadows; "wind" 0 stills them.
+  auto sun = root_->add<DirectionalLight3D>("Sun");
+  sun->shadow_enabled = true;
+  sun->set_rotation_degrees(vec3(-50, 30, 0));
+  auto sway = std::make_shared<Material>("vertex_color");
+  sway->set("wind", 0.1f);
+  auto plant = make_cylinder_mesh(0.3f, 0.1f, 2.0f, 8, true);
+  for (Color& c : plant->surfaces[0].colors) c.a = 1.0f;
+  plant->changed();
+  auto mm = std::make_shared<MultiMesh>();
+  mm->mesh = plant;
+  for (int i = 0; i < 40; ++i) mm->transforms.push_back(Transform3D(mat3(1.0f), vec3(float(i % 8) - 4.0f, 1.0f, -float(i / 8) * 2.0f - 4.0f)));
+  mm->changed();
+  root_->add<MultiMeshInstance3D>("Plants", mm)->material_override = sway;
+  root_->add<MeshInstance3D>("Ground", make_plane_mesh(vec2(40.0f)))->material_override = flat(Color(0.5f, 0.6f, 0.3f, 1));
+  look(vec3(0, 4, 6), vec3(0, 0, -6));
+  draw();
+  const RenderStats on = render_server().stats;
+  sway->set("wind", 0.0f);
+  draw();
+  const RenderStats off = render_server().stats;
+  EXPECT_GT(on.draw_calls, 0u);
+  EXPECT_LE(off.draw_calls, on.draw_calls);
+  EXPECT_LE(off.shadow_draw_calls, on.shadow_draw_calls);
+  EXPECT_LE(off.primitives, on.primitives);
+  EXPECT_LE(off.objects, on.objects);
+}
+
+TEST_F(GlRender, SkinningOnTheProcessorDrawsWhatTheVertexProgramDraws) {
+  // A box whose upper half follows joint 1 and lower half joint 0, lit by a sun that casts.
+  auto mesh = std::make_shared<Mesh>(*make_box_mesh(vec3(1.0f, 2.0f, 1.0f)));
+  Surface& su = mesh->surfaces[0];
+  for (const vec3& p : su.positions) {
+    su.joints.push_back(p.y > 0 ? glm::u16vec4(1, 0, 0, 0) : glm::u16vec4(0, 1, 0, 0));
+    su.weights.push_back(p.y > 0 ? vec4(1, 0, 0, 0) : vec4(0.75f, 0.25f, 0, 0));
+  }
+  su.material = flat(Color(0.8f, 0.3f, 0.2f, 1));
+  mesh->changed();
+  auto sun = root_->add<DirectionalLight3D>("Sun");
+  sun->shadow_enabled = true;
+  sun->set_rotation_degrees(vec3(-60, 20, 0));
+  root_->add<MeshInstance3D>("Ground", make_plane_mesh(vec2(20.0f)))->material_override = flat(Color(0.6f, 0.6f, 0.6f, 1));
+  auto* mi = root_->add<MeshInstance3D>("Figure", mesh);
+  mi->set_position(vec3(0, 1, 0));
+  mi->skin = std::make_shared<SkinPose>();
+  look(vec3(0, 2, 6), vec3(0, 1, 0));
+  auto pose = [&](float lean) {
+    mi->skin->joint_matrices = {mat4(1.0f), glm::translate(mat4(1.0f), vec3(lean, 0.2f, 0)) *
+                                                glm::rotate(mat4(1.0f), lean * 0.5f, vec3(0, 0, 1))};
+    ++mi->skin->version;
+  };
+  auto differing = [](const Image& a, const Image& b) {
+    int n = 0;
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x) {
+        const Color p = a.get_pixel(x, y), q = b.get_pixel(x, y);
+        if (std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > 3.0f / 255.0f) ++n;
+      }
+    return n;
+  };
+  for (float lean : {0.0f, 0.6f, -0.4f}) {
+    pose(lean);
+    mi->skin_on_cpu = false;
+    draw();  // the sky's radiance map settles
+    Image gpu = draw();
+    const RenderStats gs = render_server().stats;
+    mi->skin_on_cpu = true;
+    Image cpu = draw();
+    const RenderStats cs = render_server().stats;
+    EXPECT_LT(differing(gpu, cpu), 20) << lean;  // rounding at a few edge pixels at most
+    EXPECT_EQ(cs.draw_calls, gs.draw_calls);
+    EXPECT_EQ(cs.primitives, gs.primitives);
+  }
+  // The processor's copy follows a new pose, and a pose that moves nothing is not redone.
+  mi->skin_on_cpu = true;
+  pose(0.0f);
+  Image still = draw();
+  pose(0.8f);
+  EXPECT_GT(differing(still, draw()), 50);
+}
+
+TEST_F(GlRender, TheSkyKeptWhileTheViewStaysIsTheSkyItsProgramDraws) {
+  // Half sky, half ground and a box; once the view has stayed a frame the sky is copied from a
+  // kept image. Every frame of a still view is the same, and a turn shows the new sky at once.
+  root_->add<MeshInstance3D>("Ground", make_plane_mesh(vec2(40.0f)))->material_override = flat(Color(0.4f, 0.6f, 0.3f, 1));
+  root_->add<MeshInstance3D>("Box", make_box_mesh())->material_override = flat(Color(0.9f, 0.3f, 0.1f, 1));
+  root_->add<DirectionalLight3D>("Sun")->set_rotation_degrees(vec3(-50, 30, 0));
+  for (bool through_float : {false, true}) {
+    env_->glow_enabled = through_float;  // the float image, and the 8-bit output straight
+    look(vec3(0, 1.5f, 5), vec3(0, 1.2f, 0));
+    draw();
+    const Image first = draw(), kept = draw(), again = draw();
+    EXPECT_TRUE(first.data() == kept.data()) << through_float;
+    EXPECT_TRUE(first.data() == again.data()) << through_float;
+    look(vec3(0, 1.5f, 5), vec3(2.5f, 2.5f, 0));
+    const Image turned = draw();
+    EXPECT_FALSE(turned.data() == first.data());
+    const Image turned_kept = draw();
+    EXPECT_TRUE(turned.data() == draw().data()) << through_float;
+    EXPECT_TRUE(turned.data() == turned_kept.data()) << through_float;
+  }
+}
+
 TEST_F(GlRender, ALabelsNextLetterDoesNotPaintItsOutlineOverTheLetterBefore) {
   // Green letters outlined in black on a black sky: the fill of "on" is that of "o" and "n" apart.
   env_->sky_top_color = env_->sky_horizon_color = Color(0, 0, 0, 1);

@@ -3,7 +3,9 @@
 #include <cmath>
 
 #include "engine/core/random.h"
+#include "engine/render/light.h"
 #include "engine/render/render_logic.h"
+#include "engine/render/visual.h"
 
 using namespace lum;
 
@@ -200,4 +202,212 @@ TEST(PointLights, NearestInRangeFirstUpToTheLimit) {
   EXPECT_TRUE(out.empty());
   nearest_point_lights(AABB{}, lights, 4, out);
   EXPECT_TRUE(out.empty());
+}
+
+TEST(VisibilityRange, AChangedEndDecidesAfreshSoTheLevelBeforeDoesNotMatter) {
+  // At 45 m: inside the margin of an end of 50. Coming from an end that showed it or from one
+  // that hid it, the object ends up as a fresh decision for 50 would have it.
+  struct Case {
+    float end_before;
+    float distance_before;
+  } cases[] = {{100.0f, 45.0f}, {30.0f, 45.0f}, {50.0f, 60.0f}, {0.0f, 45.0f}};
+  for (const Case& c : cases) {
+    RangeState s;
+    visibility_range_update(s, c.distance_before, c.end_before, 10.0f);
+    if (c.end_before == 50.0f) {
+      // The same end: hysteresis holds, hidden until inside 40.
+      EXPECT_TRUE(visibility_range_update(s, 45.0f, 50.0f, 10.0f));
+      EXPECT_FALSE(visibility_range_update(s, 39.0f, 50.0f, 10.0f));
+      continue;
+    }
+    EXPECT_FALSE(visibility_range_update(s, 45.0f, 50.0f, 10.0f)) << c.end_before;
+    EXPECT_TRUE(visibility_range_update(s, 50.5f, 50.0f, 10.0f)) << c.end_before;
+    EXPECT_TRUE(visibility_range_update(s, 45.0f, 50.0f, 10.0f)) << c.end_before;  // and holds again
+  }
+}
+
+// ---------------------------------------------------------------- what a scene draws
+
+TEST(SceneCollection, VisiblePartInTreeOrderWithLightsApart) {
+  Node3D root("root");
+  auto* a = root.add<MeshInstance3D>("a");
+  auto* group = root.add<Node3D>("group");
+  auto* b = group->add<MeshInstance3D>("b");
+  auto* sun = group->add<DirectionalLight3D>("sun");
+  auto* hidden = root.add<Node3D>("hidden");
+  hidden->add<MeshInstance3D>("under_hidden");
+  hidden->add<OmniLight3D>("lamp_under_hidden");
+  hidden->set_visible(false);
+  auto* lamp = root.add<OmniLight3D>("lamp");
+  auto* c = root.add<MultiMeshInstance3D>("c");
+  SceneLists lists;
+  collect_scene(&root, lists);
+  EXPECT_EQ(lists.visuals, (std::vector<VisualInstance3D*>{a, b, c}));
+  EXPECT_EQ(lists.dirs, (std::vector<DirectionalLight3D*>{sun}));
+  EXPECT_EQ(lists.omnis, (std::vector<OmniLight3D*>{lamp}));
+  lists.clear();
+  collect_scene(nullptr, lists);
+  EXPECT_TRUE(lists.visuals.empty());
+}
+
+TEST(SceneCollection, ADeepChainNeedsNoDeepStack) {
+  Node3D root("root");
+  Node* n = &root;
+  for (int i = 0; i < 20000; ++i) n = n->add<Node3D>("link");
+  n->add<MeshInstance3D>("leaf");
+  SceneLists lists;
+  collect_scene(&root, lists);
+  EXPECT_EQ(lists.visuals.size(), 1u);
+}
+
+TEST(DirectionalLights, TheShadowCasterComesFirstAndAtMostFourStay) {
+  struct Case {
+    std::vector<std::pair<bool, float>> lights;  // shadow on, energy
+    int caster;                                  // index in the input, -1: none
+  } cases[] = {
+      {{{false, 1}, {true, 1}, {false, 1}}, 1},
+      {{{false, 1}, {true, 0}, {false, 1}}, -1},  // a dark light casts nothing
+      {{{true, 1}, {true, 2}}, 0},                // the first of two casters
+      {{{false, 1}, {false, 1}, {false, 1}, {false, 1}, {false, 1}, {true, 1}}, 5},
+      {{}, -1},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::unique_ptr<DirectionalLight3D>> owned;
+    std::vector<DirectionalLight3D*> dirs;
+    for (auto [shadow, energy] : c.lights) {
+      owned.push_back(std::make_unique<DirectionalLight3D>());
+      owned.back()->shadow_enabled = shadow;
+      owned.back()->energy = energy;
+      dirs.push_back(owned.back().get());
+    }
+    DirectionalLight3D* caster = order_directional_lights(dirs);
+    EXPECT_EQ(caster, c.caster < 0 ? nullptr : owned[std::size_t(c.caster)].get());
+    EXPECT_LE(dirs.size(), 4u);
+    if (caster) {
+      EXPECT_EQ(dirs.front(), caster);
+    }
+    // The others keep their order.
+    for (std::size_t i = 2; i < dirs.size(); ++i) {
+      auto pos = [&](DirectionalLight3D* l) {
+        for (std::size_t k = 0; k < owned.size(); ++k)
+          if (owned[k].get() == l) return k;
+        return owned.size();
+      };
+      EXPECT_LT(pos(dirs[i - 1]), pos(dirs[i]));
+    }
+  }
+}
+
+// ---------------------------------------------------------------- culling and draw order
+
+namespace {
+
+ItemKey key_at(const vec3& c, std::uintptr_t program, std::uintptr_t material, float dist, bool transparent = false,
+               bool casts = false, std::uint32_t mesh = 0) {
+  ItemKey k;
+  k.bounds = box_at(c, 0.5f);
+  k.program = program;
+  k.material = material;
+  k.dist = dist;
+  k.transparent = transparent;
+  k.casts_shadow = casts;
+  k.mesh = mesh;
+  return k;
+}
+
+}  // namespace
+
+TEST(ItemCulling, SplitsWhatIsInViewIntoOpaqueAndTransparentInItemOrder) {
+  Frustum f = Frustum::from_matrix(camera_view_proj(Transform3D{}, 60.0f, 1.0f, 0.1f, 100.0f));
+  std::vector<ItemKey> keys = {
+      key_at({0, 0, -10}, 1, 1, 10),              // 0 opaque, in view
+      key_at({0, 0, 10}, 1, 1, 10),               // 1 behind
+      key_at({0, 0, -20}, 1, 1, 20, true),        // 2 transparent, in view
+      key_at({0, 0, -5}, 1, 1, 5),                // 3 opaque, in view
+      key_at({0, 0, -500}, 1, 1, 500, true),      // 4 beyond the far plane
+  };
+  keys.push_back(ItemKey{});  // 5 no bounds: never drawn
+  std::vector<std::uint32_t> opaque{99}, transparent{99};
+  cull_to_view(f, keys, opaque, transparent);
+  EXPECT_EQ(opaque, (std::vector<std::uint32_t>{0, 3}));
+  EXPECT_EQ(transparent, (std::vector<std::uint32_t>{2}));
+}
+
+TEST(ItemCulling, ShadowCastersAreThoseThatCastAndMeetTheCascade) {
+  Frustum f = Frustum::from_matrix(glm::ortho(-10.0f, 10.0f, -10.0f, 10.0f, 0.0f, 50.0f));
+  std::vector<ItemKey> keys = {
+      key_at({0, 0, -10}, 1, 1, 0, false, true),   // casts, inside
+      key_at({0, 0, -10}, 1, 1, 0, false, false),  // inside, casts nothing
+      key_at({30, 0, -10}, 1, 1, 0, false, true),  // casts, outside
+      key_at({9.8f, 0, -10}, 1, 1, 0, true, true), // straddles the edge
+  };
+  std::vector<std::uint32_t> out{42};
+  cull_shadow_casters(f, keys, out);
+  EXPECT_EQ(out, (std::vector<std::uint32_t>{0, 3}));
+}
+
+TEST(OpaqueOrder, GroupsByProgramAndMaterialNearToFarAndGroupsByTheirNearest) {
+  std::vector<ItemKey> keys = {
+      key_at({}, 2, 7, 30),  // 0 group (2,7)
+      key_at({}, 1, 5, 12),  // 1 group (1,5)
+      key_at({}, 2, 7, 4),   // 2 group (2,7), its nearest
+      key_at({}, 1, 5, 40),  // 3 group (1,5)
+      key_at({}, 1, 6, 8),   // 4 group (1,6)
+      key_at({}, 2, 7, 9),   // 5 group (2,7)
+  };
+  std::vector<std::uint32_t> order{0, 1, 2, 3, 4, 5};
+  order_opaque(keys, order);
+  // (2,7) nearest at 4, then (1,6) at 8, then (1,5) at 12; within each, near to far.
+  EXPECT_EQ(order, (std::vector<std::uint32_t>{2, 5, 0, 4, 1, 3}));
+}
+
+TEST(OpaqueOrder, TheOrderDependsOnlyOnTheItemsNotOnTheirListing) {
+  // Equal programs, materials and distances: the mesh, then the item, decide.
+  std::vector<ItemKey> keys;
+  for (std::uint32_t i = 0; i < 40; ++i) keys.push_back(key_at({}, 1 + i % 3, 1, float(i % 4), false, false, i % 5));
+  std::vector<std::uint32_t> a, b;
+  for (std::uint32_t i = 0; i < keys.size(); ++i) a.push_back(i);
+  b.assign(a.rbegin(), a.rend());
+  order_opaque(keys, a);
+  order_opaque(keys, b);
+  EXPECT_EQ(a, b);
+  std::vector<std::uint32_t> none;
+  order_opaque(keys, none);
+  EXPECT_TRUE(none.empty());
+}
+
+TEST(ItemCulling, ACasterDrawsOnlyIntoTheCascadesItsShadowCanReach) {
+  // Camera at the origin looking down -z; the sun high (60 degrees) shining toward -z, so a
+  // shadow runs away from the camera. Slice: receivers 20 to 40 m deep.
+  CascadeSlice slice;
+  slice.light_dir = glm::normalize(vec3(0.0f, -std::sin(deg_to_rad(60.0f)), -std::cos(deg_to_rad(60.0f))));
+  slice.near = 20.0f;
+  slice.far = 40.0f;
+  const float r = 0.5f * std::sqrt(3.0f);  // a unit box's half diagonal
+  const float len = (2.0f * r + SHADOW_DROP) / std::sin(deg_to_rad(60.0f));
+  const float run = len * std::cos(deg_to_rad(60.0f));  // how far deeper the shadow reaches
+  struct Case {
+    float depth;
+    bool reaches;
+  } cases[] = {
+      {30.0f, true},                      // inside
+      {41.0f + r - 0.1f, true},           // beyond the far end, its own body still in reach
+      {41.0f + r + 0.1f, false},          // beyond, and the shadow runs away
+      {19.0f - r - run + 0.1f, true},     // in front: its shadow runs into the slice
+      {19.0f - r - run - 0.1f, false},    // too far in front for its shadow
+  };
+  for (const Case& c : cases) {
+    AABB box = box_at(vec3(0.0f, 0.5f, -c.depth), 0.5f);
+    EXPECT_EQ(shadow_reaches_slice(box, slice), c.reaches) << c.depth;
+  }
+  EXPECT_FALSE(shadow_reaches_slice(AABB{}, slice));
+  // With a slice, the cull keeps in-frustum casters that reach it.
+  Frustum f = Frustum::from_matrix(glm::ortho(-100.0f, 100.0f, -100.0f, 100.0f, -200.0f, 200.0f));
+  std::vector<ItemKey> keys = {key_at({0, 0.5f, -30}, 1, 1, 0, false, true), key_at({0, 0.5f, -80}, 1, 1, 0, false, true),
+                               key_at({0, 0.5f, -14}, 1, 1, 0, false, true)};
+  std::vector<std::uint32_t> out;
+  cull_shadow_casters(f, keys, out, &slice);
+  EXPECT_EQ(out, (std::vector<std::uint32_t>{0, 2}));  // 14 m deep: its shadow still reaches 20 m
+  cull_shadow_casters(f, keys, out);
+  EXPECT_EQ(out.size(), 3u);
 }

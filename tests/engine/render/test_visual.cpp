@@ -21,3 +21,17 @@ TEST(MeshInstance, MaterialForPrefersOverrideThenSurfaceThenMesh) {
   EXPECT_EQ(mi.material_for(0), all);
   EXPECT_EQ(mi.material_for(1), all);
 }
+
+TEST(Material, SettingTheValueAUniformHasKeepsTheVersion) {
+  Material m("sky");
+  m.set("sun_dir", vec3(0, 1, 0));
+  const auto v = m.version();
+  m.set("sun_dir", vec3(0, 1, 0));
+  m.set("sun_dir", vec3(0, 1, 0));
+  EXPECT_EQ(m.version(), v);
+  m.set("sun_dir", vec3(0, 0.9f, 0.1f));
+  EXPECT_GT(m.version(), v);
+  const auto w = m.version();
+  m.set("sun_dir", 1.0f);  // another type is another value
+  EXPECT_GT(m.version(), w);
+}

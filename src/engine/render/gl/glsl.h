@@ -449,6 +449,19 @@ void main() {
 }
 )GLSL";
 
+// The visible sky kept from an earlier frame, put back where the depth is still clear.
+inline constexpr const char* SKY_COPY_VERTEX = R"GLSL(#version 330 core
+void main() {
+  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+  gl_Position = vec4(p * 2.0 - 1.0, 1.0, 1.0);
+}
+)GLSL";
+inline constexpr const char* SKY_COPY = R"GLSL(#version 330 core
+uniform sampler2D u_src;
+layout(location = 0) out vec4 o_color;
+void main() { o_color = texelFetch(u_src, ivec2(gl_FragCoord.xy), 0); }
+)GLSL";
+
 inline constexpr const char* GLOW_PREFILTER = R"GLSL(#version 330 core
 in vec2 v_uv;
 out vec4 o;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -40,6 +41,7 @@ bool gl_usable(std::uint64_t gen) { return g_alive && gen == g_generation; }
 constexpr int UNIT_SHADOW = 0;
 constexpr int UNIT_SKY = 1;
 constexpr int UNIT_USER = 2;
+constexpr int UNIT_SKY_VIEW = 14;  // the kept sky, read by its copy pass only
 constexpr int MAX_JOINTS = 128;
 constexpr int SKY_W = 64, SKY_H = 32;
 constexpr int GLOW_LEVELS = 5;
@@ -122,7 +124,8 @@ struct Program {
   GLuint id = 0;
   bool ok = false;
   bool standard = false;
-  bool reads_view = false;  // sky programs: the text reads time or the camera
+  bool reads_view = false;  // sky programs: the text reads the camera
+  bool reads_time = false;  // sky programs: the text reads the time
   GLint u_model_cofactor = -1;
   GLint u_model = -1, u_unshaded = -1, u_fog_on = -1, u_omni_count = -1, u_omni_pos = -1,
         u_omni_color = -1, u_sky_energy = -1;
@@ -275,7 +278,7 @@ struct Renderer::Impl {
   int shadow_w = 0, shadow_h = 0;
   Target sky, hdr, out, ssao, ssao_blur;
   Target glow[GLOW_LEVELS];
-  GLuint p_glow_pre = 0, p_glow_down = 0, p_glow_up = 0, p_ssao = 0, p_ssao_blur = 0, p_composite = 0;
+  GLuint p_glow_pre = 0, p_glow_down = 0, p_glow_up = 0, p_ssao = 0, p_ssao_blur = 0, p_composite = 0, p_sky_copy = 0;
   Material default_material, label_material, gradient_sky;
   std::shared_ptr<Material> sky_fallback;
   Environment default_env;
@@ -288,26 +291,22 @@ struct Renderer::Impl {
   std::chrono::steady_clock::time_point start_time = std::chrono::steady_clock::now();
 
   // ---- per-frame lists (kept to avoid allocating every frame)
-  std::vector<VisualInstance3D*> visuals;
-  std::vector<DirectionalLight3D*> dirs;
-  std::vector<OmniLight3D*> omnis;
+  SceneLists scene;
   std::vector<PointLightRef> omni_refs;
   std::vector<DrawItem> items;
-  std::vector<std::uint32_t> opaque, transparent_idx;
+  std::vector<ItemKey> keys;  // one per item: what culling and ordering read
+  std::vector<std::uint32_t> opaque, transparent_idx, casters;
   std::vector<SortItem> sort_buf;
-  struct Bucket {
-    float near;
-    std::size_t begin, end;
-  };
-  std::vector<Bucket> buckets;
   std::vector<int> light_tmp;
   std::vector<float> fbuf;
   std::vector<int> ibuf;
   std::vector<PackedInstance> inst_buf;
-  std::unordered_map<std::uint64_t, bool> range_hidden;  // by node serial, which no later node reuses
+  std::unordered_map<std::uint64_t, RangeState> range_hidden;  // by node serial, which no later node reuses
   FrameBlock fb{};
 
   // ---- GL state cache
+  const SkinPose* last_skin = nullptr;  // whose joint matrices the skin buffer holds
+  std::uint64_t last_skin_version = 0;
   int st_cull = -1, st_blend = -1, st_dwrite = -1, st_dtest = -1;
   GLuint st_prog = 0, st_vao = 0;
 
@@ -360,6 +359,12 @@ struct Renderer::Impl {
     p_ssao = link_gl_program(glsl::FS_VERTEX, glsl::SSAO, "ssao");
     p_ssao_blur = link_gl_program(glsl::FS_VERTEX, glsl::SSAO_BLUR, "ssao blur");
     p_composite = composite_program(0);
+    p_sky_copy = link_gl_program(glsl::SKY_COPY_VERTEX, glsl::SKY_COPY, "sky copy");
+    if (p_sky_copy) {
+      glUseProgram(p_sky_copy);
+      glUniform1i(glGetUniformLocation(p_sky_copy, "u_src"), UNIT_SKY_VIEW);
+      glUseProgram(0);
+    }
 
     default_material.use_vertex_color = true;
     default_material.vertex_color_srgb = true;
@@ -373,6 +378,7 @@ struct Renderer::Impl {
 
   ~Impl() {
     programs.clear();
+    cpu_skins.clear();
     GLuint bufs[3] = {frame_ubo, pass_ubo, skin_ubo};
     glDeleteBuffers(3, bufs);
     glDeleteVertexArrays(1, &empty_vao);
@@ -386,7 +392,8 @@ struct Renderer::Impl {
     if (shadow_tex) glDeleteTextures(1, &shadow_tex);
     if (shadow_fbo) glDeleteFramebuffers(1, &shadow_fbo);
     if (direct_fbo) glDeleteFramebuffers(1, &direct_fbo);
-    for (GLuint p : {p_glow_pre, p_glow_down, p_glow_up, p_ssao, p_ssao_blur}) {
+    free_target(sky_view);
+    for (GLuint p : {p_glow_pre, p_glow_down, p_glow_up, p_ssao, p_ssao_blur, p_sky_copy}) {
       if (p) glDeleteProgram(p);
     }
     for (GLuint p : composite_progs) {
@@ -472,14 +479,34 @@ struct Renderer::Impl {
     if (reported.insert(key).second) std::fprintf(stderr, "lumarel: %s\n", msg);
   }
 
+  // Binds the program's shared blocks to their buffers. False when a block's size differs from
+  // the C++ struct that fills it: the program would then read its values from the wrong places.
+  bool bind_blocks(GLuint id, const std::string& name) {
+    struct Block {
+      const char* name;
+      GLuint binding;
+      std::size_t size;
+    };
+    static const Block blocks[] = {{"LumFrame", 0, sizeof(FrameBlock)},
+                                   {"LumPass", 1, sizeof(mat4)},
+                                   {"LumSkin", 2, sizeof(mat4) * MAX_JOINTS}};
+    bool ok = true;
+    for (const Block& b : blocks) {
+      GLuint index = glGetUniformBlockIndex(id, b.name);
+      if (index == GL_INVALID_INDEX) continue;
+      glUniformBlockBinding(id, index, b.binding);
+      GLint size = 0;
+      glGetActiveUniformBlockiv(id, index, GL_UNIFORM_BLOCK_DATA_SIZE, &size);
+      if (std::size_t(size) != b.size) {
+        std::fprintf(stderr, "lumarel: %s: block %s is %d bytes, its C++ struct %zu\n", name.c_str(), b.name, size, b.size);
+        ok = false;
+      }
+    }
+    return ok;
+  }
+
   void introspect(Program& p) {
     GLuint id = p.id;
-    GLint fi = glGetUniformBlockIndex(id, "LumFrame");
-    if (fi != GLint(GL_INVALID_INDEX)) glUniformBlockBinding(id, GLuint(fi), 0);
-    GLint pi = glGetUniformBlockIndex(id, "LumPass");
-    if (pi != GLint(GL_INVALID_INDEX)) glUniformBlockBinding(id, GLuint(pi), 1);
-    GLint si = glGetUniformBlockIndex(id, "LumSkin");
-    if (si != GLint(GL_INVALID_INDEX)) glUniformBlockBinding(id, GLuint(si), 2);
     glUseProgram(id);
     st_prog = id;
     p.u_model = glGetUniformLocation(id, "lum_model");
@@ -591,11 +618,17 @@ struct Renderer::Impl {
       report_once("bad:" + key, ("shader \"" + name + "\" failed; its objects fall back to the standard shader").c_str());
       return nullptr;
     }
+    if (!bind_blocks(raw->id, name + ".glsl")) {
+      report_once("block:" + key, ("shader \"" + name + "\" disagrees with the renderer's uniform blocks").c_str());
+      return nullptr;
+    }
     raw->ok = true;
     raw->standard = name == "standard";
     static const std::regex view_words(
-        R"(\b(TIME|CAMERA_POSITION|VIEWPORT_SIZE|VIEW|PROJECTION|VIEW_PROJECTION|INV_VIEW|INV_PROJECTION|lum_camera|lum_viewport)\b)");
+        R"(\b(CAMERA_POSITION|VIEWPORT_SIZE|VIEW|PROJECTION|VIEW_PROJECTION|INV_VIEW|INV_PROJECTION|lum_camera|lum_viewport)\b)");
+    static const std::regex time_words(R"(\bTIME\b)");
     raw->reads_view = kind == 1 && std::regex_search(*src, view_words);
+    raw->reads_time = kind == 1 && std::regex_search(*src, time_words);
     introspect(*raw);
     return raw;
   }
@@ -684,6 +717,107 @@ struct Renderer::Impl {
     }
   }
 
+  static void pack_vertex(const Surface& src, std::size_t i, PackedVertex& v) {
+    std::memcpy(v.p, &src.positions[i], sizeof v.p);
+    vec3 nn = i < src.normals.size() ? src.normals[i] : vec3(0, 1, 0);
+    std::memcpy(v.n, &nn, sizeof v.n);
+    Color c = i < src.colors.size() ? glm::clamp(src.colors[i], 0.0f, 1.0f) : Color(1.0f);
+    for (int k = 0; k < 4; ++k) v.c[k] = std::uint8_t(std::lround(c[k] * 255.0f));
+    vec2 uv = i < src.uvs.size() ? src.uvs[i] : vec2(0.0f);
+    v.uv[0] = uv.x;
+    v.uv[1] = uv.y;
+  }
+
+  // A skinned mesh instance skinned on the processor: its own vertex buffers, plain layout,
+  // rewritten whenever the pose or the mesh changes, drawing with the mesh's index buffers.
+  struct CpuSkin {
+    std::uint64_t gen = 0, mesh_serial = 0, mesh_version = 0, skin_version = 0, seen = 0;
+    const SkinPose* skin = nullptr;
+    std::vector<GpuSurface> surfaces;  // vao 0: a surface drawn from the mesh's own buffers
+    void release() {
+      if (!gl_usable(gen)) return;
+      for (auto& s : surfaces) {
+        if (s.vao) glDeleteVertexArrays(1, &s.vao);
+        if (s.vbo) glDeleteBuffers(1, &s.vbo);
+      }
+      surfaces.clear();
+    }
+    ~CpuSkin() { release(); }
+  };
+  std::unordered_map<std::uint64_t, std::unique_ptr<CpuSkin>> cpu_skins;  // by node serial
+  std::vector<PackedVertex> skin_buf;
+
+  CpuSkin* cpu_skin(const MeshInstance3D& mi, const MeshGpu& mg) {
+    const Mesh& m = *mi.mesh;
+    const SkinPose& pose = *mi.skin;
+    auto& slot = cpu_skins[mi.serial()];
+    if (!slot) slot = std::make_unique<CpuSkin>();
+    CpuSkin& cs = *slot;
+    cs.seen = frame;
+    const bool rebuilt = cs.gen != g_generation || cs.mesh_serial != m.serial() || cs.mesh_version != mg.version ||
+                         cs.surfaces.size() != mg.surfaces.size();
+    if (!rebuilt && cs.skin == &pose && cs.skin_version == pose.version) return &cs;
+    if (rebuilt) {
+      cs.release();
+      cs.gen = g_generation;
+      cs.mesh_serial = m.serial();
+      cs.mesh_version = mg.version;
+      cs.surfaces.assign(mg.surfaces.size(), GpuSurface{});
+      glBindVertexArray(0);
+      st_vao = 0;
+      for (std::size_t i = 0; i < mg.surfaces.size() && i < m.surfaces.size(); ++i) {
+        const GpuSurface& src = mg.surfaces[i];
+        if (!src.skinned) continue;
+        GpuSurface& s = cs.surfaces[i];
+        s = src;
+        s.skinned = false;
+        s.ibo = 0;  // the mesh's own, not ours to free
+        glGenVertexArrays(1, &s.vao);
+        glBindVertexArray(s.vao);
+        glGenBuffers(1, &s.vbo);
+        glBindBuffer(GL_ARRAY_BUFFER, s.vbo);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m.surfaces[i].positions.size() * sizeof(PackedVertex)), nullptr,
+                     GL_STREAM_DRAW);
+        mesh_attribs(s);
+        if (src.ibo) glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, src.ibo);
+        glBindVertexArray(0);
+      }
+    }
+    cs.skin = &pose;
+    cs.skin_version = pose.version;
+    const auto& jm = pose.joint_matrices;
+    const std::size_t joints = std::min<std::size_t>(jm.size(), MAX_JOINTS);
+    for (std::size_t i = 0; i < cs.surfaces.size(); ++i) {
+      GpuSurface& s = cs.surfaces[i];
+      if (!s.vao) continue;
+      const Surface& src = m.surfaces[i];
+      const std::size_t n = src.positions.size();
+      skin_buf.resize(n);
+      for (std::size_t v = 0; v < n; ++v) {
+        PackedVertex& out = skin_buf[v];
+        pack_vertex(src, v, out);
+        // The blend of the vertex program, on the processor: most vertices follow one bone.
+        const glm::u16vec4 j = src.joints[v];
+        const vec4 w = src.weights[v];
+        auto joint = [&](std::uint16_t k) -> const mat4& {
+          static const mat4 none(0.0f);
+          k = std::min<std::uint16_t>(k, MAX_JOINTS - 1);
+          return k < joints ? jm[k] : none;
+        };
+        mat4 sk = w.x == 1.0f ? joint(j.x)
+                              : w.x * joint(j.x) + w.y * joint(j.y) + w.z * joint(j.z) + w.w * joint(j.w);
+        const vec3 p = vec3(sk * vec4(src.positions[v], 1.0f));
+        const vec3 nn = mat3(sk) * (v < src.normals.size() ? src.normals[v] : vec3(0, 1, 0));
+        std::memcpy(out.p, &p, sizeof out.p);
+        std::memcpy(out.n, &nn, sizeof out.n);
+      }
+      glBindBuffer(GL_ARRAY_BUFFER, s.vbo);
+      glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(n * sizeof(PackedVertex)), nullptr, GL_STREAM_DRAW);
+      glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(n * sizeof(PackedVertex)), skin_buf.data());
+    }
+    return &cs;
+  }
+
   MeshGpu* mesh_gpu(const Mesh& m) {
     auto* g = static_cast<MeshGpu*>(m.gpu.get());
     if (!g || g->gen != g_generation || g->owner != m.serial()) {
@@ -711,15 +845,7 @@ struct Renderer::Impl {
       s.triangles = src.triangle_count();
       std::vector<PackedSkinned> buf(n);
       for (std::size_t i = 0; i < n; ++i) {
-        PackedVertex& v = buf[i].v;
-        std::memcpy(v.p, &src.positions[i], sizeof v.p);
-        vec3 nn = i < src.normals.size() ? src.normals[i] : vec3(0, 1, 0);
-        std::memcpy(v.n, &nn, sizeof v.n);
-        Color c = i < src.colors.size() ? glm::clamp(src.colors[i], 0.0f, 1.0f) : Color(1.0f);
-        for (int k = 0; k < 4; ++k) v.c[k] = std::uint8_t(std::lround(c[k] * 255.0f));
-        vec2 uv = i < src.uvs.size() ? src.uvs[i] : vec2(0.0f);
-        v.uv[0] = uv.x;
-        v.uv[1] = uv.y;
+        pack_vertex(src, i, buf[i].v);
         if (s.skinned) {
           for (int k = 0; k < 4; ++k) {
             buf[i].j[k] = std::min<std::uint16_t>(src.joints[i][k], MAX_JOINTS - 1);
@@ -863,6 +989,7 @@ struct Renderer::Impl {
     }
   }
   void reset_state_cache() {
+    last_skin = nullptr;
     st_cull = st_blend = st_dwrite = st_dtest = -1;
     st_prog = 0;
     st_vao = 0;
@@ -951,19 +1078,18 @@ struct Renderer::Impl {
   }
 
   // ---------------------------------------------------------------- scene
-  void collect(Node* n) {
-    if (!n->is_visible()) return;
-    if (auto* v = dynamic_cast<VisualInstance3D*>(n)) {
-      visuals.push_back(v);
-    } else if (auto* d = dynamic_cast<DirectionalLight3D*>(n)) {
-      dirs.push_back(d);
-    } else if (auto* o = dynamic_cast<OmniLight3D*>(n)) {
-      omnis.push_back(o);
-    }
-    for (const auto& c : n->children()) collect(c.get());
+  void add_item(DrawItem&& it) {
+    ItemKey k;
+    k.bounds = it.bounds;
+    k.dist = it.dist;
+    k.program = reinterpret_cast<std::uintptr_t>(it.prog);
+    k.material = reinterpret_cast<std::uintptr_t>(it.mat);
+    k.mesh = it.vao;
+    k.transparent = it.mat->is_transparent();
+    k.casts_shadow = it.cast_shadow && it.shadow_prog;
+    keys.push_back(k);
+    items.push_back(std::move(it));
   }
-
-  void add_item(DrawItem&& it) { items.push_back(std::move(it)); }
 
   // One instanced draw per surface; `proto` carries what the node gives (transform, bounds, shadow).
   void add_instanced(const MultiMesh& mm, const Material* override_mat, const Mesh& materials, const DrawItem& proto) {
@@ -992,15 +1118,15 @@ struct Renderer::Impl {
 
   void build_items(const vec3& cam_pos, bool shadows_on) {
     items.clear();
-    for (VisualInstance3D* v : visuals) {
+    keys.clear();
+    for (VisualInstance3D* v : scene.visuals) {
       AABB box = v->global_aabb();
       if (!box.valid) continue;
       // Visibility end distance with hysteresis, measured to the bounds' centre.
       if (v->visibility_range_end > 0.0f) {
         float d = glm::length(box.center() - cam_pos);
-        bool& hidden = range_hidden[v->serial()];
-        hidden = visibility_range_hidden(hidden, d, v->visibility_range_end, v->visibility_range_end_margin);
-        if (hidden) continue;
+        RangeState& state = range_hidden[v->serial()];
+        if (visibility_range_update(state, d, v->visibility_range_end, v->visibility_range_end_margin)) continue;
       }
       const Transform3D& gt = v->global_transform();
       mat4 model = gt.to_mat4();
@@ -1014,8 +1140,9 @@ struct Renderer::Impl {
         if (!mi->mesh) continue;
         MeshGpu* mg = mesh_gpu(*mi->mesh);
         bool skin = mi->skin && !mi->skin->joint_matrices.empty();
+        const CpuSkin* cs = skin && mi->skin_on_cpu ? cpu_skin(*mi, *mg) : nullptr;
         for (std::size_t i = 0; i < mg->surfaces.size(); ++i) {
-          const GpuSurface& s = mg->surfaces[i];
+          const GpuSurface& s = cs && cs->surfaces[i].vao ? cs->surfaces[i] : mg->surfaces[i];
           if (s.count == 0) continue;
           DrawItem it;
           base(it);
@@ -1120,7 +1247,7 @@ struct Renderer::Impl {
       if ((it.omni_n > 0 || p->cur_omni != 0) && p->u_omni_count >= 0) {
         vec4 pos[4], col[4];
         for (int i = 0; i < it.omni_n; ++i) {
-          const OmniLight3D* o = omnis[std::size_t(it.omni[i])];
+          const OmniLight3D* o = scene.omnis[std::size_t(it.omni[i])];
           pos[i] = vec4(o->global_position(), o->range);
           col[i] = vec4(vec3(srgb_to_linear(o->color)) * o->energy, o->attenuation);
         }
@@ -1140,10 +1267,14 @@ struct Renderer::Impl {
       }
     }
     set_cull(m.cull);
-    if (it.skin) {
+    // The joint matrices go up once for all the draws of one pose in a row (a figure's
+    // surfaces), not once per draw.
+    if (it.skin && (it.skin != last_skin || it.skin->version != last_skin_version)) {
       glBindBuffer(GL_UNIFORM_BUFFER, skin_ubo);
       std::size_t n = std::min<std::size_t>(it.skin->joint_matrices.size(), MAX_JOINTS);
       glBufferSubData(GL_UNIFORM_BUFFER, 0, GLsizeiptr(n * sizeof(mat4)), it.skin->joint_matrices.data());
+      last_skin = it.skin;
+      last_skin_version = it.skin->version;
     }
     bind_vao(it.vao);
     if (it.instances > 0) {
@@ -1175,10 +1306,10 @@ struct Renderer::Impl {
     glBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof(mat4), glm::value_ptr(vp));
   }
 
-  void fullscreen() {
+  void fullscreen(bool counted = true) {
     bind_vao(empty_vao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
-    ++stats.draw_calls;
+    if (counted) ++stats.draw_calls;
   }
 
   // Irradiance of the sky for six facing directions, from a small level of the radiance map:
@@ -1210,13 +1341,17 @@ struct Renderer::Impl {
 
   // The radiance map (and the ambient light read back from it) is redrawn only when what the
   // sky could depend on changes: its material, program, energy, the lights and fog of the frame
-  // block, and, for a sky whose text reads time or the camera, every frame. The read-back stalls
-  // the pipeline, so a still sky saves more than its own small pass.
+  // block; every frame for a sky whose text reads the camera; and for one that reads the time
+  // (drifting clouds), once the time has moved on by RADIANCE_TIME_STEP. The read-back stalls
+  // the pipeline, so a still sky saves more than its own small pass; the light of the sky as a
+  // whole does not change visibly within that step.
+  static constexpr float RADIANCE_TIME_STEP = 1.0f;
   struct SkyKey {
     bool valid = false;
     std::uint64_t serial = 0, version = 0, epoch = 0;
     const Program* prog = nullptr;
     float energy = 0.0f;
+    float time = 0.0f;
     FrameBlock lights{};
     vec4 cube[6];
   } sky_key;
@@ -1224,8 +1359,10 @@ struct Renderer::Impl {
     FrameBlock lights = f;  // without the camera
     lights.view = lights.proj = lights.view_proj = lights.inv_view = lights.inv_proj = mat4(0.0f);
     lights.camera = lights.viewport = vec4(0.0f);
+    const float time = f.camera.w;
     bool same = sky_key.valid && !p.reads_view && sky_key.serial == m.serial() && sky_key.version == m.version() &&
                 sky_key.epoch == epoch && sky_key.prog == &p && sky_key.energy == energy &&
+                (!p.reads_time || std::abs(time - sky_key.time) < RADIANCE_TIME_STEP) &&
                 std::memcmp(&sky_key.lights, &lights, sizeof lights) == 0;
     if (same) return false;
     sky_key.valid = true;
@@ -1234,6 +1371,7 @@ struct Renderer::Impl {
     sky_key.epoch = epoch;
     sky_key.prog = &p;
     sky_key.energy = energy;
+    sky_key.time = time;
     sky_key.lights = lights;
     return true;
   }
@@ -1261,77 +1399,154 @@ struct Renderer::Impl {
   }
 
   // ---------------------------------------------------------------- frame
+  // What one frame's passes share: sizes, the camera and the sky chosen for it.
+  struct FrameView {
+    int W = 1, H = 1, iw = 1, ih = 1;
+    float aspect = 1.0f;
+    mat4 proj{1.0f}, view{1.0f}, vp{1.0f};
+    Transform3D cam_t;
+    vec3 cam_pos{0.0f};
+    Frustum frustum;
+    float time = 0.0f;
+    DirectionalLight3D* sun = nullptr;
+    const Material* sky_mat = nullptr;
+    const std::string* sky_name = nullptr;
+    Program* sky_prog = nullptr;
+    bool direct = false;
+  };
+
   void render(Node* root, Camera3D* cam, const Environment* env_in, int W, int H, bool present) {
     auto t0 = std::chrono::steady_clock::now();
-    ++frame;
-    const RenderSettings& rs = render_server().settings;
-    stats.objects = stats.primitives = stats.draw_calls = stats.shadow_draw_calls = 0;
-    W = std::max(1, W);
-    H = std::max(1, H);
-    float scale = std::clamp(rs.render_scale, 0.5f, 1.0f);
-    int iw = std::max(1, int(std::lround(float(W) * scale))), ih = std::max(1, int(std::lround(float(H) * scale)));
     const Environment& env = env_in ? *env_in : default_env;
+    pass_start();
+    FrameView fv = begin_frame(W, H);
+    collect_pass(root, cam);
+    pass_end("collect");
+    if (!cam) {
+      clear_output(fv);
+      finish(fv.W, fv.H, present, t0);
+      return;
+    }
+    camera_setup(fv, root, cam, t0);
+    fv.sun = order_directional_lights(scene.dirs);
+    omni_refs.clear();
+    for (OmniLight3D* o : scene.omnis) omni_refs.push_back({o->global_position(), o->range});
+    build_items(fv.cam_pos, fv.sun != nullptr);
+    pass_end("items");
+    fill_frame_block(fv, env);
+    upload_frame_block();
+    radiance_pass(fv, env);
+    pass_end("sky radiance");
+    ensure_shadow_atlas(render_server().settings.shadow_atlas_size, fv.sun ? fv.sun->shadow_splits : 2);
+    if (fv.sun) shadow_pass(*fv.sun, cam, fv.cam_t, fv.aspect);
+    upload_frame_block();
+    pass_end("shadows");
+    cull_pass(fv, env);
+    pass_end("cull");
+    main_pass_begin(fv);
+    pass_end("main clear");
+    opaque_pass();
+    pass_end("opaque");
+    sky_background_pass(fv, env);
+    pass_end("sky");
+    transparent_pass();
+    pass_end("transparent");
+    main_pass_stats();
+    if (!fv.direct) post(env, fv.W, fv.H, fv.iw, fv.ih, fv.proj);
+    finish(fv.W, fv.H, present, t0);
+    pass_end("finish");
+  }
+
+  // ---- pass timing (profiling only)
+  bool pass_timing = false;
+  std::vector<Renderer::PassTime> pass_times;
+  std::chrono::steady_clock::time_point pass_t{};
+  double pass_cpu = 0.0;
+  static double thread_cpu_ms() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) * 1e-6;
+  }
+  void pass_start() {
+    if (!pass_timing) return;
+    pass_times.clear();
+    glFinish();
+    pass_t = std::chrono::steady_clock::now();
+    pass_cpu = thread_cpu_ms();
+  }
+  void pass_end(const char* name) {
+    if (!pass_timing) return;
+    glFinish();
+    auto t = std::chrono::steady_clock::now();
+    double c = thread_cpu_ms();
+    pass_times.push_back({name, std::chrono::duration<double, std::milli>(t - pass_t).count(), c - pass_cpu});
+    pass_t = t;
+    pass_cpu = c;
+  }
+
+  // Counters, targets and GL state every frame starts from.
+  FrameView begin_frame(int W, int H) {
+    ++frame;
+    stats.objects = stats.primitives = stats.draw_calls = stats.shadow_draw_calls = 0;
+    FrameView fv;
+    fv.W = std::max(1, W);
+    fv.H = std::max(1, H);
+    float scale = std::clamp(render_server().settings.render_scale, 0.5f, 1.0f);
+    fv.iw = std::max(1, int(std::lround(float(fv.W) * scale)));
+    fv.ih = std::max(1, int(std::lround(float(fv.H) * scale)));
     reset_state_cache();
     glFrontFace(GL_CW);
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_POLYGON_OFFSET_FILL);
-    ensure_target(hdr, iw, ih, GL_RGBA16F, true);
-    ensure_target(out, W, H, GL_RGBA8, false);
+    ensure_target(hdr, fv.iw, fv.ih, GL_RGBA16F, true);
+    ensure_target(out, fv.W, fv.H, GL_RGBA8, false);
+    return fv;
+  }
 
-    visuals.clear();
-    dirs.clear();
-    omnis.clear();
-    if (root && cam) collect(root);
+  void collect_pass(Node* root, Camera3D* cam) {
+    scene.clear();
+    if (root && cam) collect_scene(root, scene);
     // Forget range state of objects no longer drawn, so the table does not grow without end.
     if (frame % 600 == 0) {
       std::unordered_set<std::uint64_t> live;
-      for (const VisualInstance3D* v : visuals) live.insert(v->serial());
+      for (const VisualInstance3D* v : scene.visuals) live.insert(v->serial());
       for (auto it = range_hidden.begin(); it != range_hidden.end();) it = live.count(it->first) ? std::next(it) : range_hidden.erase(it);
+      for (auto it = cpu_skins.begin(); it != cpu_skins.end();) it = live.count(it->first) ? std::next(it) : cpu_skins.erase(it);
     }
+  }
 
-    if (!cam) {
-      glBindFramebuffer(GL_FRAMEBUFFER, out.fbo);
-      glViewport(0, 0, W, H);
-      glClearColor(0, 0, 0, 1);
-      glClear(GL_COLOR_BUFFER_BIT);
-      finish(W, H, present, t0);
-      return;
-    }
+  void clear_output(const FrameView& fv) {
+    glBindFramebuffer(GL_FRAMEBUFFER, out.fbo);
+    glViewport(0, 0, fv.W, fv.H);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+  }
 
-    // Camera.
-    float aspect = float(iw) / float(ih);
-    mat4 proj = cam->projection(aspect);
-    mat4 view = cam->view();
-    mat4 vp = proj * view;
-    Transform3D cam_t = Transform3D::from_mat4(glm::inverse(view));
-    vec3 cam_pos = cam_t.origin;
-    Frustum frustum = Frustum::from_matrix(vp);
-    float time = float(std::chrono::duration<double>(t0 - start_time).count());
-    if (SceneTree* tr = root->tree()) time = float(tr->time());
+  void camera_setup(FrameView& fv, Node* root, Camera3D* cam, std::chrono::steady_clock::time_point t0) {
+    fv.aspect = float(fv.iw) / float(fv.ih);
+    fv.proj = cam->projection(fv.aspect);
+    fv.view = cam->view();
+    fv.vp = fv.proj * fv.view;
+    fv.cam_t = Transform3D::from_mat4(glm::inverse(fv.view));
+    fv.cam_pos = fv.cam_t.origin;
+    fv.frustum = Frustum::from_matrix(fv.vp);
+    fv.time = float(std::chrono::duration<double>(t0 - start_time).count());
+    if (SceneTree* tr = root->tree()) fv.time = float(tr->time());
+  }
 
-    // Lights: the shadow caster first.
-    std::stable_sort(dirs.begin(), dirs.end(), [](const DirectionalLight3D* a, const DirectionalLight3D* b) {
-      return (a->shadow_enabled && a->energy > 0) > (b->shadow_enabled && b->energy > 0);
-    });
-    if (dirs.size() > 4) dirs.resize(4);
-    DirectionalLight3D* sun = !dirs.empty() && dirs[0]->shadow_enabled && dirs[0]->energy > 0 ? dirs[0] : nullptr;
-    omni_refs.clear();
-    for (OmniLight3D* o : omnis) omni_refs.push_back({o->global_position(), o->range});
-
-    build_items(cam_pos, sun != nullptr);
-
-    // Frame block.
+  void fill_frame_block(const FrameView& fv, const Environment& env) {
+    const auto& dirs = scene.dirs;
     FrameBlock& f = fb;
     f = FrameBlock{};
-    f.view = view;
-    f.proj = proj;
-    f.view_proj = vp;
-    f.inv_view = glm::inverse(view);
-    f.inv_proj = glm::inverse(proj);
-    f.camera = vec4(cam_pos, time);
-    f.viewport = vec4(float(iw), float(ih), 1.0f / float(iw), 1.0f / float(ih));
+    f.view = fv.view;
+    f.proj = fv.proj;
+    f.view_proj = fv.vp;
+    f.inv_view = glm::inverse(fv.view);
+    f.inv_proj = glm::inverse(fv.proj);
+    f.camera = vec4(fv.cam_pos, fv.time);
+    f.viewport = vec4(float(fv.iw), float(fv.ih), 1.0f / float(fv.iw), 1.0f / float(fv.ih));
     for (std::size_t i = 0; i < dirs.size(); ++i) {
-      f.dir_dir[i] = vec4(-dirs[i]->direction(), (sun && i == 0) ? 1.0f : 0.0f);
+      f.dir_dir[i] = vec4(-dirs[i]->direction(), (fv.sun && i == 0) ? 1.0f : 0.0f);
       f.dir_color[i] = vec4(vec3(srgb_to_linear(dirs[i]->color)) * dirs[i]->energy, 0.0f);
     }
     if (!dirs.empty()) {
@@ -1345,10 +1560,17 @@ struct Renderer::Impl {
     f.ambient2 = vec4(env.ambient_energy, 0.0f, 0.0f, 0.0f);
     f.tonemap = vec4(env.tonemap_exposure, 1.0f / filmic_curve(std::max(env.tonemap_white, 0.001f) * 2.0f), 0.0f, 0.0f);
     f.adjust = vec4(env.adjustment_brightness, env.adjustment_contrast, env.adjustment_saturation, 0.0f);
+  }
 
+  void upload_frame_block() {
     glBindBuffer(GL_UNIFORM_BUFFER, frame_ubo);
-    glBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof(FrameBlock), &f);
-    // Sky radiance map (ambient light and aerial perspective read it).
+    glBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof(FrameBlock), &fb);
+  }
+
+  // The sky radiance map (ambient light and aerial perspective read it), redrawn only when the
+  // sky changed; the frame block takes its ambient light either way.
+  void radiance_pass(FrameView& fv, const Environment& env) {
+    FrameBlock& f = fb;
     const Material* sky_mat = env.sky_material ? env.sky_material.get() : nullptr;
     if (!sky_mat) {
       set_gradient_sky(env);
@@ -1364,7 +1586,10 @@ struct Renderer::Impl {
       set_gradient_sky(env);
       skyp = program(gradient_name, false, false, 1, V_EQUIRECT);
     }
-    set_pass_matrix(vp);
+    fv.sky_mat = sky_mat;
+    fv.sky_name = sky_name;
+    fv.sky_prog = skyp;
+    set_pass_matrix(fv.vp);
     set_blend(BlendMode::Opaque);
     set_depth(false, false);
     set_cull(CullMode::Disabled);
@@ -1382,42 +1607,41 @@ struct Renderer::Impl {
     } else if (skyp) {
       std::copy(std::begin(sky_key.cube), std::end(sky_key.cube), std::begin(f.ambient_cube));
     }
+  }
 
-    // Shadows.
-    ensure_shadow_atlas(rs.shadow_atlas_size, sun ? sun->shadow_splits : 2);
-    if (sun) shadow_pass(*sun, cam, cam_t, aspect);
-    glBindBuffer(GL_UNIFORM_BUFFER, frame_ubo);
-    glBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof(FrameBlock), &f);
-
-    set_pass_matrix(vp);
+  // What of the items the camera sees, their point lights, and whether the frame can go
+  // straight to the 8-bit output.
+  void cull_pass(FrameView& fv, const Environment& env) {
+    set_pass_matrix(fv.vp);
     frame_fog = env.fog_enabled;
-    frame_shadows = sun != nullptr;
-    frame_dir_lights = int(dirs.size());
+    frame_shadows = fv.sun != nullptr;
+    frame_dir_lights = int(scene.dirs.size());
     // Wider than the 2x2 filter of one bilinear comparison: four of them.
-    frame_soft_shadows = sun && sun->shadow_blur + sun->angular_size * 0.5f > 1.0f;
-    opaque.clear();
-    transparent_idx.clear();
-    for (std::uint32_t i = 0; i < items.size(); ++i) {
-      DrawItem& it = items[i];
-      if (!frustum.intersects(it.bounds)) continue;
-      it.in_view = true;
-      if (!omni_refs.empty() && !(it.mat->unshaded)) {
-        nearest_point_lights(it.bounds, omni_refs, 4, light_tmp);
-        it.omni_n = int(light_tmp.size());
-        for (int k = 0; k < it.omni_n; ++k) it.omni[k] = light_tmp[std::size_t(k)];
+    frame_soft_shadows = fv.sun && fv.sun->shadow_blur + fv.sun->angular_size * 0.5f > 1.0f;
+    cull_to_view(fv.frustum, keys, opaque, transparent_idx);
+    for (auto* list : {&opaque, &transparent_idx}) {
+      for (std::uint32_t i : *list) {
+        DrawItem& it = items[i];
+        it.in_view = true;
+        if (!omni_refs.empty() && !(it.mat->unshaded)) {
+          nearest_point_lights(it.bounds, omni_refs, 4, light_tmp);
+          it.omni_n = int(light_tmp.size());
+          for (int k = 0; k < it.omni_n; ++k) it.omni[k] = light_tmp[std::size_t(k)];
+        }
       }
-      (it.mat->is_transparent() ? transparent_idx : opaque).push_back(i);
     }
     // Straight to the 8-bit output when nothing needs the float image: no glow or occlusion, full
     // size, and nothing transparent in view (blending must happen before tone mapping). Each
     // program then tone maps its own pixels, which gives the composite pass's colours without the
     // float target and the extra full-screen pass.
-    bool direct = !(env.glow_enabled && p_glow_pre && p_glow_down && p_glow_up) &&
-                  !(env.ssao_enabled && p_ssao && p_ssao_blur) && iw == W && ih == H && transparent_idx.empty();
-    frame_display = direct ? V_TONEMAP | (env.adjustments_enabled ? V_ADJUST : 0) : 0;
-    // Main pass.
-    glBindFramebuffer(GL_FRAMEBUFFER, direct ? direct_target() : hdr.fbo);
-    glViewport(0, 0, iw, ih);
+    fv.direct = !(env.glow_enabled && p_glow_pre && p_glow_down && p_glow_up) &&
+                !(env.ssao_enabled && p_ssao && p_ssao_blur) && fv.iw == fv.W && fv.ih == fv.H && transparent_idx.empty();
+    frame_display = fv.direct ? V_TONEMAP | (env.adjustments_enabled ? V_ADJUST : 0) : 0;
+  }
+
+  void main_pass_begin(const FrameView& fv) {
+    glBindFramebuffer(GL_FRAMEBUFFER, fv.direct ? direct_target() : hdr.fbo);
+    glViewport(0, 0, fv.iw, fv.ih);
     set_depth(true, true);
     glClearColor(0, 0, 0, 1);
     glClearDepth(1.0);
@@ -1428,42 +1652,111 @@ struct Renderer::Impl {
     glBindTexture(GL_TEXTURE_2D, sky.color);
     glActiveTexture(GL_TEXTURE0);
     default_instance_attribs();
+  }
 
-    std::sort(opaque.begin(), opaque.end(), [&](std::uint32_t a, std::uint32_t b) {
-      const DrawItem &x = items[a], &y = items[b];
-      if (x.prog != y.prog) return x.prog < y.prog;
-      if (x.mat != y.mat) return x.mat < y.mat;
-      // Near to far within a bucket, so the depth test rejects hidden pixels before they are shaded.
-      if (x.dist != y.dist) return x.dist < y.dist;
-      return x.vao < y.vao;
-    });
-    // Buckets too go near to far, by their nearest item: what stands close hides the most.
-    buckets.clear();
-    for (std::size_t b = 0; b < opaque.size();) {
-      std::size_t e = b + 1;
-      const DrawItem& first = items[opaque[b]];
-      while (e < opaque.size() && items[opaque[e]].prog == first.prog && items[opaque[e]].mat == first.mat) ++e;
-      buckets.push_back({first.dist, b, e});
-      b = e;
+  void opaque_pass() {
+    order_opaque(keys, opaque);
+    for (std::uint32_t i : opaque) draw(items[i], false);
+  }
+
+  // Sky behind everything opaque: drawn only where the depth is still clear. Where the sky
+  // stays (the same program, material, lights, view turn and lens for a second frame in a
+  // row; a sky that reads the time within SKY_VIEW_TIME_STEP), it is drawn once whole into a
+  // kept image and from then on copied in, which costs the software rasteriser far less than
+  // the sky's own program. A view that keeps turning draws the sky as before.
+  static constexpr float SKY_VIEW_TIME_STEP = 0.25f;
+  Target sky_view;
+  GLenum sky_view_format = 0;
+  struct SkyViewKey {
+    const Program* prog = nullptr;
+    std::uint64_t serial = 0, version = 0, epoch = 0;
+    float energy = 0.0f, time = 0.0f;
+    int w = 0, h = 0;
+    GLuint target = 0;
+    FrameBlock block{};
+    bool operator==(const SkyViewKey& o) const {
+      return prog == o.prog && serial == o.serial && version == o.version && epoch == o.epoch && energy == o.energy &&
+             time == o.time && w == o.w && h == o.h && target == o.target &&
+             std::memcmp(&block, &o.block, sizeof block) == 0;
     }
-    std::stable_sort(buckets.begin(), buckets.end(), [](const Bucket& a, const Bucket& b) { return a.near < b.near; });
-    for (const Bucket& b : buckets)
-      for (std::size_t k = b.begin; k < b.end; ++k) draw(items[opaque[k]], false);
+  };
+  SkyViewKey sky_seen, sky_kept;  // last frame's sky, and the one in the kept image
+  bool sky_kept_valid = false;
 
-    // Sky behind everything opaque: drawn only where the depth is still clear.
-    if (skyp) skyp = program(*sky_name, false, false, 1, frame_display);
-    if (skyp) {
-      use_program(skyp->id);
-      bind_material(*skyp, *sky_mat);
-      glUniform1f(skyp->u_sky_energy, env.sky_energy);
-      set_blend(BlendMode::Opaque);
-      set_cull(CullMode::Disabled);
-      set_depth(true, false);
-      glDepthFunc(GL_LEQUAL);
+  SkyViewKey sky_view_key(const FrameView& fv, const Program& p, const Material& m, float energy) {
+    SkyViewKey k;
+    k.prog = &p;
+    k.serial = m.serial();
+    k.version = m.version();
+    k.epoch = epoch;
+    k.energy = energy;
+    k.w = fv.iw;
+    k.h = fv.ih;
+    k.target = fv.direct ? direct_fbo : hdr.fbo;
+    k.block = fb;
+    // The sky reads directions only: the view's turn, not where the camera stands.
+    k.block.view[3] = k.block.inv_view[3] = vec4(0.0f, 0.0f, 0.0f, 1.0f);
+    k.block.view_proj = mat4(0.0f);
+    k.block.camera = vec4(0.0f);
+    k.time = p.reads_time ? std::floor(fb.camera.w / SKY_VIEW_TIME_STEP) : 0.0f;
+    return k;
+  }
+
+  void draw_sky(Program& skyp, const Material& mat, float energy, bool counted = true) {
+    use_program(skyp.id);
+    bind_material(skyp, mat);
+    glUniform1f(skyp.u_sky_energy, energy);
+    fullscreen(counted);
+  }
+
+  void sky_background_pass(const FrameView& fv, const Environment& env) {
+    Program* skyp = fv.sky_prog ? program(*fv.sky_name, false, false, 1, frame_display) : nullptr;
+    if (!skyp) return;
+    set_blend(BlendMode::Opaque);
+    set_cull(CullMode::Disabled);
+    bool keep = p_sky_copy && !skyp->reads_view;
+    SkyViewKey key;
+    if (keep) {
+      key = sky_view_key(fv, *skyp, *fv.sky_mat, env.sky_energy);
+      const bool kept = sky_kept_valid && key == sky_kept;
+      const bool stays = key == sky_seen;
+      sky_seen = key;
+      if (!kept && stays) {
+        // Drawn whole into the kept image, in the format of the frame's target.
+        const GLenum format = fv.direct ? GL_RGBA8 : GL_RGBA16F;
+        if (sky_view_format != format) free_target(sky_view);
+        ensure_target(sky_view, fv.iw, fv.ih, format, false);
+        sky_view_format = format;
+        // Making the image bound it where the shadow map sits.
+        glActiveTexture(GL_TEXTURE0 + UNIT_SHADOW);
+        glBindTexture(GL_TEXTURE_2D, shadow_tex);
+        glBindFramebuffer(GL_FRAMEBUFFER, sky_view.fbo);
+        glViewport(0, 0, fv.iw, fv.ih);
+        set_depth(false, false);
+        // Once per still view, like an upload: not counted, so that a still view's frames count alike.
+        draw_sky(*skyp, *fv.sky_mat, env.sky_energy, false);
+        glBindFramebuffer(GL_FRAMEBUFFER, fv.direct ? direct_target() : hdr.fbo);
+        glViewport(0, 0, fv.iw, fv.ih);
+        sky_kept = key;
+        sky_kept_valid = true;
+      }
+      keep = sky_kept_valid && key == sky_kept;
+    }
+    set_depth(true, false);
+    glDepthFunc(GL_LEQUAL);
+    if (keep) {
+      use_program(p_sky_copy);
+      glActiveTexture(GL_TEXTURE0 + UNIT_SKY_VIEW);
+      glBindTexture(GL_TEXTURE_2D, sky_view.color);
+      glActiveTexture(GL_TEXTURE0);
       fullscreen();
-      glDepthFunc(GL_LESS);
+    } else {
+      draw_sky(*skyp, *fv.sky_mat, env.sky_energy);
     }
+    glDepthFunc(GL_LESS);
+  }
 
+  void transparent_pass() {
     sort_buf.clear();
     for (std::uint32_t i : transparent_idx) {
       const DrawItem& it = items[i];
@@ -1472,14 +1765,12 @@ struct Renderer::Impl {
     }
     sort_back_to_front(sort_buf);
     for (const SortItem& s : sort_buf) draw(items[s.index], false);
+  }
 
-    // Statistics of the main pass.
+  void main_pass_stats() {
     for (std::uint32_t i : opaque) stats.primitives += items[i].triangles;
     for (std::uint32_t i : transparent_idx) stats.primitives += items[i].triangles;
     stats.objects = count_objects();
-
-    if (!direct) post(env, W, H, iw, ih, proj);
-    finish(W, H, present, t0);
   }
 
   std::size_t count_objects() {
@@ -1524,11 +1815,16 @@ struct Renderer::Impl {
       glViewport(tx * tile, ty * tile, tile, tile);
       set_pass_matrix(fit.view_proj);
       Frustum fr = Frustum::from_matrix(fit.view_proj);
-      for (const DrawItem& it : items) {
-        if (!it.cast_shadow || !it.shadow_prog) continue;
-        if (!fr.intersects(it.bounds)) continue;
-        draw(it, true);
-      }
+      // Only what can shadow a receiver of this cascade's slice: the fitted box holds far more
+      // of the view than the slice, so without this a caster draws into two or three cascades.
+      CascadeSlice slice;
+      slice.eye = cam_t.origin;
+      slice.forward = -glm::normalize(cam_t.basis[2]);
+      slice.light_dir = glm::normalize(ldir);
+      slice.near = d0;
+      slice.far = d1;
+      cull_shadow_casters(fr, keys, casters, &slice);
+      for (std::uint32_t i : casters) draw(items[i], true);
       // World to atlas tile: clip space to the tile's uv rectangle, depth to 0..1.
       float sx = float(tile) / float(shadow_w), sy = float(tile) / float(shadow_h);
       mat4 bias(1.0f);
@@ -1595,6 +1891,7 @@ struct Renderer::Impl {
         fullscreen();
       }
       set_blend(BlendMode::Opaque);
+      pass_end("glow");
     }
     if (ao_on) {
       ensure_target(ssao, std::max(1, iw / 2), std::max(1, ih / 2), GL_R8, false);
@@ -1624,6 +1921,7 @@ struct Renderer::Impl {
       glUniform2f(glGetUniformLocation(p_ssao_blur, "u_linear"), proj[2][2], proj[3][2]);
       fullscreen();
       glActiveTexture(GL_TEXTURE0);
+      pass_end("occlusion");
     }
     // Composite: tone map, glow, occlusion, adjustments; upscales to the output.
     glBindFramebuffer(GL_FRAMEBUFFER, out.fbo);
@@ -1652,6 +1950,7 @@ struct Renderer::Impl {
     fullscreen();
     // Leave sampler units as the next frame expects them.
     glActiveTexture(GL_TEXTURE0);
+    pass_end("composite");
   }
 
   static float filmic_curve(float x) {
@@ -1770,5 +2069,9 @@ void Renderer::set_shader_dir(std::string dir) { impl_->shader_dir = std::move(d
 bool Renderer::shader_ok(const std::string& name) { return impl_->program(name, false, false) != nullptr; }
 
 const RenderStats& Renderer::stats() const { return impl_->stats; }
+
+void Renderer::set_pass_timing(bool on) { impl_->pass_timing = on; }
+
+const std::vector<Renderer::PassTime>& Renderer::pass_times() const { return impl_->pass_times; }
 
 }  // namespace lum

@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/render/image.h"
 #include "engine/render/render_server.h"
@@ -44,6 +45,17 @@ class Renderer {
   bool shader_ok(const std::string& name);
 
   const RenderStats& stats() const;
+
+  // With timing on, every pass of a frame waits for the driver to finish it and records its
+  // wall time and the processor time of the calling thread (the one that drives GL), in
+  // milliseconds. The waits slow the frame: for profiling only.
+  struct PassTime {
+    const char* name = "";
+    double wall_ms = 0.0;
+    double thread_ms = 0.0;
+  };
+  void set_pass_timing(bool on);
+  const std::vector<PassTime>& pass_times() const;
 
  private:
   struct Impl;
