@@ -380,8 +380,7 @@ void World::_build_edge_backdrop() {
       us.push_back(half + reach_end);
     }
 
-    auto mesh = std::make_shared<Mesh>();
-    Surface& s = mesh->add_surface();
+    Surface s;  // the whole strip's grid, cut into drawn pieces below
     const int U = int(us.size());
     for (int r = 0; r < BACKDROP_RING_COUNT; ++r) {
       for (int i = 0; i < U; ++i) {
@@ -418,18 +417,33 @@ void World::_build_edge_backdrop() {
         s.colors[k] = Color(c.r * dark, c.g * dark, c.b * dark, 1.0f);
       }
     }
-    for (int r = 0; r + 1 < BACKDROP_RING_COUNT; ++r) {
-      for (int i = 0; i + 1 < U; ++i) {
-        const std::uint32_t a = std::uint32_t(r * U + i), b = a + 1, c = a + std::uint32_t(U), d = c + 1;
-        s.indices.insert(s.indices.end(), {a, b, c, b, d, c});
-      }
+    // Cut into pieces some 150 m long, so that the view draws only the pieces in front of it.
+    static const char* names[] = {"North", "South", "West", "East"};
+    constexpr int PIECE = 75;
+    for (int c0 = 0, k = 0; c0 + 1 < U; c0 += PIECE, ++k) {
+      const int c1 = std::min(U - 1, c0 + PIECE), cols = c1 - c0 + 1;
+      auto piece = std::make_shared<Mesh>();
+      Surface& ps = piece->add_surface();
+      for (int r = 0; r < BACKDROP_RING_COUNT; ++r)
+        for (int i = c0; i <= c1; ++i) {
+          const std::size_t from = std::size_t(r * U + i);
+          ps.positions.push_back(s.positions[from]);
+          ps.normals.push_back(s.normals[from]);
+          ps.colors.push_back(s.colors[from]);
+        }
+      for (int r = 0; r + 1 < BACKDROP_RING_COUNT; ++r)
+        for (int i = 0; i + 1 < cols; ++i) {
+          const std::uint32_t a = std::uint32_t(r * cols + i), b = a + 1, c = a + std::uint32_t(cols), d = c + 1;
+          ps.indices.insert(ps.indices.end(), {a, b, c, b, d, c});
+        }
+      ps.material = material;
+      piece->changed();
+      char name[40];
+      std::snprintf(name, sizeof name, "EdgeBackdrop%s_%d", names[side], k);
+      auto* node = add<MeshInstance3D>(name, piece);
+      node->cast_shadows = false;
+      backdrop_nodes_.push_back(node);
     }
-    s.material = material;
-    mesh->changed();
-    static const char* names[] = {"EdgeBackdropNorth", "EdgeBackdropSouth", "EdgeBackdropWest", "EdgeBackdropEast"};
-    auto* node = add<MeshInstance3D>(names[side], mesh);
-    node->cast_shadows = false;
-    backdrop_nodes_.push_back(node);
   }
 }
 
