@@ -78,7 +78,7 @@ enum class HeadKind { Mage, Barbarian, Rogue, Hooded, Knight };
 constexpr float FACE_Z = 0.045f;  // how far the face stands forward of the old plain skull
 
 void face(Geometry& g, bool mouth) {
-  g.blob(at({0, 1.82f, -0.03f}, {0.5f, 0.36f, 0.515f}), 2.5f, 16, 10, C(0, 0), HEAD);
+  g.blob(at({0, 1.82f, -0.03f}, {0.5f, 0.34f, 0.515f}), 2.5f, 16, 10, C(0, 0), HEAD);
   for (float s : {-1.0f, 1.0f}) {
     g.blob(at({s * 0.17f, 1.76f, 0.42f + FACE_Z}, {0.055f, 0.075f, 0.04f}), 2.2f, 8, 5, C(2, 0), HEAD);
     g.blob(at({s * 0.505f, 1.76f, -0.03f}, {0.06f, 0.1f, 0.08f}), 2.2f, 8, 5, C(0, 0), HEAD);
@@ -93,13 +93,13 @@ Geometry head(HeadKind k) {
   switch (k) {
     case HeadKind::Mage:  // long hair to the shoulders
       face(g, true);
-      g.blob(at({0, 1.94f, -0.08f}, {0.5f, 0.265f, 0.47f}), 2.3f, 14, 8, hair, HEAD);
+      g.blob(at({0, 1.94f, -0.08f}, {0.5f, 0.265f, 0.47f}), 2.1f, 14, 8, hair, HEAD);
       g.blob(at({0, 1.62f, -0.3f}, {0.48f, 0.34f, 0.24f}), 2.4f, 12, 7, hair, HEAD);
       for (float s : {-1.0f, 1.0f}) g.blob(at({s * 0.46f, 1.6f, -0.1f}, {0.1f, 0.26f, 0.16f}), 2.4f, 8, 5, hair, HEAD);
       break;
     case HeadKind::Barbarian:  // short hair, full beard and brows
       face(g, false);
-      g.blob(at({0, 1.94f, -0.07f}, {0.49f, 0.245f, 0.46f}), 2.3f, 14, 8, hair, HEAD);
+      g.blob(at({0, 1.94f, -0.07f}, {0.49f, 0.245f, 0.46f}), 2.1f, 14, 8, hair, HEAD);
       g.blob(at({0, 1.52f, 0.27f + FACE_Z}, {0.42f, 0.22f, 0.22f}), 2.4f, 12, 7, hair, HEAD, true);
       g.blob(at({0, 1.625f, 0.45f + FACE_Z}, {0.2f, 0.045f, 0.045f}), 2.4f, 8, 4, hair, HEAD);
       for (float s : {-1.0f, 1.0f}) {
@@ -109,7 +109,7 @@ Geometry head(HeadKind k) {
       break;
     case HeadKind::Rogue:  // tousled short hair with a little tail
       face(g, true);
-      g.blob(at({0, 1.95f, -0.05f}, {0.5f, 0.255f, 0.47f}), 2.3f, 14, 8, hair, HEAD);
+      g.blob(at({0, 1.95f, -0.05f}, {0.5f, 0.255f, 0.47f}), 2.1f, 14, 8, hair, HEAD);
       g.blob(at({0.12f, 2.07f, 0.3f}, {0.3f, 0.1f, 0.16f}), 2.4f, 10, 5, hair, HEAD, true);
       g.blob(at({0, 1.66f, -0.5f}, {0.12f, 0.2f, 0.1f}), 2.4f, 8, 5, hair, HEAD);
       break;
@@ -122,7 +122,7 @@ Geometry head(HeadKind k) {
       break;
     case HeadKind::Knight:
       face(g, true);
-      g.blob(at({0, 1.95f, -0.07f}, {0.49f, 0.245f, 0.46f}), 2.3f, 14, 8, hair, HEAD);
+      g.blob(at({0, 1.95f, -0.07f}, {0.49f, 0.245f, 0.46f}), 2.1f, 14, 8, hair, HEAD);
       break;
   }
   return g;
