@@ -1,7 +1,8 @@
 // The stand-in pack's bearded head under the hair the character model adds, by rays: from the
 // front, between the eyes from the nose up, the face is always nearer than the hair shell (no
 // shell showing through between the eyes); from above, over the crown, the shell is always the
-// top (neither the head's own hair nor its skull poking through).
+// top (neither the head's own hair nor its skull poking through). And the pack's Cheer reads
+// apart from Spellcast_Raise: it hops and pumps its fists, where the spell is one held raise.
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -99,6 +100,49 @@ TEST(StandinHeads, TheAddedHairSitsOnTheBeardedSkull) {
     EXPECT_GT(face_rays, 40);
     EXPECT_GT(crown_rays, 80);
   }
+}
+
+// Over a clip: the highest the feet leave the ground and how often a hand turns from rising to
+// falling, from the skeleton's pose at 60 samples a second.
+struct ClipMotion {
+  float lift = 0.0f;
+  int hand_peaks = 0;
+};
+
+ClipMotion motion(CharacterModel& m, const std::string& clip) {
+  ClipMotion out;
+  m.anim->play(clip, 0.0f);
+  const float length = m.anim->current_length();
+  const int foot = m.skeleton->find_bone("foot.l"), hand = m.skeleton->find_bone("hand.l");
+  const float foot_rest = m.skeleton->bone_global_rest(foot).origin.y;
+  float last = 0.0f, trend = 0.0f;
+  for (int i = 0; i <= int(length * 60.0f); ++i) {
+    m.anim->seek(float(i) / 60.0f, true);
+    m.skeleton->update();
+    out.lift = std::max(out.lift, m.skeleton->bone_global_pose(foot).origin.y - foot_rest);
+    const float y = m.skeleton->bone_global_pose(hand).origin.y;
+    if (i > 0) {
+      const float d = y - last;
+      if (std::abs(d) > 1e-4f) {
+        if (trend > 0.0f && d < 0.0f) ++out.hand_peaks;
+        trend = d;
+      }
+    }
+    last = y;
+  }
+  return out;
+}
+
+TEST(StandinClips, CheerHopsAndPumpsWhereTheSpellIsOneRaise) {
+  CharacterModel model;
+  model.setup(Characters::pedro());
+  ASSERT_TRUE(model.anim && model.skeleton);
+  model.anim->set_active(false);
+  const ClipMotion cheer = motion(model, "Cheer"), raise = motion(model, "Spellcast_Raise");
+  EXPECT_GT(cheer.lift, 0.15f) << "the cheer leaves the ground";
+  EXPECT_LT(raise.lift, 0.02f);
+  EXPECT_GE(cheer.hand_peaks, 2) << "the fists go up more than once";
+  EXPECT_LE(raise.hand_peaks, 1);
 }
 
 }  // namespace
