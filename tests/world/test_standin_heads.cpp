@@ -19,15 +19,15 @@ struct Tri {
   vec3 a, b, c;
 };
 
-// The triangles of every mesh node named `pick` selects, in the model's space.
+// The triangles of every mesh node named `pick` selects, as stored: both the skinned head (at
+// its bind pose) and the added hair are modelled in the model's own unscaled space.
 std::vector<Tri> triangles(Node* root, const std::function<bool(const std::string&)>& pick) {
   std::vector<Tri> out;
   root->walk([&](Node* n) {
     auto* mi = dynamic_cast<MeshInstance3D*>(n);
     if (!mi || !mi->mesh || !pick(n->name())) return;
-    const Transform3D xf = mi->global_transform();
     for (const Surface& s : mi->mesh->surfaces) {
-      auto at = [&](std::uint32_t i) { return xf.xform(s.positions[i]); };
+      auto at = [&](std::uint32_t i) { return s.positions[i]; };
       if (s.indices.empty())
         for (std::size_t i = 0; i + 2 < s.positions.size(); i += 3)
           out.push_back({at(std::uint32_t(i)), at(std::uint32_t(i + 1)), at(std::uint32_t(i + 2))});
@@ -77,11 +77,7 @@ TEST(StandinHeads, TheAddedHairSitsOnTheBeardedSkull) {
         top = std::max(top, p.y);
         front = std::max(front, p.z);
       }
-    float s = 1.0f;  // the model's scale, from the head's own node
-    model.walk([&](Node* n) {
-      if (n->name() == "Barbarian_Head")
-        if (auto* mi = dynamic_cast<MeshInstance3D*>(n)) s = glm::length(mi->global_transform().basis[1]);
-    });
+    const float s = 1.0f;
     int face_rays = 0, crown_rays = 0;
     for (float x = -0.11f; x <= 0.111f; x += 0.0275f)
       for (float y = 1.62f; y <= 1.801f; y += 0.02f) {  // between the eyes, from the nose up
