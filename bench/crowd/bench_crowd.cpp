@@ -9,7 +9,8 @@
 // The last pair draws the same crowd with every part on its own (CharacterModel without
 // merge_parts), for comparison in the same process.
 //
-// LUM_PASSES=1 first prints what each pass costs with the crowd at "media".
+// LUM_PASSES=1 first prints what each pass costs with the crowd at "media"; LUM_CROWD_PNG=prefix
+// writes the crowd, merged and part by part, to prefix + "merged.png" and "parts.png".
 
 #include <benchmark/benchmark.h>
 
@@ -118,11 +119,24 @@ struct Row {
   std::vector<double> main_draws, shadow_draws, triangles;
 };
 
+void print_passes();
+
 void BM_Crowd(benchmark::State& state) {
   Stage& s = stage();
   if (!s.renderer) {
     state.SkipWithError("no GL context (run with SDL_VIDEODRIVER=offscreen)");
     return;
+  }
+  // Inside the benchmark, not at start-up: the looks' tables are ready only once main runs.
+  if (std::getenv("LUM_PASSES")) print_passes();
+  // LUM_CROWD_PNG=prefix: the crowd at "media", merged and drawn part by part, to look at.
+  if (const char* png = std::getenv("LUM_CROWD_PNG")) {
+    s.view->apply_quality("media");
+    for (bool merged : {true, false}) {
+      show_crowd(s, CROWD, merged);
+      for (int i = 0; i < 3; ++i) frame(s);
+      s.renderer->capture().save_png(std::string(png) + (merged ? "merged.png" : "parts.png"));
+    }
   }
   std::vector<Row> rows = {{"media, no crowd", "media", 0, true, {}, {}, {}},
                            {"media, 50 characters", "media", CROWD, true, {}, {}, {}},
@@ -200,11 +214,6 @@ void print_passes() {
   for (const auto& n : order) std::printf("%-14s %8.2f %8.2f\n", n.c_str(), bench::median(wall[n]), bench::median(main[n]));
   std::fflush(stdout);
 }
-
-const int passes = [] {
-  if (std::getenv("LUM_PASSES")) print_passes();
-  return 0;
-}();
 
 BENCHMARK(BM_Crowd)->Unit(benchmark::kMillisecond)->Iterations(1);
 

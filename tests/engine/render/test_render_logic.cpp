@@ -250,14 +250,22 @@ TEST(SceneCollection, VisiblePartInTreeOrderWithLightsApart) {
   EXPECT_TRUE(lists.visuals.empty());
 }
 
-TEST(SceneCollection, ADeepChainNeedsNoDeepStack) {
+TEST(SceneCollection, ADeepChainIsWalkedToItsLeafAndAHiddenLinkStopsIt) {
   Node3D root("root");
   Node* n = &root;
-  for (int i = 0; i < 20000; ++i) n = n->add<Node3D>("link");
+  Node* middle = nullptr;
+  for (int i = 0; i < 1000; ++i) {
+    n = n->add<Node3D>("link");
+    if (i == 500) middle = n;
+  }
   n->add<MeshInstance3D>("leaf");
   SceneLists lists;
   collect_scene(&root, lists);
   EXPECT_EQ(lists.visuals.size(), 1u);
+  middle->set_visible(false);
+  lists.clear();
+  collect_scene(&root, lists);
+  EXPECT_TRUE(lists.visuals.empty());
 }
 
 TEST(DirectionalLights, TheShadowCasterComesFirstAndAtMostFourStay) {

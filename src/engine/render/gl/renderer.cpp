@@ -734,6 +734,7 @@ struct Renderer::Impl {
     std::uint64_t gen = 0, mesh_serial = 0, mesh_version = 0, skin_version = 0, seen = 0;
     const SkinPose* skin = nullptr;
     std::vector<GpuSurface> surfaces;  // vao 0: a surface drawn from the mesh's own buffers
+    std::vector<std::vector<PackedVertex>> rest;  // colours and coordinates packed once; positions and normals per pose
     void release() {
       if (!gl_usable(gen)) return;
       for (auto& s : surfaces) {
@@ -763,12 +764,16 @@ struct Renderer::Impl {
       cs.mesh_serial = m.serial();
       cs.mesh_version = mg.version;
       cs.surfaces.assign(mg.surfaces.size(), GpuSurface{});
+      cs.rest.assign(mg.surfaces.size(), {});
       glBindVertexArray(0);
       st_vao = 0;
       for (std::size_t i = 0; i < mg.surfaces.size() && i < m.surfaces.size(); ++i) {
         const GpuSurface& src = mg.surfaces[i];
         if (!src.skinned) continue;
         GpuSurface& s = cs.surfaces[i];
+        const Surface& su = m.surfaces[i];
+        cs.rest[i].resize(su.positions.size());
+        for (std::size_t v = 0; v < su.positions.size(); ++v) pack_vertex(su, v, cs.rest[i][v]);
         s = src;
         s.skinned = false;
         s.ibo = 0;  // the mesh's own, not ours to free
@@ -792,10 +797,9 @@ struct Renderer::Impl {
       if (!s.vao) continue;
       const Surface& src = m.surfaces[i];
       const std::size_t n = src.positions.size();
-      skin_buf.resize(n);
+      skin_buf = cs.rest[i];
       for (std::size_t v = 0; v < n; ++v) {
         PackedVertex& out = skin_buf[v];
-        pack_vertex(src, v, out);
         // The blend of the vertex program, on the processor: most vertices follow one bone.
         const glm::u16vec4 j = src.joints[v];
         const vec4 w = src.weights[v];
