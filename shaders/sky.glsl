@@ -34,12 +34,15 @@ vec3 sky(vec3 dir) {
   c += vec3(1.0, 0.85, 0.6) * pow(max(sd, 0.0), 12.0) * 0.35 * (0.3 + sunset);
   c += vec3(18.0, 16.0, 13.0) * smoothstep(0.9994, 0.9997, sd) * smoothstep(-0.05, 0.02, s.y);
 
-  // Stars and the moon at night.
+  // Stars and the moon at night. The stars fade with the brightness of the sky behind them, so
+  // that none shows in the glow of dawn or dusk, let alone by day.
   float night = 1.0 - day;
   if (night > 0.0 && d.y > 0.0) {
     vec3 cell = floor(d * 220.0);
     float st = step(0.9965, hash3(cell));
-    c += vec3(st * smoothstep(0.55, 0.95, night) * 1.2 * smoothstep(0.0, 0.2, d.y));
+    float bright = dot(c, vec3(0.2126, 0.7152, 0.0722));
+    float seen = smoothstep(0.045, 0.015, bright) * smoothstep(0.55, 0.95, night);
+    c += vec3(st * seen * 1.2 * smoothstep(0.0, 0.2, d.y));
   }
   vec3 m = normalize(moon_dir);
   float md = dot(d, m);

@@ -211,7 +211,12 @@ void SkySystem::update() {
   L.moon_visible = moon_up > 0.001f;
   L.moon_energy = moon_up * 0.32f * (1.0f - 0.7f * storm);
 
-  L.ambient_energy = lerp(0.38f, 1.0f, L.day) * (1.0f - 0.3f * storm) + 1.5f * L.flicker;
+  // Around sunrise and sunset the sun grazes the ground and the moon is down: without help the
+  // flat ground falls into a murky trough between the two lights. The glowing horizon lights it
+  // instead, warm, so sand reads rose-brown rather than olive.
+  L.ambient_energy = (lerp(0.38f, 1.0f, L.day) + 0.45f * L.sunset) * (1.0f - 0.3f * storm) + 1.5f * L.flicker;
+  L.ambient_color = toward(vec3(0.3f), vec3(0.7f, 0.5f, 0.4f), L.sunset * (1.0f - storm));
+  L.ambient_sky_share = 0.85f - 0.4f * L.sunset;
 
   vec3 hz = toward(vec3(0.06f, 0.09f, 0.2f), vec3(0.72f, 0.86f, 0.97f), L.day);
   hz = toward(hz, vec3(1.0f, 0.62f, 0.4f), 0.55f * L.sunset);
@@ -238,6 +243,8 @@ void SkySystem::update() {
   if (environment_) {
     Environment& env = *environment_;
     env.ambient_energy = L.ambient_energy;
+    env.ambient_color = Color(L.ambient_color, 1.0f);
+    env.ambient_sky_contribution = L.ambient_sky_share;
     env.fog_light_color = Color(L.horizon, 1.0f);
     env.fog_density = L.fog_density;
     env.adjustment_saturation = L.saturation;

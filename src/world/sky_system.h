@@ -35,6 +35,8 @@ struct SkyLighting {
   bool moon_visible = false;
   float moon_energy = 0.0f;
   float ambient_energy = 1.0f;
+  vec3 ambient_color{0.3f};       // the flat part of the ambient light
+  float ambient_sky_share = 0.85f;  // how much of the ambient comes from the sky instead
   vec3 horizon{0.72f, 0.86f, 0.97f};  // also the fog's light colour
   float fog_density = 0.0028f;
   float saturation = 1.05f;

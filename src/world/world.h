@@ -171,6 +171,11 @@ class World : public Node3D, public QualityListener {
   const std::shared_ptr<Material>& terrain_material() const { return terrain_material_; }
   const std::shared_ptr<Material>& water_material() const { return water_material_; }
   MeshInstance3D* water_plane() const { return water_plane_; }
+  // The ground drawn beyond the square's four sides (no collision: the bounds stop the player
+  // well inside), so that no gap in the edge (a river leaving the square) shows the sky.
+  const std::vector<MeshInstance3D*>& edge_backdrop() const { return backdrop_nodes_; }
+  // The backdrop's height at an outward distance o beyond the edge point (x, z) of the square.
+  float backdrop_height(float x, float z, float o) const;
   // Depth below water level per sample, 0 at or above it, 255 at 10 m or deeper.
   const std::vector<std::uint8_t>& water_depth_bytes() const { return depth_bytes_; }
   int water_subdivisions() const { return water_subdiv_; }
@@ -212,6 +217,7 @@ class World : public Node3D, public QualityListener {
   void _build_water();
   void _build_water_plane_mesh(int subdivisions);
   void _build_bounds();
+  void _build_edge_backdrop();
   void _build_map_image();
   float _h(int ix, int iz) const { return heights[index(ix, iz)]; }
 
@@ -219,6 +225,7 @@ class World : public Node3D, public QualityListener {
   std::shared_ptr<Material> water_material_;
   MeshInstance3D* water_plane_ = nullptr;
   std::vector<MeshInstance3D*> chunk_nodes_;
+  std::vector<MeshInstance3D*> backdrop_nodes_;
   std::vector<std::shared_ptr<Mesh>> chunk_fine_, chunk_coarse_;
   std::vector<bool> chunk_is_coarse_;
   std::vector<float> drawn_heights_;  // the heights the chunks were drawn from

@@ -78,6 +78,7 @@ Task<void> World::generate(LoadProgress progress) {
   co_await next_frame();
   _build_water();
   _build_bounds();
+  _build_edge_backdrop();
   _build_map_image();
 }
 
@@ -327,6 +328,123 @@ void World::_build_water_plane_mesh(int subdivisions) {
   s.material = water_material_;
   mesh->changed();
   water_plane_->mesh = mesh;
+}
+
+// --- beyond the edge
+
+namespace {
+// Outward distances of the backdrop's rings: fine near the edge, where it meets the terrain.
+constexpr float BACKDROP_RINGS[] = {0.0f, 4.0f, 10.0f, 20.0f, 36.0f, 60.0f, 95.0f};
+constexpr int BACKDROP_RING_COUNT = int(sizeof BACKDROP_RINGS / sizeof BACKDROP_RINGS[0]);
+}  // namespace
+
+float World::backdrop_height(float x, float z, float o) const {
+  // The highest edge sample within a reach that widens outward closes any notch the heights cut
+  // into the edge; the ground keeps rising a little beyond, so the world ends in a slope.
+  const int ix = std::clamp(int(std::lround(x)) + HALF, 0, SIZE);
+  const int iz = std::clamp(int(std::lround(z)) + HALF, 0, SIZE);
+  const bool along_x = iz == 0 || iz == SIZE, along_z = ix == 0 || ix == SIZE;  // a corner: both
+  const int reach = int(std::ceil(std::min(1.6f * o, 40.0f)));
+  float h = _h(ix, iz);
+  for (int k = -reach; k <= reach; ++k) {
+    if (along_x) h = std::max(h, _h(std::clamp(ix + k, 0, SIZE), iz));
+    if (along_z) h = std::max(h, _h(ix, std::clamp(iz + k, 0, SIZE)));
+  }
+  if (o <= 0.0f) return _h(ix, iz);
+  const float t = std::min(o / 95.0f, 1.0f);
+  h += 0.2f * o + 8.0f * t * (0.5f * float(_n_ridge.sample(0.7 * x + 3.0 * o, 0.7 * z - 2.0 * o)) + 0.5f);
+  return std::max(h, WATER_LEVEL + 1.2f);
+}
+
+void World::_build_edge_backdrop() {
+  auto material = std::make_shared<Material>(*terrain_material_);
+  material->cull = CullMode::Disabled;  // seen from inside and, over a low edge, from above
+  // One strip per side, from corner to corner plus the corner square beyond, so that the
+  // four meet; each its own object, so the renderer culls the sides out of view.
+  constexpr int STEP = VIS_STEP;
+  const float half = float(HALF);
+  for (int side = 0; side < 4; ++side) {
+    // The edge point at along-coordinate u, and the outward direction.
+    const vec2 out = side == 0 ? vec2(0, -1) : side == 1 ? vec2(0, 1) : side == 2 ? vec2(-1, 0) : vec2(1, 0);
+    const vec2 along = vec2(std::abs(out.y), std::abs(out.x));
+    const float reach_end = BACKDROP_RINGS[BACKDROP_RING_COUNT - 1];
+    // Along samples: every 2 m over the side, then the corner squares to the rings' end.
+    // The north and south strips carry the corner squares.
+    const bool corners = side < 2;
+    std::vector<float> us;
+    if (corners)
+      for (float u = -half - reach_end; u < -half; u += 12.0f) us.push_back(u);
+    for (int i = 0; i <= SIZE; i += STEP) us.push_back(float(i) - half);
+    if (corners) {
+      for (float u = half + 12.0f; u < half + reach_end; u += 12.0f) us.push_back(u);
+      us.push_back(half + reach_end);
+    }
+
+    Surface s;  // the whole strip's grid, cut into drawn pieces below
+    const int U = int(us.size());
+    for (int r = 0; r < BACKDROP_RING_COUNT; ++r) {
+      for (int i = 0; i < U; ++i) {
+        const float u = us[std::size_t(i)];
+        const float uc = std::clamp(u, -half, half);
+        const vec2 edge = along * uc + out * half;
+        // Past a corner the point lies beyond the neighbouring side too: its distance counts.
+        const float o = std::max(BACKDROP_RINGS[r], std::abs(u) - half);
+        const vec2 p = along * u + out * (half + BACKDROP_RINGS[r]);
+        const float h = backdrop_height(edge.x, edge.y, o);
+        s.positions.emplace_back(p.x, h, p.y);
+      }
+    }
+    s.normals.assign(s.positions.size(), vec3(0, 1, 0));
+    s.colors.resize(s.positions.size());
+    for (int r = 0; r < BACKDROP_RING_COUNT; ++r) {
+      for (int i = 0; i < U; ++i) {
+        const auto at = [&](int ii, int rr) {
+          return s.positions[std::size_t(std::clamp(rr, 0, BACKDROP_RING_COUNT - 1) * U + std::clamp(ii, 0, U - 1))];
+        };
+        vec3 n = glm::cross(at(i + 1, r) - at(i - 1, r), at(i, r + 1) - at(i, r - 1));
+        if (glm::length(n) < 1e-6f) n = vec3(0, 1, 0);
+        n = glm::normalize(n);
+        if (n.y < 0.0f) n = -n;
+        const std::size_t k = std::size_t(r * U + i);
+        s.normals[k] = n;
+        // The edge ring keeps the ground's own colour, so that the seam does not show; beyond
+        // it the slopes are the rock of a steep face there, a little darker outward.
+        const vec3& q = s.positions[std::size_t(i)];
+        const vec2 e = glm::clamp(vec2(q.x, q.z), vec2(-half), vec2(half));
+        const int ex = int(std::lround(e.x)) + HALF, ez = int(std::lround(e.y)) + HALF;
+        const Color c = ground_color(e.x, e.y, _h(ex, ez), r == 0 ? _normal_at_index(ex, ez).y : 0.7f);
+        const float dark = 1.0f - 0.12f * float(r) / float(BACKDROP_RING_COUNT - 1);
+        s.colors[k] = Color(c.r * dark, c.g * dark, c.b * dark, 1.0f);
+      }
+    }
+    // Cut into pieces some 150 m long, so that the view draws only the pieces in front of it.
+    static const char* names[] = {"North", "South", "West", "East"};
+    constexpr int PIECE = 75;
+    for (int c0 = 0, k = 0; c0 + 1 < U; c0 += PIECE, ++k) {
+      const int c1 = std::min(U - 1, c0 + PIECE), cols = c1 - c0 + 1;
+      auto piece = std::make_shared<Mesh>();
+      Surface& ps = piece->add_surface();
+      for (int r = 0; r < BACKDROP_RING_COUNT; ++r)
+        for (int i = c0; i <= c1; ++i) {
+          const std::size_t from = std::size_t(r * U + i);
+          ps.positions.push_back(s.positions[from]);
+          ps.normals.push_back(s.normals[from]);
+          ps.colors.push_back(s.colors[from]);
+        }
+      for (int r = 0; r + 1 < BACKDROP_RING_COUNT; ++r)
+        for (int i = 0; i + 1 < cols; ++i) {
+          const std::uint32_t a = std::uint32_t(r * cols + i), b = a + 1, c = a + std::uint32_t(cols), d = c + 1;
+          ps.indices.insert(ps.indices.end(), {a, b, c, b, d, c});
+        }
+      ps.material = material;
+      piece->changed();
+      char name[40];
+      std::snprintf(name, sizeof name, "EdgeBackdrop%s_%d", names[side], k);
+      auto* node = add<MeshInstance3D>(name, piece);
+      node->cast_shadows = false;
+      backdrop_nodes_.push_back(node);
+    }
+  }
 }
 
 void World::_build_bounds() {

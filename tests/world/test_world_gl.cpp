@@ -1,5 +1,6 @@
 // The world drawn through the offscreen driver: its shaders build, the ground shows its vertex
-// colours, and the sky is dark at midnight and under a storm.
+// colours, the sky is dark at midnight and under a storm, stars show only in a dark sky, and no
+// gap in the world's edge lets the sky show below the mountains.
 #include <gtest/gtest.h>
 
 #include "engine/core/scene_tree.h"
@@ -7,6 +8,7 @@
 #include "engine/render/environment.h"
 #include "engine/render/gl/renderer.h"
 #include "engine/render/gl/window.h"
+#include "phases/galileia/galileia_world.h"
 #include "world/sky_system.h"
 #include "world/world.h"
 #include "world/world_fixture.h"
@@ -69,6 +71,95 @@ TEST_F(WorldGl, GroundShowsItsColoursAndTheSkyFollowsTheHourAndTheStorm) {
   const Color storm = draw().get_pixel(W / 2, H / 4);
   EXPECT_LT(luma(storm), noon);
   EXPECT_LT(storm.b - storm.r, 0.15f) << "a grey storm sky, not a blue one";
+}
+
+// Pixels that stand out above their eight neighbours by more than a star's margin.
+int stars_in(const Image& im) {
+  int n = 0;
+  for (int y = 1; y + 1 < im.height(); ++y)
+    for (int x = 1; x + 1 < im.width(); ++x) {
+      float around = 0.0f;
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+          if (dx || dy) around += luma(im.get_pixel(x + dx, y + dy));
+      if (luma(im.get_pixel(x, y)) > around / 8.0f + 0.06f) ++n;
+    }
+  return n;
+}
+
+TEST_F(WorldGl, StarsShowOnlyInADarkSky) {
+  test::GeneratedWorld<test::PlainWorld> g;
+  Node* scene = g.tree.current_scene();
+  auto* sky = scene->add<SkySystem>();
+  auto* cam = scene->add<Camera3D>("Camera");
+  cam->make_current();
+  Renderer r;
+  // High in the sky, away from the sun at both ends of the day.
+  cam->set_position(vec3(0, 10, 0));
+  cam->look_at(vec3(0, 80, -25));
+  struct Case {
+    double hour;
+    bool stars;
+  };
+  for (Case c : {Case{0.0, true}, Case{6.0, false}, Case{12.0, false}, Case{18.0, false}, Case{21.0, true}}) {
+    sky->set_time(c.hour);
+    r.render(g.tree, W, H, false);
+    r.render(g.tree, W, H, false);
+    const int n = stars_in(r.capture());
+    if (c.stars)
+      EXPECT_GT(n, 5) << c.hour << ": the night sky shows its stars";
+    else
+      EXPECT_EQ(n, 0) << c.hour << ": no star brighter than the sky around it";
+  }
+}
+
+// Two skies of flat, unlike colours: a pixel that changes between them shows the sky.
+constexpr const char* FLAT_SKY_A = "vec3 sky(vec3 dir) { return vec3(1.0, 0.0, 1.0); }";
+constexpr const char* FLAT_SKY_B = "vec3 sky(vec3 dir) { return vec3(0.0, 1.0, 0.0); }";
+
+TEST_F(WorldGl, TheRiversGapInTheRimShowsNoSky) {
+  test::GeneratedWorld<GalileiaWorld> g;
+  Node* scene = g.tree.current_scene();
+  auto* sky = scene->add<SkySystem>();
+  auto* cam = scene->add<Camera3D>("Camera");
+  cam->make_current();
+  cam->far = 1500.0f;
+  sky->set_time(12.0);
+  Environment& env = *sky->environment();
+  env.fog_enabled = false;
+  env.ambient_sky_contribution = 0.0f;  // only the sky's own pixels follow its colour
+  Renderer r;
+  r.add_shader_source("flat_sky_a", FLAT_SKY_A);
+  r.add_shader_source("flat_sky_b", FLAT_SKY_B);
+  auto with_sky = [&](const char* name) {
+    env.sky_material = std::make_shared<Material>(name);
+    r.render(g.tree, W, H, false);
+    r.render(g.tree, W, H, false);
+    return r.capture();
+  };
+  // From the Capernaum shore, level, toward where the river leaves the square.
+  const vec2 c = g.world->place_xz("cafarnaum");
+  const vec3 eye = g.world->ground(c.x, c.y + 10.0f) + vec3(0.0f, 3.0f, 0.0f);
+  cam->fov = 40.0f;
+  cam->set_position(eye);
+  cam->look_at(vec3(46.0f, eye.y, float(World::HALF)));
+  const Image a = with_sky("flat_sky_a"), b = with_sky("flat_sky_b");
+  // The rim stands at least 70 m high some 500 m away: about 8 degrees over the level line.
+  // Count sky pixels from the level line to 5 degrees above it, across the whole view.
+  const float px_per_degree = float(H) / cam->fov;
+  const int top = H / 2 - int(5.0f * px_per_degree), bottom = H / 2 - 1;
+  int sky_pixels = 0, checked = 0;
+  for (int y = top; y <= bottom; ++y)
+    for (int x = 0; x < W; ++x) {
+      const Color pa = a.get_pixel(x, y), pb = b.get_pixel(x, y);
+      ++checked;
+      if (std::abs(pa.r - pb.r) + std::abs(pa.g - pb.g) > 0.5f) ++sky_pixels;
+    }
+  EXPECT_GT(checked, 0);
+  EXPECT_EQ(sky_pixels, 0) << "sky seen through the edge below the mountains' line";
+  // And the test sees the sky where there is one: high above the rim.
+  const Color ha = a.get_pixel(W / 2, 2), hb = b.get_pixel(W / 2, 2);
+  EXPECT_GT(std::abs(ha.g - hb.g), 0.5f);
 }
 
 }  // namespace

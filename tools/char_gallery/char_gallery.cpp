@@ -1,4 +1,4 @@
-// Draws every look of the catalogue side by side, and one character in six clips, into two PNG
+// Draws every look of the catalogue side by side, and one character in seven clip poses, into two PNG
 // sheets: lum_char_gallery [--out=dir] [--zoom=k] [--only=name,name] [--glow=v] [--props=1]  (writes dir/looks.png and
 // dir/clips.png; zoom enlarges the cells, only keeps the named looks, glow=v lights every look,
 // props=1 also draws the pack's props into dir/props.png)
@@ -18,7 +18,6 @@
 #include "engine/render/environment.h"
 #include "engine/render/gl/renderer.h"
 #include "engine/render/gl/window.h"
-#include "engine/render/label3d.h"
 #include "engine/render/light.h"
 #include "engine/render/primitives.h"
 #include "tools/gallery/gallery.h"
@@ -87,11 +86,6 @@ Image render_cell(Renderer& renderer, const Cell& c, vec3 view_dir) {
   g->material_override = ground_mat;
   g->set_position(vec3(0, -0.011f, 0));
 
-  auto* label = root->add<Label3D>("Name", c.label);
-  label->set_font_size(40.0f);
-  label->set_pixel_size(0.006f * std::max(1.0f, b.size().y / 2.05f));
-  label->set_position(vec3(0, b.max.y + 0.18f * std::max(1.0f, b.size().y / 2.05f), 0));
-
   auto* cam = root->add<Camera3D>("GalleryCamera");
   cam->make_current();
   const float fov = 30.0f;
@@ -121,6 +115,8 @@ bool sheet(const std::vector<Cell>& cells, int columns, vec3 view, const std::st
       std::memcpy(img.data().data() + ((std::size_t(cy) * CELL_H + std::size_t(y)) * std::size_t(img.width()) +
                                        std::size_t(cx) * CELL_W) * 4,
                   cell.data().data() + std::size_t(y) * std::size_t(cell.width()) * 4, std::size_t(CELL_W) * 4);
+    // The name goes onto the sheet itself, fitted to the cell, so that a long one is never cut.
+    draw_label(img, cx * CELL_W, cy * CELL_H, CELL_W, CELL_H / 9, cells[i].label, 20.0f * float(CELL_W) / 240.0f);
   }
   if (!img.save_png(out)) return false;
   std::printf("%s\n", out.c_str());
@@ -179,9 +175,10 @@ int main(int argc, char** argv) {
   const std::vector<Cell> clips = {
       {"Idle", who, "Idle", 0.3f},           {"Walking_A", who, "Walking_A", 0.25f},
       {"Running_A", who, "Running_A", 0.25f}, {"Sit_Floor_Idle", who, "Sit_Floor_Idle", 0.3f},
-      {"Cheer", who, "Cheer", 0.45f},         {"Spellcast_Raise", who, "Spellcast_Raise", 0.6f},
+      {"Cheer (top of a hop)", who, "Cheer", 0.61f}, {"Cheer (landing)", who, "Cheer", 0.45f},
+      {"Spellcast_Raise", who, "Spellcast_Raise", 0.6f},
   };
-  ok = sheet(clips, 6, vec3(0.55f, 0.22f, 1.0f), dir + "/clips.png") && ok;
+  ok = sheet(clips, 7, vec3(0.55f, 0.22f, 1.0f), dir + "/clips.png") && ok;
 
   // The pack's props at the scales their callers use, beside nothing but the ground disc.
   const std::vector<std::pair<const char*, float>> props = {

@@ -1,6 +1,7 @@
 #pragma once
 // Renders models offscreen from fixed cameras into one PNG contact sheet: one row per model,
-// one column per camera. For the prop and character galleries.
+// one column per camera, every cell labelled with its model's name. For the prop and character
+// galleries.
 
 #include <functional>
 #include <memory>
@@ -57,6 +58,11 @@ void add_gallery_lighting(Node3D& root, const GalleryLighting& lighting);
 
 // Front, three-quarter, side and back views.
 std::vector<GalleryCamera> default_gallery_cameras();
+
+// Writes `text` into the rectangle (x, y, w, h) of `img`, white with a dark outline, centred, at
+// `size` pixels or smaller so that it fits whole: a text too wide for one line breaks at spaces,
+// underscores or slashes onto a second. False when there is no font or it cannot fit at all.
+bool draw_label(Image& img, int x, int y, int w, int h, const std::string& text, float size = 18.0f);
 
 // Draws every item from every camera and writes the sheet; false when no GL context could be
 // made or the file could not be written (its folder is made if missing). Makes its own offscreen

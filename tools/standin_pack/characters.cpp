@@ -72,14 +72,19 @@ void leg(Geometry& g, float s, const LegCells& c) {
 
 enum class HeadKind { Mage, Barbarian, Rogue, Hooded, Knight };
 
+// The skull is rounded on top and the face stands forward, so that the hair shells the
+// character loader adds fit over the crown and stop at the brow: the face stays in front of every
+// shell from the brows down, and the skull and the head's own hair stay inside them.
+constexpr float FACE_Z = 0.045f;  // how far the face stands forward of the old plain skull
+
 void face(Geometry& g, bool mouth) {
-  g.blob(at({0, 1.82f, -0.03f}, {0.5f, 0.42f, 0.47f}), 3.0f, 16, 10, C(0, 0), HEAD);
+  g.blob(at({0, 1.82f, -0.03f}, {0.5f, 0.34f, 0.515f}), 2.5f, 16, 10, C(0, 0), HEAD);
   for (float s : {-1.0f, 1.0f}) {
-    g.blob(at({s * 0.17f, 1.76f, 0.42f}, {0.055f, 0.075f, 0.04f}), 2.2f, 8, 5, C(2, 0), HEAD);
+    g.blob(at({s * 0.17f, 1.76f, 0.42f + FACE_Z}, {0.055f, 0.075f, 0.04f}), 2.2f, 8, 5, C(2, 0), HEAD);
     g.blob(at({s * 0.505f, 1.76f, -0.03f}, {0.06f, 0.1f, 0.08f}), 2.2f, 8, 5, C(0, 0), HEAD);
   }
-  g.blob(at({0, 1.67f, 0.46f}, {0.06f, 0.06f, 0.045f}), 2.2f, 8, 5, C(0, 0), HEAD);
-  if (mouth) g.blob(at({0, 1.57f, 0.435f}, {0.09f, 0.018f, 0.02f}), 2.2f, 8, 4, C(2, 0), HEAD);
+  g.blob(at({0, 1.67f, 0.46f + FACE_Z}, {0.06f, 0.06f, 0.045f}), 2.2f, 8, 5, C(0, 0), HEAD);
+  if (mouth) g.blob(at({0, 1.57f, 0.435f + FACE_Z}, {0.09f, 0.018f, 0.02f}), 2.2f, 8, 4, C(2, 0), HEAD);
 }
 
 Geometry head(HeadKind k) {
@@ -88,24 +93,24 @@ Geometry head(HeadKind k) {
   switch (k) {
     case HeadKind::Mage:  // long hair to the shoulders
       face(g, true);
-      g.blob(at({0, 1.95f, -0.08f}, {0.535f, 0.33f, 0.5f}), 2.6f, 14, 8, hair, HEAD);
-      g.blob(at({0, 1.62f, -0.3f}, {0.5f, 0.36f, 0.24f}), 2.6f, 12, 7, hair, HEAD);
+      g.blob(at({0, 1.94f, -0.08f}, {0.5f, 0.265f, 0.47f}), 2.1f, 14, 8, hair, HEAD);
+      g.blob(at({0, 1.62f, -0.3f}, {0.48f, 0.34f, 0.24f}), 2.4f, 12, 7, hair, HEAD);
       for (float s : {-1.0f, 1.0f}) g.blob(at({s * 0.46f, 1.6f, -0.1f}, {0.1f, 0.26f, 0.16f}), 2.4f, 8, 5, hair, HEAD);
       break;
     case HeadKind::Barbarian:  // short hair, full beard and brows
       face(g, false);
-      g.blob(at({0, 1.96f, -0.07f}, {0.53f, 0.31f, 0.5f}), 2.6f, 14, 8, hair, HEAD);
-      g.blob(at({0, 1.52f, 0.27f}, {0.42f, 0.22f, 0.22f}), 2.4f, 12, 7, hair, HEAD, true);
-      g.blob(at({0, 1.625f, 0.45f}, {0.2f, 0.045f, 0.045f}), 2.4f, 8, 4, hair, HEAD);
+      g.blob(at({0, 1.94f, -0.07f}, {0.49f, 0.245f, 0.46f}), 2.1f, 14, 8, hair, HEAD);
+      g.blob(at({0, 1.52f, 0.27f + FACE_Z}, {0.42f, 0.22f, 0.22f}), 2.4f, 12, 7, hair, HEAD, true);
+      g.blob(at({0, 1.625f, 0.45f + FACE_Z}, {0.2f, 0.045f, 0.045f}), 2.4f, 8, 4, hair, HEAD);
       for (float s : {-1.0f, 1.0f}) {
-        g.blob(at({s * 0.17f, 1.87f, 0.43f}, {0.1f, 0.03f, 0.03f}), 2.4f, 8, 4, hair, HEAD);
+        g.blob(at({s * 0.17f, 1.87f, 0.43f + FACE_Z}, {0.1f, 0.03f, 0.03f}), 2.4f, 8, 4, hair, HEAD);
         g.blob(at({s * 0.42f, 1.62f, 0.12f}, {0.1f, 0.2f, 0.16f}), 2.4f, 8, 5, hair, HEAD, true);
       }
       break;
     case HeadKind::Rogue:  // tousled short hair with a little tail
       face(g, true);
-      g.blob(at({0, 1.97f, -0.05f}, {0.535f, 0.31f, 0.5f}), 2.6f, 14, 8, hair, HEAD);
-      g.blob(at({0.12f, 2.1f, 0.3f}, {0.3f, 0.1f, 0.16f}), 2.4f, 10, 5, hair, HEAD, true);
+      g.blob(at({0, 1.95f, -0.05f}, {0.5f, 0.255f, 0.47f}), 2.1f, 14, 8, hair, HEAD);
+      g.blob(at({0.12f, 2.07f, 0.3f}, {0.3f, 0.1f, 0.16f}), 2.4f, 10, 5, hair, HEAD, true);
       g.blob(at({0, 1.66f, -0.5f}, {0.12f, 0.2f, 0.1f}), 2.4f, 8, 5, hair, HEAD);
       break;
     case HeadKind::Hooded:  // the face looks out of a deep hood
@@ -117,7 +122,7 @@ Geometry head(HeadKind k) {
       break;
     case HeadKind::Knight:
       face(g, true);
-      g.blob(at({0, 1.97f, -0.07f}, {0.525f, 0.3f, 0.49f}), 2.6f, 14, 8, hair, HEAD);
+      g.blob(at({0, 1.95f, -0.07f}, {0.49f, 0.245f, 0.46f}), 2.1f, 14, 8, hair, HEAD);
       break;
   }
   return g;

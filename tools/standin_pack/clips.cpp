@@ -4,6 +4,7 @@
 // identity): +x on a hanging limb swings it backward, -x forward; +z moves a limb toward +x
 // (the figure's left); +x on the spine or head leans forward.
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -239,18 +240,26 @@ std::vector<Def> defs() {
                  });
                }});
   d.push_back({"Cheer", 1.8f, [](float t) {
-                 return gesture(t, 1.8f, 0.25f, 0.35f, [](Pose& p, float t) {
-                   float w = std::sin(2 * PI_F * t * 2.5f);
-                   // Arms thrown up in a wide V, forearms turned up: the arms are too short to
-                   // clear the big head, so the spread is what reads.
-                   p.e[UARM_L] = vec3(-0.2f, 0, 2.15f + 0.2f * w);
-                   p.e[UARM_R] = vec3(-0.2f, 0, -2.15f - 0.2f * w);
-                   p.e[LARM_L].z = 0.55f + 0.2f * w;
-                   p.e[LARM_R].z = -0.55f - 0.2f * w;
-                   p.e[HEAD].x = -0.25f;
-                   p.e[CHEST].x = -0.1f;
-                   p.hips.y = 0.1f * std::fabs(std::sin(2 * PI_F * t * 1.25f));
-                   p.e[LLEG_L].x = p.e[LLEG_R].x = 0.15f;
+                 return gesture(t, 1.8f, 0.2f, 0.3f, [](Pose& p, float t) {
+                   // Two hops with the fists pumped to the sky at each top, pulled to the
+                   // shoulders on each landing: nothing like a slow, held Spellcast_Raise.
+                   const float live = ss(0.2f, 0.35f, t) * ss(1.65f, 1.5f, t);
+                   const float s = std::sin(2 * PI_F * (t - 0.35f) / 0.6f);
+                   const float up = 0.5f + 0.5f * s;  // 1 at the top of a hop, 0 crouched
+                   const float air = std::max(0.0f, s) * live, crouch = std::max(0.0f, -s) * live;
+                   p.e[UARM_L] = vec3(-0.25f, 0, 1.25f + 1.45f * up);
+                   p.e[UARM_R] = vec3(-0.25f, 0, -1.25f - 1.45f * up);
+                   p.e[LARM_L].z = 1.5f * (1.0f - up);
+                   p.e[LARM_R].z = -1.5f * (1.0f - up);
+                   p.e[HAND_L].z = 0.3f * (1.0f - up);
+                   p.e[HAND_R].z = -0.3f * (1.0f - up);
+                   p.e[HEAD].x = -0.3f * up;
+                   p.e[CHEST].x = -0.12f * up + 0.1f * crouch;
+                   p.root.y = 0.28f * air;
+                   p.hips.y = -0.09f * crouch;
+                   p.e[ULEG_L].x = p.e[ULEG_R].x = -0.55f * crouch - 0.15f * air;
+                   p.e[LLEG_L].x = p.e[LLEG_R].x = 1.0f * crouch + 0.35f * air;
+                   p.e[FOOT_L].x = p.e[FOOT_R].x = -0.45f * crouch + 0.3f * air;
                  });
                }});
   d.push_back({"Interact", 1.0f, [](float t) {
