@@ -32,6 +32,7 @@ void MissionDirector::_open_apply_state(const ApplyOpening& o) {
   if (player) {
     if (player->seated_on.get()) player->stand_up(player->global_position());
     if (o.cinematic) player->cinematic = false;
+    if (player->camera) player->camera->h_offset = 0.0f;
     if (o.glow && player->model) player->model->set_glow(0.0f);
   }
   if (o.end_cine) _end_cine();

@@ -191,8 +191,8 @@ class MissionDirector : public Node, public DirectorService {
 
   using ApplyOpening = lum::ApplyOpening;
   void _open_apply_state(const ApplyOpening& o = {});
-  // Steps 3 and 5 of a phase's frame: nothing while play does not run; re-aims the targets
-  // every 0.5 s. Returns whether play runs.
+  // The playing part of a phase's frame: nothing while play does not run, else the targets
+  // are re-aimed every 0.5 s. Returns whether play runs.
   bool _tick_targets(double dt);
   virtual void _update_targets() {}
 

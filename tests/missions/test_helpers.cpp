@@ -19,7 +19,12 @@
 #include "engine/render/particles.h"
 #include "engine/render/visual.h"
 #include "missions/mission_fixture.h"
+// The Eden prop library lives with its phase, or (in older trees) with the shared props.
+#if __has_include("phases/eden/eden_props.h")
 #include "phases/eden/eden_props.h"
+#else
+#include "world/eden_props.h"
+#endif
 
 using namespace lum;
 using namespace lum_test;
@@ -623,6 +628,7 @@ TEST_F(HelpersTest, ApplyStateOpeningResets) {
   seat->set_position(vec3(4, 5, 4));
   player->sit_on(seat);
   player->cinematic = true;
+  player->camera->h_offset = 0.4f;
   player->model->set_glow(0.35f);
   director->_start_cine(vec3(0, 10, 10), vec3(0, 5, 0));
   sky->set_storm(1.0f);
@@ -637,6 +643,7 @@ TEST_F(HelpersTest, ApplyStateOpeningResets) {
   EXPECT_EQ(director->_scene, s + 1);
   EXPECT_EQ(player->seated_on.get(), nullptr);
   EXPECT_FALSE(player->cinematic);
+  EXPECT_EQ(player->camera->h_offset, 0.0f);
   EXPECT_TRUE(player->camera->is_current());
   EXPECT_EQ(director->boat_state(), "");
   EXPECT_TRUE(director->_inside.empty());
