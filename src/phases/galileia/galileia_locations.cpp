@@ -516,7 +516,7 @@ void GalileiaLocations::_pastor() {
     const vec3 d = b - pts[i];
     const float len = glm::length(d);
     for (const float hgt : {0.45f, 0.85f})
-      fence.box(Transform3D(Props::along(d), mid + vec3(0.0f, hgt, 0.0f)), vec3(0.06f, 0.08f, len), Props::WOOD);
+      fence.box(Transform3D(Props::along(d), mid + vec3(0.0f, hgt, 0.0f)), vec3(0.06f, len, 0.08f), Props::WOOD);  // along() turns +y onto the rail
   }
   _mesh(fence.build(Props::rigid_material()), at(q));
   _exclude(Q, 7.5f);
