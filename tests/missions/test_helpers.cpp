@@ -11,6 +11,7 @@
 #include "actors/character_spec.h"
 #include "actors/interactable.h"
 #include "actors/npc.h"
+#include "engine/anim/skeleton.h"
 #include "engine/core/tween.h"
 #include "engine/physics/collision_object.h"
 #include "engine/render/camera.h"
@@ -545,6 +546,58 @@ TEST_F(HelpersTest, PickupsSearchesAndTargets) {
   EXPECT_EQ(game->target_position("lenha"), vec3(7, 5, 7));
   director->_set_target("nunca_registrado", vec3(1, 1, 1));
   EXPECT_FALSE(game->target_position("nunca_registrado").has_value());
+}
+
+TEST_F(HelpersTest, HandItemsRideTheHandBonesHidden) {
+  ASSERT_NE(director->_bucket, nullptr);
+  EXPECT_EQ(director->_bucket->name(), "BucketSlot");
+  EXPECT_FALSE(director->_bucket->is_visible());
+  Skeleton* sk = player->model ? player->model->skeleton : nullptr;
+  auto bone_of = [](Node* n) {
+    auto* b = dynamic_cast<BoneAttachment*>(n);
+    return b ? b->bone_name : std::string("(hero)");
+  };
+  if (sk && sk->find_bone("handslot.r") >= 0) {
+    EXPECT_EQ(director->_bucket->parent(), sk);
+    EXPECT_EQ(bone_of(director->_bucket), "handslot.r");
+  } else {
+    EXPECT_EQ(director->_bucket->parent(), player);
+  }
+  Node3D* staff = director->_left_hand_item("Cajado", EdenProps::stump(), 0.5f, vec3(0, 0.1f, 0));
+  ASSERT_NE(staff, nullptr);
+  EXPECT_FALSE(staff->is_visible());
+  if (sk && sk->find_bone("handslot.l") >= 0) {
+    EXPECT_EQ(bone_of(staff), "handslot.l");
+  }
+  auto* mesh = staff->find<MeshInstance3D>("Mesh", false);
+  ASSERT_NE(mesh, nullptr);
+  EXPECT_EQ(mesh->position(), vec3(0, 0.1f, 0));
+  EXPECT_NEAR(mesh->scale().x, 0.5f, 1e-6);
+  Node3D* tool = director->_hand_item("Enxada", EdenProps::stump(), 1.0f, vec3(0), vec3(0, 90, 0));
+  EXPECT_NEAR(tool->find<MeshInstance3D>("Mesh", false)->rotation().y, float(PI / 2), 1e-5);
+}
+
+// A phase's plot record: the director needs only its root on the ground.
+struct Plot {
+  int index = 0;
+  Weak<Node3D> root;
+};
+
+TEST_F(HelpersTest, NearestPlot) {
+  EXPECT_EQ(director->_nearest_plot<Plot>(), nullptr);  // no group
+  loc->groups.set("plots", LocList{});
+  EXPECT_EQ(director->_nearest_plot<Plot>(), nullptr);  // an empty one
+  for (int i = 0; i < 3; ++i) {
+    auto* root = loc->add<Node3D>("Plot" + std::to_string(i));
+    root->set_position(vec3(float(10 - 3 * i), 5, 0));
+    loc->groups.list("plots")->push_back(Plot{i, Weak<Node3D>(root)});
+  }
+  auto* twin = loc->add<Node3D>("Twin");
+  twin->set_position(vec3(-4, 5, 0));  // as near as plot 2, and later
+  loc->groups.list("plots")->push_back(Plot{3, Weak<Node3D>(twin)});
+  const Plot* p = director->_nearest_plot<Plot>();
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->index, 2);
 }
 
 // ------------------------------------------------------------------ camera, flames, frame, opening
