@@ -291,7 +291,7 @@ void GalileiaDirector::_on_action(const std::string& action, const std::string& 
 }
 
 void GalileiaDirector::_request_later(double seconds, const std::string& dialogue, bool drop_after_calm) {
-  _one_shot(seconds / time_mult, [this, dialogue, drop_after_calm] {
+  _one_shot(seconds, [this, dialogue, drop_after_calm] {
     Game* game = Game::get();
     if (!game) return;
     // Panic makes no sense once the sea is calm.

@@ -455,6 +455,8 @@ class GalileiaCrossing : public GalileiaDirectorTest {
 };
 
 TEST_F(GalileiaCrossing, FixedStepCrossing) {
+  restore({{"tempestade", at(1)}});
+  EXPECT_FALSE(s->player->controls_locked());
   board({"pedro", "andre", "tiago", "joao_ap"});
   EXPECT_TRUE(s->player->controls_locked()) << "locked from the first frame";
   const double to_sail = until([&] { return d->boat_state() == "sailing"; }, 2.0);
@@ -547,13 +549,21 @@ TEST_F(GalileiaCrossing, SeatingTable) {
 TEST_F(GalileiaCrossing, CalmLeavesTheCheerAndDropsALatePanic) {
   board({"pedro", "andre"});
   until([&] { return d->boat_state() == "storm"; }, 30.0);
-  seconds(0.5);
+  seconds(1.3);  // the storm has risen above the bracing pose's 0.5
+  NPC* pedro = loc->npc("pedro");
+  ASSERT_TRUE(pedro->model && pedro->model->anim);
+  ASSERT_GT(s->sky->storm, 0.55f);
+  EXPECT_EQ(pedro->model->anim->current_animation(), "Blocking");
   game->emit_event("interact:acalmar");  // before the panic's 1.5 s
   EXPECT_GT(d->cheer_left(), 0.0);
+  // The storm eases for a while above 0.5; the cheer plays through it.
+  s->frames(6);
+  EXPECT_GT(s->sky->storm, 0.5f);
+  EXPECT_EQ(pedro->model->anim->current_animation(), "Cheer");
   EXPECT_EQ(GalileiaDirector::seated_anim(0.9f, true), "") << "no pose asserted while cheering";
   EXPECT_EQ(GalileiaDirector::seated_anim(0.9f, false), "Blocking");
   EXPECT_EQ(GalileiaDirector::seated_anim(0.4f, false), "Sit_Floor_Idle");
-  seconds(1.5);
+  seconds(1.0);
   EXPECT_EQ(count(requested, "tempestade_panico"), 0);
   seconds(GalileiaDirector::CHEER_TIME);
   EXPECT_LE(d->cheer_left(), 0.0);
