@@ -110,7 +110,10 @@ void GalileiaDirector::apply_state() {
         s->set_global_position(*q);
       }
       s->wander_radius = 4.5f;
-    } else if (game->has_flag("ovelha_seguindo")) {
+    } else if (game->has_flag("ovelha_seguindo") || (game->is_active("ovelha") && game->stage_of("ovelha") == 2)) {
+      // Once taken, the sheep follows: the shepherd's joy needs it beside the hero, and it
+      // cannot be taken a second time.
+      if (!game->has_flag("ovelha_seguindo")) game->set_flag("ovelha_seguindo");
       s->follow.reset(player);
     } else {
       s->follow.reset();
@@ -176,8 +179,7 @@ void GalileiaDirector::refresh_jars() {
 
 void GalileiaDirector::refresh_groups() {
   Game* game = Game::get();
-  auto* gl = dynamic_cast<GalileiaLocations*>(loc);
-  if (!gl || !game) return;
+  if (!loc || !game) return;
   const bool on = game->stage_of("paes") >= 0;
   const bool done = game->is_done("paes");
   auto set_on = [&](NPC* n) {
@@ -185,7 +187,7 @@ void GalileiaDirector::refresh_groups() {
     _set_npc_active(n, on);
     n->talkable = on;
   };
-  for (const BreadGroup& g : gl->bread_groups()) {
+  for (const BreadGroup& g : bread_groups_of(loc->groups)) {
     const bool fed = done || game->has_flag("grupo_" + std::to_string(g.id));
     if (MeshInstance3D* f = g.food.get()) f->set_visible(fed);
     for (const Weak<NPC>& m : g.members) set_on(m.get());
@@ -195,10 +197,9 @@ void GalileiaDirector::refresh_groups() {
 
 void GalileiaDirector::move_multitude_target() {
   Game* game = Game::get();
-  auto* gl = dynamic_cast<GalileiaLocations*>(loc);
-  Node3D* t = gl ? gl->nodes.node<Node3D>("target_multidao") : nullptr;
+  Node3D* t = loc ? loc->nodes.node<Node3D>("target_multidao") : nullptr;
   if (!t || !game) return;
-  for (const BreadGroup& g : gl->bread_groups())
+  for (const BreadGroup& g : bread_groups_of(loc->groups))
     if (!game->has_flag("grupo_" + std::to_string(g.id))) {
       if (Node3D* n = g.node.get()) t->set_global_position(n->global_position());
       return;
@@ -223,9 +224,8 @@ void GalileiaDirector::_on_event(const std::string& ev) {
   } else if (ev == "feed:grupo") {
     refresh_groups();
     move_multitude_target();
-    auto* gl = dynamic_cast<GalileiaLocations*>(loc);
-    if (gl && player)
-      for (const BreadGroup& g : gl->bread_groups()) {
+    if (player)
+      for (const BreadGroup& g : bread_groups_of(loc->groups)) {
         Node3D* c = g.node.get();
         if (!c || glm::distance(c->global_position(), player->global_position()) > 5.0f) continue;
         for (const Weak<NPC>& w : g.members)

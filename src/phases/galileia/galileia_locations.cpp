@@ -30,7 +30,9 @@ Transform3D at(const vec3& p, float yaw = 0.0f, float s = 1.0f) { return Transfo
 
 }  // namespace
 
-std::vector<BreadGroup> GalileiaLocations::bread_groups() const {
+std::vector<BreadGroup> GalileiaLocations::bread_groups() const { return bread_groups_of(groups); }
+
+std::vector<BreadGroup> bread_groups_of(const LocMap& groups) {
   std::vector<BreadGroup> out;
   if (const LocList* l = groups.list("grupos"))
     for (const std::any& a : *l)
@@ -165,9 +167,11 @@ void GalileiaLocations::_cana() {
   CharacterSpec groom = Characters::discipulo(rgb(0.95f, 0.93f, 0.88f), rgb(0.86f, 0.66f, 0.26f),
                                               rgb(0.18f, 0.12f, 0.08f), rgb(0.84f, 0.62f, 0.46f), true, "Rogue");
   _npc("noivo", "noivo", "Noivo", groom, gv(vec2(c.x - 6.0f, c.y - 0.7f)), float(PI) / 2.0f);
-  NPC* bride = _villager("noiva", "aldeao_cana", gv(vec2(c.x - 6.0f, c.y + 0.7f)), float(PI) / 2.0f, "idle", "Idle", 1);
-  bride->spec.colors.set(PaletteCell{1, 1}, rgb(0.97f, 0.96f, 0.92f));
-  bride->spec.colors.set(PaletteCell{0, 1}, rgb(0.95f, 0.9f, 0.8f));
+  // The bride's white and cream are in her look before she enters the scene and builds her model.
+  CharacterSpec bride = Characters::villager(_rng, true, false);
+  bride.colors.set(PaletteCell{1, 1}, rgb(0.97f, 0.96f, 0.92f));
+  bride.colors.set(PaletteCell{0, 1}, rgb(0.95f, 0.9f, 0.8f));
+  _npc("noiva", "aldeao_cana", "", bride, gv(vec2(c.x - 6.0f, c.y + 0.7f)), float(PI) / 2.0f)->wander_radius = 6.0f;
   for (int i = 0; i < 3; ++i)
     _villager("cana_dance_" + std::to_string(i), "aldeao_cana", gv(vec2(c.x - 1.5f + 1.6f * float(i), c.y + 7.0f)),
               float(PI), "idle", "Cheer");

@@ -22,6 +22,9 @@ struct BreadGroup {
   int id = 0;                      // 1 to 5
 };
 
+// The records of groups "grupos", in id order.
+std::vector<BreadGroup> bread_groups_of(const LocMap& groups);
+
 class GalileiaLocations : public Locations {
  public:
   explicit GalileiaLocations(std::string name = "Locations") : Locations(std::move(name)) {}

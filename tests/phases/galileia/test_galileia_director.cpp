@@ -345,9 +345,13 @@ TEST_F(GalileiaDirectorTest, RestoreTable) {
        [&](const Look& l) { EXPECT_TRUE(l.sheep_follows); }},
       {"ovelha 2 no flag", [&] { restore({{"ovelha", at(2)}}); },
        [&](const Look& l) {
-         EXPECT_FALSE(l.sheep_follows);
-         EXPECT_EQ(l.sheep_home, node_pos("ovelha_home"));
+         // Taken already: it follows, and the shepherd offers his joy.
+         EXPECT_TRUE(l.sheep_follows);
+         EXPECT_TRUE(game->has_flag("ovelha_seguindo"));
+         EXPECT_EQ(game->dialogue_for("pastor"), "pastor_alegria");
        }},
+      {"ovelha 1 flag", [&] { restore({{"ovelha", at(1)}}, {"ovelha_seguindo"}); },
+       [&](const Look& l) { EXPECT_TRUE(l.sheep_follows); }},
       {"ovelha done", [&] { restore({{"ovelha", done(3)}}); },
        [&](const Look& l) {
          EXPECT_FALSE(l.sheep_follows);
@@ -573,14 +577,20 @@ TEST_F(GalileiaCrossing, AFollowingSheepStaysAshore) {
   restore({{"tempestade", at(1)}, {"ovelha", at(2)}}, {"ovelha_seguindo"});
   Sheep* sh = loc->nodes.node<Sheep>("ovelha_sheep");
   ASSERT_EQ(sh->follow.get(), s->player);
+  // It has followed the hero to the quay.
+  sh->set_global_position(s->player->global_position() + vec3(1.5f, 0.0f, -1.5f));
+  seconds(2.0);
   game->apply_effects({"action:start_boat"});
   game->emit_event("talk:pedro");
   until([&] { return d->boat_state() == "sailing"; }, 2.0);
   EXPECT_EQ(sh->follow.get(), nullptr);
   EXPECT_TRUE(d->sheep_ashore());
   const vec3 shore = sh->global_position();
-  seconds(5.0);
-  EXPECT_LT(glm::distance(vec2(sh->global_position().x, sh->global_position().z), vec2(shore.x, shore.z)), 3.0f);
+  seconds(8.0);
+  const vec3 now = sh->global_position();
+  EXPECT_LT(glm::distance(vec2(now.x, now.z), vec2(shore.x, shore.z)), 4.0f);
+  EXPECT_GT(s->world->get_height(now.x, now.z), World::WATER_LEVEL) << "ashore";
+  EXPECT_GT(glm::distance(now, loc->nodes.node<Node3D>("barco")->global_position()), 10.0f) << "left behind";
   until([&] { return d->boat_state() == "storm"; }, 30.0);
   game->emit_event("interact:acalmar");
   until([&] { return d->boat_state().empty(); }, 40.0);
