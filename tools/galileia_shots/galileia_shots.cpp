@@ -120,6 +120,9 @@ int main(int argc, char** argv) {
     s.steps(30);
     v.look(s.ground(c + vec2(2.0f, -15.0f), 3.0f), s.ground(c + vec2(0.0f, -7.0f), 0.5f));
     s.shot("cana_jars.png");
+    const vec3 j = s.ground(vec2(c.x - 3.2f, c.y - 8.5f));
+    v.look(j + vec3(0.5f, 3.2f, -2.2f), j + vec3(0.0f, 1.0f, 0.0f));
+    s.shot("cana_jars_close.png");
   }
 
   // Capernaum: the beach with Simon and Andrew, the jetty and the boats.
