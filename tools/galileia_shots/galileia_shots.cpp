@@ -163,9 +163,12 @@ int main(int argc, char** argv) {
     hero.teleport(w + vec3(0.0f, 0.2f, 0.0f));
     s.steps(10);
     s.game->emit_event("reach:agua_batismo");
-    s.steps(150);
-    v.look(w + vec3(-9.0f, 3.0f, 7.0f), w + vec3(0.0f, 3.0f, 0.0f));
+    s.steps(75);  // the dove half way down, the beam brightening
+    v.look(w + vec3(14.0f, 7.0f, 12.0f), w + vec3(1.5f, 11.0f, -1.0f));
     s.shot("batismo.png");
+    s.steps(200);  // landed above the hero
+    v.look(w + vec3(8.0f, 3.0f, 6.0f), w + vec3(0.0f, 2.5f, 0.0f));
+    s.shot("batismo_landed.png");
   }
 
   // The desert in its gloom, the hero at its centre.
