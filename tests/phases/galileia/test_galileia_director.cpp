@@ -331,6 +331,17 @@ TEST_F(GalileiaDirectorTest, RestoreTable) {
          EXPECT_FALSE(l.doze);
          EXPECT_EQ(l.multidao, group_pos(2));
        }},
+      {"paes 4 out of order", [&] { restore({{"paes", at(4)}}, {"grupo_3"}); },
+       [&](const Look& l) {
+         EXPECT_EQ(l.food, "00100");
+         EXPECT_EQ(l.multidao, group_pos(0)) << "the first unfed group in order";
+       }},
+      {"paes done", [&] { restore({{"paes", done(6)}}); },
+       [&](const Look& l) {
+         EXPECT_EQ(l.food, "11111");
+         EXPECT_TRUE(l.doze);
+         EXPECT_TRUE(l.crowd);
+       }},
       {"no paes", [&] { restore({{"sermao", at(1)}}); },
        [&](const Look& l) {
          EXPECT_FALSE(l.crowd);
@@ -391,6 +402,25 @@ TEST_F(GalileiaDirectorTest, RestoreTable) {
   EXPECT_TRUE(s->world->water_walkable());
   restore({{"tempestade", at(1)}});
   EXPECT_FALSE(s->world->water_walkable());
+}
+
+TEST_F(GalileiaDirectorTest, DesertGloomByDistance) {
+  restore({{"deserto", at(1)}});
+  const vec3 c = node_pos("deserto_center");
+  const struct {
+    float d, gloom;
+  } rows[] = {{0.0f, 1.0f}, {25.0f, 1.0f}, {42.5f, 0.5f}, {60.0f, 0.0f}, {90.0f, 0.0f}};
+  for (const auto& r : rows) {
+    s->player->teleport(c + vec3(r.d * 0.6f, 3.0f, r.d * 0.8f));
+    s->frames(1);
+    EXPECT_NEAR(s->sky->desert_target, r.gloom, 1e-4) << r.d;
+  }
+  s->player->teleport(c);
+  s->frames(1);
+  game->complete_quest("deserto");
+  EXPECT_FLOAT_EQ(s->sky->desert_target, 0.0f) << "ends wherever the hero stands";
+  s->frames(1);
+  EXPECT_FLOAT_EQ(s->sky->desert_target, 0.0f);
 }
 
 TEST_F(GalileiaDirectorTest, FollowersOfTheCallingFollowAgainAfterALoad) {
