@@ -5,18 +5,27 @@
 #include "missions/locations.h"
 #include "missions/mission_director.h"
 #include "phases/eden/eden_play.h"
+#include "phases/galileia/galileia_phase.h"
 #include "phases/galileia/galileia_world.h"
 
 namespace lum {
 
 namespace {
-PhaseClasses galilee_row(std::string id, bool own = false) {
+// A phase whose own classes are not built yet: the Galilee world with the base places and director.
+PhaseClasses galilee_row(std::string id) {
   PhaseClasses row;
   row.phase = std::move(id);
-  row.own_classes = own;
   row.world = [] { return std::make_unique<GalileiaWorld>("World"); };
   row.places = [] { return std::make_unique<Locations>(); };
   row.director = [] { return std::make_unique<MissionDirector>(); };
+  return row;
+}
+
+PhaseClasses galileia_row() {
+  PhaseClasses row = galilee_row("galileia");
+  row.own_classes = true;
+  row.places = make_galileia_locations;
+  row.director = make_galileia_director;
   return row;
 }
 
@@ -34,7 +43,7 @@ const std::vector<PhaseClasses>& rows() {
   // Noah, Abraham, Moses, David and the Nativity take their own classes as they land.
   static const std::vector<PhaseClasses> table = {
       eden_row(),   galilee_row("noe"),  galilee_row("abraao"), galilee_row("moises"),
-      galilee_row("davi"),   galilee_row("natal"), galilee_row("galileia", true),
+      galilee_row("davi"),   galilee_row("natal"), galileia_row(),
   };
   return table;
 }

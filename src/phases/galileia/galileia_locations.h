@@ -1,0 +1,64 @@
+#pragma once
+// The Galilee chapter's places: Nazareth, Cana, Capernaum with the boats, the mount, Bethsaida,
+// Gadara, the Jordan with its ford, the desert, the shepherd's hills and the travellers. They
+// fill the base build's three steps, so the loading template stays the framework's own.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "missions/locations.h"
+
+namespace lum {
+
+class MeshInstance3D;
+class NPC;
+
+// One seated group of the crowd at Bethsaida.
+struct BreadGroup {
+  Weak<Node3D> node;               // "Grupo_<id>" at the ground of the group's centre
+  std::vector<Weak<NPC>> members;  // five, in creation order
+  Weak<MeshInstance3D> food;       // its bread basket, hidden at build
+  int id = 0;                      // 1 to 5
+};
+
+// The records of groups "grupos", in id order.
+std::vector<BreadGroup> bread_groups_of(const LocMap& groups);
+
+class GalileiaLocations : public Locations {
+ public:
+  explicit GalileiaLocations(std::string name = "Locations") : Locations(std::move(name)) {}
+
+  // The mount crowd's rows (radius, people) and the guests' ceiling at Cana.
+  static constexpr int MONTE_ROWS[3] = {6, 8, 10};
+  static constexpr float MONTE_RADII[3] = {5.5f, 7.7f, 9.9f};
+  static constexpr int MAX_GUESTS = 12;
+
+  // The bread groups in id order (empty before the build).
+  std::vector<BreadGroup> bread_groups() const;
+  // Ford stones placed by the Jordan builder (their points), and the Jordan's search results.
+  std::vector<vec3> ford_stones;
+  vec3 bank_point{0.0f}, river_point{0.0f};
+  int guest_count = 0;
+
+ protected:
+  void _build_galilee(int step) override;
+
+  void _nazare();
+  void _cana();
+  void _cafarnaum();
+  void _monte();
+  void _betsaida();
+  void _gadara();
+  void _jordao();
+  void _deserto();
+  void _pastor();
+  void _travelers();
+
+  Interactable* _point(const std::string& id, const std::string& prompt, const std::string& cond, const vec3& pos,
+                       float radius, const std::string& dialogue, const std::string& event, const std::string& anim,
+                       const std::vector<std::string>& fx = {}, Node3D* parent = nullptr);
+  vec2 _c(const char* id) const;
+};
+
+}  // namespace lum
