@@ -13,20 +13,13 @@ namespace lum::gui {
 
 DialogueBox::DialogueBox(GameUI& u) : GuiScreen(u, "DialogueBox", DIALOGUE) {}
 
-std::set<std::string>& DialogueBox::missing_logged() {
-  static std::set<std::string> ids;
-  return ids;
-}
-
 void DialogueBox::start(const std::string& id, Node* speaker) {
   Game* g = Game::get();
   if (!g) return;
   const Dialogue* d = g->dialogues().find(id);
   if (!d) {
     // The content checker names such ids; at run time it is told once, never silently.
-    if (missing_logged().insert(g->phase + "/" + id).second)
-      std::fprintf(stderr, "lumarel: dialogue '%s' is not in the content of phase '%s'\n", id.c_str(),
-                   g->phase.c_str());
+    Game::note_missing_dialogue(g->phase, id);
     return;
   }
   if (is_visible()) {

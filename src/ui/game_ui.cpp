@@ -105,7 +105,11 @@ void GameUI::wire_game() {
     const QuestDef* def = game ? game->quest_def(id) : nullptr;
     if (def && def->popup) _popup_queue.push_back(id);
   });
-  g->quest_completed.connect(this, [this](std::string) { _refresh_objective(); });
+  g->quest_completed.connect(this, [this](std::string) {
+    _refresh_objective();
+    // Game clears the tracking after it announces the completion: look again once it has.
+    defer([this] { _refresh_objective(); });
+  });
   g->virtues_changed.connect(this, [this] { hud->refresh_virtues(); });
   g->teaching_unlocked.connect(this, [this](std::string id) { hud->cards.unlock(id); });
 }

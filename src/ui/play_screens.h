@@ -82,9 +82,6 @@ class DialogueBox : public GuiScreen {
   std::size_t text_chars = 0;
   double typing_time = 0.0, typing_elapsed = 0.0;
 
-  // Ids asked for that the content lacks, each told once.
-  static std::set<std::string>& missing_logged();
-
  private:
   void _next_entry();
   void _show_entry(const DialogueLine& l);

@@ -40,7 +40,7 @@ const std::array<ButtonDef, 7>& buttons() {
   return b;
 }
 
-float label_size(float radius) { return std::clamp(radius * 0.42f, 16.0f, 30.0f); }
+float label_size(float radius) { return std::clamp(std::trunc(radius * 0.42f), 16.0f, 30.0f); }
 
 Layout layout(vec2 size, float s, const Margins& m) {
   Layout l;

@@ -46,7 +46,7 @@ struct ButtonDef {
   vec2 offset;   // play: from the lower-right corner (subtracted); menu: x from the centre
 };
 const std::array<ButtonDef, 7>& buttons();
-// clamp(radius × 0.42, 16, 30) of the unscaled radius.
+// clamp(radius × 0.42, 16, 30) of the unscaled radius, in whole points.
 float label_size(float radius);
 
 struct Layout {
