@@ -1,14 +1,29 @@
 #pragma once
-// The main loops: headless (no window, no GL, fixed 1/60 s steps as fast as the CPU allows)
-// and windowed.
+// The program: the input hub, the interface toolkit and Game, made once before the first scene
+// in every mode, then the main loop with a window or headless (no window, no GL, fixed 1/60 s
+// steps as fast as the CPU allows; its input hub is fed only by synthetic events).
+
+#include <functional>
 
 #include "engine/core/options.h"
 #include "engine/core/scene_tree.h"
 
 namespace lum {
 
-// Steps the tree until it asks to quit, or for --frames=N frames. Returns the exit code.
-int run_headless(SceneTree& tree, const Options& opts);
-int run_window(SceneTree& tree, const Options& opts);
+class Input;
+class Ui;
+
+// What lives as long as the program, around the scene tree.
+struct Host {
+  SceneTree& tree;
+  Input& input;
+  Ui& ui;
+};
+
+// Runs the game with these options until it quits; returns the exit code. `on_start`, when
+// given, is called once the host is made and the first scene is set (tests and benchmarks
+// drive the run from there), and `on_frame` after every frame.
+int run_game(const Options& opts, const std::function<void(Host&)>& on_start = {},
+             const std::function<void(Host&)>& on_frame = {});
 
 }  // namespace lum

@@ -124,6 +124,8 @@ class GameUI : public Node,
   void show_end_card() override;
   Task<void> play_intro();
   void _close_stage_popup();
+  // Shows the popup of a started quest now (the per-frame check calls it when play is free).
+  void show_stage_popup(const std::string& quest_id);
   void _close_all();
   void open_journal();
   void open_map();
@@ -195,7 +197,6 @@ class GameUI : public Node,
 
  private:
   void wire_game();
-  void show_stage_popup(const std::string& quest_id);
   bool is_action_press(const InputEvent& ev, std::string_view action) const;
 
   std::shared_ptr<Tween> fade_tween_;

@@ -26,7 +26,7 @@ void PauseMenu::sync() {
 void PauseMenu::draw(UiFrame& f) {
   Game* g = Game::get();
   const bool touch = g && g->touch_mode;
-  const float h = touch ? 700.0f : 680.0f;
+  const float h = touch ? 700.0f : 600.0f;
   const Rect p = GameUI::_center_panel(f, {520.0f, h});
   const float x = p.pos.x + 40, w = p.size.x - 80;
   float y = p.pos.y + 16;

@@ -120,6 +120,8 @@ class PhaseChoice : public GuiScreen {
  public:
   explicit PhaseChoice(GameUI& ui);
   void draw(UiFrame& f) override;
+  // "Fase %d — %s", with "  ✔" once the phase is finished.
+  static std::string card_title(const std::string& phase);
 };
 
 class HeroChoice : public GuiScreen {

@@ -56,8 +56,14 @@ void TitleScreen::draw(UiFrame& f) {
 
 PhaseChoice::PhaseChoice(GameUI& u) : GuiScreen(u, "PhaseChoice", 0) { set_dim(MENU_DIM); }
 
-void PhaseChoice::draw(UiFrame& f) {
+std::string PhaseChoice::card_title(const std::string& id) {
   const Game* g = Game::get();
+  const PhaseInfo& info = PhaseData::info(id);
+  const bool done = g && std::find(g->phases_done.begin(), g->phases_done.end(), id) != g->phases_done.end();
+  return "Fase " + std::to_string(info.number) + " — " + info.title + (done ? "  ✔" : "");
+}
+
+void PhaseChoice::draw(UiFrame& f) {
   const vec2 s = f.size();
   const float list_h = std::min(s.y * 0.68f, 7 * 132.0f);
   const Rect p = GameUI::_center_panel(f, {860.0f, list_h + 150.0f});
@@ -70,11 +76,9 @@ void PhaseChoice::draw(UiFrame& f) {
   std::string chosen;
   for (const std::string& id : PhaseData::order()) {
     const PhaseInfo& info = PhaseData::info(id);
-    const bool done = g && std::find(g->phases_done.begin(), g->phases_done.end(), id) != g->phases_done.end();
     const Rect card{o + vec2(0, y), {w, 124}};
     theme::panel(f, card, _style(Color(0.16f, 0.11f, 0.07f, 0.92f), Color(0.55f, 0.4f, 0.24f, 1.0f), 8, 1.5f, 10));
-    GameUI::_label(f, "Fase " + std::to_string(info.number) + " — " + info.title + (done ? "  ✔" : ""),
-                   {card.pos + vec2(16, 10), {0, 0}}, 22.0f, GOLD);
+    GameUI::_label(f, card_title(id), {card.pos + vec2(16, 10), {0, 0}}, 22.0f, GOLD);
     GameUI::_label(f, info.summary, {card.pos + vec2(16, 42), {w - 190, 0}}, 16.0f, PARCH, TextAlign::Left, w - 190);
     theme::LabelOpts ref;
     ref.size = 16.0f;

@@ -213,7 +213,9 @@ void Node::propagate_enter(SceneTree* t) {
   enter_tree();
   tree_entered.emit();
   t->node_added.emit(this);
-  for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->propagate_enter(t);
+  // A child added by enter_tree above has entered already.
+  for (std::size_t i = 0; i < children_.size(); ++i)
+    if (children_[i]->tree_ != t) children_[i]->propagate_enter(t);
 }
 
 void Node::propagate_ready() {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -133,4 +134,34 @@ TEST(Node3D, EulerRoundTripAndYawFacing) {
   vec3 f = n.transform().xform_dir({0, 0, 1});
   EXPECT_NEAR(f.x, std::sqrt(0.5f), 1e-5);
   EXPECT_NEAR(f.z, -std::sqrt(0.5f), 1e-5);
+}
+
+// A node that makes a child when it enters the tree (the sky makes its environment so).
+namespace {
+struct MakesChildOnEnter : Node {
+  std::vector<std::string>* log;
+  explicit MakesChildOnEnter(std::vector<std::string>* l) : Node("maker"), log(l) {}
+  void enter_tree() override {
+    if (child_count() == 0) add<Recorder>("made", log);
+  }
+};
+}  // namespace
+
+TEST(Node, ChildMadeOnEnterEntersOnceAndLeavesNothingBehind) {
+  SceneTree tree;
+  std::vector<std::string> log;
+  std::size_t entered = 0;
+  tree.node_added.connect([&](Node* n) { entered += n->name() == "made" ? 1 : 0; });
+  tree.set_scene(std::make_unique<Node>("scene"));
+  tree.current_scene()->add<MakesChildOnEnter>(&log);
+  EXPECT_EQ(entered, 1u);
+  tree.step_fixed();
+  EXPECT_EQ(std::count(log.begin(), log.end(), "made"), 1);
+  // Freed with its scene, it is never updated again (the update list held it twice before).
+  tree.set_scene(std::make_unique<Node>("next"));
+  log.clear();
+  tree.step_fixed();
+  tree.step_fixed();
+  EXPECT_TRUE(log.empty());
+  EXPECT_EQ(tree.node_count(), 2u);  // the root and the new scene
 }
