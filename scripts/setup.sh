@@ -10,6 +10,7 @@ PACKAGES=(
   fonts-dejavu-core fonts-dejavu-extra
   libgtest-dev libgmock-dev libbenchmark-dev
   libgl1-mesa-dri libegl-mesa0 libegl1 libgl1
+  xvfb xdotool imagemagick
 )
 
 missing=()

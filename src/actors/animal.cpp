@@ -4,22 +4,19 @@
 
 #include "actors/npc.h"
 #include "engine/render/visual.h"
+#include "actors/actor_util.h"
 #include "game/game.h"
 #include "world/animal_meshes.h"
 #include "world/world.h"
 
 namespace lum {
 
+using actor::flat;
+using actor::frac;
+using actor::hlen;
+using actor::turn_toward;
+
 namespace {
-
-vec3 flat(const vec3& v) { return {v.x, 0.0f, v.z}; }
-float hlen(const vec3& v) { return std::sqrt(v.x * v.x + v.z * v.z); }
-float frac(double k) { return std::clamp(float(k), 0.0f, 1.0f); }
-
-float turn_toward(float from, float to, float f) {
-  const float diff = float(fposmod(double(to - from) + PI, TAU) - PI);
-  return from + diff * f;
-}
 
 bool is_big(const std::string& s) { return s == "elefante" || s == "camelo"; }
 

@@ -4,11 +4,18 @@
 
 #include "actors/character_model.h"
 #include "actors/player.h"
+#include "engine/physics/physics_world.h"
 #include "engine/render/label3d.h"
+#include "actors/actor_util.h"
 #include "game/game.h"
 #include "world/world.h"
 
 namespace lum {
+
+using actor::flat;
+using actor::frac;
+using actor::hlen;
+using actor::turn_toward;
 
 namespace {
 
@@ -17,15 +24,6 @@ const std::string A_WALK = "Walking_A";
 const std::string A_RUN = "Running_A";
 const std::string A_SIT = "Sit_Floor_Idle";
 const std::string A_LIE = "Lie_Idle";
-
-vec3 flat(const vec3& v) { return {v.x, 0.0f, v.z}; }
-float hlen(const vec3& v) { return std::sqrt(v.x * v.x + v.z * v.z); }
-float frac(double k) { return std::clamp(float(k), 0.0f, 1.0f); }
-
-float turn_toward(float from, float to, float f) {
-  const float diff = float(fposmod(double(to - from) + PI, TAU) - PI);
-  return from + diff * f;
-}
 
 }  // namespace
 
@@ -43,10 +41,15 @@ NPC::NPC(std::string name) : CharacterBody3D(std::move(name)), InteractionTarget
 
 NPC::~NPC() = default;
 
-void NPC::ready() {
-  rng_.seed(random_seed());
+void NPC::enter_tree() {
+  // Whatever the mode, a character enters on the characters' layer; set_mode changes it.
   set_collision_layer(4);
   set_collision_mask(1);
+  CharacterBody3D::enter_tree();
+}
+
+void NPC::ready() {
+  rng_.seed(random_seed());
   floor_snap_length = 0.5f;
   const float s = spec.scale_or_default() / 0.85f;
   set_capsule(0.32f * s, 1.7f * s, vec3(0.0f, 0.85f * s, 0.0f));
@@ -215,15 +218,26 @@ void NPC::physics_process(double dt) {
   }
 
   vec3 hv = dir * speed;
-  if (following && w && !(g && g->has_flag("andar_sobre_aguas"))) {
+  if (following && w) {
     const vec3 ahead = global_position() + hv * 0.3f;
-    if (w->get_height(ahead.x, ahead.z) < World::DEEP_WATER) hv = vec3(0.0f);
+    if (w->get_height(ahead.x, ahead.z) < World::DEEP_WATER && !actor::walks_on_water(g)) hv = vec3(0.0f);
   }
   velocity.x = hv.x;
   velocity.z = hv.z;
   if (is_on_floor()) velocity.y = -1.0f;
   else velocity.y -= 20.0f * float(dt);
-  move_and_slide(dt);
+  // Standing on the floor of a world that has not changed since the last move, a sweep would
+  // find the same floor again: most characters stand most of the time.
+  PhysicsWorld* pw = PhysicsWorld::find(this);
+  const std::uint64_t gen = pw ? pw->generation() : 0;
+  const vec3 here = global_position();
+  if (hv == vec3(0.0f) && is_on_floor() && here == rest_pos_ && gen == rest_gen_) {
+    velocity = vec3(0.0f);
+  } else {
+    move_and_slide(dt);
+    rest_pos_ = global_position();
+    rest_gen_ = gen;
+  }
 
   if (w) {
     const vec3 p = global_position();

@@ -3,6 +3,8 @@
 // stands, wanders about its home, follows the hero in two files, sits or lies, walks to a point
 // on request and talks through the dialogue rules of its id.
 
+#include <cmath>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -64,6 +66,7 @@ class NPC : public CharacterBody3D, public InteractionTarget {
   // Resting beyond ACTIVE_RANGE (unless following or walking): the step does nothing more.
   bool is_active() const { return active_; }
 
+  void enter_tree() override;
   void ready() override;
   void physics_process(double dt) override;
 
@@ -76,6 +79,8 @@ class NPC : public CharacterBody3D, public InteractionTarget {
   float wait_ = 0.0f;
   vec3 goal_{0.0f};
   bool active_ = true;
+  vec3 rest_pos_{NAN};
+  std::uint64_t rest_gen_ = 0;
 };
 
 // The yaw of a leader's character model (the hero's or a character's), 0 without one.

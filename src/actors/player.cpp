@@ -11,11 +11,17 @@
 #include "engine/render/material.h"
 #include "engine/render/primitives.h"
 #include "engine/render/visual.h"
+#include "actors/actor_util.h"
 #include "game/game.h"
 #include "world/sky_system.h"
 #include "world/world.h"
 
 namespace lum {
+
+using actor::flat;
+using actor::frac;
+using actor::hlen;
+using actor::turn_toward;
 
 namespace {
 
@@ -26,11 +32,6 @@ const std::string A_JUMP_START = "Jump_Start";
 const std::string A_JUMP_IDLE = "Jump_Idle";
 const std::string A_JUMP_LAND = "Jump_Land";
 const std::string A_PRAY = "Sit_Floor_Idle";
-const char* const WATER_FLAG = "andar_sobre_aguas";
-
-vec3 flat(const vec3& v) { return {v.x, 0.0f, v.z}; }
-float hlen(const vec3& v) { return std::sqrt(v.x * v.x + v.z * v.z); }
-float frac(double k) { return std::clamp(float(k), 0.0f, 1.0f); }
 
 bool starts_with(const std::string& s, const char* p) { return s.rfind(p, 0) == 0; }
 
@@ -99,8 +100,7 @@ void Player::ready() {
   spring->mask = 1;
   spring->margin = 0.3f;
   spring->spring_length = zoom;
-  arm_length_ = zoom;
-  camera = spring->add<Camera3D>("Camera");
+  camera = spring->add<PlayerCamera>("Camera");
   camera->fov = 62.0f;
   camera->near = 0.1f;
   camera->far = 900.0f;
@@ -115,15 +115,20 @@ void Player::ready() {
   place_pivot(global_position() + vec3(0.0f, 1.55f, 0.0f));
   camera_update(0.0);
 
-  if (Input* in = Input::current()) {
-    input_ = in;
-    consumer_ = in->add_consumer(INPUT_ORDER, [this](const InputEvent& ev) { return handle_input(ev); }, this);
-  }
+  attach_input();
+}
+
+void Player::attach_input() {
+  Input* in = Input::current();
+  if (!in || input_.get() == in) return;
+  input_ = in;
+  consumer_ = in->add_consumer(INPUT_ORDER, [this](const InputEvent& ev) { return handle_input(ev); }, this);
 }
 
 void Player::exit_tree() {
   if (Input* in = input_.get(); in && consumer_) in->remove_consumer(consumer_);
   consumer_ = 0;
+  input_.reset();  // joined again by the first step after re-entering
   CharacterBody3D::exit_tree();
 }
 
@@ -140,7 +145,7 @@ float Player::terrain_at(const vec3& p) const {
 
 bool Player::walks_on_water() const {
   Game* g = Game::get();
-  return g && g->has_flag(WATER_FLAG);
+  return actor::walks_on_water(g);
 }
 
 bool Player::interaction_locked() const {
@@ -189,6 +194,8 @@ void Player::place_pivot(const vec3& p) {
 
 void Player::physics_process(double dt) {
   Game* g = Game::get();
+  // An input hub made after the hero (or a new one) is joined on the next step.
+  if (!input_) attach_input();
   Input* in = input_.get();
   const ActionMap* am = in ? &in->actions() : nullptr;
 
@@ -312,10 +319,11 @@ void Player::animate(double dt, float hs) {
 void Player::camera_update(double dt) {
   const vec3 want = global_position() + vec3(0.0f, 1.55f, 0.0f);
   place_pivot(lerp(pivot_pos_, want, frac(12.0 * dt)));
-  arm_length_ = lerp(arm_length_, zoom, frac(6.0 * dt));
   if (!spring || !camera) return;
-  spring->spring_length = arm_length_;
+  // The arm's own length is the state, so that a length set from outside eases back to the zoom.
+  spring->spring_length = lerp(spring->spring_length, zoom, frac(6.0 * dt));
   spring->update();
+  if (camera->h_offset != 0.0f) camera->set_position(camera->position() + vec3(camera->h_offset, 0.0f, 0.0f));
   if (World* w = world.get()) {
     const vec3 c = camera->global_position();
     const float floor = std::max(w->get_height(c.x, c.z), 0.0f) + 0.4f;
@@ -634,6 +642,8 @@ bool Player::handle_input(const InputEvent& ev) {
 // ------------------------------------------------------------------ seats, teleport, looks
 
 void Player::sit_on(Node3D* seat, const std::string& anim) {
+  // A prayer does not ride along: the clock and the glow go back now.
+  if (praying) prayer_step(0.0, false);
   seated_on = seat;
   seated_ = true;
   seat_anim = anim;

@@ -11,10 +11,10 @@
 #include "engine/core/signal.h"
 #include "engine/input/input.h"
 #include "engine/physics/character_body.h"
+#include "engine/render/camera.h"
 
 namespace lum {
 
-class Camera3D;
 class CharacterModel;
 class InteractionTarget;
 class MeshInstance3D;
@@ -40,6 +40,14 @@ class SpringArm3D : public Node3D {
 
  private:
   float hit_length_ = 6.5f;
+};
+
+// The hero's camera: a camera whose sideways offset (the storm's shake) shifts it along its own
+// x axis after the arm has placed it.
+class PlayerCamera : public Camera3D {
+ public:
+  explicit PlayerCamera(std::string name = "Camera") : Camera3D(std::move(name)) {}
+  float h_offset = 0.0f;
 };
 
 class Player : public CharacterBody3D {
@@ -69,7 +77,7 @@ class Player : public CharacterBody3D {
   CharacterModel* model = nullptr;
   Node3D* pivot = nullptr;
   SpringArm3D* spring = nullptr;
-  Camera3D* camera = nullptr;
+  PlayerCamera* camera = nullptr;
   Weak<World> world;
   Weak<SkySystem> sky;
 
@@ -155,6 +163,7 @@ class Player : public CharacterBody3D {
   float terrain_at(const vec3& p) const;
   bool walks_on_water() const;
   void end_drag();
+  void attach_input();
 
   float coyote_ = 0.0f;
   float jump_timer_ = 0.0f;
@@ -167,7 +176,6 @@ class Player : public CharacterBody3D {
   bool prayer_emitted_ = false;
   vec3 safe_point_{0.0f};
   vec3 pivot_pos_{0.0f};
-  float arm_length_ = 6.5f;
 
   // click-to-move
   std::optional<vec2> pending_click_;

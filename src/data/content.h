@@ -64,11 +64,13 @@ struct DialogueChoice {
 
 struct DialogueLine {
   std::string s;
-  std::optional<std::string> t;  // absent: an effect line, applied silently
+  std::optional<std::string> t;  // absent: empty text (or, with fx, an effect line)
   std::vector<DialogueChoice> choices;
   std::vector<std::string> fx;  // honoured only on an effect line
 
-  bool is_effect_line() const { return !t.has_value(); }
+  // Effects and no text: applied silently, never shown. Any other line is shown,
+  // also one with choices and no text.
+  bool is_effect_line() const { return !t.has_value() && !fx.empty(); }
   bool is_question() const {
     for (const auto& c : choices)
       if (c.ok.has_value()) return true;

@@ -4,6 +4,8 @@
 #include <set>
 
 #include "data/lang.h"
+#include "data/phases.h"
+#include "engine/io/files.h"
 
 namespace lum {
 
@@ -103,6 +105,7 @@ class Checker {
       const DialogueLine& l = ls[i];
       const std::string where = path + "line " + std::to_string(i);
       if (l.is_effect_line()) effects(file, id, where, l.fx);
+      else if (!l.t) add(file, id, where + " has neither 't' nor 'fx'");
       if (l.is_question()) {
         const auto right = std::count_if(l.choices.begin(), l.choices.end(),
                                          [](const DialogueChoice& c) { return c.ok.value_or(false); });
@@ -158,15 +161,55 @@ std::vector<ContentIssue> check_phase_dir(const fs::path& dir) {
   return issues;
 }
 
+namespace {
+
+bool has_content(const fs::path& d) {
+  std::error_code ec;
+  return fs::exists(d / kQuestsFile, ec) || fs::exists(d / kDialoguesFile, ec) || fs::exists(d / kTeachingsFile, ec);
+}
+
+}  // namespace
+
+std::vector<std::string> required_phases(const fs::path& root, std::vector<ContentIssue>& issues) {
+  std::vector<std::string> out;
+  const fs::path list = root / kRequiredPhasesFile;
+  std::error_code ec;
+  if (!fs::exists(list, ec)) return out;
+  std::optional<std::string> text = read_file(list, std::size_t{1} << 20);
+  if (!text) {
+    issues.push_back({list.string(), "", "cannot be read"});
+    return out;
+  }
+  for (std::string_view line : split(*text, '\n')) {
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
+    while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+    if (line.empty() || line.front() == '#') continue;
+    out.emplace_back(line);
+  }
+  return out;
+}
+
+std::vector<ContentIssue> check_required_phases(const fs::path& root) {
+  std::vector<ContentIssue> issues;
+  const std::string list = (root / kRequiredPhasesFile).string();
+  for (const std::string& id : required_phases(root, issues)) {
+    if (!PhaseData::has_phase(id)) {
+      issues.push_back({list, id, "is no phase of the registry"});
+      continue;
+    }
+    const fs::path dir = root / PhaseData::info(id).content_dir;
+    if (!has_content(dir)) issues.push_back({list, id, "is required, but its content folder " + dir.string() + " is missing"});
+  }
+  return issues;
+}
+
 std::vector<fs::path> phase_dirs(const fs::path& root) {
   std::vector<fs::path> out;
   std::error_code ec;
   if (!fs::is_directory(root, ec)) return out;
   for (const auto& entry : fs::directory_iterator(root, ec)) {
     if (!entry.is_directory(ec)) continue;
-    const fs::path& d = entry.path();
-    if (fs::exists(d / kQuestsFile, ec) || fs::exists(d / kDialoguesFile, ec) || fs::exists(d / kTeachingsFile, ec))
-      out.push_back(d);
+    if (has_content(entry.path())) out.push_back(entry.path());
   }
   std::sort(out.begin(), out.end());
   return out;

@@ -2,7 +2,9 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <initializer_list>
 #include <limits>
+#include <string_view>
 
 #include "engine/io/files.h"
 
@@ -68,7 +70,24 @@ struct Reader {
     return v->get<bool>();
   }
 
+  // Every key of a record must be one the grammar knows: a misspelt key would
+  // otherwise be dropped without a word (a question's "choises" makes it a plain line).
+  void known_keys(const OrderedJson& obj, const std::string& id, std::initializer_list<std::string_view> keys) {
+    if (!obj.is_object()) return;
+    for (auto it = obj.begin(); it != obj.end(); ++it) {
+      bool found = false;
+      for (std::string_view k : keys) found = found || it.key() == k;
+      if (!found) issue(id, "unknown key '" + it.key() + "'");
+    }
+  }
+
   std::optional<int> whole(const OrderedJson& v) const {
+    // Unsigned first: a number beyond the signed range would otherwise wrap negative.
+    if (v.is_number_unsigned()) {
+      const auto n = v.get<uint64_t>();
+      if (n <= uint64_t(std::numeric_limits<int>::max())) return int(n);
+      return std::nullopt;
+    }
     if (v.is_number_integer()) {
       const auto n = v.get<int64_t>();
       if (n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max()) return int(n);
@@ -138,6 +157,7 @@ struct Reader {
   }
 
   QuestTask task(const OrderedJson& obj, const std::string& id) {
+    known_keys(obj, id, {"text", "event", "count"});
     QuestTask t;
     t.text = text(obj, "text", id, true);
     t.event = text(obj, "event", id, true);
@@ -151,7 +171,10 @@ struct Reader {
       issue(id, "a stage must be an object");
       return s;
     }
+    known_keys(obj, id, {"tasks", "text", "event", "count", "target", "fx", "start_dialogue", "dialogue_delay"});
     if (const OrderedJson* tasks = array_member(obj, "tasks", id)) {
+      // No task would ever count an event: the stage could never finish.
+      if (tasks->empty()) issue(id, "has an empty task list");
       for (const auto& t : *tasks) {
         if (!t.is_object()) {
           issue(id, "a task must be an object");
@@ -163,6 +186,7 @@ struct Reader {
       QuestTask t;
       t.text = text(obj, "text", id, false);
       t.event = text(obj, "event", id, false);
+      if (t.event.empty()) issue(id, "has no event (neither 'tasks' nor 'event')");
       t.count = count(obj, id);
       s.tasks.push_back(std::move(t));
     }
@@ -183,12 +207,14 @@ struct Reader {
       issue(id, "a quest must be an object");
       return q;
     }
+    known_keys(obj, id, {"title", "ref", "summary", "side", "checklist", "popup", "stages", "rewards", "next"});
     q.title = text(obj, "title", id, true);
     q.ref = text(obj, "ref", id, true);
     q.summary = text(obj, "summary", id, true);
     q.side = boolean(obj, "side", id, false);
     q.checklist = boolean(obj, "checklist", id, false);
     if (const OrderedJson* p = object_member(obj, "popup", id)) {
+      known_keys(*p, id, {"title", "text", "ref"});
       QuestPopup pop;
       pop.title = text(*p, "title", id, false, q.title);
       pop.text = text(*p, "text", id, false);
@@ -200,6 +226,7 @@ struct Reader {
       for (const auto& s : *stages) q.stages.push_back(stage(s, id + " stage " + std::to_string(i++)));
     }
     if (const OrderedJson* r = object_member(obj, "rewards", id)) {
+      known_keys(*r, id, {"teachings", "virtues", "flags", "fx"});
       q.rewards.teachings = text_list(*r, "teachings", id);
       if (const OrderedJson* v = object_member(*r, "virtues", id)) {
         for (auto it = v->begin(); it != v->end(); ++it) {
@@ -224,6 +251,7 @@ struct Reader {
       issue(id, "a dialogue line must be an object");
       return l;
     }
+    known_keys(obj, id, {"s", "t", "choices", "fx"});
     l.s = text(obj, "s", id, false);
     l.t = opt_text(obj, "t", id);
     l.fx = text_list(obj, "fx", id);
@@ -234,6 +262,7 @@ struct Reader {
           issue(id, "a choice must be an object");
           continue;
         }
+        known_keys(c, id, {"t", "ok", "reply", "fx"});
         ch.t = text(c, "t", id, true);
         if (const OrderedJson* ok = member(c, "ok")) {
           if (ok->is_boolean()) ch.ok = ok->get<bool>();
@@ -270,7 +299,12 @@ std::optional<OrderedJson> read_doc(const fs::path& path, Reader& r, bool& prese
     r.issue("", "nests deeper than " + std::to_string(kMaxContentNesting) + " levels");
     return std::nullopt;
   }
-  std::optional<OrderedJson> doc = parse_ordered_json(*text);
+  std::vector<JsonDuplicateKey> duplicates;
+  std::optional<OrderedJson> doc = parse_ordered_json(*text, duplicates);
+  if (doc)
+    for (const JsonDuplicateKey& d : duplicates)
+      r.issue(d.key, "is written twice" + (d.parent.empty() ? std::string() : " in '" + d.parent + "'") +
+                         "; only the last one is read");
   if (!doc) {
     r.issue("", "is not valid JSON");
     return std::nullopt;
@@ -287,6 +321,7 @@ std::optional<OrderedJson> read_doc(const fs::path& path, Reader& r, bool& prese
 void read_quests_json(const OrderedJson& doc, const std::string& file, PhaseContent& out,
                       std::vector<ContentIssue>& issues) {
   Reader r{issues, file};
+  r.known_keys(doc, "", {"FIRST_QUEST", "ORDER", "TARGETS", "QUESTS"});
   out.first_quest = r.text(doc, "FIRST_QUEST", "FIRST_QUEST", true);
   if (!r.member(doc, "ORDER")) r.issue("ORDER", "missing required key 'ORDER'");
   out.order = r.text_list(doc, "ORDER", "ORDER");
@@ -301,6 +336,7 @@ void read_quests_json(const OrderedJson& doc, const std::string& file, PhaseCont
 void read_dialogues_json(const OrderedJson& doc, const std::string& file, PhaseContent& out,
                          std::vector<ContentIssue>& issues) {
   Reader r{issues, file};
+  r.known_keys(doc, "", {"DIALOGUES", "RULES"});
   if (const OrderedJson* ds = r.object_member(doc, "DIALOGUES", "DIALOGUES")) {
     for (auto it = ds->begin(); it != ds->end(); ++it) {
       Dialogue d;
@@ -336,6 +372,7 @@ void read_dialogues_json(const OrderedJson& doc, const std::string& file, PhaseC
 void read_teachings_json(const OrderedJson& doc, const std::string& file, PhaseContent& out,
                          std::vector<ContentIssue>& issues) {
   Reader r{issues, file};
+  r.known_keys(doc, "", {"TEACHINGS"});
   if (const OrderedJson* ts = r.object_member(doc, "TEACHINGS", "TEACHINGS")) {
     for (auto it = ts->begin(); it != ts->end(); ++it) {
       TeachingDef t;
@@ -343,6 +380,7 @@ void read_teachings_json(const OrderedJson& doc, const std::string& file, PhaseC
       if (!it.value().is_object()) {
         r.issue(id, "a teaching must be an object");
       } else {
+        r.known_keys(it.value(), id, {"title", "ref", "text", "reflection"});
         t.title = r.text(it.value(), "title", id, true);
         t.ref = r.text(it.value(), "ref", id, true);
         t.text = r.text(it.value(), "text", id, true);

@@ -141,6 +141,10 @@ class Game : public Node {
   // Keyboard phrase -> touch phrase, in replacement order.
   static const std::vector<std::pair<std::string, std::string>>& touch_phrases();
   static constexpr const char* SETTINGS_FILE = "configuracoes.cfg";
+  // The ranges of the options' sliders; the settings file is held to them on loading.
+  static constexpr double MOUSE_SENS_MIN = 0.0008, MOUSE_SENS_MAX = 0.006;
+  static constexpr double TOUCH_SENS_MIN = 0.002, TOUCH_SENS_MAX = 0.012;
+  static constexpr double BUTTON_SCALE_MIN = 0.8, BUTTON_SCALE_MAX = 1.4;
   static constexpr int SAVE_VERSION = 2;
   // Saves are small; a larger file is damaged and is not read.
   static constexpr std::size_t MAX_SAVE_BYTES = std::size_t{8} << 20;

@@ -1,6 +1,7 @@
 // Settings file, input actions, touch mode, mouse capture and graphics quality.
 
 #include <algorithm>
+#include <cstdio>
 
 #include "engine/core/scene_tree.h"
 #include "engine/input/input.h"
@@ -57,12 +58,13 @@ std::filesystem::path Game::settings_path() const { return user_dir_ / SETTINGS_
 
 void Game::load_settings() {
   ConfigFile cfg;
-  if (!cfg.load(settings_path())) return;
+  if (cfg.load_file(settings_path()) != ConfigFile::FileState::ok) return;
   click_to_move = cfg.get_bool("controles", "andar_com_clique", click_to_move);
   always_run = cfg.get_bool("controles", "correr_sempre", always_run);
-  mouse_sens = cfg.get_real("controles", "sensibilidade_mouse", mouse_sens);
-  touch_sens = cfg.get_real("controles", "sensibilidade_toque", touch_sens);
-  touch_scale = std::clamp(cfg.get_real("controles", "tamanho_botoes", touch_scale), 0.8, 1.4);
+  // Within what the options' sliders can set: an edited file cannot make the look unusable.
+  mouse_sens = std::clamp(cfg.get_real("controles", "sensibilidade_mouse", mouse_sens), MOUSE_SENS_MIN, MOUSE_SENS_MAX);
+  touch_sens = std::clamp(cfg.get_real("controles", "sensibilidade_toque", touch_sens), TOUCH_SENS_MIN, TOUCH_SENS_MAX);
+  touch_scale = std::clamp(cfg.get_real("controles", "tamanho_botoes", touch_scale), BUTTON_SCALE_MIN, BUTTON_SCALE_MAX);
   quality = cfg.get_string("grafico", "qualidade", quality);
   if (!is_quality(quality)) quality = "auto";
   last_phase = cfg.get_string("progresso", "ultima_fase", "");
@@ -90,7 +92,24 @@ bool Game::save_settings() const {
   ConfigFile::IntMap cats;
   for (const auto& [k, v] : quiz_stats.cats) cats[k] = v;
   cfg.set_value("quiz", "por_tema", std::move(cats));
-  return cfg.save(settings_path());
+  const std::filesystem::path path = settings_path();
+  // A file we could not read may still hold the player's progress: keep it before replacing it.
+  if (ConfigFile::inspect(path) == ConfigFile::FileState::unreadable) {
+    std::filesystem::path aside = path;
+    aside += ".danificado";
+    std::error_code ec;
+    std::filesystem::rename(path, aside, ec);
+    if (ec) {
+      std::fprintf(stderr, "lumarel: settings not written: %s could not be read nor set aside: %s\n",
+                   path.filename().c_str(), ec.message().c_str());
+      return false;
+    }
+    std::fprintf(stderr, "lumarel: %s could not be read; kept as %s\n", path.filename().c_str(), aside.filename().c_str());
+    // Writing the settings changes no state of the game; the notice is the only outward effect.
+    const_cast<Game*>(this)->toast(
+        "As configurações estavam danificadas. Uma cópia foi guardada como " + aside.filename().string() + ".", "info");
+  }
+  return cfg.save(path);
 }
 
 void Game::capture_mouse() {

@@ -21,6 +21,7 @@ namespace lum {
 namespace {
 // The operating system's notices reach Game before anything else sees them.
 constexpr int kNoticeOrder = 0;
+}  // namespace
 
 void connect_notices(Input& input, SceneTree& tree) {
   input.add_consumer(kNoticeOrder, [&tree](const InputEvent& e) {
@@ -37,7 +38,6 @@ void connect_notices(Input& input, SceneTree& tree) {
     }
   });
 }
-}  // namespace
 
 int run_game(const Options& opts, const std::function<void(Host&)>& on_start,
              const std::function<void(Host&)>& on_frame) {

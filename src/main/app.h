@@ -20,6 +20,9 @@ struct Host {
   Ui& ui;
 };
 
+// The operating system's notices (close request, background, foreground) reach Game first.
+void connect_notices(Input& input, SceneTree& tree);
+
 // Runs the game with these options until it quits; returns the exit code. `on_start`, when
 // given, is called once the host is made and the first scene is set (tests and benchmarks
 // drive the run from there), and `on_frame` after every frame.

@@ -19,7 +19,11 @@
 
 namespace lum {
 
-Main::Main(Options args) : Node3D("Main"), _args(std::move(args)) {}
+namespace {
+VidaService* vida_of(Node* vida) { return dynamic_cast<VidaService*>(vida); }
+}  // namespace
+
+Main::Main(Options args, const PhaseClasses* classes) : Node3D("Main"), _args(std::move(args)), classes_(classes) {}
 
 Main::~Main() = default;
 
@@ -28,7 +32,7 @@ void Main::ready() { start(_assemble()); }
 Task<void> Main::_assemble() {
   Game& game = *Game::get();
   pending = select_phase_and_hero(game, _args);
-  const PhaseClasses& classes = phase_classes(game.phase);
+  const PhaseClasses& classes = classes_ ? *classes_ : phase_classes(game.phase);
 
   ui = add<GameUI>();
   game.ui = Weak<Node>(ui);
@@ -84,7 +88,13 @@ Task<void> Main::_assemble() {
   draw_distance = add<DrawDistance>("DrawDistance");
   game.apply_saved_quality();
 
-  if (has_automation(_args)) game.autosave = false;
+  if (has_automation(_args)) {
+    if (VidaService* v = vida_of(vida)) {
+      v->set_visitors_enabled(false);
+      v->set_autosave(false);
+    }
+    game.autosave = false;
+  }
 
   ui->new_game_pressed.connect(this, [this](std::string phase, std::string hero) { _on_new_game_pressed(phase, hero); });
   ui->continue_pressed.connect(this, [this] { _on_continue_pressed(); });
@@ -119,20 +129,6 @@ void Main::_dispatch() {
   }
 }
 
-void Main::not_built(const char* mode) {
-  std::fprintf(stderr, "lumarel: the %s run is not built yet\n", mode);
-  if (SceneTree* t = tree()) t->quit(2);
-}
-
-void Main::_run_switchtest(const PendingRequest&) { not_built("switchtest"); }
-void Main::_run_shots(const std::string&) { not_built("shots"); }
-void Main::_run_playtest() { not_built("playtest"); }
-void Main::_run_smoke() { not_built("smoke"); }
-void Main::_run_perf() { not_built("perf"); }
-void Main::_run_vidatest() { not_built("vidatest"); }
-void Main::_run_clicktest() { not_built("clicktest"); }
-void Main::_run_touchtest() { not_built("touchtest"); }
-
 // ---------------------------------------------------------------- title and play
 
 void Main::_to_title() {
@@ -149,6 +145,7 @@ void Main::_to_title() {
     player->cinematic = false;
     player->_cancel_move();
   }
+  if (VidaService* v = vida_of(vida)) v->place_cancel();
   if (ui && ui->dialogue_shown()) ui->close_dialogue();
   game.in_dialogue = false;
   if (sky) {
@@ -198,6 +195,7 @@ Task<void> Main::_new_game() {
   Game& game = *Game::get();
   game.new_game();
   director->apply_state();
+  if (VidaService* v = vida_of(vida)) v->apply_state();
   player->teleport(loc->spawn_pos, loc->spawn_yaw);
   sky->set_time(game.phase_info().start_time);
   ui->hide_title();
@@ -223,6 +221,7 @@ Task<void> Main::_continue_game() {
   const Json* t = rec.contains("time") ? &rec["time"] : nullptr;
   sky->set_time(t && t->is_number() ? t->get<double>() : 8.0);
   director->apply_state();
+  if (VidaService* v = vida_of(vida)) v->apply_state();
   _begin_play();
 }
 

@@ -16,6 +16,7 @@
 namespace lum {
 
 class Camera3D;
+struct PhaseClasses;
 class DrawDistance;
 class GameUI;
 class Locations;
@@ -27,7 +28,8 @@ class World;
 
 class Main : public Node3D {
  public:
-  explicit Main(Options args = {});
+  // With `classes`, the scene is built from them instead of the phase's row (tests).
+  explicit Main(Options args = {}, const PhaseClasses* classes = nullptr);
   ~Main() override;
 
   // --- the parts of the scene, in the order they are added
@@ -78,6 +80,7 @@ class Main : public Node3D {
   void _dispatch();
   void not_built(const char* mode);
 
+  const PhaseClasses* classes_ = nullptr;
   bool assembled_ = false;
   Dispatch dispatched_ = Dispatch::Title;
 };

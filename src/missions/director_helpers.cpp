@@ -32,6 +32,7 @@ void MissionDirector::_open_apply_state(const ApplyOpening& o) {
   if (player) {
     if (player->seated_on.get()) player->stand_up(player->global_position());
     if (o.cinematic) player->cinematic = false;
+    if (player->camera) player->camera->h_offset = 0.0f;
     if (o.glow && player->model) player->model->set_glow(0.0f);
   }
   if (o.end_cine) _end_cine();
@@ -53,7 +54,7 @@ bool MissionDirector::_tick_targets(double dt) {
   Game* game = Game::get();
   if (!game || !game->playing) return false;
   _target_timer -= dt;
-  if (_target_timer <= 0.0) {
+  if (_target_timer <= 1e-9) {
     _target_timer = TARGET_PERIOD;
     if (loc && hero()) _update_targets();
   }
@@ -74,6 +75,13 @@ void MissionDirector::_flicker(const FlameSpec& f) {
   }
   const float y = flame_height(_t, f.phase, f.f1, f.f2);
   n->set_scale(vec3(f.base, f.base * y, f.base));
+}
+
+void MissionDirector::_flicker_light(const std::string& key) {
+  auto* light = loc ? loc->nodes.node<Light3D>(key) : nullptr;
+  if (!light) return;
+  const float base = sky && sky->is_night() ? 2.2f : 0.9f;
+  light->energy = base * float(0.9 + 0.1 * std::sin(11.0 * _t));
 }
 
 void MissionDirector::_cine_frame() {
@@ -326,7 +334,7 @@ Task<void> MissionDirector::_change_time(double hour, std::string text, TimeChan
   }
   if (sky) {
     sky->set_time(hour);
-    if (how.nativity) sky->paused = true;
+    if (how.nativity) sky->paused = how.pause;
   }
   if (how.nativity && how.replace) how.replace();
   if (Game* g = Game::get()) g->notify.emit(text, "info");

@@ -11,7 +11,12 @@
 #include "engine/render/light.h"
 #include "engine/render/visual.h"
 #include "game/game.h"
+// The Eden prop library lives with its phase, or (in older trees) with the shared props.
+#if __has_include("phases/eden/eden_props.h")
+#include "phases/eden/eden_props.h"
+#else
 #include "world/eden_props.h"
+#endif
 
 namespace lum {
 

@@ -25,9 +25,11 @@ namespace lum {
 
 namespace {
 
-// Ends when the flag is set or the director that would set it is gone.
+// Ends when the flag is set or the director that would set it is gone. A plain frame loop: a
+// condition object holding the shared flag inside the co_await expression is destroyed twice
+// by GCC 12.
 Task<void> await_flag(std::shared_ptr<bool> done, Weak<Node> owner) {
-  co_await wait_until([done, owner] { return *done || owner.gone(); });
+  while (!*done && !owner.gone()) co_await next_frame();
 }
 
 float horizontal(const vec3& a, const vec3& b) {
@@ -93,19 +95,26 @@ void MissionDirector::_on_action(const std::string& action, const std::string& a
       Game* g = Game::get();
       if (auto* card = g ? g->ui_service<UiEndCardService>() : nullptr) card->show_end_card();
     });
+  } else if (action == "spawn_baskets" || action == "start_boat" || action == "return_sheep") {
+    _galilee_action(action);
   }
 }
+
+void MissionDirector::_galilee_frame(double /*dt*/) {}
+
+void MissionDirector::_galilee_action(const std::string& /*action*/) {}
 
 void MissionDirector::process(double dt) {
   Game* game = Game::get();
   if (!game || !game->playing) return;
   _t += dt;
   _area_timer -= dt;
-  if (_area_timer <= 0.0) {
+  if (_area_timer <= 1e-9) {  // summed frame times round; as the engine's timers do
     _area_timer = AREA_PERIOD;
     _check_areas();
   }
   _update_marker(dt);
+  _galilee_frame(dt);
 }
 
 // ------------------------------------------------------------------ timers

@@ -95,7 +95,8 @@ struct NpcToStyle {
 // A fade to black that sets the hour and shows a caption.
 struct TimeChange {
   double pre_delay = 0.0;  // undivided wait first (Moses)
-  bool nativity = false;   // the Nativity's form: its fading flag, sky paused, re-placing, dialogue
+  bool nativity = false;   // the Nativity's form: its fading flag, the sky's pause, re-placing, dialogue
+  bool pause = false;      // Nativity: the sky's paused switch after the hour is set
   bool* fading = nullptr;
   std::function<void()> replace;
   std::string dialogue_id;
@@ -190,14 +191,16 @@ class MissionDirector : public Node, public DirectorService {
 
   using ApplyOpening = lum::ApplyOpening;
   void _open_apply_state(const ApplyOpening& o = {});
-  // Steps 3 and 5 of a phase's frame: nothing while play does not run; re-aims the targets
-  // every 0.5 s. Returns whether play runs.
+  // The playing part of a phase's frame: nothing while play does not run, else the targets
+  // are re-aimed every 0.5 s. Returns whether play runs.
   bool _tick_targets(double dt);
   virtual void _update_targets() {}
 
   using FlameSpec = lum::FlameSpec;
   void _flicker(const FlameSpec& f);
   static float flame_height(double t, double phase = 0.0, double f1 = 13.0, double f2 = 7.3);
+  // A campfire light's flicker: energy (2.2 by night, 0.9 by day) x (0.9 + 0.1 sin(11 t)) (Eden).
+  void _flicker_light(const std::string& key);
   // Keeps the following cut-scene camera turned to its node (Noah).
   void _cine_frame();
 
@@ -252,6 +255,10 @@ class MissionDirector : public Node, public DirectorService {
   virtual void _on_stage(const std::string& id, int stage);
   virtual void _on_completed(const std::string& id);
   virtual void _on_action(const std::string& action, const std::string& arg);
+  // The chapter's own frame steps (boat crossing, desert gloom, the dove) and actions
+  // ("spawn_baskets", "start_boat", "return_sheep"): Galilee's, inherited by every phase.
+  void _galilee_frame(double dt);
+  void _galilee_action(const std::string& action);
   // The arrival of a trip: the ground point 3 m east and south of the place, moved to the
   // nearest free spot when it lies in a collider or on a character, 0.3 m up.
   vec3 _arrival_point(const std::string& place_id) const;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "actors/player.h"
 #include "engine/core/scene_tree.h"
 #include "engine/core/tween.h"
 #include "game/game.h"
@@ -499,6 +500,9 @@ bool GameUI::late_input(const InputEvent& ev) {
 
 void GameUI::process(double dt) {
   Game* g = Game::get();
+  // No hover cursor of the hero's under a menu.
+  if (g && g->menu_open)
+    if (auto* p = dynamic_cast<Player*>(player.get()); p && p->_hovering) p->_set_hover(false);
   // A popup waits for play with nothing over it.
   if (!_popup_queue.empty() && !stage_popup_shown() && hud_shown() && g && g->playing && !g->menu_open &&
       !g->in_dialogue && !dialogue_shown() && !intro_shown()) {

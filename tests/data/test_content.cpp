@@ -61,7 +61,10 @@ bool has_issue(const std::vector<ContentIssue>& issues, std::string_view file_en
 }
 
 TEST(ContentCheck, FixturePasses) {
-  for (const auto& dir : phase_dirs(kHere / "content")) {
+  const auto dirs = phase_dirs(kHere / "content");
+  ASSERT_FALSE(dirs.empty()) << "no fixture phase under " << (kHere / "content");
+  EXPECT_EQ(dirs.front().filename(), "fixture");
+  for (const auto& dir : dirs) {
     auto issues = check_phase_dir(dir);
     EXPECT_TRUE(issues.empty()) << format_issue(issues.front());
   }
@@ -96,6 +99,16 @@ TEST(ContentCheck, BrokenContentIsRejectedNamingFileAndId) {
       {"dialogues.json", "joao", "quest 'ninguem'"},
       {"dialogues.json", "joao", "dialogue 'sumido'"},
       {"teachings.json", "t1", "missing required key 'reflection'"},
+      {"quests.json", "d", "is written twice in 'QUESTS'"},
+      {"quests.json", "b stage 0", "has an empty task list"},
+      {"quests.json", "b stage 1", "has no event"},
+      {"quests.json", "b stage 2", "unknown key 'conut'"},
+      {"quests.json", "b", "unknown key 'nxet'"},
+      {"quests.json", "b", "virtue 'fe' must be a whole number"},
+      {"quests.json", "b", "virtue 'sabedoria' must be a whole number"},
+      {"dialogues.json", "mal_escrita", "unknown key 'choises'"},
+      {"dialogues.json", "vazia", "line 0 has neither 't' nor 'fx'"},
+      {"dialogues.json", "vazia", "line 1 has neither 't' nor 'fx'"},
   };
   for (const Want& w : wants) EXPECT_TRUE(has_issue(issues, w.file, w.id, w.words)) << w.id << ": " << w.words;
   // The dialogue that exists in the same rule is not reported.
@@ -103,6 +116,78 @@ TEST(ContentCheck, BrokenContentIsRejectedNamingFileAndId) {
 
   const auto bad_json = check_phase_dir(kHere / "content_broken" / "not_json");
   EXPECT_TRUE(has_issue(bad_json, "quests.json", "", "not valid JSON"));
+}
+
+// A line with effects and no text is an effect line; every other line is shown, one with
+// choices and no text among them.
+TEST(ContentLoader, EffectLinesHaveEffectsAndNoText) {
+  struct Case {
+    const char* line;
+    bool effect;
+    bool reported;
+  };
+  const Case cases[] = {
+      {R"({"s": "Eva", "t": "Olá"})", false, false},
+      {R"({"fx": ["flag:x"]})", true, false},
+      {R"({"t": "Olá", "fx": ["flag:x"]})", false, false},
+      {R"({"t": "", "choices": [{"t": "Sim"}]})", false, false},
+      {R"({"s": "Eva", "choices": [{"t": "Sim"}, {"t": "Não"}]})", false, true},
+      {R"({"s": "Eva"})", false, true},
+      {R"({"fx": []})", false, true},
+  };
+  for (const Case& c : cases) {
+    PhaseContent content;
+    std::vector<ContentIssue> issues;
+    const std::string doc = std::string(R"({"DIALOGUES": {"d": [)") + c.line + R"(]}, "RULES": {}})";
+    read_dialogues_json(*parse_ordered_json(doc), "d.json", content, issues);
+    ASSERT_TRUE(issues.empty()) << c.line << ": " << format_issue(issues.front());
+    const DialogueLine& l = content.dialogues.find("d")->front();
+    EXPECT_EQ(l.is_effect_line(), c.effect) << c.line;
+    const auto checked = check_content(content, ContentFiles{"q.json", "d.json", "t.json"});
+    EXPECT_EQ(has_issue(checked, "d.json", "d", "line 0 has neither 't' nor 'fx'"), c.reported) << c.line;
+  }
+}
+
+// A phase listed as required fails the check until its folder holds content.
+TEST(ContentCheck, RequiredPhasesMustHaveTheirFolders) {
+  struct Case {
+    const char* name;
+    std::string list;  // empty: no list file
+    std::vector<std::string> folders;
+    std::vector<std::pair<std::string, std::string>> issues;  // id, words
+  };
+  const std::vector<Case> cases = {
+      {"no list", "", {}, {}},
+      {"nothing listed", "# nada ainda\n\n", {}, {}},
+      {"listed and present", "galileia\r\n", {"galileia"}, {}},
+      {"listed and missing", "  eden \ngalileia\n", {"galileia"}, {{"eden", "its content folder"}}},
+      {"folder without content", "noe\n", {"noe/empty"}, {{"noe", "its content folder"}}},
+      {"not a phase", "atlantida\n", {}, {{"atlantida", "is no phase of the registry"}}},
+  };
+  for (const Case& c : cases) {
+    const auto root = std::filesystem::temp_directory_path() / ("lum_required_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(root);
+    std::filesystem::create_directories(root);
+    if (!c.list.empty()) std::ofstream(root / kRequiredPhasesFile) << c.list;
+    for (const std::string& f : c.folders) {
+      std::filesystem::create_directories(root / f);
+      if (f.find('/') == std::string::npos) std::ofstream(root / f / kQuestsFile) << "{}";
+    }
+    const auto issues = check_required_phases(root);
+    std::filesystem::remove_all(root);
+    EXPECT_EQ(issues.size(), c.issues.size()) << c.name;
+    for (const auto& [id, words] : c.issues)
+      EXPECT_TRUE(has_issue(issues, kRequiredPhasesFile, id, words)) << c.name << ": " << id;
+  }
+}
+
+// The game's own list names only phases of the registry.
+TEST(ContentCheck, GameListNamesRegistryPhases) {
+  const auto root = std::filesystem::path(LUM_TEST_SOURCE_DIR) / "data";
+  ASSERT_TRUE(std::filesystem::exists(root / kRequiredPhasesFile));
+  std::vector<ContentIssue> issues;
+  for (const std::string& id : required_phases(root, issues)) EXPECT_TRUE(PhaseData::has_phase(id)) << id;
+  EXPECT_TRUE(issues.empty());
 }
 
 TEST(ContentCheck, MissingTablesAndFiles) {

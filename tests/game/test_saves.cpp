@@ -164,6 +164,25 @@ TEST_F(SaveTest, ReadBackConversions) {
   EXPECT_EQ(game->saved_hero(), "eva");
 }
 
+// Build records come back as they were written, members the game does not read included.
+TEST_F(SaveTest, BuildRecordsComeBackAsWritten) {
+  const std::string builds = R"([{"type": "canteiro", "x": 1.25, "z": -3.5, "rot": 0.785, "state": "plantado",
+      "growth": 0.5, "crop": "trigo", "watered": true, "marca": {"cor": [1, 2]}}, {"type": "torre", "x": 2, "z": 0}])";
+  write_text(game->save_path(), R"({"hero": "eva", "vida": {"builds": )" + builds + "}}");
+  ASSERT_FALSE(game->load_game().empty());
+  ASSERT_EQ(game->vida.builds.size(), 2u);
+  const BuildRecord& plot = game->vida.builds[0];
+  EXPECT_EQ(plot.type, "canteiro");
+  EXPECT_EQ(plot.rot, 0.785);
+  EXPECT_EQ(plot.state, "plantado");
+  EXPECT_EQ(plot.growth, 0.5);
+  EXPECT_EQ(plot.watered, true);
+  EXPECT_FALSE(game->vida.builds[1].crop.has_value());
+  Json want = Json::parse(builds);
+  want[1]["rot"] = 0.0;  // a missing rotation is the default one
+  EXPECT_EQ(game->save_record()["vida"]["builds"], want);
+}
+
 // A file that is not a JSON object (or nests too deeply to read) is damaged: it never
 // crashes, never half resets, and counts as no save for every query.
 TEST_F(SaveTest, DamagedSaves) {

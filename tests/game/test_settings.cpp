@@ -4,6 +4,7 @@
 
 #include "engine/input/input.h"
 #include "engine/io/config_file.h"
+#include "engine/io/files.h"
 #include "engine/render/render_server.h"
 #include "game/services.h"
 #include "game_fixture.h"
@@ -90,6 +91,58 @@ TEST_F(SettingsTest, BadValuesAreMended) {
     EXPECT_EQ(game->quality, c.quality) << c.file;
     EXPECT_DOUBLE_EQ(game->touch_scale, c.scale) << c.file;
     EXPECT_EQ(game->phase, c.phase) << c.file;
+  }
+}
+
+// The sensitivities stay within the ranges of their sliders.
+TEST_F(SettingsTest, SensitivitiesHeldToTheirSliders) {
+  struct Case {
+    const char* file;
+    double mouse;
+    double touch;
+  };
+  const Case cases[] = {
+      {"[controles]\nsensibilidade_mouse=0.0041\nsensibilidade_toque=0.0099\n", 0.0041, 0.0099},
+      {"[controles]\nsensibilidade_mouse=5.0\nsensibilidade_toque=2\n", 0.006, 0.012},
+      {"[controles]\nsensibilidade_mouse=-1.0\nsensibilidade_toque=0.0\n", 0.0008, 0.002},
+      {"[controles]\nsensibilidade_mouse=0.0008\nsensibilidade_toque=0.012\n", 0.0008, 0.012},
+  };
+  for (const Case& c : cases) {
+    write_text(dir / "configuracoes.cfg", c.file);
+    make_game();
+    EXPECT_DOUBLE_EQ(game->mouse_sens, c.mouse) << c.file;
+    EXPECT_DOUBLE_EQ(game->touch_sens, c.touch) << c.file;
+  }
+}
+
+// A settings file that could not be read is kept beside it before it is replaced.
+TEST_F(SettingsTest, UnreadableFileIsKeptAside) {
+  std::string utf16 = "\xFF\xFE";
+  for (char ch : std::string("[progresso]\r\nultima_fase=\"davi\"\r\n")) utf16 += std::string{ch, '\0'};
+  const std::pair<const char*, std::string> cases[] = {
+      {"UTF-16", utf16},
+      {"garbage past the size limit", "[progresso]\nultima_fase=\"davi\"\n" + std::string(ConfigFile::kMaxFile, '\x01')},
+  };
+  const auto path = dir / "configuracoes.cfg";
+  auto aside = path;
+  aside += ".danificado";
+  for (const auto& [name, text] : cases) {
+    std::filesystem::remove(aside);
+    write_text(path, text);
+    make_game();
+    EXPECT_EQ(game->phase, "eden") << name;
+    testing::internal::CaptureStderr();
+    game->set_always_run(true);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(log.take(), (Lines{"toast info As configurações estavam danificadas. Uma cópia foi guardada como "
+                                 "configuracoes.cfg.danificado.",
+                                 "toast info Correr sempre: ligado"}))
+        << name;
+    EXPECT_EQ(read_file(aside, text.size()), text) << name;
+    EXPECT_EQ(ConfigFile::inspect(path), ConfigFile::FileState::ok) << name;
+    // The new file is sound: the next write simply replaces it.
+    game->set_always_run(false);
+    EXPECT_EQ(log.take(), (Lines{"toast info Correr sempre: desligado"})) << name;
   }
 }
 

@@ -14,7 +14,9 @@
 #include "engine/input/input.h"
 #include "engine/ui/ui.h"
 #include "game/game.h"
+#include "main/app.h"
 #include "main/main_scene.h"
+#include "main/phase_table.h"
 #include "ui/game_ui.h"
 #include "ui/screens.h"
 
@@ -26,7 +28,8 @@ struct Harness {
   std::unique_ptr<lum::Ui> ui;
   lum::Game* game = nullptr;
 
-  explicit Harness(const std::filesystem::path& user_dir, const lum::Options& opts = {}) {
+  explicit Harness(const std::filesystem::path& user_dir, const lum::Options& opts = {},
+                   const lum::PhaseClasses* classes = nullptr) {
     lum::Game::set_platform("linux");
     tree = std::make_unique<lum::SceneTree>();
     input = std::make_unique<lum::Input>();
@@ -34,8 +37,9 @@ struct Harness {
     ui = std::make_unique<lum::Ui>(lum::FontConfig::small());
     ui->attach(*tree, *input, lum::GameUI::WIDGETS_INPUT_ORDER);
     game = lum::Game::install(*tree, opts, lum::Game::Config{user_dir, {}});
-    tree->set_scene_factory([opts] { return std::make_unique<lum::Main>(opts); });
-    tree->set_scene(std::make_unique<lum::Main>(opts));
+    lum::connect_notices(*input, *tree);
+    tree->set_scene_factory([opts, classes] { return std::make_unique<lum::Main>(opts, classes); });
+    tree->set_scene(std::make_unique<lum::Main>(opts, classes));
   }
   ~Harness() {
     tree->set_scene(nullptr);

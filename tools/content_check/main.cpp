@@ -1,6 +1,7 @@
 // Checks the content of every phase folder under the given roots (default: the
-// game's data folder). Prints one line per problem, naming file and id, and
-// exits with 1 when there is any.
+// game's data folder), and that every phase a root's required_phases.txt lists has
+// its folder. Prints one line per problem, naming file and id, and exits with 1
+// when there is any.
 
 #include <cstdio>
 #include <string>
@@ -20,6 +21,10 @@ int main(int argc, char** argv) {
       ++problems;
       std::printf("%s: no such folder\n", root.string().c_str());
       continue;
+    }
+    for (const lum::ContentIssue& issue : lum::check_required_phases(root)) {
+      ++problems;
+      std::printf("%s\n", lum::format_issue(issue).c_str());
     }
     for (const auto& dir : lum::phase_dirs(root)) {
       ++phases;

@@ -426,33 +426,51 @@ std::string ConfigFile::encode() const {
   return out;
 }
 
-ConfigFile ConfigFile::decode(std::string_view text) {
+ConfigFile ConfigFile::decode(std::string_view text) { return decode(text, nullptr); }
+
+ConfigFile ConfigFile::decode(std::string_view text, bool* unreadable) {
   ConfigFile cfg;
   if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);  // UTF-8 byte order mark
   // Keys under a damaged or missing header are skipped, never filed under another section.
   std::optional<std::string> section;
+  std::size_t meaningful = 0, understood = 0;
   while (!text.empty()) {
-    size_t nl = text.find('\n');
-    std::string_view line = text.substr(0, nl);
-    text.remove_prefix(nl == std::string_view::npos ? text.size() : nl + 1);
-    if (line.size() > kMaxLine) continue;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    // Lines end in LF, CR LF or a lone CR, whichever editor wrote the file.
+    const size_t end = text.find_first_of("\r\n");
+    std::string_view line = text.substr(0, end);
+    size_t next = text.size();
+    if (end != std::string_view::npos) next = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
+    text.remove_prefix(next);
+    if (line.size() > kMaxLine) {
+      ++meaningful;
+      // A header too long to read still ends the section above it.
+      const size_t first = line.find_first_not_of(" \t");
+      if (first != std::string_view::npos && line[first] == '[') section.reset();
+      continue;
+    }
     line = trim(line);
     if (line.empty() || line.front() == ';' || line.front() == '#') continue;
+    ++meaningful;
     if (line.front() == '[') {
       std::string_view name = line.size() >= 2 && line.back() == ']' ? trim(line.substr(1, line.size() - 2)) : "";
-      if (valid_name(name))
+      if (valid_name(name)) {
         section = std::string(name);
-      else
+        ++understood;
+      } else {
         section.reset();
+      }
       continue;
     }
     size_t eq = line.find('=');
     if (eq == std::string_view::npos || !section) continue;
     std::string_view key = trim(line.substr(0, eq));
     if (!valid_name(key)) continue;
-    if (auto v = parse_value(line.substr(eq + 1))) cfg.put(cfg.section_for(*section), key, std::move(*v));
+    if (auto v = parse_value(line.substr(eq + 1))) {
+      cfg.put(cfg.section_for(*section), key, std::move(*v));
+      ++understood;
+    }
   }
+  if (unreadable) *unreadable = meaningful > 0 && understood == 0;
   return cfg;
 }
 
@@ -462,6 +480,20 @@ bool ConfigFile::load(const std::filesystem::path& path) {
   *this = decode(*text);
   return true;
 }
+
+ConfigFile::FileState ConfigFile::load_file(const std::filesystem::path& path) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) return FileState::missing;
+  auto text = read_file(path, kMaxFile);
+  if (!text) return FileState::unreadable;
+  bool unreadable = false;
+  ConfigFile cfg = decode(*text, &unreadable);
+  if (unreadable) return FileState::unreadable;
+  *this = std::move(cfg);
+  return FileState::ok;
+}
+
+ConfigFile::FileState ConfigFile::inspect(const std::filesystem::path& path) { return ConfigFile{}.load_file(path); }
 
 bool ConfigFile::save(const std::filesystem::path& path) const { return write_file_atomic(path, encode()); }
 

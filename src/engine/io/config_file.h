@@ -70,6 +70,13 @@ class ConfigFile {
   // load: false when the file cannot be read (the contents are then left unchanged);
   // otherwise the contents become what the file holds. save writes atomically.
   bool load(const std::filesystem::path& path);
+  // What a file turned out to be. Missing also covers a folder in its place (nothing
+  // to keep). Unreadable: too large, not readable, or text of which not one line
+  // could be read (another encoding, binary garbage); a caller should keep such a
+  // file before replacing it. The contents change only when ok.
+  enum class FileState { missing, unreadable, ok };
+  FileState load_file(const std::filesystem::path& path);
+  static FileState inspect(const std::filesystem::path& path);
   bool save(const std::filesystem::path& path) const;
 
   static bool valid_name(std::string_view name);
@@ -80,6 +87,7 @@ class ConfigFile {
     std::vector<std::pair<std::string, Value>> entries;
     std::unordered_map<std::string, std::size_t> index;  // key -> position in entries
   };
+  static ConfigFile decode(std::string_view text, bool* unreadable);
   const Value* find(std::string_view section, std::string_view key) const;
   Section* find_section(std::string_view section);
   const Section* find_section(std::string_view section) const;

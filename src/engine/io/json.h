@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -16,6 +17,14 @@ namespace lum {
 // nullopt when the text is not valid JSON.
 std::optional<Json> parse_json(std::string_view text);
 std::optional<OrderedJson> parse_ordered_json(std::string_view text);
+
+// A key written twice in one object, which the parser silently reads as its last value.
+struct JsonDuplicateKey {
+  std::string parent;  // the key whose object holds it ("" at the top or in a list)
+  std::string key;
+};
+// As parse_ordered_json, also naming every key that one object holds twice.
+std::optional<OrderedJson> parse_ordered_json(std::string_view text, std::vector<JsonDuplicateKey>& duplicates);
 
 // How deeply arrays and objects nest in a JSON text (0 for a scalar), counted
 // without parsing, so that a hostile text can be refused before it is built:

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <limits>
 #include <string>
 
@@ -11,6 +12,8 @@
 namespace {
 
 using lum::ConfigFile;
+
+void write_plain(const std::filesystem::path& p, const std::string& s) { std::ofstream(p, std::ios::binary) << s; }
 
 ConfigFile sample() {
   ConfigFile c;
@@ -124,6 +127,67 @@ TEST(ConfigFile, DamagedLinesReadAsAbsentAndKeepTheGoodOnes) {
   EXPECT_EQ(c.keys("t"), (std::vector<std::string>{"good3", "good1"}));
   EXPECT_EQ(c.get_int_list("t", "good3"), (ConfigFile::IntList{1, 2}));
   EXPECT_EQ(c.get_int("s", "too_big", -1), -1);
+}
+
+TEST(ConfigFile, EveryLineEndingReads) {
+  const std::pair<const char*, std::string> cases[] = {
+      {"LF", "[a]\nx=1\ny=\"dois\"\n[b]\nz=[3]\n"},
+      {"CR LF", "[a]\r\nx=1\r\ny=\"dois\"\r\n[b]\r\nz=[3]\r\n"},
+      {"CR", "[a]\rx=1\ry=\"dois\"\r[b]\rz=[3]\r"},
+      {"mixed, no final end", "[a]\r\nx=1\ry=\"dois\"\n\r\n[b]\rz=[3]"},
+  };
+  for (const auto& [name, text] : cases) {
+    ConfigFile c = ConfigFile::decode(text);
+    EXPECT_EQ(c.sections(), (std::vector<std::string>{"a", "b"})) << name;
+    EXPECT_EQ(c.get_int("a", "x"), 1) << name;
+    EXPECT_EQ(c.get_string("a", "y"), "dois") << name;
+    EXPECT_EQ(c.get_int_list("b", "z"), (ConfigFile::IntList{3})) << name;
+  }
+}
+
+// A header too long to read ends the section above it: the keys below it are lost,
+// never filed under the wrong section.
+TEST(ConfigFile, OverLongHeaderEndsTheSection) {
+  const std::string name(ConfigFile::kMaxLine + 10, 'b');
+  for (const std::string& header : {"[" + name + "]", "  [" + name, "[" + name + "] trailing"}) {
+    ConfigFile c = ConfigFile::decode("[a]\nx=1\n" + header + "\ny=2\n[c]\nz=3\n");
+    EXPECT_EQ(c.sections(), (std::vector<std::string>{"a", "c"}));
+    EXPECT_EQ(c.keys("a"), (std::vector<std::string>{"x"}));
+    EXPECT_EQ(c.get_int("c", "z"), 3);
+  }
+}
+
+// A file is missing, unreadable (keep it before replacing it) or read.
+TEST(ConfigFile, FileStates) {
+  using State = ConfigFile::FileState;
+  auto dir = lum_test::scratch_dir();
+  std::string utf16 = "\xFF\xFE";
+  for (char ch : std::string("[controles]\r\nandar_com_clique=false\r\n")) utf16 += std::string{ch, '\0'};
+  struct Case {
+    const char* name;
+    std::string text;
+    State state;
+  };
+  const Case cases[] = {
+      {"settings", "[a]\nx=1\n", State::ok},
+      {"empty", "", State::ok},
+      {"comments only", "; nada\n# ainda\n\n", State::ok},
+      {"one good line among garbage", "\x01\x02\n[a]\n\xff\xfe\n", State::ok},
+      {"UTF-16", utf16, State::unreadable},
+      {"binary garbage", "\x01\x02 not a settings file {{{", State::unreadable},
+      {"garbage past the size limit", "[a]\nx=1\n" + std::string(ConfigFile::kMaxFile, 'z'), State::unreadable},
+  };
+  for (const Case& c : cases) {
+    const auto path = dir / "c.cfg";
+    write_plain(path, c.text);
+    EXPECT_EQ(ConfigFile::inspect(path), c.state) << c.name;
+    ConfigFile cfg;
+    cfg.set_value("keep", "k", true);
+    EXPECT_EQ(cfg.load_file(path), c.state) << c.name;
+    EXPECT_EQ(cfg.has_key("keep", "k"), c.state != State::ok) << c.name;
+  }
+  EXPECT_EQ(ConfigFile::inspect(dir / "missing.cfg"), State::missing);
+  EXPECT_EQ(ConfigFile::inspect(dir), State::missing);
 }
 
 TEST(ConfigFile, DuplicatesLastWinsFirstPlaceKept) {

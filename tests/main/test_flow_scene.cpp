@@ -1,0 +1,182 @@
+// The flow's steps inside a loaded scene: the order of Continue's restores, what the way back to
+// the title ends, the fade's reset, and the system's notices.
+
+#include <gtest/gtest.h>
+
+#include "actors/player.h"
+#include "engine/io/scratch_dir.h"
+#include "engine/render/camera.h"
+#include "harness.h"
+#include "missions/locations.h"
+#include "missions/mission_director.h"
+#include "world/sky_system.h"
+#include "world/world.h"
+
+namespace {
+
+using namespace lum;
+using lum_test::Harness;
+
+struct Applied {
+  vec3 player;
+  double hour;
+};
+std::vector<Applied> g_applied;
+
+// The base director, noting where the hero stands and the hour each time the state is applied.
+struct RecordingDirector : MissionDirector {
+  void apply_state() override {
+    g_applied.push_back({player ? player->global_position() : vec3(0.0f), sky ? sky->get_time() : -1.0});
+    MissionDirector::apply_state();
+  }
+};
+
+PhaseClasses recording_row() {
+  PhaseClasses row = phase_classes("galileia");
+  row.director = [] { return std::make_unique<RecordingDirector>(); };
+  return row;
+}
+
+void start_new_game_here(Harness& h) {
+  h.main()->_on_new_game_pressed(h.game->phase, h.game->hero);
+  ASSERT_TRUE(h.until([&] { return h.gui()->intro_shown(); }, 10));
+  h.key(SDL_SCANCODE_SPACE);
+  ASSERT_TRUE(h.until([&] { return h.playing(); }, 200));
+}
+
+TEST(MainFlow, ContinueAppliesTheDirectorStateTwiceTheSecondAfterPositionAndHour) {
+  const PhaseClasses row = recording_row();
+  Harness h(lum_test::scratch_dir(), {}, &row);
+  ASSERT_TRUE(h.until([&] { return h.title_ready(); }));
+  start_new_game_here(h);
+  const vec3 saved(12.0f, h.main()->world->get_height(12.0f, 30.0f) + 1.0f, 30.0f);
+  h.main()->player->teleport(saved);
+  h.main()->sky->set_time(21.5);
+  ASSERT_TRUE(h.game->save_game());
+  h.main()->_to_title();
+  h.main()->player->teleport(vec3(-50.0f, 20.0f, -50.0f));
+  g_applied.clear();
+  h.main()->_on_continue_pressed();
+  ASSERT_TRUE(h.until([&] { return h.game->playing; }, 10));
+  ASSERT_EQ(g_applied.size(), 2u);
+  EXPECT_NEAR(g_applied[0].player.x, -50.0f, 1e-3f);  // before the restore
+  EXPECT_NEAR(g_applied[1].player.x, saved.x, 1e-3f);
+  EXPECT_NEAR(g_applied[1].player.y, saved.y + 0.3f, 1e-3f);
+  EXPECT_NEAR(g_applied[1].hour, 21.5, 1e-6);
+}
+
+TEST(MainFlow, NewGameAppliesTheDirectorStateOnceAndPlaysTheIntro) {
+  const PhaseClasses row = recording_row();
+  Harness h(lum_test::scratch_dir(), {}, &row);
+  ASSERT_TRUE(h.until([&] { return h.title_ready(); }));
+  g_applied.clear();
+  const Main* before = h.main();
+  start_new_game_here(h);
+  EXPECT_EQ(h.main(), before);  // same phase and hero: no reload
+  EXPECT_EQ(g_applied.size(), 1u);
+  EXPECT_NEAR(h.main()->sky->get_time(), h.game->phase_info().start_time, 0.2);
+}
+
+TEST(MainFlow, ToTitleEndsScenesTheCutSceneAndABlackFade) {
+  Harness h(lum_test::scratch_dir());
+  ASSERT_TRUE(h.until([&] { return h.title_ready(); }));
+  start_new_game_here(h);
+  Main* m = h.main();
+  const int scene = m->director->_scene;
+  m->player->cinematic = true;
+  h.gui()->fade_rect->set_opacity(1.0f);
+  h.key(SDL_SCANCODE_ESCAPE);  // the key opens the menu during a cut-scene
+  ASSERT_TRUE(h.gui()->pause_shown());
+  ASSERT_TRUE(h.click("Menu principal"));
+  ASSERT_TRUE(h.gui()->title_shown());
+  EXPECT_NE(m->director->_scene, scene);  // running scenes stop at their next step
+  EXPECT_FALSE(m->player->cinematic);
+  EXPECT_TRUE(m->title_cam->is_current());
+  EXPECT_FLOAT_EQ(h.gui()->fade_alpha(), 0.0f);
+  // And play begins clear as well.
+  h.gui()->fade_rect->set_opacity(1.0f);
+  m->_begin_play();
+  EXPECT_FLOAT_EQ(h.gui()->fade_alpha(), 0.0f);
+  EXPECT_TRUE(m->player->camera->is_current());
+}
+
+TEST(MainFlow, TitleCameraOrbitsOnlyWhileUnpaused) {
+  Harness h(lum_test::scratch_dir());
+  ASSERT_TRUE(h.until([&] { return h.title_ready(); }));
+  Main* m = h.main();
+  EXPECT_FLOAT_EQ(m->title_cam->fov, 55.0f);
+  EXPECT_FLOAT_EQ(m->title_cam->far, 900.0f);
+  const double a = m->title_angle;
+  h.step(60);
+  EXPECT_NEAR(m->title_angle - a, 0.035, 1e-3);
+  const vec3 p = m->title_cam->global_position();
+  EXPECT_GE(p.y, m->world->get_height(p.x, p.z) + 6.0f - 1e-3f);
+  h.tree->set_paused(true);
+  const double b = m->title_angle;
+  h.step(30);
+  EXPECT_DOUBLE_EQ(m->title_angle, b);
+}
+
+TEST(MainFlow, SystemNotices) {
+  Harness h(lum_test::scratch_dir());
+  ASSERT_TRUE(h.until([&] { return h.title_ready(); }));
+  start_new_game_here(h);
+  // Coming back from the background opens the pause menu; going there saves.
+  h.input->post(InputEvent::notice(InputType::Background));
+  h.step();
+  EXPECT_TRUE(h.game->has_save());
+  std::filesystem::remove(h.game->save_path());
+  h.input->post(InputEvent::notice(InputType::Foreground));
+  h.step();
+  EXPECT_TRUE(h.gui()->pause_shown());
+  h.key(SDL_SCANCODE_ESCAPE);
+  // The window's close request saves while playing and ends the program.
+  h.input->post(InputEvent::notice(InputType::CloseRequest));
+  h.step();
+  EXPECT_TRUE(h.game->has_save());
+  EXPECT_TRUE(h.tree->quit_requested());
+}
+
+TEST(MainFlow, AutomationSwitchesAutosaveOffAndTheCloseRequestDoesNotSave) {
+  Harness h(lum_test::scratch_dir(), Options(std::vector<std::string>{"--perf"}));
+  ASSERT_TRUE(h.until([&] { return h.main() && h.main()->assembled(); }));
+  EXPECT_FALSE(h.game->autosave);
+  EXPECT_TRUE(h.tree->quit_requested());  // the run is not built yet: it ends the program
+  EXPECT_EQ(h.tree->exit_code(), 2);
+  h.game->playing = true;
+  h.game->on_close_request();
+  EXPECT_FALSE(h.game->has_save());
+}
+
+}  // namespace
+
+namespace {
+TEST(MainFlow, NoHoverCursorUnderAMenu) {
+  lum_test::Harness h(lum_test::scratch_dir());
+  ASSERT_TRUE(h.until([&] { return h.title_ready(); }));
+  start_new_game_here(h);
+  h.main()->player->_set_hover(true);
+  h.key(SDL_SCANCODE_ESCAPE);
+  EXPECT_FALSE(h.main()->player->_hovering);
+}
+}  // namespace
+
+namespace {
+// Every phase card starts a scene, with its own classes or Galilee's, and play begins.
+TEST(MainFlow, EveryPhaseStartsAScene) {
+  lum_test::Harness h(lum_test::scratch_dir());
+  ASSERT_TRUE(h.until([&] { return h.title_ready(); }));
+  for (const std::string& id : lum::PhaseData::order()) {
+    SCOPED_TRACE(id);
+    const lum::Main* before = h.main();
+    h.game->start_phase(id, "new", "");
+    ASSERT_TRUE(h.until([&] { return h.main() != before && h.gui() && h.gui()->intro_shown(); }));
+    EXPECT_EQ(h.game->phase, id);
+    EXPECT_EQ(lum::phase_classes(id).phase, id);
+    EXPECT_EQ(h.gui()->loading->phase_number, lum::PhaseData::info(id).number);
+    h.key(SDL_SCANCODE_E);
+    ASSERT_TRUE(h.until([&] { return h.playing(); }, 200));
+  }
+  EXPECT_EQ(lum::phase_classes("atlantida").phase, "galileia");
+}
+}  // namespace
