@@ -6,6 +6,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "actors/interactable.h"
+#include "actors/npc.h"
 #include "game/game.h"
 #include "ui/hud_format.h"
 #include "ui/ui_theme.h"
@@ -59,6 +61,19 @@ TEST(HudFormat, PromptPrefixInTouchAndDesktopModes) {
   EXPECT_EQ(hud::prompt_label("Falar com Maria", true), "Usar:  Falar com Maria");
   EXPECT_EQ(hud::prompt_label("Conversar", false), "[E]  Conversar");
   EXPECT_EQ(hud::prompt_text(nullptr), "");
+}
+
+TEST(HudFormat, PromptTextOfCharactersAndObjects) {
+  NPC maria;
+  maria.display_name = "Maria";
+  EXPECT_EQ(hud::prompt_text(&maria), "Falar com Maria");
+  NPC nameless;
+  EXPECT_EQ(hud::prompt_text(&nameless), "Conversar");
+  Interactable well;
+  well.prompt = "Tirar água do poço";
+  EXPECT_EQ(hud::prompt_text(&well), "Tirar água do poço");
+  Node3D plain;
+  EXPECT_EQ(hud::prompt_text(&plain), "");
 }
 
 TEST(HudFormat, VirtuesAndTimeLines) {
@@ -224,6 +239,33 @@ TEST_F(UiTest, NoticesAndTeachingsReachTheHudEvenWhileHidden) {
   EXPECT_FALSE(ui->hud->toasts.items.empty());
   ui->show_hud();
   EXPECT_EQ(ui->hud->virtues_text.rfind("Fé ", 0), 0u);
+}
+
+TEST_F(UiTest, ThePromptFollowsTargetChangesAndHidesInDialogue) {
+  NPC maria;
+  maria.display_name = "Maria";
+  ui->show_hud();
+  ui->hud->on_target_changed(&maria);
+  EXPECT_TRUE(ui->hud->prompt_shown);
+  EXPECT_EQ(ui->hud->prompt, "[E]  Falar com Maria");
+  game->touch_mode = true;
+  ui->hud->on_target_changed(&maria);
+  EXPECT_EQ(ui->hud->prompt, "Usar:  Falar com Maria");
+  game->request_dialogue("saudacao");
+  EXPECT_FALSE(ui->hud->prompt_shown) << "a dialogue hides the prompt";
+  ui->hud->on_target_changed(nullptr);
+  EXPECT_FALSE(ui->hud->prompt_shown);
+}
+
+TEST_F(UiTest, ATapAdvancesTheDialogueButLeavesChoicesToTheirButtons) {
+  game->request_dialogue("escolha");
+  input.dispatch(InputEvent::touch(0, true, {300, 300}));
+  input.dispatch(InputEvent::touch(0, false, {300, 300}));
+  EXPECT_TRUE(ui->_dlg_waiting_choice()) << "the tap showed the whole line and its choices";
+  input.dispatch(InputEvent::touch(0, true, {300, 300}));
+  input.dispatch(InputEvent::touch(0, false, {300, 300}));
+  EXPECT_TRUE(ui->_dlg_waiting_choice());
+  EXPECT_FALSE(game->has_flag("sim"));
 }
 
 TEST_F(UiTest, ShowPlaceAndSetBannerGoThroughTheService) {
