@@ -159,8 +159,6 @@ int main(int argc, char** argv) {
     h.input.post(InputEvent::key(sc, false));
   };
   auto always = [](Host&) { return true; };
-  int waited = 0;
-  auto frames = [&waited](int n) { return [&waited, n](Host&) { return ++waited >= n; }; };
   Node3D* well = nullptr;
   vec3 before_travel{0.0f};
   std::string travel_to;
@@ -372,14 +370,11 @@ int main(int argc, char** argv) {
     stuck = 0;
     s.act(h);
     settle = s.settle;
-    waited = 0;
     ++at;
   };
   std::vector<std::string> args = {"--width=1280", "--height=720"};
   if (touch) args.push_back("--touch");
   Options opts(args);
   const int code = run_game(opts, on_start, on_frame);
-  (void)frames;
-  (void)well;
   return code != 0 ? code : failures;
 }
