@@ -268,6 +268,9 @@ class Game : public Node {
   void apply_effects(const std::vector<std::string>& fx);
   std::string dialogue_for(std::string_view npc_id);
   void request_dialogue(const std::string& dialogue_id, Node* speaker = nullptr);
+  // A dialogue id that the phase lacks is told on stderr the first time it is asked for;
+  // true that first time.
+  static bool note_missing_dialogue(std::string_view phase, std::string_view dialogue_id);
   std::string fill_text(std::string_view s) const;
   std::string touch_text(std::string_view s) const;
   // The tracked quest's open tasks, or "explorar esta terra".

@@ -1,5 +1,8 @@
 // Conditions, effects, dialogue choice and text filling.
 
+#include <cstdio>
+#include <set>
+
 #include "data/lang.h"
 #include "game/game.h"
 
@@ -102,8 +105,20 @@ std::string Game::dialogue_for(std::string_view npc_id) {
   return {};
 }
 
+bool Game::note_missing_dialogue(std::string_view phase_id, std::string_view dialogue_id) {
+  static std::set<std::string> told;
+  if (!told.insert(std::string(phase_id) + "/" + std::string(dialogue_id)).second) return false;
+  std::fprintf(stderr, "lumarel: dialogue '%.*s' is not in the content of phase '%.*s'\n", int(dialogue_id.size()),
+               dialogue_id.data(), int(phase_id.size()), phase_id.data());
+  return true;
+}
+
 void Game::request_dialogue(const std::string& dialogue_id, Node* speaker) {
-  if (dialogue_id.empty() || !content_->dialogues.contains(dialogue_id)) return;
+  if (dialogue_id.empty()) return;
+  if (!content_->dialogues.contains(dialogue_id)) {
+    note_missing_dialogue(phase, dialogue_id);
+    return;
+  }
   dialogue_requested.emit(dialogue_id, speaker);
 }
 

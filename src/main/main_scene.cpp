@@ -12,6 +12,7 @@
 #include "missions/mission_director.h"
 #include "systems/draw_distance.h"
 #include "ui/game_ui.h"
+#include "ui/touch_controls.h"
 #include "world/sky_system.h"
 #include "world/vegetation.h"
 #include "world/world.h"
@@ -77,7 +78,12 @@ Task<void> Main::_assemble() {
   ui->setup(world, player, sky, director);
 
   game.touch_mode = Game::wants_touch(_args);
-  // The touch controls and the life layer join here once they exist.
+  if (game.touch_mode)
+    if (Input* in = Input::current()) {
+      auto* touch = add<TouchControls>(*in);
+      touch->player = Weak<Player>(player);
+    }
+  // The life layer joins here once it exists.
 
   draw_distance = add<DrawDistance>("DrawDistance");
   game.apply_saved_quality();

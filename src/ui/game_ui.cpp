@@ -8,6 +8,8 @@
 #include "game/game.h"
 #include "ui/menu_hold.h"
 #include "ui/screens.h"
+#include "ui/play_screens.h"
+#include "actors/player.h"
 #include "world/sky_system.h"
 #include "world/world.h"
 
@@ -104,9 +106,13 @@ void GameUI::wire_game() {
     const QuestDef* def = game ? game->quest_def(id) : nullptr;
     if (def && def->popup) _popup_queue.push_back(id);
   });
-  g->quest_completed.connect(this, [this](std::string) { _refresh_objective(); });
-  g->virtues_changed.connect(this, [this] { _refresh_objective(); });
-  g->teaching_unlocked.connect(this, [this](std::string) {});
+  g->quest_completed.connect(this, [this](std::string) {
+    _refresh_objective();
+    // Game clears the tracking after it announces the completion: look again once it has.
+    defer([this] { _refresh_objective(); });
+  });
+  g->virtues_changed.connect(this, [this] { hud->refresh_virtues(); });
+  g->teaching_unlocked.connect(this, [this](std::string id) { hud->cards.unlock(id); });
 }
 
 void GameUI::setup(World* w, Node3D* p, SkySystem* s, Node* d) {
@@ -114,6 +120,10 @@ void GameUI::setup(World* w, Node3D* p, SkySystem* s, Node* d) {
   player = Weak<Node3D>(p);
   sky = Weak<SkySystem>(s);
   director = Weak<Node>(d);
+  map->view.world = Weak<World>(w);
+  map->view.player = Weak<Node3D>(p);
+  if (auto* hero = dynamic_cast<Player*>(p))
+    hero->interact_target_changed.connect(this, [this](Node3D* t) { hud->on_target_changed(t); });
 }
 
 // ---------------------------------------------------------------- building blocks
@@ -260,22 +270,17 @@ void GameUI::open_controls() {
 
 // ---------------------------------------------------------------- HUD
 
-void GameUI::show_hud() { hud->show(); }
+void GameUI::show_hud() {
+  hud->show();
+  hud->refresh_objective();
+  hud->refresh_virtues();
+}
 void GameUI::hide_hud() { hud->hide(); }
 
-void GameUI::show_place(const std::string& name) {
-  hud->place = name;
-  hud->place_left = 3.0;
-}
-
-void GameUI::set_banner(const std::string& text) { hud->banner = text; }
-
-void GameUI::toast(const std::string& text, const std::string& kind) {
-  hud->toasts.push_back({text, kind, 0.0});
-  while (hud->toasts.size() > 5) hud->toasts.pop_front();
-}
-
-void GameUI::_refresh_objective() {}
+void GameUI::show_place(const std::string& name) { hud->banner.show_place(name); }
+void GameUI::set_banner(const std::string& text) { hud->banner.set_banner(text); }
+void GameUI::toast(const std::string& text, const std::string& kind) { hud->add_toast(text, kind); }
+void GameUI::_refresh_objective() { hud->refresh_objective(); }
 
 // ---------------------------------------------------------------- dialogue
 
@@ -283,6 +288,8 @@ void GameUI::start_dialogue(const std::string& id, Node* speaker) { dialogue->st
 void GameUI::_advance() { dialogue->advance(); }
 void GameUI::_choose(int index) { dialogue->choose(index); }
 void GameUI::close_dialogue() { dialogue->close(); }
+const DialogueLine* GameUI::_dlg_current() const { return dialogue->_dlg_current ? &*dialogue->_dlg_current : nullptr; }
+bool GameUI::_dlg_waiting_choice() const { return dialogue->_dlg_waiting_choice; }
 
 // ---------------------------------------------------------------- menus
 
@@ -346,6 +353,7 @@ void GameUI::_open_pause() {
 
 void GameUI::open_journal() {
   _close_all();
+  journal->rebuild();
   journal->show();
   hold_menu(true);
   show_pointer();
@@ -353,6 +361,7 @@ void GameUI::open_journal() {
 
 void GameUI::open_map() {
   _close_all();
+  if (World* w = world.get()) map->title = w->map_title;
   map->show();
   hold_menu(true);
   show_pointer();
@@ -448,7 +457,9 @@ bool GameUI::early_input(const InputEvent& ev) {
   }
   if (dialogue_shown() && g && !g->menu_open) {
     const bool choosing = dialogue->awaiting_choice();
-    if (confirm || (ev.is_mouse_press(MOUSE_LEFT) && !choosing)) {
+    // A tap anywhere is a press (a phone's own made-up mouse press is not a second one).
+    const bool press = (ev.is_mouse_press(MOUSE_LEFT) && !ev.emulated) || (ev.type == InputType::TouchDown);
+    if (confirm || (press && !choosing)) {
       if (!choosing) _advance();
       return true;
     }
@@ -499,7 +510,9 @@ void GameUI::process(double dt) {
     _popup_queue.pop_front();
     show_stage_popup(id);
   }
-  if (hud_shown()) hud->update(dt);
+  hud->update(dt);
+  dialogue->update(dt);
+  map->update(dt);
 }
 
 }  // namespace lum

@@ -1,38 +1,210 @@
+#include <algorithm>
+#include <cmath>
+
+#include <imgui.h>
+
+#include "actors/player.h"
+#include "engine/ui/text.h"
+#include "engine/ui/theme.h"
 #include "game/game.h"
-#include "ui/screens.h"
+#include "ui/play_screens.h"
+#include "world/sky_system.h"
 
 namespace lum::gui {
 
 HudScreen::HudScreen(GameUI& u) : GuiScreen(u, "HUD", HUD) {}
 
-void HudScreen::update(double dt) {
-  for (Toast& t : toasts) t.age += dt;
-  while (!toasts.empty() && toasts.front().age > 4.0) toasts.pop_front();
-  if (place_left > 0.0) place_left = std::max(0.0, place_left - dt);
+void HudScreen::refresh_objective() {
+  if (const Game* g = Game::get()) objective = hud::objective(*g);
 }
+
+void HudScreen::refresh_virtues() {
+  if (const Game* g = Game::get())
+    virtues_text = hud::virtues_line(g->virtue("fe"), g->virtue("compaixao"), g->virtue("sabedoria"));
+}
+
+void HudScreen::on_target_changed(Node3D* target) {
+  if (!target) {
+    prompt_shown = false;
+    return;
+  }
+  const Game* g = Game::get();
+  prompt = hud::prompt_label(hud::prompt_text(target), g && g->touch_mode);
+  prompt_shown = true;
+}
+
+void HudScreen::_refresh_move_controls() {
+  const Game* g = Game::get();
+  if (!g) return;
+  auto* p = dynamic_cast<Player*>(ui.player.get());
+  const bool running = p && p->is_running();
+  const std::string state = hud::move_state(running, g->always_run, g->click_to_move, g->in_dialogue, g->touch_mode);
+  if (state == _move_ui_state) return;
+  _move_ui_state = state;
+  move = hud::move_controls(running, g->always_run, g->click_to_move, g->in_dialogue, g->touch_mode);
+}
+
+void HudScreen::update(double dt) {
+  toasts.update(dt);
+  cards.update(dt);
+  banner.update(dt);
+  SkySystem* sky = ui.sky.get();
+  if (!is_visible() || !sky) return;
+  const Game* g = Game::get();
+  time_text = hud::time_line(sky->period_name(), sky->time_text());
+  auto* p = dynamic_cast<Player*>(ui.player.get());
+  const auto target = g ? g->tracked_target() : std::nullopt;
+  if (target && p) {
+    const vec3 pp = p->global_position();
+    const vec2 d(target->x - pp.x, target->z - pp.z);
+    distance = hud::distance_text(glm::length(d));
+    arrow_rotation = hud::arrow_angle(p->yaw, d);
+    arrow_shown = true;
+  } else {
+    distance.clear();
+    arrow_shown = false;
+  }
+  if (prompt_shown && ((g && g->in_dialogue) || !p || !p->interact_target.get())) prompt_shown = false;
+  _refresh_move_controls();
+}
+
+namespace {
+
+ImU32 col(Color c) { return ImGui::GetColorU32(ImVec4(c.r, c.g, c.b, c.a)); }
+
+void draw_arrow(ImDrawList* dl, vec2 c, float rotation, float alpha) {
+  const float s = std::sin(rotation), co = std::cos(rotation);
+  auto rot = [&](vec2 p) { return c + vec2(p.x * co - p.y * s, p.x * s + p.y * co); };
+  const std::vector<vec2> head = {rot({0, -11}), rot({9, 8}), rot({0, 3}), rot({-9, 8})};
+  theme::fill_polygon(dl, head, theme::with_alpha(GOLD, alpha), Color(0.2f, 0.12f, 0.04f, 0.9f * alpha), 1.5f);
+}
+
+}  // namespace
 
 void HudScreen::draw(UiFrame& f) {
   const vec2 s = f.size();
-  float y = toast_top;
-  for (const Toast& t : toasts) {
-    const float a = float(std::clamp(4.0 - t.age, 0.0, 0.5) * 2.0);
-    const vec2 ts = measure_text(f.fonts().regular(20), 20.0f, t.text);
-    const Rect r{{(s.x - ts.x) * 0.5f - 18, y}, {ts.x + 36, 40}};
-    theme::BoxStyle b = _style(theme::with_alpha(DARK, a), theme::with_alpha(t.kind == "warn" ? Color(0.95f, 0.5f, 0.3f, 1) : GOLD, a), 8, 1.5f, 10);
-    theme::panel(f, r, b);
-    GameUI::_label(f, t.text, {{r.pos.x, y + 8}, {r.size.x, 0}}, 20.0f, theme::with_alpha(PARCH, a),
-                   TextAlign::Center);
-    y += 46;
+  const float a = f.alpha();
+  Game* g = Game::get();
+
+  // Objective panel, top left.
+  {
+    const float w = 400.0f, x = 16.0f, y = 16.0f, inner = w - 28.0f;
+    TextStyle st;
+    st.color = PARCH;
+    const RichLayout body = layout_rich(f.fonts(), parse_rich(objective.text, st), 18.0f, inner);
+    const float h = 14 + 28 + (objective.text.empty() ? 0.0f : body.size.y + 6) + 30 + 8;
+    theme::panel(f, {{x, y}, {w, h}}, panel_style());
+    GameUI::_label(f, objective.title, {{x + 14, y + 10}, {inner, 0}}, 22.0f, GOLD, TextAlign::Left, inner);
+    float yy = y + 42;
+    if (!objective.text.empty()) {
+      draw_rich(f.draw_list(), f.fonts(), body, {x + 14, yy}, a, std::string::npos, TEXT_OUTLINE, 1.5f);
+      yy += body.size.y + 6;
+    }
+    if (arrow_shown) draw_arrow(f.draw_list(), {x + 26, yy + 13}, arrow_rotation, a);
+    GameUI::_label(f, distance, {{x + 46, yy + 2}, {0, 0}}, 18.0f, PARCH);
   }
-  if (place_left > 0.0) {
+
+  // Time and virtues, top right.
+  {
+    const float w = 400.0f, x = s.x - w - 16.0f, y = 16.0f;
+    theme::panel(f, {{x, y}, {w, 66}}, panel_style());
+    GameUI::_label(f, time_text, {{x + 14, y + 8}, {w - 28, 0}}, 18.0f, PARCH, TextAlign::Right);
+    GameUI::_label(f, virtues_text, {{x + 14, y + 36}, {w - 28, 0}}, 17.0f, PARCH, TextAlign::Right);
+  }
+
+  // Toasts, along the right edge below the time panel, newest at the bottom.
+  {
+    const float w = 360.0f, x = s.x - w - 16.0f;
+    float y = toast_top;
+    for (const hud::Toast& t : toasts.items) {
+      const hud::ToastColors c = hud::toast_colors(t.kind);
+      const float ta = t.alpha();
+      const vec2 ts = measure_text(f.fonts().regular(18), 18.0f, t.text, w - 28);
+      const Rect r{{x, y}, {w, ts.y + 20}};
+      theme::panel(f, r, _style(theme::with_alpha(DARK, DARK.a * ta), theme::with_alpha(c.border, ta), 8, 2, 10));
+      GameUI::_label(f, t.text, {{x + 14, y + 9}, {w - 28, 0}}, 18.0f, theme::with_alpha(c.text, ta),
+                     TextAlign::Left, w - 28);
+      y += r.size.y + 8;
+    }
+  }
+
+  // Place banner, top centre.
+  if (banner.alpha > 0.0f && !banner.text.empty()) {
     theme::LabelOpts o;
-    o.size = 40.0f;
-    o.color = theme::with_alpha(GOLD, float(std::min(1.0, place_left)));
+    o.size = 56.0f;
+    o.color = theme::with_alpha(GOLD, banner.alpha);
     o.align = TextAlign::Center;
-    o.outline = 3.0f;
-    theme::label(f, place, {{0, s.y * 0.22f}, {s.x, 0}}, o);
+    o.outline = 5.0f;
+    o.outline_color = theme::with_alpha(TEXT_OUTLINE, banner.alpha);
+    theme::label(f, banner.text, {{0, 90}, {s.x, 0}}, o);
   }
-  if (!banner.empty()) GameUI::_label(f, banner, {{0, s.y - 70}, {s.x, 0}}, 22.0f, GOLD, TextAlign::Center);
+
+  // Teaching card, under the banner.
+  if (cards.busy && g) {
+    const float ca = cards.alpha();
+    const TeachingDef* def = g->teaching_defs().find(cards.current);
+    const std::string title = def ? def->title : cards.current;
+    const std::string text = def ? def->text + "\n— " + def->ref : std::string();
+    const float w = 600.0f, x = (s.x - w) * 0.5f, y = 170.0f;
+    const vec2 ts = measure_text(f.fonts().regular(18), 18.0f, text, w - 40);
+    const Rect r{{x, y}, {w, 24 + 30 + 32 + ts.y + 20}};
+    theme::BoxStyle b = panel_style();
+    b.bg = theme::with_alpha(DARK, DARK.a * ca);
+    b.border = theme::with_alpha(GOLD, ca);
+    theme::panel(f, r, b);
+    GameUI::_label(f, "✦ Ensinamento aprendido ✦", {{x, y + 12}, {w, 0}}, 18.0f,
+                   theme::with_alpha(Color(0.85f, 0.8f, 1.0f, 1.0f), ca), TextAlign::Center);
+    GameUI::_label(f, title, {{x + 20, y + 42}, {w - 40, 0}}, 24.0f, theme::with_alpha(GOLD, ca), TextAlign::Center,
+                   w - 40);
+    GameUI::_label(f, text, {{x + 20, y + 80}, {w - 40, 0}}, 18.0f, theme::with_alpha(PARCH, ca), TextAlign::Center,
+                   w - 40);
+  }
+
+  // Interaction prompt, bottom centre: the pointing hand, a press interacts, touches pass not.
+  if (prompt_shown) {
+    const vec2 ts = measure_text(f.fonts().regular(22), 22.0f, prompt);
+    const Rect r{{(s.x - ts.x) * 0.5f - 22, s.y - 170}, {ts.x + 44, 48}};
+    f.begin_area("prompt", r, true);
+    theme::panel(f, r, panel_style());
+    GameUI::_label(f, prompt, {{r.pos.x, r.pos.y + 11}, {r.size.x, 0}}, 22.0f, PARCH, TextAlign::Center);
+    f.cursor_area(r, CursorShape::PointingHand);
+    if (theme::pressed_at(f, "prompt", r))
+      ui.defer([u = &ui] {
+        if (auto* p = dynamic_cast<Player*>(u->player.get())) p->interact_now();
+      });
+    f.end_area();
+  }
+
+  // Mouse-mode buttons and the key hint, bottom left.
+  if (move.hint_shown) {
+    const vec2 hs = measure_text(f.fonts().regular(16), 16.0f, move.hint);
+    GameUI::_label(f, move.hint, {{16, s.y - 16 - hs.y}, {0, 0}}, 16.0f, theme::with_alpha(PARCH, 0.85f));
+  }
+  if (move.buttons_shown) {
+    const Rect row{{16, s.y - 124}, {268, 48}};
+    f.begin_area("move_buttons", row.grown(4));
+    theme::ButtonOpts run;
+    run.font_size = 18.0f;
+    run.name = "Correr";
+    run.toggled = move.run_toggled;
+    run.text_color = move.run_toggled ? GOLD : PARCH;
+    run.tooltip = "Liga ou desliga \"correr sempre\" (tecla R)";
+    if (theme::button(f, move.run_text, {row.pos, {130, 48}}, run))
+      ui.defer([] {
+        if (Game* game = Game::get()) game->set_always_run(!game->always_run);
+      });
+    if (move.run_toggled)
+      f.draw_list()->AddRect(ImVec2(row.pos.x, row.pos.y), ImVec2(row.pos.x + 130, row.pos.y + 48), col(GOLD), 8.0f,
+                             0, 3.5f);
+    theme::ButtonOpts jump;
+    jump.font_size = 18.0f;
+    jump.tooltip = "Pular (Espaço)";
+    if (theme::button(f, "Pular", {{row.pos.x + 138, row.pos.y}, {130, 48}}, jump))
+      ui.defer([u = &ui] {
+        if (auto* p = dynamic_cast<Player*>(u->player.get())) p->queue_jump();
+      });
+    f.end_area();
+  }
 }
 
 }  // namespace lum::gui

@@ -50,48 +50,7 @@ struct OptionsBox {
   static float height();
 };
 
-struct Toast {
-  std::string text;
-  std::string kind;
-  double age = 0.0;
-};
-
-class HudScreen : public GuiScreen {
- public:
-  explicit HudScreen(GameUI& ui);
-  void draw(UiFrame& f) override;
-  void update(double dt);
-  std::deque<Toast> toasts;
-  std::string place, banner;
-  double place_left = 0.0;
-  float toast_top = 16.0f;  // the top edge of the toast column
-};
-
-class DialogueBox : public GuiScreen {
- public:
-  explicit DialogueBox(GameUI& ui);
-  void draw(UiFrame& f) override;
-  void start(const std::string& id, Node* speaker);
-  void advance();
-  void choose(int index);
-  void close();
-  bool awaiting_choice() const;
-  std::string speaker;
-  std::vector<std::string> lines;
-  std::size_t line = 0;
-};
-
-class JournalScreen : public GuiScreen {
- public:
-  explicit JournalScreen(GameUI& ui);
-  void draw(UiFrame& f) override;
-};
-
-class MapScreen : public GuiScreen {
- public:
-  explicit MapScreen(GameUI& ui);
-  void draw(UiFrame& f) override;
-};
+// The HUD, the dialogue box, the journal and the map screen are declared in ui/play_screens.h.
 
 class PauseMenu : public GuiScreen {
  public:

@@ -84,18 +84,21 @@ TEST_F(UiTest, PauseOpensOverADialogueWhichWaitsForIt) {
   game->request_dialogue("abrigo_fim");
   step();
   ASSERT_TRUE(gui->dialogue_shown());
-  const std::size_t line = gui->dialogue->line;
+  const std::string line = gui->dialogue->text;
+  const std::size_t left = gui->dialogue->_dlg_queue.size();
   press("journal");
   press("map");
   EXPECT_FALSE(gui->any_menu_open());
   press("pause");
   ASSERT_TRUE(gui->pause_shown());
   press("interact");  // the dialogue takes no input under the menu
-  EXPECT_EQ(gui->dialogue->line, line);
+  EXPECT_EQ(gui->dialogue->text, line);
+  EXPECT_EQ(gui->dialogue->_dlg_queue.size(), left);
   ASSERT_TRUE(click("Continuar"));
   EXPECT_FALSE(gui->pause_shown());
+  press("interact");  // the first press may only finish the typing
   press("interact");
-  EXPECT_TRUE(gui->dialogue->line != line || !gui->dialogue_shown());
+  EXPECT_TRUE(gui->dialogue->text != line || !gui->dialogue_shown());
 }
 
 TEST_F(UiTest, OpenPauseRefusals) {

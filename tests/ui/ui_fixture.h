@@ -17,6 +17,7 @@
 #include "engine/ui/ui.h"
 #include "game/game.h"
 #include "ui/game_ui.h"
+#include "ui/play_screens.h"
 #include "ui/menu_hold.h"
 #include "ui/screens.h"
 
@@ -79,7 +80,7 @@ class UiTest : public ::testing::Test {
   bool has_control(const std::string& name) const { return ui->control_rect(name).has_value(); }
   std::vector<std::string> toasts() const {
     std::vector<std::string> out;
-    for (const auto& t : gui->hud->toasts) out.push_back(t.text);
+    for (const auto& t : gui->hud->toasts.items) out.push_back(t.text);
     return out;
   }
 

@@ -1,0 +1,228 @@
+#include "ui/hud_format.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "actors/interactable.h"
+#include "actors/npc.h"
+#include "game/game.h"
+#include "ui/ui_theme.h"
+
+namespace lum::hud {
+
+float arrow_angle(float yaw, vec2 d) {
+  const vec2 f(-std::sin(yaw), -std::cos(yaw));
+  return std::atan2(f.x * d.y - f.y * d.x, f.x * d.x + f.y * d.y);
+}
+
+std::string distance_text(float metres) { return std::to_string(int(std::trunc(metres))) + " m"; }
+
+const char* checklist_hex(std::string_view state) {
+  if (state == "done") return DONE_HEX;
+  if (state == "current") return CURRENT_HEX;
+  return TODO_HEX;
+}
+
+static std::string count_suffix(int have, int need) {
+  if (need <= 1) return {};
+  return " (" + std::to_string(have) + "/" + std::to_string(need) + ")";
+}
+
+std::string checklist_line(const ChecklistItem& item) {
+  const std::string box = item.state == "done" ? "[✔]" : "[   ]";
+  return box + " " + item.text + count_suffix(item.have, item.need);
+}
+
+std::string checklist_markup(const std::vector<ChecklistItem>& items) {
+  std::string out;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (i) out += "\n";
+    out += "[color=" + std::string(checklist_hex(items[i].state)) + "]" + checklist_line(items[i]) + "[/color]";
+  }
+  return out;
+}
+
+Objective objective(const Game& g) {
+  Objective o;
+  if (g.tracked.empty()) {
+    o.title = "Explore livremente";
+    if (!g.completed_quests().empty()) o.text = "Todas as missões atuais foram concluídas.";
+    return o;
+  }
+  const QuestDef* def = g.quest_def(g.tracked);
+  if (def) o.title = def->title;
+  if (def && def->checklist) o.text = checklist_markup(g.quest_checklist(g.tracked));
+  else o.text = g.stage_progress_text(g.tracked);
+  return o;
+}
+
+std::string virtues_line(int fe, int compaixao, int sabedoria) {
+  return "Fé " + std::to_string(fe) + "   •   Compaixão " + std::to_string(compaixao) + "   •   Sabedoria " +
+         std::to_string(sabedoria);
+}
+
+std::string time_line(std::string_view period, std::string_view time) {
+  return std::string(period) + "  •  " + std::string(time);
+}
+
+std::string prompt_text(Node3D* target) {
+  if (!target) return {};
+  if (auto* npc = dynamic_cast<NPC*>(target))
+    return npc->display_name.empty() ? "Conversar" : "Falar com " + npc->display_name;
+  if (auto* it = dynamic_cast<InteractionTarget*>(target))
+    if (auto p = it->get_prompt()) return *p;
+  return {};
+}
+
+std::string prompt_label(std::string_view text, bool touch) {
+  return (touch ? "Usar:  " : "[E]  ") + std::string(text);
+}
+
+std::string move_state(bool running, bool always_run, bool click_to_move, bool in_dialogue, bool touch) {
+  std::string s;
+  for (bool b : {running, always_run, click_to_move, in_dialogue, touch}) s += b ? '1' : '0';
+  return s;
+}
+
+MoveControls move_controls(bool running, bool always_run, bool click_to_move, bool in_dialogue, bool touch) {
+  MoveControls m;
+  m.run_text = running ? "Correndo" : "Correr";
+  m.run_toggled = always_run;
+  m.buttons_shown = click_to_move && !in_dialogue && !touch;
+  m.hint_shown = !in_dialogue && !touch;
+  std::string line = "[R] correr sempre: " + std::string(always_run ? "LIGADO" : "desligado") +
+                     "   •   [Shift] correr   •   [Espaço] pular";
+  if (click_to_move)
+    line = "Clique no chão para andar (duplo clique corre)   •   Botão direito gira a câmera\n" + line;
+  m.hint = line;
+  return m;
+}
+
+ToastColors toast_colors(std::string_view kind) {
+  auto same = [](Color c) { return ToastColors{c, c}; };
+  if (kind == "quest") return same(gui::GOLD);
+  if (kind == "side") return same(Color(0.7f, 0.9f, 1.0f, 1.0f));
+  if (kind == "done") return same(Color(0.6f, 1.0f, 0.6f, 1.0f));
+  if (kind == "teaching") return same(Color(0.85f, 0.8f, 1.0f, 1.0f));
+  if (kind == "virtue") return same(Color(1.0f, 0.85f, 0.6f, 1.0f));
+  if (kind == "info") return same(gui::PARCH);
+  if (kind == "pray") return same(Color(1.0f, 0.95f, 0.8f, 1.0f));
+  return {gui::GOLD, gui::PARCH};
+}
+
+float Toast::alpha() const {
+  if (age < TOAST_IN) return float(age / TOAST_IN);
+  if (age < TOAST_IN + TOAST_HOLD) return 1.0f;
+  return float(std::clamp(1.0 - (age - TOAST_IN - TOAST_HOLD) / TOAST_OUT, 0.0, 1.0));
+}
+
+void ToastQueue::add(std::string text, std::string kind) {
+  items.push_back({std::move(text), std::move(kind), 0.0});
+  while (items.size() > MAX_TOASTS) items.pop_front();
+}
+
+void ToastQueue::update(double dt) {
+  for (Toast& t : items) t.age += dt;
+  std::erase_if(items, [](const Toast& t) { return t.finished(); });
+}
+
+void TeachingCards::unlock(const std::string& id) {
+  queue.push_back(id);
+  if (!busy) next();
+}
+
+void TeachingCards::next() {
+  if (queue.empty()) {
+    busy = false;
+    current.clear();
+    age = 0.0;
+    return;
+  }
+  current = queue.front();
+  queue.pop_front();
+  busy = true;
+  shown_log.emplace_back(current, clock - age);
+}
+
+void TeachingCards::update(double dt) {
+  clock += dt;
+  if (!busy) return;
+  age += dt;
+  while (busy && age >= CARD_TIME) {
+    age -= CARD_TIME;  // the next card starts where this one ended, not a frame later
+    const double left = age;
+    next();
+    if (busy) age = left;
+  }
+}
+
+float TeachingCards::alpha() const {
+  if (!busy) return 0.0f;
+  if (age < CARD_IN) return float(age / CARD_IN);
+  if (age < CARD_IN + CARD_HOLD) return 1.0f;
+  return float(std::clamp(1.0 - (age - CARD_IN - CARD_HOLD) / CARD_OUT, 0.0, 1.0));
+}
+
+void Banner::show_place(const std::string& name) {
+  text = name;
+  anim_ = Anim::Place;
+  t_ = 0.0;
+  from_ = alpha;
+}
+
+void Banner::set_banner(const std::string& s) {
+  t_ = 0.0;
+  from_ = alpha;
+  if (s.empty()) {
+    anim_ = Anim::FadeOut;
+    return;
+  }
+  text = s;
+  alpha = 1.0f;
+  anim_ = Anim::None;
+}
+
+void Banner::update(double dt) {
+  if (anim_ == Anim::None) return;
+  t_ += dt;
+  if (anim_ == Anim::FadeOut) {
+    alpha = float(from_ + (0.0 - from_) * std::min(1.0, t_ / 1.0));
+    if (t_ >= 1.0) anim_ = Anim::None;
+    return;
+  }
+  if (t_ < 0.8) alpha = float(from_ + (1.0 - from_) * (t_ / 0.8));
+  else if (t_ < 3.0) alpha = 1.0f;
+  else if (t_ < 4.2) alpha = float(1.0 - (t_ - 3.0) / 1.2);
+  else {
+    alpha = 0.0f;
+    anim_ = Anim::None;
+  }
+}
+
+double typing_duration(std::size_t n) { return std::clamp(double(n) / 55.0, 0.3, 4.0); }
+
+SpeakerLook speaker_look(std::string_view s, std::string_view hero_name) {
+  const Color hero(0.98f, 0.86f, 0.66f, 1.0f);
+  if (s == "Jesus") return {Color(1.0f, 0.9f, 0.62f, 1.0f)};
+  if (s == "Adão" || s == "Eva" || s == "Noé") return {s == hero_name ? hero : gui::PARCH};
+  if (s == "Abrão" || s == "Abraão" || s == "Moisés" || s == "Davi" || s == "José") return {hero};
+  if (s == "Voz do Criador" || s == "Voz de Deus" || s == "Anjo do Senhor" || s == "Coro de anjos" ||
+      s == "Voz do céu")
+    return {Color(0.85f, 0.9f, 1.0f, 1.0f)};
+  if (s == "Narrador") return {Color(0.82f, 0.8f, 0.76f, 1.0f), true, false};
+  if (s == "O Tentador") return {Color(0.85f, 0.55f, 0.5f, 1.0f)};
+  return {gui::PARCH};
+}
+
+std::string choice_label(int index, std::string_view text) {
+  return std::to_string(index + 1) + ".  " + std::string(text);
+}
+
+std::string continue_hint(bool touch) { return touch ? "Toque para continuar" : "[E] continuar"; }
+
+std::string choice_hint(std::size_t choices, bool touch) {
+  return touch ? "Toque na sua escolha" : "Escolha com 1-" + std::to_string(choices) + " ou clique";
+}
+
+}  // namespace lum::hud

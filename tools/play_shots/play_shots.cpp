@@ -1,0 +1,380 @@
+// Plays a short scene through the real flow in an offscreen window at 1280x720 and saves a
+// picture of each screen of play: the HUD (objective, arrow, prompt, banner, toasts, a teaching
+// card), the dialogue box typing and at a question, the journal's three tabs, the map, and with
+// "--touch" the touch controls. On the way it checks what a player would: Maria is talked to by
+// the prompt, the lines type, a wrong answer asks again, the right one moves the quest on, J and
+// M open and close their screens, and a visited place is travelled to. The phase's content is
+// a small one made here, so the run does not depend on the story data.
+//   lum_play_shots OUT_DIR [--touch]
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "actors/character_spec.h"
+#include "actors/npc.h"
+#include "actors/player.h"
+#include "engine/input/input.h"
+#include "engine/render/render_server.h"
+#include "engine/ui/ui.h"
+#include "game/game.h"
+#include "main/app.h"
+#include "main/main_scene.h"
+#include "ui/game_ui.h"
+#include "ui/play_screens.h"
+#include "ui/touch_controls.h"
+#include "world/world.h"
+
+namespace {
+
+using namespace lum;
+
+DialogueLine say(std::string s, std::string t) {
+  DialogueLine l;
+  l.s = std::move(s);
+  l.t = std::move(t);
+  return l;
+}
+
+DialogueChoice choice(std::string t, bool ok, std::vector<DialogueLine> reply, std::vector<std::string> fx = {}) {
+  DialogueChoice c;
+  c.t = std::move(t);
+  c.ok = ok;
+  c.reply = std::move(reply);
+  c.fx = std::move(fx);
+  return c;
+}
+
+PhaseContent shot_content() {
+  PhaseContent c;
+  QuestDef q;
+  q.title = "Pescadores de homens";
+  q.ref = "Mateus 4:18-22";
+  q.summary = "À beira do mar da Galileia, Jesus chama os primeiros discípulos para segui-lo.";
+  QuestStage s0;
+  s0.tasks = {{"Falar com Maria no caminho do lago", "talk:maria", 1}};
+  s0.target = "poco";
+  QuestStage s1;
+  s1.tasks = {{"Ajudar a puxar as redes", "redes", 3}, {"Chamar Pedro e André", "talk:pedro", 1}};
+  s1.target = "poco";
+  q.stages = {s0, s1};
+  q.rewards.teachings = {"chamado"};
+  QuestDef festa;
+  festa.title = "As bodas de Caná";
+  festa.ref = "João 2:1-11";
+  festa.summary = "Ajude os servos a encher as talhas de pedra para a festa.";
+  festa.side = true;
+  festa.checklist = true;
+  QuestStage f0;
+  f0.tasks = {{"Encher as talhas de água", "agua", 6}};
+  QuestStage f1;
+  f1.tasks = {{"Levar o vinho ao mestre-sala", "talk:mestre", 1}};
+  festa.stages = {f0, f1};
+  c.quests.set("chamado", q);
+  c.quests.set("festa", festa);
+  c.order = {"chamado", "festa"};
+  c.first_quest = "chamado";
+  c.teachings.set("chamado", TeachingDef{"Vinde após mim", "Mateus 4:19",
+                                         "Jesus disse: \"Vinde após mim, e eu vos farei pescadores de homens.\"",
+                                         "O que você deixaria para seguir a Jesus hoje?"});
+  c.teachings.set("bodas", TeachingDef{"O primeiro sinal", "João 2:11",
+                                       "Em Caná da Galileia Jesus fez o seu primeiro sinal, e os discípulos creram nele.",
+                                       "Onde você já viu Deus transformar o pouco em muito?"});
+  c.teachings.set("servos", TeachingDef{"Fazei o que ele disser", "João 2:5",
+                                        "Maria disse aos servos: \"Fazei tudo o que ele vos disser.\"",
+                                        "Você confia nas palavras de Jesus mesmo sem entender tudo?"});
+  DialogueLine q1 = say("Maria", "E quem deixará as redes para te seguir primeiro?");
+  q1.choices = {choice("Os fariseus do templo", false, {say("Maria", "Não, Mestre… pensa nos homens do mar.")}),
+                choice("Pedro e André, os pescadores", true, {say("Maria", "Sim! Eles deixarão tudo por ti.")},
+                       {"virtue:fe:1"}),
+                choice("Ninguém virá", false, {say("Maria", "Não digas isso, Mestre.")})};
+  c.dialogues.set("maria_ola",
+                  Dialogue{say("Maria", "Paz, Mestre! Os pescadores voltaram do mar com as redes vazias outra vez, "
+                                        "depois de uma noite inteira de trabalho."),
+                           q1, say("Narrador", "Ao longe, Simão e André lavam as redes junto aos barcos.")});
+  c.rules.set("maria", {DialogueRule{"", "maria_ola"}});
+  return c;
+}
+
+struct Step {
+  std::string what;
+  std::function<bool(Host&)> ready;
+  std::function<void(Host&)> act;
+  int settle = 3;
+};
+
+GameUI* gui_of(Host& h) {
+  auto* m = dynamic_cast<Main*>(h.tree.current_scene());
+  return m ? m->ui : nullptr;
+}
+
+Player* hero_of(Host& h) {
+  GameUI* g = gui_of(h);
+  return g ? dynamic_cast<Player*>(g->player.get()) : nullptr;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: lum_play_shots OUT_DIR [--touch]\n");
+    return 2;
+  }
+  const bool touch = argc > 2 && std::strcmp(argv[2], "--touch") == 0;
+  const std::filesystem::path out = argv[1];
+  std::filesystem::create_directories(out);
+  const std::filesystem::path home = out / (touch ? "home_touch" : "home");
+  std::filesystem::remove_all(home);
+  setenv("LUMAREL_DATA_HOME", home.c_str(), 1);
+
+  int failures = 0;
+  auto check = [&](bool ok, const char* what) {
+    if (!ok) {
+      std::fprintf(stderr, "check failed: %s\n", what);
+      ++failures;
+    }
+  };
+  auto shot = [&](const std::string& name) {
+    const std::string path = (out / (name + ".png")).string();
+    if (!render_server().save_frame_png(path)) {
+      std::fprintf(stderr, "could not write %s\n", path.c_str());
+      ++failures;
+    } else {
+      std::printf("%s\n", path.c_str());
+    }
+  };
+  auto click = [&](Host& h, const std::string& name) {
+    if (!h.ui.click_control(name, h.input)) {
+      std::fprintf(stderr, "no control named %s\n", name.c_str());
+      ++failures;
+    }
+  };
+  auto key = [](Host& h, SDL_Scancode sc) {
+    h.input.post(InputEvent::key(sc, true));
+    h.input.post(InputEvent::key(sc, false));
+  };
+  auto always = [](Host&) { return true; };
+  Node3D* well = nullptr;
+  vec3 before_travel{0.0f};
+  std::string travel_to;
+
+  std::vector<Step> steps = {
+      {"title", [](Host& h) { GameUI* g = gui_of(h); return g && g->title_shown() && !g->loading_shown(); },
+       [](Host&) {}, 10},
+      // The Galilee card lies below the list's fold: choose it as its button does.
+      {"new game", always, [&](Host& h) { gui_of(h)->new_game_pressed.emit("galileia", "jesus"); }, 6},
+      {"intro", [](Host& h) { GameUI* g = gui_of(h); return g && g->intro_shown() && !g->loading_shown(); },
+       [&](Host& h) { key(h, SDL_SCANCODE_E); }, 10},
+      {"play", [](Host& h) { GameUI* g = gui_of(h); return Game::get()->playing && g && !g->intro_shown(); },
+       [](Host&) {}, 100},
+      // Onto dry land in a town, where Maria can stand beside the hero.
+      {"land", always,
+       [&](Host& h) {
+         Player* p = hero_of(h);
+         World* w = gui_of(h)->world.get();
+         for (const auto& [id, def] : w->places)
+           if (w->get_height(def.pos.x, def.pos.y) > 1.0f) {
+             const vec2 q = def.pos + vec2(3.0f, 3.0f);
+             p->teleport(vec3(q.x, w->get_height(q.x, q.y) + 0.2f, q.y));
+             break;
+           }
+       },
+       60},
+      {"stage", always,
+       [&](Host& h) {
+         Game* game = Game::get();
+         GameUI* g = gui_of(h);
+         Player* p = hero_of(h);
+         g->_close_stage_popup();
+         check(game->tracked == "chamado", "the first quest is tracked");
+         // Maria a step ahead of the hero, the quest's target farther off to the right.
+         const vec3 at = p->global_position();
+         const vec3 fwd(-std::sin(p->yaw), 0.0f, -std::cos(p->yaw)), right(std::cos(p->yaw), 0.0f, -std::sin(p->yaw));
+         auto* maria = h.tree.current_scene()->add<NPC>("Maria");
+         maria->npc_id = "maria";
+         maria->display_name = "Maria";
+         if (auto look = Characters::look("maria")) maria->spec = *look;
+         vec3 mp = at + fwd * 1.9f;
+         mp.y = at.y;
+         maria->home = mp;
+         maria->home_yaw = p->yaw;
+         maria->place(mp, p->yaw);
+         well = h.tree.current_scene()->add<Node3D>("Poco");
+         well->set_global_position(at + fwd * 30.0f + right * 24.0f);
+         game->register_target("poco", well);
+         game->start_quest("festa");
+         game->emit_event("agua");
+         game->emit_event("agua");
+         game->tracked = "chamado";
+         g->_refresh_objective();
+       },
+       150},
+      {"prompt", [](Host& h) { GameUI* g = gui_of(h); return g->hud->prompt_shown; },
+       [&](Host& h) {
+         GameUI* g = gui_of(h);
+         check(g->hud->prompt == (touch ? "Usar:  Falar com Maria" : "[E]  Falar com Maria"), "the prompt names Maria");
+         check(g->hud->arrow_shown && !g->hud->distance.empty(), "the arrow and distance show");
+         g->show_place("Cafarnaum");
+         Game::get()->notify.emit("Nova missão: Pescadores de homens", "quest");
+         Game::get()->unlock_teaching("chamado");
+         h.input.post(InputEvent::mouse_motion(vec2(8.0f), vec2(0.0f)));
+       },
+       4},
+      {"", [](Host& h) { GameUI* g = gui_of(h); return g->hud->cards.alpha() >= 1.0f && g->hud->banner.alpha >= 1.0f; },
+       [&](Host&) { shot(touch ? "touch_controls" : "hud"); }},
+      // Talk to her by the prompt: a click on it, or E.
+      {"talk", always,
+       [&](Host& h) {
+         if (auto r = h.ui.control_rect("prompt")) {
+           const vec2 c = r->center();
+           h.input.post(InputEvent::mouse_motion(c, vec2(0.0f)));
+           h.input.post(InputEvent::mouse_button(MOUSE_LEFT, true, c));
+           h.input.post(InputEvent::mouse_button(MOUSE_LEFT, false, c));
+         } else {
+           key(h, SDL_SCANCODE_E);
+         }
+       },
+       2},
+      {"typing", [](Host& h) { return gui_of(h)->dialogue_shown(); },
+       [&](Host& h) {
+         GameUI* g = gui_of(h);
+         check(g->dialogue->typing(), "the first line types");
+         check(g->dialogue->name == "Maria", "Maria speaks");
+       },
+       0},
+      // The frame just drawn, while the line is still typing.
+      {"", [](Host& h) { return gui_of(h)->dialogue->visible_chars() > 20; },
+       [&](Host& h) { if (!touch && gui_of(h)->dialogue->typing()) shot("dialogue_typing"); }, 0},
+      // E finishes the typing or moves on; either way the question comes.
+      {"", always, [&](Host& h) { key(h, SDL_SCANCODE_E); }, 2},
+      {"", always, [&](Host& h) { key(h, SDL_SCANCODE_E); }, 2},
+      {"question", [](Host& h) { return gui_of(h)->_dlg_waiting_choice(); },
+       [&](Host& h) { h.input.post(InputEvent::mouse_motion(vec2(8.0f), vec2(0.0f))); }, 4},
+      {"", always, [&](Host&) { if (!touch) shot("dialogue_question"); }},
+      {"wrong", always, [&](Host& h) { key(h, SDL_SCANCODE_1); }, 2},
+      {"", always, [&](Host& h) { key(h, SDL_SCANCODE_E); key(h, SDL_SCANCODE_E); }, 2},
+      {"again", [](Host& h) { return gui_of(h)->_dlg_waiting_choice(); },
+       [&](Host& h) { check(gui_of(h)->_dlg_current()->choices.size() == 3, "the question comes again whole"); key(h, SDL_SCANCODE_2); },
+       2},
+      {"", always, [&](Host& h) {
+         check(Game::get()->virtue("fe") >= 1, "the right answer's effects apply");
+         for (int i = 0; i < 6; ++i) key(h, SDL_SCANCODE_E);
+       }, 30},
+      {"after", [](Host& h) { return !gui_of(h)->dialogue_shown(); },
+       [&](Host& h) {
+         Game* game = Game::get();
+         check(game->stage_of("chamado") == 1, "talk:maria moved the quest on");
+         check(gui_of(h)->hud->objective.text.find("Ajudar a puxar as redes") != std::string::npos,
+               "the objective shows the next stage");
+       },
+       20},
+      {"journal", always, [&](Host& h) { key(h, SDL_SCANCODE_J); }, 8},
+      {"", always, [&](Host& h) {
+         check(gui_of(h)->journal_shown(), "J opens the journal");
+         h.input.post(InputEvent::mouse_motion(vec2(8.0f), vec2(0.0f)));
+       }, 4},
+      {"", always, [&](Host&) { if (!touch) shot("journal_missoes"); }},
+      {"", always, [&](Host& h) { click(h, "Ensinamentos"); }, 6},
+      {"", always, [&](Host& h) { click(h, "Vinde após mim"); }, 6},
+      {"", always, [&](Host& h) { h.input.post(InputEvent::mouse_motion(vec2(8.0f), vec2(0.0f))); }, 4},
+      {"", always, [&](Host&) { if (!touch) shot("journal_ensinamentos"); }},
+      {"", always, [&](Host& h) { click(h, "Controles"); }, 6},
+      {"", always, [&](Host& h) { h.input.post(InputEvent::mouse_motion(vec2(8.0f), vec2(0.0f))); }, 4},
+      {"", always, [&](Host&) { if (!touch) shot("journal_controles"); }},
+      {"map", always,
+       [&](Host& h) {
+         GameUI* g = gui_of(h);
+         Game* game = Game::get();
+         int n = 0;
+         for (const auto& [id, def] : g->world->places)
+           if (n++ % 2 == 0) {
+             game->set_flag("visited:" + id);
+             if (travel_to.empty() && glm::length(def.pos - vec2(hero_of(h)->global_position().x, hero_of(h)->global_position().z)) > 60.0f)
+               travel_to = id;
+           }
+         key(h, SDL_SCANCODE_M);
+       },
+       8},
+      {"", always, [&](Host& h) {
+         check(gui_of(h)->map_shown() && !gui_of(h)->journal_shown(), "M switches to the map");
+         h.input.post(InputEvent::mouse_motion(vec2(8.0f), vec2(0.0f)));
+       }, 4},
+      {"", always, [&](Host&) { if (!touch) shot("map"); }},
+      {"travel", always,
+       [&](Host& h) {
+         before_travel = hero_of(h)->global_position();
+         check(!travel_to.empty(), "a visited place far enough to travel to");
+         if (!travel_to.empty()) gui_of(h)->map->on_place_clicked(travel_to);
+       },
+       90},
+      {"arrived", always,
+       [&](Host& h) {
+         GameUI* g = gui_of(h);
+         check(!g->map_shown(), "travelling closes the map");
+         const vec3 now = hero_of(h)->global_position();
+         check(glm::length(vec2(now.x - before_travel.x, now.z - before_travel.z)) > 30.0f, "the hero travelled");
+         key(h, SDL_SCANCODE_J);
+       },
+       6},
+      {"", always, [&](Host& h) {
+         key(h, SDL_SCANCODE_J);
+       }, 6},
+      {"", always, [&](Host& h) { check(!gui_of(h)->journal_shown() && !Game::get()->menu_open, "J closes the journal"); }, 1},
+  };
+
+  std::size_t at = 0;
+  int settle = 0;
+  long long frame = 0;
+  int stuck = 0;
+  const auto on_start = [](Host&) {
+    if (Game* g = Game::get()) g->set_phase_content("galileia", shot_content());
+  };
+  const auto on_frame = [&](Host& h) {
+    ++frame;
+    if (settle > 0) {
+      --settle;
+      return;
+    }
+    if (at >= steps.size()) {
+      h.tree.quit(failures ? 1 : 0);
+      return;
+    }
+    Step& s = steps[at];
+    if (!s.ready(h)) {
+      if (++stuck > 900) {
+        const Game* game = Game::get();
+        const Player* p = hero_of(h);
+        std::fprintf(stderr, "gave up waiting for: %s (playing %d, menu %d, dialogue %d, target %d)\n",
+                     s.what.c_str(), int(game->playing), int(game->menu_open), int(game->in_dialogue),
+                     int(p && p->interact_target.get()));
+        for (Node* n : h.tree.nodes_in_group("interactable"))
+          if (auto* m = dynamic_cast<NPC*>(n))
+            std::fprintf(stderr, "  %s %s d=%.2f dy=%.2f visible %d can %d\n", m->name().c_str(), m->npc_id.c_str(),
+                         glm::length(vec2(m->global_position().x - p->global_position().x,
+                                          m->global_position().z - p->global_position().z)),
+                         m->global_position().y - p->global_position().y, int(m->is_visible()), int(m->can_interact()));
+        if (p && p->world)
+          std::fprintf(stderr, "  hero y %.2f ground %.2f\n", p->global_position().y,
+                       p->world->get_height(p->global_position().x, p->global_position().z));
+        ++failures;
+        h.tree.quit(1);
+      }
+      return;
+    }
+    if (!s.what.empty() && std::getenv("LUM_SHOTS_TRACE")) std::fprintf(stderr, "step %s at frame %lld\n", s.what.c_str(), frame);
+    stuck = 0;
+    s.act(h);
+    settle = s.settle;
+    ++at;
+  };
+  std::vector<std::string> args = {"--width=1280", "--height=720"};
+  if (touch) args.push_back("--touch");
+  Options opts(args);
+  const int code = run_game(opts, on_start, on_frame);
+  return code != 0 ? code : failures;
+}
