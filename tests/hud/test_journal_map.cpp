@@ -139,7 +139,9 @@ struct FakeDirector : Node, DirectorService {
     return wait_done(done, me);
   }
   static Task<void> wait_done(std::shared_ptr<bool> done, Weak<Node> me) {
-    co_await wait_until([done, me] { return *done || me.gone(); });
+    // Named first: GCC 12 destroys a temporary inside a co_await expression twice.
+    wait_until travel_over([done, me] { return *done || me.gone(); });
+    co_await travel_over;
   }
   Task<void> run(std::string id, std::shared_ptr<bool> done) {
     const int s = scene;

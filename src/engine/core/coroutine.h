@@ -11,6 +11,11 @@
 //     co_await other_task();        // another Task
 //   }
 //   node->start(walk_in(npc));
+//
+// GCC 12 destroys a temporary inside a co_await expression twice: a condition that captures
+// anything with a destructor (a shared_ptr, a std::string) must be named before the co_await:
+//     wait_until arrived([who] { return who->arrived(); });
+//     co_await arrived;
 
 #include <coroutine>
 #include <cstdint>
