@@ -290,6 +290,9 @@ bool GameUI::title_shown() const { return title->is_visible(); }
 bool GameUI::loading_shown() const { return loading->is_visible(); }
 bool GameUI::intro_shown() const { return intro->is_visible(); }
 bool GameUI::dialogue_shown() const { return dialogue->is_visible(); }
+// The plain box shows no choices yet: nothing to pick.
+const DialogueLine* GameUI::_dlg_current() const { return nullptr; }
+bool GameUI::_dlg_waiting_choice() const { return dialogue->awaiting_choice(); }
 bool GameUI::pause_shown() const { return pause_menu->is_visible(); }
 bool GameUI::end_card_shown() const { return end_card->is_visible(); }
 bool GameUI::stage_popup_shown() const { return stage_popup->is_visible(); }

@@ -26,6 +26,7 @@ namespace lum {
 
 class Game;
 class World;
+struct DialogueLine;
 class SkySystem;
 
 namespace gui {
@@ -111,6 +112,9 @@ class GameUI : public Node,
   void _choose(int index);
   // Closes the box at once and clears in_dialogue (the way back to the title).
   void close_dialogue();
+  // The line shown now (null while closed) and whether its choices await a pick.
+  const DialogueLine* _dlg_current() const;
+  bool _dlg_waiting_choice() const;
 
   // --- menus
   void open_pause() override;
