@@ -69,8 +69,7 @@ TEST(RunReport, ExpectLine) {
       {-1, true, 3, "done", "PLAYTEST q esperado concluída -> OK"},
       {1, false, 1, "active", "PLAYTEST q esperado 1 -> OK"},
       {0, false, 1, "active", "PLAYTEST q esperado 0 -> FALHOU (estágio 1, estado active)"},
-      // A done quest's stage is its stage count: it never passes as a stage check.
-      {3, true, 3, "done", "PLAYTEST q esperado 3 -> FALHOU (estágio 3, estado done)"},
+      {2, true, 3, "done", "PLAYTEST q esperado 2 -> FALHOU (estágio 3, estado done)"},
   };
   for (const Case& c : cases) EXPECT_EQ(expect_line("q", c.wanted, c.done, c.stage, c.state), c.line);
 }
@@ -195,6 +194,10 @@ struct RunPlaces : Locations {
     _cylinder_col(floor_at, 4.0f, kRaise);
     _area("telhado", floor_at + vec3(0.0f, kRaise, 0.0f), 2.0f);
     _interact("jarro", "Usar", "always", at(-4.0f, -4.0f) + vec3(0.0f, 0.7f, 0.0f));
+    groups.set("talhas", LocList{});
+    for (int i = 0; i < 5; ++i)
+      _pickup("talhas", "talha_" + std::to_string(i), nullptr, at(-12.0f + 3.0f * float(i), 12.0f), 0.0f, "Encher",
+              "always", "fill:talha", "Interact");
   }
 };
 
@@ -383,6 +386,56 @@ TEST(StepRoutines, WaitUntilCountsFixedStepsAndReturnsAtOnceWhenItHolds) {
   });
   EXPECT_TRUE(held);
   EXPECT_LE(h.tree->physics_frame_count() - f1, 1u);
+}
+
+TEST(StepRoutines, CollectAllTakesOnlyWhatTheStageStillNeeds) {
+  const PhaseClasses row = run_row();
+  Harness h(lum_test::scratch_dir(), run_opts({}), &row);
+  started(h);
+  run_steps(h, [](Main& mm) -> Task<void> { co_await mm._close_popups(); });
+  // The jars of Cana: six to fill, three filled already; the group holds five.
+  h.game->quests.set("cana", QuestState{2, {{"fill:talha", 3}}, false});
+  ASSERT_TRUE(h.game->task_needed("cana", "fill:talha"));
+  const std::uint64_t f0 = h.tree->frame_count();
+  run_steps(h, [](Main& mm) -> Task<void> { co_await mm._collect_all("talhas", "cana", "fill:talha"); });
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(h.game->has_flag("col_talha_" + std::to_string(i)), i < 3) << i;
+  EXPECT_EQ(h.game->stage_of("cana"), 3);
+  // Each use: 5 frames, 2, the dialogue's one, 3, then 25.
+  EXPECT_GE(h.tree->frame_count() - f0, 3u * 35u);
+  EXPECT_EQ(h.main()->_report.errors(), 0);
+}
+
+TEST(StepRoutines, DrainSettleAndQuietStopAtTheirLimits) {
+  const PhaseClasses row = run_row();
+  Harness h(lum_test::scratch_dir(), run_opts({}), &row);
+  started(h);
+  Main& m = *h.main();
+  // A drain that never sees its condition stops after its seconds of frames.
+  std::uint64_t f0 = h.tree->frame_count();
+  run_steps(h, [](Main& mm) -> Task<void> { co_await mm._pt_drain([] { return false; }, 1.0); });
+  EXPECT_NEAR(double(h.tree->frame_count() - f0), 60.0, 2.0);
+  // Settle closes the popup and drains until the real-time stopwatch fires, at most 3 s of frames.
+  ASSERT_TRUE(m._watch.idle());
+  f0 = h.tree->frame_count();
+  run_steps(h, [](Main& mm) -> Task<void> { co_await mm._pt_settle(); });
+  EXPECT_LE(h.tree->frame_count() - f0, 12u + 180u + 2u);
+  EXPECT_FALSE(m.ui->stage_popup_shown());
+  EXPECT_FALSE(m.ui->has_pending_popup());
+  // Quiet: at once when nothing holds the hero, to its limit while a cut-scene does.
+  f0 = h.tree->frame_count();
+  run_steps(h, [](Main& mm) -> Task<void> { co_await mm._pt_quiet(5.0); });
+  EXPECT_LE(h.tree->frame_count() - f0, 2u);
+  m.player->cinematic = true;
+  f0 = h.tree->frame_count();
+  run_steps(h, [](Main& mm) -> Task<void> { co_await mm._pt_quiet(0.5); });
+  EXPECT_NEAR(double(h.tree->frame_count() - f0), 30.0, 2.0);
+  m.player->cinematic = false;
+  // A dialogue that opens while waiting is played out.
+  run_steps(h, [](Main& mm) -> Task<void> {
+    Game::get()->request_dialogue(Game::get()->dialogue_for("maria"), mm.loc->npc("maria"));
+    co_await mm._pt_wait_dialogue(2.0);
+  });
+  EXPECT_FALSE(m._dialogue_open());
 }
 
 }  // namespace

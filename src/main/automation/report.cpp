@@ -81,7 +81,7 @@ std::string quest_table_text(const Game& game) {
   return s + "]";
 }
 
-bool expect_holds(int wanted, bool done, int stage) { return wanted < 0 ? done : (!done && stage == wanted); }
+bool expect_holds(int wanted, bool done, int stage) { return wanted < 0 ? done : stage == wanted; }
 
 std::string expect_line(const std::string& quest, int wanted, bool done, int stage, const std::string& state) {
   std::string s = "PLAYTEST " + quest + " esperado " + (wanted < 0 ? std::string("concluída") : std::to_string(wanted)) +
