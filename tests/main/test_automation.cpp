@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 
 #include "actors/character_spec.h"
 #include "actors/interactable.h"
@@ -292,20 +293,20 @@ TEST(AutomationRun, PerfWithAnUnknownLevelKeepsTheSavedOneAndPrintsEveryArea) {
   EXPECT_EQ(h.tree->exit_code(), 0);
 }
 
-// A run that only drives the step routines (the walk-throughs' own are built on them).
+// A run that only drives the step routines (the walk-throughs' own are built on them). Its state
+// lives on the heap, so a routine that outlives a failed wait never writes into a gone frame.
 struct StepRun {
-  Harness& h;
   bool done = false;
-  Task<void> steps(std::function<Task<void>(Main&)> body) {
-    co_await body(*h.main());
-    done = true;
-  }
 };
+Task<void> step_body(std::shared_ptr<StepRun> r, Main* m, std::function<Task<void>(Main&)> body) {
+  co_await body(*m);
+  r->done = true;
+}
 
-void run_steps(Harness& h, std::function<Task<void>(Main&)> body) {
-  StepRun r{h};
-  h.main()->start(r.steps(std::move(body)));
-  ASSERT_TRUE(h.until([&] { return r.done; }, 3000));
+void run_steps(Harness& h, std::function<Task<void>(Main&)> body, int max_frames = 3000) {
+  auto r = std::make_shared<StepRun>();
+  h.main()->start(step_body(r, h.main(), std::move(body)));
+  ASSERT_TRUE(h.until([&] { return r->done; }, max_frames));
 }
 
 Harness* started(Harness& h) {
@@ -403,6 +404,17 @@ TEST(StepRoutines, CollectAllTakesOnlyWhatTheStageStillNeeds) {
   // Each use: 5 frames, 2, the dialogue's one, 3, then 25.
   EXPECT_GE(h.tree->frame_count() - f0, 3u * 35u);
   EXPECT_EQ(h.main()->_report.errors(), 0);
+}
+
+TEST(StepRoutines, AutoDialogueGivesUpAfter2000Rounds) {
+  const PhaseClasses row = run_row();
+  Harness h(lum_test::scratch_dir(), run_opts({}), &row);
+  started(h);
+  h.game->in_dialogue = true;  // a flag that nothing ever clears
+  const std::uint64_t f0 = h.tree->frame_count();
+  run_steps(h, [](Main& mm) -> Task<void> { co_await mm._auto_dialogue(); }, 2100);
+  EXPECT_NEAR(double(h.tree->frame_count() - f0), 2000.0, 2.0);
+  EXPECT_TRUE(h.game->in_dialogue);
 }
 
 TEST(StepRoutines, DrainSettleAndQuietStopAtTheirLimits) {
