@@ -92,6 +92,18 @@ class Main : public Node3D {
   Task<void> _close_popups();
   Task<void> _collect_all(std::string group, std::string quest, std::string event);
   static float _look_yaw(const vec3& from, const vec3& to);
+  // Screenshots (src/main/automation/steps.cpp): from the hero's camera, from the director's
+  // cut-scene camera, and the hero placed first; each prints "SHOT <folder>/<file>.png".
+  Task<void> _shot(std::string folder, std::string file, vec3 pos, vec3 look, float pitch, double hour, float zoom);
+  Task<void> _cine_shot(std::string folder, std::string file, vec3 cam, vec3 look, double hour, int frames = 40);
+  Task<void> _place_shot(std::string folder, std::string file, vec3 stand, vec3 cam, vec3 look, double hour,
+                         int frames = 50);
+  // A quest table: every quest before `current` done, `current` active at `stage`, the rest left
+  // out; a `current` not in the order makes every quest done.
+  static OrderedMap<QuestState> _qs(const std::vector<std::string>& order, const std::string& current, int stage);
+  // Forces a story moment: the quest table and flags, the last active quest (not "aviso")
+  // tracked, the director's state applied and the objective line refreshed.
+  void _noe_state(const OrderedMap<QuestState>& quests, const std::vector<std::string>& flags);
   // The run start every run but the switch and life-layer runs opens with.
   void _run_start();
   // Ends the program with the report's exit status (1 when any check failed).

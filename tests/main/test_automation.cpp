@@ -18,6 +18,7 @@
 #include "main/automation/report.h"
 #include "missions/locations.h"
 #include "missions/mission_director.h"
+#include "world/sky_system.h"
 #include "world/world.h"
 
 namespace {
@@ -404,6 +405,47 @@ TEST(StepRoutines, CollectAllTakesOnlyWhatTheStageStillNeeds) {
   // Each use: 5 frames, 2, the dialogue's one, 3, then 25.
   EXPECT_GE(h.tree->frame_count() - f0, 3u * 35u);
   EXPECT_EQ(h.main()->_report.errors(), 0);
+}
+
+TEST(StepRoutines, QuestTablesForAStoryMoment) {
+  const std::vector<std::string> order = {"aviso", "nazare", "cana", "cafarnaum"};
+  const OrderedMap<QuestState> mid = Main::_qs(order, "cana", 2);
+  ASSERT_EQ(mid.size(), 3u);
+  EXPECT_EQ(*mid.find("aviso"), (QuestState{0, {}, true}));
+  EXPECT_EQ(*mid.find("nazare"), (QuestState{0, {}, true}));
+  EXPECT_EQ(*mid.find("cana"), (QuestState{2, {}, false}));
+  const OrderedMap<QuestState> all = Main::_qs(order, "", 0);
+  ASSERT_EQ(all.size(), 4u);
+  for (const auto& [id, q] : all.entries()) EXPECT_TRUE(q.done) << id;
+
+  const PhaseClasses row = run_row();
+  Harness h(lum_test::scratch_dir(), run_opts({}), &row);
+  started(h);
+  OrderedMap<QuestState> t = Main::_qs(order, "cana", 1);
+  t.set("aviso", QuestState{0, {}, false});  // active, but never the one tracked
+  h.main()->_noe_state(t, {"viu_jarros", "col_x"});
+  EXPECT_EQ(h.game->tracked, "cana");
+  EXPECT_TRUE(h.game->has_flag("viu_jarros"));
+  EXPECT_EQ(h.game->stage_of("cana"), 1);
+  EXPECT_EQ(h.game->quests.size(), 3u);
+}
+
+TEST(StepRoutines, AShotWithoutARendererIsAnError) {
+  const PhaseClasses row = run_row();
+  Harness h(lum_test::scratch_dir(), run_opts({}), &row);
+  started(h);
+  const std::filesystem::path dir = lum_test::scratch_dir() / "a" / "b";
+  run_steps(h, [dir](Main& mm) -> Task<void> {
+    co_await mm._shot(dir.string(), "01_nazare", vec3(40.0f, 0.0f, -180.0f), vec3(40.0f, 0.0f, -190.0f), -0.2f, 9.5, 7.0f);
+  });
+  Main& m = *h.main();
+  EXPECT_EQ(m._report.lines().back(), "SHOT " + (dir / "01_nazare.png").string());
+  EXPECT_EQ(m._report.errors(), 1);
+  EXPECT_EQ(m._report.exit_code(), 1);
+  EXPECT_TRUE(std::filesystem::is_directory(dir));  // made with its parents
+  EXPECT_DOUBLE_EQ(m.sky->time_scale, 0.0);
+  EXPECT_NEAR(m.sky->get_time(), 9.5, 1e-6);
+  EXPECT_NEAR(m.player->yaw, 0.0f, 1e-4f);  // looking toward -z
 }
 
 TEST(StepRoutines, AutoDialogueGivesUpAfter2000Rounds) {

@@ -2,18 +2,21 @@
 // Every run steps on a fixed 1/60 s, so a count of frames is a count of game time too.
 
 #include <cmath>
+#include <filesystem>
 
 #include "actors/interactable.h"
 #include "actors/npc.h"
 #include "actors/player.h"
 #include "data/content.h"
 #include "engine/core/scene_tree.h"
+#include "engine/render/render_server.h"
 #include "game/game.h"
 #include "main/main_scene.h"
 #include "missions/loc_types.h"
 #include "missions/locations.h"
 #include "missions/mission_director.h"
 #include "ui/game_ui.h"
+#include "world/sky_system.h"
 #include "world/world.h"
 
 namespace lum {
@@ -182,6 +185,83 @@ Task<void> Main::_collect_all(std::string group, std::string quest, std::string 
 float Main::_look_yaw(const vec3& from, const vec3& to) {
   const vec3 d = to - from;
   return std::atan2(-d.x, -d.z);
+}
+
+namespace {
+// Saves the last finished frame as <folder>/<file>.png (the folder made with its parents).
+std::string save_shot(RunReport& report, const std::string& folder, const std::string& file) {
+  const std::string path = folder + "/" + file + ".png";
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  if (!render_server().save_frame_png(path)) report.error("SHOT: não foi possível gravar " + path);
+  return path;
+}
+}  // namespace
+
+Task<void> Main::_shot(std::string folder, std::string file, vec3 pos, vec3 look, float pitch, double hour,
+                       float zoom) {
+  if (world) pos.y = world->get_height(pos.x, pos.z) + 0.3f;
+  if (player) {
+    const float yaw = _look_yaw(pos, look);
+    player->teleport(pos, yaw);
+    player->yaw = yaw;
+    player->pitch = pitch;
+    player->zoom = zoom;
+    if (player->spring) player->spring->spring_length = zoom;
+  }
+  if (sky) {
+    sky->set_time(hour);
+    sky->time_scale = 0.0;
+  }
+  co_await _frames(30);
+  _report.line("SHOT " + save_shot(_report, folder, file));
+}
+
+Task<void> Main::_cine_shot(std::string folder, std::string file, vec3 cam, vec3 look, double hour, int frames) {
+  if (director) director->_start_cine(cam, look);
+  if (sky) {
+    sky->set_time(hour);
+    sky->time_scale = 0.0;
+  }
+  co_await _frames(frames);
+  _report.line("SHOT " + save_shot(_report, folder, file));
+  if (director) director->_end_cine();
+}
+
+Task<void> Main::_place_shot(std::string folder, std::string file, vec3 stand, vec3 cam, vec3 look, double hour,
+                             int frames) {
+  if (player) {
+    const float y = world ? world->get_height(stand.x, stand.z) : stand.y;
+    const vec3 at(stand.x, y + 0.3f, stand.z);
+    const float yaw = _look_yaw(at, look);
+    player->teleport(at, yaw);
+    player->yaw = yaw;
+  }
+  co_await _frames(30);
+  co_await _cine_shot(std::move(folder), std::move(file), cam, look, hour, frames);
+}
+
+OrderedMap<QuestState> Main::_qs(const std::vector<std::string>& order, const std::string& current, int stage) {
+  OrderedMap<QuestState> out;
+  for (const std::string& id : order) {
+    if (id == current) {
+      out.set(id, QuestState{stage, {}, false});
+      break;
+    }
+    out.set(id, QuestState{0, {}, true});
+  }
+  return out;
+}
+
+void Main::_noe_state(const OrderedMap<QuestState>& quests, const std::vector<std::string>& flags) {
+  Game& g = *Game::get();
+  g.quests = quests;
+  for (const std::string& f : flags) g.set_flag(f);
+  g.tracked.clear();
+  for (const auto& [id, q] : quests.entries())
+    if (!q.done && id != "aviso") g.tracked = id;
+  if (director) director->apply_state();
+  if (ui) ui->_refresh_objective();
 }
 
 void Main::_run_start() {
