@@ -12,6 +12,8 @@
 #include "missions/mission_director.h"
 #include "systems/draw_distance.h"
 #include "ui/game_ui.h"
+#include "ui/vida_ui.h"
+#include "vida/vida_no_campo.h"
 #include "world/sky_system.h"
 #include "world/vegetation.h"
 #include "world/world.h"
@@ -77,7 +79,12 @@ Task<void> Main::_assemble() {
   ui->setup(world, player, sky, director);
 
   game.touch_mode = Game::wants_touch(_args);
-  // The touch controls and the life layer join here once they exist.
+  // The touch controls join here once they exist; then the life layer, its interface first.
+  auto* vui = add<VidaUI>();
+  vida_ui = vui;
+  auto* life = add<VidaNoCampo>();
+  vida = life;
+  life->setup(world, loc, player, sky, director, vui);
 
   draw_distance = add<DrawDistance>("DrawDistance");
   game.apply_saved_quality();
@@ -140,6 +147,7 @@ void Main::_to_title() {
     player->_cancel_move();
   }
   if (VidaService* v = vida_of(vida)) v->place_cancel();
+  if (auto* vui = dynamic_cast<VidaUI*>(vida_ui)) vui->close_panels();
   if (ui && ui->dialogue_shown()) ui->close_dialogue();
   game.in_dialogue = false;
   if (sky) {
