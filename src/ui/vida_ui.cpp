@@ -75,6 +75,7 @@ void VidaUI::refresh() {
 // ---------------------------------------------------------------- panels
 
 void VidaUI::_open(Panel p) {
+  if (p != shown_) panel_h_ = 0.0f;
   if (vida && vida->is_placing()) vida->place_cancel();
   shown_ = p;
   release_ = 0.0;
@@ -376,6 +377,8 @@ bool VidaUI::draw_header(UiFrame& f, Rect r, const std::string& title, const std
 void VidaUI::draw_hud(UiFrame& f) {
   const vec2 s = f.size();
   const Rect box{{s.x - 296, 104}, {276, 62}};
+  // In an area of its own, so that an open panel's area lies above it.
+  f.begin_area("vida_hud", box);
   theme::panel(f, box, _style(DARK, GOLD, 10, 2, 10));
   // The coin: a dark gold disc, a bright one 2.5 px smaller and a ring.
   const vec2 tw = measure_text(f.fonts().regular(24), 24.0f, coin_label);
@@ -394,6 +397,7 @@ void VidaUI::draw_hud(UiFrame& f) {
   GameUI::_label(f, coin_label, {{box.pos.x, box.pos.y + 6}, {box.size.x - 14, 0}}, 24.0f, GOLD, TextAlign::Right);
   GameUI::_label(f, wisdom_label, {{box.pos.x, box.pos.y + 38}, {box.size.x - 14, 0}}, 16.0f,
                  Color(0.9f, 0.86f, 1.0f, 1.0f), TextAlign::Right);
+  f.end_area();
 
   const Game* g = Game::get();
   if (!g || g->in_dialogue || g->placing || g->menu_open) return;
@@ -482,7 +486,9 @@ void VidaUI::draw_quiz(UiFrame& f, Rect r) {
     o.font_size = 24.0f;
     o.name = "Avançar";
     if (theme::button(f, q_advance, {{in.pos.x + (in.size.x - 260) * 0.5f, y}, {260, 52}}, o)) defer_next_ = true;
+    y += 52;
   }
+  panel_h_ = y - r.pos.y + 20.0f;
 }
 
 void VidaUI::draw_actions(UiFrame& f, Rect r) {
@@ -497,6 +503,7 @@ void VidaUI::draw_actions(UiFrame& f, Rect r) {
     if (theme::button(f, a.label, {{in.pos.x + (in.size.x - 360) * 0.5f, y}, {360, 50}}, o)) defer_option_ = int(i);
     y += 60;
   }
+  panel_h_ = y - r.pos.y + 10.0f;
 }
 
 void VidaUI::draw(UiFrame& f) {
@@ -504,8 +511,12 @@ void VidaUI::draw(UiFrame& f) {
   if (u && u->hud_shown()) draw_hud(f);
   if (place_shown) draw_place_bar(f);
   if (shown_ == NONE) return;
-  const vec2 min = shown_ == QUIZ ? vec2(920, 640) : vec2(620, 360);
-  const Rect r = GameUI::_center_panel(f, min);
+  // The panel takes the height its contents took on the last frame.
+  const vec2 min = shown_ == QUIZ ? vec2(920, std::max(260.0f, panel_h_)) : vec2(620, std::max(200.0f, panel_h_));
+  const vec2 size = glm::min(min, f.size() - vec2(16.0f));
+  const Rect r = theme::center_rect(f, size);
+  f.begin_area("vida_painel", r);
+  theme::panel(f, r, panel_style());
   switch (shown_) {
     case QUIZ: draw_quiz(f, r); break;
     case ACTIONS: draw_actions(f, r); break;
@@ -514,6 +525,7 @@ void VidaUI::draw(UiFrame& f) {
     case BUILD: if (draw_header(f, panel_style().content(r), "Construir", {})) defer_close_ = true; break;
     default: break;
   }
+  f.end_area();
   run_deferred();
 }
 

@@ -136,6 +136,7 @@ class VidaUI : public Screen {
   bool holding_ = false;
   // A quiz opened by this frame's interact press takes no input until the next frame.
   bool fresh_ = false;
+  float panel_h_ = 0.0f;
   int defer_answer_ = -1;
   int defer_option_ = -1;
   bool defer_next_ = false;
