@@ -215,6 +215,63 @@ TEST_F(VidaTest, TheLastFallbackIsDryAndOutsideBuildings) {
   EXPECT_TRUE(loc->_free_spot(vec2(vida->hub.x, vida->hub.z), 2.0f));
 }
 
+// ---------------------------------------------------------------- characters and spots
+
+TEST_F(VidaTest, ASpotIsOfferedOnlyWhenEnabledVisibleAndWithAnAction) {
+  make_life();
+  int used = 0;
+  auto* holder = scene->add<Node3D>("Suporte");
+  VidaSpot* spot = holder->add_child(VidaSpot::make("Vida_Teste", nullptr, [&used] { ++used; }));
+  EXPECT_TRUE(spot->is_in_group(InteractionTarget::GROUP));
+  EXPECT_FLOAT_EQ(spot->interact_radius, 2.4f);
+  EXPECT_EQ(spot->get_prompt(), "Usar");
+  EXPECT_TRUE(spot->can_interact());
+  holder->hide();
+  EXPECT_FALSE(spot->can_interact());
+  holder->show();
+  spot->enabled = false;
+  EXPECT_FALSE(spot->can_interact());
+  spot->enabled = true;
+  spot->anim.clear();
+  spot->interact(player);
+  EXPECT_EQ(used, 1);
+  spot->action = nullptr;
+  EXPECT_FALSE(spot->can_interact());
+  spot->prompt_fn = [] { return std::string("Abrir a Loja"); };
+  EXPECT_EQ(spot->get_prompt(), "Abrir a Loja");
+  ASSERT_TRUE(dynamic_cast<VidaSpot*>(vida->merchant));
+  EXPECT_EQ(*static_cast<VidaSpot*>(vida->merchant)->get_prompt(), "Abrir a " + vida->people.merchant.name);
+}
+
+TEST_F(VidaTest, TheSignHidesStopsAndBobsAgainAndAWalkingVisitorStopsWhenTalkedTo) {
+  make_life();
+  VidaNPC* giver = vida->fixed_npc;
+  ASSERT_TRUE(giver->sign_shown());
+  seconds(0.5);
+  const double clock = giver->sign_clock;
+  EXPECT_GT(clock, 0.4);
+  giver->set_sign("");
+  EXPECT_FALSE(giver->sign_shown());
+  seconds(0.5);
+  EXPECT_DOUBLE_EQ(giver->sign_clock, clock);
+  giver->set_sign("?");
+  seconds(0.5);
+  EXPECT_GT(giver->sign_clock, clock);
+  EXPECT_NEAR(giver->sign->position().y, giver->sign_base(), 0.12f + 1e-4f);
+
+  ASSERT_TRUE(vida->spawn_visitor());
+  VidaNPC* v = vida->visitor;
+  EXPECT_TRUE(v->has_move_target);
+  v->talkable = false;
+  EXPECT_FALSE(v->can_interact());
+  EXPECT_TRUE(v->is_in_group(InteractionTarget::GROUP));
+  v->talkable = true;
+  v->interact(player);
+  EXPECT_FALSE(v->has_move_target);
+  EXPECT_EQ(vida->visitor_state, "talking");
+  vui->_close_quiz();
+}
+
 // ---------------------------------------------------------------- events, save and rebuild
 
 TEST_F(VidaTest, StoryGatheringFeedsTheBag) {
