@@ -323,6 +323,26 @@ TEST_F(VidaTest, ApplyStateKeepsUnknownRecordsAndBuildsTheKnownOnes) {
   EXPECT_EQ(game->vida.builds[2].type, "moinho");
 }
 
+TEST_F(VidaTest, LifeHoursFollowTheRunningSky) {
+  make_life();
+  auto* s = scene->add<SkySystem>();
+  vida->sky = s;
+  s->time_scale = 40.0;  // the hero praying
+  seconds(45.0);
+  EXPECT_NEAR(game->vida.hours, 40.0, 0.05);
+  s->paused = true;
+  seconds(5.0);
+  EXPECT_NEAR(game->vida.hours, 40.0, 0.05);
+  s->paused = false;
+  s->time_scale = 1.0;
+  game->playing = false;
+  seconds(45.0);
+  EXPECT_NEAR(game->vida.hours, 40.0, 0.05);
+  game->playing = true;
+  seconds(45.0);
+  EXPECT_NEAR(game->vida.hours, 41.0, 0.05);
+}
+
 // ---------------------------------------------------------------- visitors
 
 TEST_F(VidaTest, TheFirstVisitorComesAfterFiftySecondsAndLeavesAfterItsPatience) {
