@@ -13,6 +13,8 @@
 #include "systems/draw_distance.h"
 #include "ui/game_ui.h"
 #include "ui/touch_controls.h"
+#include "ui/vida_ui.h"
+#include "vida/vida_no_campo.h"
 #include "world/sky_system.h"
 #include "world/vegetation.h"
 #include "world/world.h"
@@ -83,7 +85,12 @@ Task<void> Main::_assemble() {
       auto* touch = add<TouchControls>(*in);
       touch->player = Weak<Player>(player);
     }
-  // The life layer joins here once it exists.
+  // Then the life layer, its interface first.
+  auto* vui = add<VidaUI>();
+  vida_ui = vui;
+  auto* life = add<VidaNoCampo>();
+  vida = life;
+  life->setup(world, loc, player, sky, director, vui);
 
   draw_distance = add<DrawDistance>("DrawDistance");
   game.apply_saved_quality();
@@ -146,6 +153,7 @@ void Main::_to_title() {
     player->_cancel_move();
   }
   if (VidaService* v = vida_of(vida)) v->place_cancel();
+  if (auto* vui = dynamic_cast<VidaUI*>(vida_ui)) vui->close_panels();
   if (ui && ui->dialogue_shown()) ui->close_dialogue();
   game.in_dialogue = false;
   if (sky) {

@@ -1,0 +1,161 @@
+#pragma once
+// VidaNoCampo: the life layer's logic, one 3D node named "Vida" per scene. It lays out the
+// market corner near the spawn by seeded draws (the same every time a phase is built), runs the
+// visitors and the resident quiz-giver, the life-layer hours and the timed save, turns the
+// story's gathering events into bag items, and rebuilds its scene from Game's VidaState.
+// Gathering, fishing, building and the structures in use hang on the hooks marked below.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/node3d.h"
+#include "engine/core/random.h"
+#include "game/game.h"
+#include "game/services.h"
+#include "ui/vida_ui.h"
+#include "vida/vida_tables.h"
+
+namespace lum {
+
+class World;
+class Locations;
+class Player;
+class SkySystem;
+class MissionDirector;
+class StaticBody3D;
+class MeshInstance3D;
+class Mesh;
+class VidaNPC;
+class VidaSpot;
+struct CharacterSpec;
+
+class VidaNoCampo : public Node3D, public VidaService, public VidaPlacement {
+ public:
+  static constexpr double FIRST_VISIT = 50.0;
+  static constexpr double VISIT_EVERY_MIN = 140.0;
+  static constexpr double VISIT_EVERY_MAX = 200.0;
+  static constexpr double VISITOR_PATIENCE = 110.0;
+  static constexpr double FIXED_COOLDOWN = 40.0;
+  static constexpr double RESPAWN_RES = 120.0;
+  static constexpr double RESPAWN_QUAIL = 60.0;
+  static constexpr double FISH_COOLDOWN = 20.0;
+  static constexpr double AUTOSAVE = 60.0;
+  static constexpr double VISIT_RETRY = 8.0;
+  static constexpr double AFTER_QUEST_VISIT = 7.0;
+  static constexpr double LEAVE_FREE_AFTER = 20.0;
+  // The last search for the hub before the untested point.
+  static constexpr float HUB_WIDE_R = 80.0f;
+
+  VidaNoCampo();
+  ~VidaNoCampo() override;
+
+  void setup(World* w, Locations* l, Player* p, SkySystem* s, MissionDirector* d, VidaUI* vui);
+
+  // --- VidaService
+  void apply_state() override;
+  void place_cancel() override;
+  void set_visitors_enabled(bool on) override { visitors_enabled = on; }
+  void set_autosave(bool on) override { autosave = on; }
+
+  // --- building placement (filled in with the structures)
+  void begin_place(const std::string& type);
+  void place_rotate() override;
+  void place_confirm() override;
+  bool is_placing() const override { return !_place_type.empty(); }
+
+  bool spawn_visitor();
+
+  // --- references
+  World* world = nullptr;
+  Locations* loc = nullptr;
+  Player* player = nullptr;
+  SkySystem* sky = nullptr;
+  MissionDirector* director = nullptr;
+  VidaUI* ui = nullptr;
+
+  bool visitors_enabled = true;
+  bool autosave = true;
+
+  vec3 hub{0.0f};
+  bool hub_fallback = false;  // the untested point was taken
+  float hub_yaw = 0.0f;
+  Node3D* merchant = nullptr;  // a VidaNPC, or the stall's VidaSpot (Eden)
+  VidaNPC* fixed_npc = nullptr;
+  VidaNPC* visitor = nullptr;
+  PhasePeople people;
+  StaticBody3D* body = nullptr;
+  Node3D* structures = nullptr;
+  Node3D* shop_sign = nullptr;  // the floating "Loja" over an unattended stall
+
+  // --- visitor state
+  double visit_countdown = FIRST_VISIT;
+  double visitor_age = 0.0;
+  std::string visitor_state;  // "", "coming", "talking", "leaving"
+  VidaPerson visitor_def;
+  std::string pending_quest_title;
+  double fixed_cooldown = 0.0;
+  // Visitors walking away, each freed on arrival or LEAVE_FREE_AFTER after setting off.
+  struct Leaving {
+    Weak<VidaNPC> npc;
+    double age = 0.0;
+  };
+  std::vector<Leaving> leaving;
+
+  double save_countdown = AUTOSAVE;
+  int saves = 0;  // timed and event saves asked of Game (tests read it)
+
+  struct AvoidDisc {
+    vec3 p;
+    float r;
+  };
+  std::vector<AvoidDisc> avoid;
+
+  // --- layout
+  void _collect_avoid();
+  bool _clear_of_avoid(const vec3& p, float r) const;
+  bool _flat_dry(const vec3& p, float r, float min_h = 0.45f, float max_drop = 0.9f) const;
+  std::optional<vec3> _find_spot(const vec3& center, float r0, float r1, float clear_r, int tries = 240);
+  void _reserve(const vec3& p, float r);
+  void _build_hub();
+  VidaNPC* _make_npc(const std::string& key, const std::string& display, const std::string& spec_kind,
+                     const vec3& pos, float yaw, const std::string& sign = "");
+  CharacterSpec _spec(const std::string& kind);
+
+  // --- visitors and the resident quiz-giver
+  void _talk_fixed(VidaNPC* n);
+  void _talk_visitor(VidaNPC* n);
+  void _visitor_leave();
+  bool _can_spawn_visitor() const;
+  void _walk_visitor_to_player();
+  void _update_visitor(double delta);
+  void _on_quest_completed(const std::string& id);
+  std::vector<QuizItem> _round(const std::vector<std::string>& cats);
+
+  // --- the rest of the frame
+  void _advance_hours(double h);
+  void _on_event(const std::string& ev);
+  void _save();
+
+  void process(double dt) override;
+
+  Rng& rng() { return rng_; }
+
+ protected:
+  // Whether the hero stands on the floor (a seam for headless scenes without collision).
+  virtual bool _hero_on_floor() const;
+  // Hooks of the gathering and structures in use: the resources, flocks and posts are laid out
+  // after the hub, their cooldowns run each frame, and the saved builds are spawned on rebuild.
+  virtual void _build_gathering() {}
+  virtual void _update_respawns(double) {}
+  virtual bool _spawn_build(const BuildRecord&) { return false; }
+  virtual void _free_builds() {}
+
+  std::string _place_type;
+  double _place_release = 0.0;
+
+ private:
+  Rng rng_;
+};
+
+}  // namespace lum

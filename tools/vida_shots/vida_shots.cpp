@@ -1,0 +1,177 @@
+// Starts a new game in Galilee in a real (offscreen) window at 1280x720 and saves pictures of the
+// life layer: the market corner with the stall, the merchant and the resident quiz-giver, the
+// quiz panel at its first question and after a right answer, and a visitor walking up. Uses a
+// fresh data folder of its own, so no player's saves are touched.
+//   lum_vida_shots OUT_DIR
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "actors/player.h"
+#include "engine/input/input.h"
+#include "engine/render/render_server.h"
+#include "engine/ui/ui.h"
+#include "game/game.h"
+#include "main/app.h"
+#include "main/main_scene.h"
+#include "ui/game_ui.h"
+#include "ui/vida_ui.h"
+#include "vida/vida_no_campo.h"
+#include "vida/vida_npc.h"
+#include "world/sky_system.h"
+#include "world/world.h"
+#include "missions/locations.h"
+
+namespace {
+
+using namespace lum;
+
+struct Step {
+  std::string what;
+  std::function<bool(Host&)> ready;
+  std::function<void(Host&)> act;
+  int settle = 3;
+};
+
+Main* main_of(Host& h) { return dynamic_cast<Main*>(h.tree.current_scene()); }
+VidaNoCampo* vida_of(Host& h) {
+  Main* m = main_of(h);
+  return m ? dynamic_cast<VidaNoCampo*>(m->vida) : nullptr;
+}
+VidaUI* vui_of(Host& h) {
+  Main* m = main_of(h);
+  return m ? dynamic_cast<VidaUI*>(m->vida_ui) : nullptr;
+}
+
+// The hero stands `back` metres from `at` on the side of `from`, the camera looking at `at`.
+void frame_on(Host& h, const vec3& at, const vec3& from, float back) {
+  Main* m = main_of(h);
+  if (!m || !m->player) return;
+  vec3 d = at - from;
+  d.y = 0.0f;
+  d = glm::normalize(d);
+  const vec3 p = at - d * back;
+  m->player->teleport(m->world->ground(p.x, p.z) + vec3(0.0f, 0.3f, 0.0f), std::atan2(d.x, d.z));
+  m->player->yaw = std::atan2(-d.x, -d.z);
+  m->player->pitch = -0.22f;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: lum_vida_shots OUT_DIR\n");
+    return 2;
+  }
+  const std::filesystem::path out = argv[1];
+  std::filesystem::create_directories(out);
+  const std::filesystem::path home = out / "home";
+  std::filesystem::remove_all(home);
+  setenv("LUMAREL_DATA_HOME", home.c_str(), 1);
+
+  int failures = 0;
+  auto shot = [&](const std::string& name) {
+    const std::string path = (out / (name + ".png")).string();
+    if (!render_server().save_frame_png(path)) {
+      std::fprintf(stderr, "could not write %s\n", path.c_str());
+      ++failures;
+    } else {
+      std::printf("%s\n", path.c_str());
+    }
+  };
+  auto key = [](Host& h, SDL_Scancode sc) {
+    h.input.post(InputEvent::key(sc, true));
+    h.input.post(InputEvent::key(sc, false));
+  };
+  auto always = [](Host&) { return true; };
+  int waited = 0;
+  auto frames = [&waited](int n) { return [&waited, n](Host&) { return ++waited >= n; }; };
+
+  std::vector<Step> steps = {
+      {"title", [](Host& h) { Main* m = main_of(h); return m && m->ui && m->ui->title_shown() && !m->ui->loading_shown(); },
+       [](Host&) { Game::get()->start_phase("galileia", "new", ""); }, 5},
+      {"intro", [](Host& h) { Main* m = main_of(h); return m && m->ui && m->ui->intro_shown() && !m->ui->loading_shown(); },
+       [&](Host& h) { key(h, SDL_SCANCODE_E); }, 5},
+      {"play", [](Host& h) { Main* m = main_of(h); return Game::get()->playing && m && !m->ui->intro_shown() && vida_of(h); },
+       [](Host& h) {
+         Game* g = Game::get();
+         if (Main* m = main_of(h); m && m->sky) m->sky->set_time(10.0);
+         g->menu_open = false;
+         VidaNoCampo* v = vida_of(h);
+         v->visitors_enabled = false;
+         frame_on(h, v->hub, main_of(h)->loc->spawn_pos, 7.0f);
+       },
+       300},
+      {"", always, [&](Host&) { shot("vida_market"); }},
+      {"quiz", always,
+       [](Host& h) {
+         VidaNoCampo* v = vida_of(h);
+         v->fixed_npc->interact(main_of(h)->player);
+       },
+       10},
+      {"", always, [&](Host&) { shot("vida_quiz_intro"); }},
+      {"first question", always, [](Host& h) { vui_of(h)->_quiz_next(); }, 10},
+      {"", always, [&](Host&) { shot("vida_quiz_question"); }},
+      {"right answer", always,
+       [](Host& h) {
+         VidaUI* u = vui_of(h);
+         u->answer(u->q_items[std::size_t(u->q_index)].correct);
+       },
+       40},
+      {"", always, [&](Host&) { shot("vida_quiz_right"); }},
+      {"close", always, [](Host& h) { vui_of(h)->_close_quiz(); }, 20},
+      {"visitor", always,
+       [](Host& h) {
+         VidaNoCampo* v = vida_of(h);
+         if (!v->spawn_visitor()) std::fprintf(stderr, "no visitor could come\n");
+       },
+       5},
+      {"walk", frames(150),
+       [](Host& h) {
+         VidaNoCampo* v = vida_of(h);
+         Main* m = main_of(h);
+         if (v->visitor) {
+           const vec3 d = v->visitor->global_position() - m->player->global_position();
+           m->player->yaw = std::atan2(-d.x, -d.z);
+         }
+       },
+       3},
+      {"", always, [&](Host&) { shot("vida_visitor"); }},
+  };
+
+  std::size_t at = 0;
+  int settle = 0;
+  long long frame = 0;
+  const auto on_frame = [&](Host& h) {
+    ++frame;
+    if (settle > 0) {
+      --settle;
+      return;
+    }
+    if (at >= steps.size()) {
+      h.tree.quit(failures ? 1 : 0);
+      return;
+    }
+    Step& s = steps[at];
+    if (!s.ready(h)) {
+      if (frame > 20000) {
+        std::fprintf(stderr, "gave up waiting for: %s\n", s.what.c_str());
+        ++failures;
+        h.tree.quit(1);
+      }
+      return;
+    }
+    s.act(h);
+    settle = s.settle;
+    waited = 0;
+    ++at;
+  };
+  Options opts(std::vector<std::string>{"--width=1280", "--height=720"});
+  const int code = run_game(opts, {}, on_frame);
+  return code != 0 ? code : failures;
+}
