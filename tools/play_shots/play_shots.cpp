@@ -1,10 +1,11 @@
-// Plays a short scene through the real flow in an offscreen window at 1280x720 and saves a
-// picture of each screen of play: the HUD (objective, arrow, prompt, banner, toasts, a teaching
-// card), the dialogue box typing and at a question, the journal's three tabs, the map, and with
-// "--touch" the touch controls. On the way it checks what a player would: Maria is talked to by
-// the prompt, the lines type, a wrong answer asks again, the right one moves the quest on, J and
-// M open and close their screens, and a visited place is travelled to. The phase's content is
-// a small one made here, so the run does not depend on the story data.
+// Plays the Galilee chapter through the real flow (title, new game, intro) in an offscreen window
+// at 1280x720 and saves a picture of each screen of play: the HUD (objective, arrow, prompt,
+// banner, toasts, a teaching card), the dialogue box typing and at a question, the journal's
+// three tabs, the map, and with "--touch" the touch controls. On the way it checks what a player
+// would: Maria in Nazareth is talked to by the prompt, her lines type, "talk:maria" is counted
+// and the objective moves on; in the temptations in the desert (started straight away, as its
+// stage would) a wrong answer asks again and the right ones go on; J and M open and close their
+// screens, and a visited place is travelled to.
 //   lum_play_shots OUT_DIR [--touch]
 
 #include <cmath>
@@ -16,7 +17,6 @@
 #include <string>
 #include <vector>
 
-#include "actors/character_spec.h"
 #include "actors/npc.h"
 #include "actors/player.h"
 #include "engine/input/input.h"
@@ -34,78 +34,12 @@ namespace {
 
 using namespace lum;
 
-DialogueLine say(std::string s, std::string t) {
-  DialogueLine l;
-  l.s = std::move(s);
-  l.t = std::move(t);
-  return l;
-}
-
-DialogueChoice choice(std::string t, bool ok, std::vector<DialogueLine> reply, std::vector<std::string> fx = {}) {
-  DialogueChoice c;
-  c.t = std::move(t);
-  c.ok = ok;
-  c.reply = std::move(reply);
-  c.fx = std::move(fx);
-  return c;
-}
-
-PhaseContent shot_content() {
-  PhaseContent c;
-  QuestDef q;
-  q.title = "Pescadores de homens";
-  q.ref = "Mateus 4:18-22";
-  q.summary = "À beira do mar da Galileia, Jesus chama os primeiros discípulos para segui-lo.";
-  QuestStage s0;
-  s0.tasks = {{"Falar com Maria no caminho do lago", "talk:maria", 1}};
-  s0.target = "poco";
-  QuestStage s1;
-  s1.tasks = {{"Ajudar a puxar as redes", "redes", 3}, {"Chamar Pedro e André", "talk:pedro", 1}};
-  s1.target = "poco";
-  q.stages = {s0, s1};
-  q.rewards.teachings = {"chamado"};
-  QuestDef festa;
-  festa.title = "As bodas de Caná";
-  festa.ref = "João 2:1-11";
-  festa.summary = "Ajude os servos a encher as talhas de pedra para a festa.";
-  festa.side = true;
-  festa.checklist = true;
-  QuestStage f0;
-  f0.tasks = {{"Encher as talhas de água", "agua", 6}};
-  QuestStage f1;
-  f1.tasks = {{"Levar o vinho ao mestre-sala", "talk:mestre", 1}};
-  festa.stages = {f0, f1};
-  c.quests.set("chamado", q);
-  c.quests.set("festa", festa);
-  c.order = {"chamado", "festa"};
-  c.first_quest = "chamado";
-  c.teachings.set("chamado", TeachingDef{"Vinde após mim", "Mateus 4:19",
-                                         "Jesus disse: \"Vinde após mim, e eu vos farei pescadores de homens.\"",
-                                         "O que você deixaria para seguir a Jesus hoje?"});
-  c.teachings.set("bodas", TeachingDef{"O primeiro sinal", "João 2:11",
-                                       "Em Caná da Galileia Jesus fez o seu primeiro sinal, e os discípulos creram nele.",
-                                       "Onde você já viu Deus transformar o pouco em muito?"});
-  c.teachings.set("servos", TeachingDef{"Fazei o que ele disser", "João 2:5",
-                                        "Maria disse aos servos: \"Fazei tudo o que ele vos disser.\"",
-                                        "Você confia nas palavras de Jesus mesmo sem entender tudo?"});
-  DialogueLine q1 = say("Maria", "E quem deixará as redes para te seguir primeiro?");
-  q1.choices = {choice("Os fariseus do templo", false, {say("Maria", "Não, Mestre… pensa nos homens do mar.")}),
-                choice("Pedro e André, os pescadores", true, {say("Maria", "Sim! Eles deixarão tudo por ti.")},
-                       {"virtue:fe:1"}),
-                choice("Ninguém virá", false, {say("Maria", "Não digas isso, Mestre.")})};
-  c.dialogues.set("maria_ola",
-                  Dialogue{say("Maria", "Paz, Mestre! Os pescadores voltaram do mar com as redes vazias outra vez, "
-                                        "depois de uma noite inteira de trabalho."),
-                           q1, say("Narrador", "Ao longe, Simão e André lavam as redes junto aos barcos.")});
-  c.rules.set("maria", {DialogueRule{"", "maria_ola"}});
-  return c;
-}
-
 struct Step {
   std::string what;
   std::function<bool(Host&)> ready;
   std::function<void(Host&)> act;
   int settle = 3;
+  std::function<void(Host&)> nudge = {};  // every few frames while waiting
 };
 
 GameUI* gui_of(Host& h) {
@@ -159,7 +93,7 @@ int main(int argc, char** argv) {
     h.input.post(InputEvent::key(sc, false));
   };
   auto always = [](Host&) { return true; };
-  Node3D* well = nullptr;
+  int talks_to_maria = 0, desert_done = 0;
   vec3 before_travel{0.0f};
   std::string travel_to;
 
@@ -173,44 +107,27 @@ int main(int argc, char** argv) {
       {"play", [](Host& h) { GameUI* g = gui_of(h); return Game::get()->playing && g && !g->intro_shown(); },
        [](Host&) {}, 100},
       // Onto dry land in a town, where Maria can stand beside the hero.
-      {"land", always,
-       [&](Host& h) {
-         Player* p = hero_of(h);
-         World* w = gui_of(h)->world.get();
-         for (const auto& [id, def] : w->places)
-           if (w->get_height(def.pos.x, def.pos.y) > 1.0f) {
-             const vec2 q = def.pos + vec2(3.0f, 3.0f);
-             p->teleport(vec3(q.x, w->get_height(q.x, q.y) + 0.2f, q.y));
-             break;
-           }
+      // Beside Maria in Nazareth, facing her, as a player walking up to her would stand.
+      {"maria", [](Host& h) {
+         for (Node* n : h.tree.nodes_in_group("interactable"))
+           if (auto* m = dynamic_cast<NPC*>(n); m && m->npc_id == "maria") return true;
+         return false;
        },
-       60},
-      {"stage", always,
        [&](Host& h) {
          Game* game = Game::get();
          GameUI* g = gui_of(h);
          Player* p = hero_of(h);
          g->_close_stage_popup();
-         check(game->tracked == "chamado", "the first quest is tracked");
-         // Maria a step ahead of the hero, the quest's target farther off to the right.
-         const vec3 at = p->global_position();
-         const vec3 fwd(-std::sin(p->yaw), 0.0f, -std::cos(p->yaw)), right(std::cos(p->yaw), 0.0f, -std::sin(p->yaw));
-         auto* maria = h.tree.current_scene()->add<NPC>("Maria");
-         maria->npc_id = "maria";
-         maria->display_name = "Maria";
-         if (auto look = Characters::look("maria")) maria->spec = *look;
-         vec3 mp = at + fwd * 1.9f;
-         mp.y = at.y;
-         maria->home = mp;
-         maria->home_yaw = p->yaw;
-         maria->place(mp, p->yaw);
-         well = h.tree.current_scene()->add<Node3D>("Poco");
-         well->set_global_position(at + fwd * 30.0f + right * 24.0f);
-         game->register_target("poco", well);
-         game->start_quest("festa");
-         game->emit_event("agua");
-         game->emit_event("agua");
-         game->tracked = "chamado";
+         check(game->tracked == "nazare", "the first quest is tracked");
+         NPC* maria = nullptr;
+         for (Node* n : h.tree.nodes_in_group("interactable"))
+           if (auto* m = dynamic_cast<NPC*>(n); m && m->npc_id == "maria") maria = m;
+         World* w = g->world.get();
+         const vec3 mp = maria->global_position();
+         const vec3 mf(-std::sin(maria->home_yaw), 0.0f, -std::cos(maria->home_yaw));
+         const vec2 q(mp.x - mf.x * 1.9f, mp.z - mf.z * 1.9f);
+         p->teleport(vec3(q.x, w->get_height(q.x, q.y) + 0.2f, q.y));
+         p->yaw = std::atan2(-(mp.x - q.x), -(mp.z - q.y));
          g->_refresh_objective();
        },
        150},
@@ -219,9 +136,10 @@ int main(int argc, char** argv) {
          GameUI* g = gui_of(h);
          check(g->hud->prompt == (touch ? "Usar:  Falar com Maria" : "[E]  Falar com Maria"), "the prompt names Maria");
          check(g->hud->arrow_shown && !g->hud->distance.empty(), "the arrow and distance show");
-         g->show_place("Cafarnaum");
-         Game::get()->notify.emit("Nova missão: Pescadores de homens", "quest");
-         Game::get()->unlock_teaching("chamado");
+         check(g->hud->objective.text.find("Fale com Maria") != std::string::npos, "the objective asks for Maria");
+         g->show_place("Nazaré");
+         Game::get()->notify.emit("Nova missão: O carpinteiro de Nazaré", "quest");
+         Game::get()->unlock_teaching("crescia_em_sabedoria");
          h.input.post(InputEvent::mouse_motion(vec2(8.0f), vec2(0.0f)));
        },
        4},
@@ -249,30 +167,54 @@ int main(int argc, char** argv) {
        0},
       // The frame just drawn, while the line is still typing.
       {"", [](Host& h) { return gui_of(h)->dialogue->visible_chars() > 20; },
-       [&](Host& h) { if (!touch && gui_of(h)->dialogue->typing()) shot("dialogue_typing"); }, 0},
-      // E finishes the typing or moves on; either way the question comes.
-      {"", always, [&](Host& h) { key(h, SDL_SCANCODE_E); }, 2},
-      {"", always, [&](Host& h) { key(h, SDL_SCANCODE_E); }, 2},
-      {"question", [](Host& h) { return gui_of(h)->_dlg_waiting_choice(); },
-       [&](Host& h) { h.input.post(InputEvent::mouse_motion(vec2(8.0f), vec2(0.0f))); }, 4},
-      {"", always, [&](Host&) { if (!touch) shot("dialogue_question"); }},
-      {"wrong", always, [&](Host& h) { key(h, SDL_SCANCODE_1); }, 2},
-      {"", always, [&](Host& h) { key(h, SDL_SCANCODE_E); key(h, SDL_SCANCODE_E); }, 2},
-      {"again", [](Host& h) { return gui_of(h)->_dlg_waiting_choice(); },
-       [&](Host& h) { check(gui_of(h)->_dlg_current()->choices.size() == 3, "the question comes again whole"); key(h, SDL_SCANCODE_2); },
-       2},
-      {"", always, [&](Host& h) {
-         check(Game::get()->virtue("fe") >= 1, "the right answer's effects apply");
-         for (int i = 0; i < 6; ++i) key(h, SDL_SCANCODE_E);
-       }, 30},
-      {"after", [](Host& h) { return !gui_of(h)->dialogue_shown(); },
+       [&](Host& h) {
+         GameUI* g = gui_of(h);
+         check(g->dialogue->typing() && std::size_t(g->dialogue->visible_chars()) < g->_dlg_current()->t.value_or("").size(),
+               "the line is shown part by part");
+         if (!touch && g->dialogue->typing()) shot("dialogue_typing");
+       }, 0},
+      // E finishes each line's typing, then moves on, to the end of her four lines.
+      {"after maria", [](Host& h) { return !gui_of(h)->dialogue_shown(); }, [&](Host&) {}, 20,
+       [&](Host& h) { key(h, SDL_SCANCODE_E); }},
+      {"", always,
        [&](Host& h) {
          Game* game = Game::get();
-         check(game->stage_of("chamado") == 1, "talk:maria moved the quest on");
-         check(gui_of(h)->hud->objective.text.find("Ajudar a puxar as redes") != std::string::npos,
+         check(talks_to_maria == 1, "talk:maria was counted once");
+         check(game->stage_of("nazare") == 1, "talk:maria moved the quest on");
+         check(gui_of(h)->hud->objective.text.find("Termine a mesa") != std::string::npos,
                "the objective shows the next stage");
+         // The desert's questions, started as their stage starts them.
+         gui_of(h)->start_dialogue("tentacoes", nullptr);
        },
-       20},
+       2},
+      {"question", [](Host& h) { return gui_of(h)->_dlg_waiting_choice(); },
+       [&](Host& h) { h.input.post(InputEvent::mouse_motion(vec2(8.0f), vec2(0.0f))); }, 4,
+       [&](Host& h) { key(h, SDL_SCANCODE_E); }},
+      {"", always, [&](Host&) { if (!touch) shot("dialogue_question"); }},
+      {"wrong", always, [&](Host& h) {
+         check(gui_of(h)->_dlg_current()->choices.size() == 3, "the first temptation offers three answers");
+         key(h, SDL_SCANCODE_1);
+       }, 2},
+      {"again", [](Host& h) { return gui_of(h)->_dlg_waiting_choice(); },
+       [&](Host& h) {
+         check(gui_of(h)->_dlg_current()->choices.size() == 3, "the question comes again whole");
+         check(gui_of(h)->_dlg_current()->t.value_or("").find("pedras") != std::string::npos, "the same question");
+         key(h, SDL_SCANCODE_2);
+       },
+       2, [&](Host& h) { key(h, SDL_SCANCODE_E); }},
+      {"second", [](Host& h) {
+         GameUI* g = gui_of(h);
+         return g->_dlg_waiting_choice() && g->_dlg_current()->t.value_or("").find("templo") != std::string::npos;
+       },
+       [&](Host& h) { key(h, SDL_SCANCODE_1); }, 2, [&](Host& h) { key(h, SDL_SCANCODE_E); }},
+      {"third", [](Host& h) {
+         GameUI* g = gui_of(h);
+         return g->_dlg_waiting_choice() && g->_dlg_current()->t.value_or("").find("reinos") != std::string::npos;
+       },
+       [&](Host& h) { key(h, SDL_SCANCODE_2); }, 2, [&](Host& h) { key(h, SDL_SCANCODE_E); }},
+      {"after desert", [](Host& h) { return !gui_of(h)->dialogue_shown(); },
+       [&](Host&) { check(desert_done == 1, "the temptations ran to their end"); }, 20,
+       [&](Host& h) { key(h, SDL_SCANCODE_E); }},
       {"journal", always, [&](Host& h) { key(h, SDL_SCANCODE_J); }, 8},
       {"", always, [&](Host& h) {
          check(gui_of(h)->journal_shown(), "J opens the journal");
@@ -280,7 +222,7 @@ int main(int argc, char** argv) {
        }, 4},
       {"", always, [&](Host&) { if (!touch) shot("journal_missoes"); }},
       {"", always, [&](Host& h) { click(h, "Ensinamentos"); }, 6},
-      {"", always, [&](Host& h) { click(h, "Vinde após mim"); }, 6},
+      {"", always, [&](Host& h) { click(h, "Crescer em sabedoria"); }, 6},
       {"", always, [&](Host& h) { h.input.post(InputEvent::mouse_motion(vec2(8.0f), vec2(0.0f))); }, 4},
       {"", always, [&](Host&) { if (!touch) shot("journal_ensinamentos"); }},
       {"", always, [&](Host& h) { click(h, "Controles"); }, 6},
@@ -331,8 +273,12 @@ int main(int argc, char** argv) {
   int settle = 0;
   long long frame = 0;
   int stuck = 0;
-  const auto on_start = [](Host&) {
-    if (Game* g = Game::get()) g->set_phase_content("galileia", shot_content());
+  const auto on_start = [&](Host&) {
+    if (Game* g = Game::get())
+      g->event_emitted.connect([&](std::string ev) {
+        if (ev == "talk:maria") ++talks_to_maria;
+        if (ev == "dialog:tentacoes") ++desert_done;
+      });
   };
   const auto on_frame = [&](Host& h) {
     ++frame;
@@ -346,6 +292,7 @@ int main(int argc, char** argv) {
     }
     Step& s = steps[at];
     if (!s.ready(h)) {
+      if (s.nudge && stuck % 6 == 5) s.nudge(h);
       if (++stuck > 900) {
         const Game* game = Game::get();
         const Player* p = hero_of(h);
