@@ -591,6 +591,71 @@ TEST_F(GlRender, OcclusionLeavesAFlatWallSmoothAndStillDarkensItsFoot) {
   EXPECT_LT(foot_ao, foot_plain * 0.93f) << foot_ao / foot_plain;
 }
 
+// A sunlit flat wall under a roof lip reads as even colour with one soft shadow edge: neither
+// acne stripes nor a pattern where the cascades hand over may show. Measured as each pixel's
+// spread about its 3x3 neighbourhood, so the smooth edge itself costs little.
+TEST_F(GlRender, ASunlitWallUnderARoofLipCarriesNoShadowPattern) {
+  auto* ground = root_->add<MeshInstance3D>("Ground", make_plane_mesh(vec2(200.0f)));
+  ground->material_override = flat(Color(0.7f, 0.65f, 0.5f, 1));
+  auto* house = root_->add<MeshInstance3D>("House", make_box_mesh(vec3(60.0f, 6.0f, 4.0f)));
+  house->material_override = flat(Color(0.85f, 0.83f, 0.78f, 1));
+  house->set_position(vec3(0, 3.0f, 0));
+  auto* roof = root_->add<MeshInstance3D>("Roof", make_box_mesh(vec3(60.0f, 0.3f, 5.2f)));
+  roof->material_override = flat(Color(0.8f, 0.78f, 0.72f, 1));
+  roof->set_position(vec3(0, 6.15f, 0.6f));
+  auto* sun = root_->add<DirectionalLight3D>("Sun");
+  sun->energy = 1.35f;
+  sun->shadow_enabled = true;
+  sun->shadow_bias = 0.04f;
+  sun->shadow_normal_bias = 1.2f;
+  sun->shadow_blur = 1.5f;
+  sun->angular_size = 0.8f;
+  sun->shadow_splits = 4;
+  sun->shadow_max_distance = 140.0f;
+  sun->shadow_blend_splits = true;
+  env_->ssao_enabled = false;
+  camera_->near = 0.1f;
+  camera_->far = 900.0f;
+  struct Case { vec3 toward_sun; vec3 eye; };
+  const Case cases[] = {
+      {vec3(-0.5f, 1.6f, 0.6f), vec3(-20, 1.7f, 7)},   // high sun along the wall
+      {vec3(-1.2f, 0.8f, 0.45f), vec3(-20, 1.7f, 7)},  // low sun grazing it
+      {vec3(0.6f, 1.2f, 0.8f), vec3(-26, 2.0f, 12)},
+  };
+  for (const Case& k : cases) {
+    sun->set_position(k.toward_sun);
+    sun->look_at(vec3(0));
+    look(k.eye, vec3(k.eye.x + 12.0f, 3.0f, 2.0f));
+    Image img = draw();
+    const vec3 fwd = -camera_->global_transform().basis[2];
+    double sum2 = 0.0;
+    int n = 0;
+    for (float x = -29.0f; x <= 29.0f; x += 0.05f) {
+      for (float y = 0.3f; y <= 5.7f; y += 0.05f) {
+        vec3 wp(x, y, 2.0f);
+        if (glm::dot(wp - k.eye, fwd) < 1.0f) continue;
+        vec2 p = camera_->unproject_position(wp, vec2(W, H));
+        int px = int(p.x), py = int(p.y);
+        // Keep off the wall's own outline.
+        vec2 lo = camera_->unproject_position(vec3(x, 0.0f, 2.0f), vec2(W, H));
+        vec2 hi = camera_->unproject_position(vec3(x, 6.0f, 2.0f), vec2(W, H));
+        if (px < 2 || px >= W - 2 || py < int(hi.y) + 3 || py > int(lo.y) - 3) continue;
+        double c = luma(img.get_pixel(px, py)), m = 0.0;
+        for (int j = -1; j <= 1; ++j)
+          for (int i = -1; i <= 1; ++i) m += luma(img.get_pixel(px + i, py + j));
+        m /= 9.0;
+        sum2 += (c - m) * (c - m);
+        ++n;
+      }
+    }
+    ASSERT_GT(n, 2000);
+    const double sd = std::sqrt(sum2 / n) * 255.0;
+    // The screen dither at the hand-over measured 3.3, 2.5 and 2.3; the soft edge's own texel
+    // steps stay near 2.
+    EXPECT_LT(sd, 2.3) << "sun " << k.toward_sun.x << "," << k.toward_sun.y << "," << k.toward_sun.z;
+  }
+}
+
 TEST_F(GlRender, TestSceneShowsEveryFeature) {
   const int SW = 640, SH = 360;
   env_->fog_enabled = true;

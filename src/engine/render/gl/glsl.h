@@ -109,9 +109,28 @@ float lum_shadow_tap(int c, vec3 p) {
   return texture(lum_shadow_map, p);
 }
 
+// The main light's visibility at a point through cascade c. The point moves off the surface
+// along its normal by the filter's reach times the sine of the light's slant, and its depth by a
+// bias growing with the slant's tangent: a surface then never shades itself with the texels its
+// own filter reaches, however steeply the light grazes it.
+float shadow_cascade(int c, vec3 world_position, vec3 normal, float ndl) {
+  float sin_t = sqrt(max(1.0 - ndl * ndl, 0.0));
+  float tan_t = min(sin_t / max(ndl, 0.05), 6.0);
+  vec3 wp = world_position + normal * (lum_shadow_bias[c].y * sin_t);
+  vec4 sp = lum_shadow_mat[c] * vec4(wp, 1.0);
+  sp.z -= lum_shadow_bias[c].x * (1.0 + tan_t);
+#ifdef LUM_SOFT_SHADOWS
+  float r = lum_shadow_bias[c].z * 0.5;
+  return (texture(lum_shadow_map, sp.xyz + vec3(-r, -r, 0.0)) + texture(lum_shadow_map, sp.xyz + vec3(r, -r, 0.0)) +
+          texture(lum_shadow_map, sp.xyz + vec3(-r, r, 0.0)) + texture(lum_shadow_map, sp.xyz + vec3(r, r, 0.0))) * 0.25;
+#else
+  return texture(lum_shadow_map, sp.xyz);
+#endif
+}
+
 // 1 where the main light reaches the point, 0 in full shadow. One bilinear comparison (a 2x2
-// filter) per point, four with LUM_SOFT_SHADOWS; near the end of a cascade, points hand over to
-// the next one by a fixed screen dither, so the blend costs no second lookup.
+// filter) per point, four with LUM_SOFT_SHADOWS; near the end of a cascade the next one is read
+// too and the two are mixed by distance (a screen dither there left a crosshatch on edges).
 float shadow_at(vec3 world_position, vec3 normal) {
   int count = int(lum_counts.y);
   if (count == 0) return 1.0;
@@ -119,25 +138,14 @@ float shadow_at(vec3 world_position, vec3 normal) {
   if (depth > lum_counts.w) return 1.0;
   int c = 0;
   while (c < count - 1 && depth > lum_shadow_split[c]) c++;
+  float ndl = clamp(dot(normal, lum_main_light.xyz), 0.0, 1.0);
+  float s = shadow_cascade(c, world_position, normal, ndl);
 #ifdef FRAGMENT_STAGE
   float zone = lum_shadow_bias[c].w;
   if (c < count - 1 && zone > 0.0) {
     float t = clamp((depth - (lum_shadow_split[c] - zone)) / zone, 0.0, 1.0);
-    float dither = fract(52.9829189 * fract(dot(gl_FragCoord.xy, vec2(0.06711056, 0.00583715))));
-    c += dither < t ? 1 : 0;
+    if (t > 0.0) s = mix(s, shadow_cascade(c + 1, world_position, normal, ndl), t);
   }
-#endif
-  vec3 toward = lum_main_light.xyz;
-  float ndl = dot(normal, toward);
-  vec3 wp = world_position + normal * lum_shadow_bias[c].y * (1.0 - 0.8 * clamp(ndl, 0.0, 1.0));
-  vec4 sp = lum_shadow_mat[c] * vec4(wp, 1.0);
-  sp.z -= lum_shadow_bias[c].x;
-#ifdef LUM_SOFT_SHADOWS
-  float r = lum_shadow_bias[c].z * 0.5;
-  float s = (texture(lum_shadow_map, sp.xyz + vec3(-r, -r, 0.0)) + texture(lum_shadow_map, sp.xyz + vec3(r, -r, 0.0)) +
-             texture(lum_shadow_map, sp.xyz + vec3(-r, r, 0.0)) + texture(lum_shadow_map, sp.xyz + vec3(r, r, 0.0))) * 0.25;
-#else
-  float s = texture(lum_shadow_map, sp.xyz);
 #endif
   float fade = clamp((depth - lum_counts.z) / max(lum_counts.w - lum_counts.z, 0.001), 0.0, 1.0);
   return mix(s, 1.0, fade);

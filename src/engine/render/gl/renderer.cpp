@@ -1840,7 +1840,10 @@ struct Renderer::Impl {
       f.shadow_split[c] = d1;
       float depth_range = 2.0f * fit.radius + 80.0f;
       float blur_uv = (sun.shadow_blur + sun.angular_size * 0.5f) / float(shadow_w);
-      f.shadow_bias[c] = vec4(sun.shadow_bias / depth_range, sun.shadow_normal_bias * fit.texel_world, blur_uv, zone);
+      // Per cascade: the normal offset is the filter's reach (the bilinear texel, the soft taps'
+      // spread) in this cascade's texels; the depth bias is scaled by the slant in the shader.
+      const float reach = sun.shadow_normal_bias + 0.5f * blur_uv * float(shadow_w);
+      f.shadow_bias[c] = vec4(sun.shadow_bias / depth_range, reach * fit.texel_world, blur_uv, zone);
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
     f.counts.y = float(splits);
