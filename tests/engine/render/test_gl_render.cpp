@@ -591,6 +591,53 @@ TEST_F(GlRender, OcclusionLeavesAFlatWallSmoothAndStillDarkensItsFoot) {
   EXPECT_LT(foot_ao, foot_plain * 0.93f) << foot_ao / foot_plain;
 }
 
+// The half-size occlusion does not smear across a depth edge: a beam's underside, dark with
+// occlusion against the wall behind it, must not spill onto the far ground seen past its
+// lower edge, and the far ground's light must not spill onto the beam.
+TEST_F(GlRender, OcclusionStopsAtADepthEdge) {
+  env_->ssao_radius = 1.4f;
+  env_->ssao_intensity = 1.6f;
+  env_->ssao_power = 1.4f;
+  auto* ground = root_->add<MeshInstance3D>("Ground", make_plane_mesh(vec2(200.0f)));
+  ground->material_override = flat(Color(0.7f, 0.65f, 0.5f, 1));
+  auto* wall = root_->add<MeshInstance3D>("Wall", make_box_mesh(vec3(12.0f, 4.0f, 0.4f)));
+  wall->material_override = flat(Color(0.8f, 0.78f, 0.72f, 1));
+  wall->set_position(vec3(0, 2.0f, 0));
+  auto* beam = root_->add<MeshInstance3D>("Beam", make_box_mesh(vec3(12.0f, 0.3f, 1.2f)));
+  beam->material_override = flat(Color(0.8f, 0.78f, 0.72f, 1));
+  beam->set_position(vec3(0, 2.6f, 0.8f));
+  auto* sun = root_->add<DirectionalLight3D>("Sun");
+  sun->set_position(vec3(-0.4f, 1, 0.8f));
+  sun->look_at(vec3(0));
+  camera_->near = 0.1f;
+  camera_->far = 900.0f;
+  // From below the beam's level, its underside against the wall.
+  look(vec3(0.3f, 1.2f, 7.0f), vec3(0.3f, 2.4f, 0.0f));
+  env_->ssao_enabled = false;
+  Image plain = draw();
+  env_->ssao_enabled = true;
+  Image ao = draw();
+  // Down each column, where the wall's top or the beam gives way to the sky behind them: the sky
+  // has no occlusion, so the sky pixels by the edge change no more than those two further out.
+  auto is_sky = [&](int x, int y) { Color c = plain.get_pixel(x, y); return c.b > c.r + 0.1f; };
+  float worst = 0.0f;
+  int edges = 0;
+  for (int x = 20; x < W - 20; x += 3) {
+    for (int y = 3; y < H - 3; ++y) {
+      for (int s : {-1, 1}) {
+        // y is a sky pixel whose neighbour on side -s is not sky.
+        if (!is_sky(x, y) || is_sky(x, y - s) || !is_sky(x, y + s) || !is_sky(x, y + 2 * s)) continue;
+        ++edges;
+        const float dn = luma(plain.get_pixel(x, y)) - luma(ao.get_pixel(x, y));
+        const float df = luma(plain.get_pixel(x, y + 2 * s)) - luma(ao.get_pixel(x, y + 2 * s));
+        worst = std::max(worst, std::abs(dn - df));
+      }
+    }
+  }
+  ASSERT_GT(edges, 30);
+  EXPECT_LE(worst * 255.0f, 3.0f);  // a bilinear upscale measured 3.6
+}
+
 // A sunlit flat wall under a roof lip reads as even colour with one soft shadow edge: neither
 // acne stripes nor a pattern where the cascades hand over may show. Measured as each pixel's
 // spread about its 3x3 neighbourhood, so the smooth edge itself costs little.

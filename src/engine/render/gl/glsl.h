@@ -604,12 +604,40 @@ uniform sampler2D u_color;
 uniform sampler2D u_glow;
 uniform sampler2D u_ao;
 uniform vec2 u_ao_texel;
+uniform sampler2D u_depth;   // the 3D pass's depth, for the occlusion's upscale
+uniform vec2 u_linear;       // projection [2][2] and [3][2]: distance = y / (ndc z + x)
 uniform float u_glow_intensity;
 uniform float u_exposure;
 uniform float u_white_scale;  // 1 / filmic_curve(white * bias), from the CPU
 uniform vec3 u_adjust;  // brightness, contrast, saturation
 // Compiled in or out (AO, GLOW, ADJUST, EXACT: the 3D pass is at full size, no filtering):
 // the software rasteriser would pay for a branch on a uniform even when it is off.
+#ifdef AO
+float lin_depth(vec2 uv) { return u_linear.y / (texture(u_depth, uv).r * 2.0 - 1.0 + u_linear.x); }
+// The half-size occlusion brought up to this pixel from its four nearest texels, each weighed by
+// how close its depth lies to this pixel's: a bilinear upscale smeared a beam's dark underside
+// onto whatever lies far behind it. Each blurred texel stands for the point half a texel
+// down-left of its centre (the blur's box is centred there).
+float upsampled_ao() {
+  vec2 q = v_uv / u_ao_texel;  // in occlusion texels, their corners on whole numbers
+  vec2 i0 = floor(q), f = q - i0;
+  float d0 = lin_depth(v_uv);
+  float tol = 1.0 / (0.04 * d0 + 0.02);
+  float sum = 0.0, wsum = 0.0, best = 1e9, nearest = 1.0;
+  for (int k = 0; k < 4; k++) {
+    vec2 o = vec2(float(k & 1), float(k >> 1));
+    vec2 uv = (i0 + o) * u_ao_texel;
+    float a = texture(u_ao, uv + 0.5 * u_ao_texel).r;
+    float dd = abs(lin_depth(uv + 0.25 * u_ao_texel) - d0);
+    vec2 b = mix(1.0 - f, f, o);
+    float w = b.x * b.y * max(1.0 - dd * tol, 0.0);
+    sum += a * w;
+    wsum += w;
+    if (dd < best) { best = dd; nearest = a; }
+  }
+  return wsum > 1e-3 ? sum / wsum : nearest;
+}
+#endif
 void main() {
 #ifdef EXACT
   vec3 c = texelFetch(u_color, ivec2(gl_FragCoord.xy), 0).rgb;
@@ -617,7 +645,7 @@ void main() {
   vec3 c = texture(u_color, v_uv).rgb;
 #endif
 #ifdef AO
-  c *= texture(u_ao, v_uv + 0.5 * u_ao_texel).r;
+  c *= upsampled_ao();
 #endif
 #ifdef GLOW
   c += texture(u_glow, v_uv).rgb * u_glow_intensity;

@@ -1943,6 +1943,12 @@ struct Renderer::Impl {
     glBindTexture(GL_TEXTURE_2D, glow_on ? glow[0].color : white_tex);
     glActiveTexture(GL_TEXTURE2);
     glBindTexture(GL_TEXTURE_2D, ao_on ? ssao_blur.color : white_tex);
+    if (ao_on) {
+      glActiveTexture(GL_TEXTURE3);
+      glBindTexture(GL_TEXTURE_2D, hdr.depth);
+      glUniform1i(glGetUniformLocation(pc, "u_depth"), 3);
+      glUniform2f(glGetUniformLocation(pc, "u_linear"), proj[2][2], proj[3][2]);
+    }
     glActiveTexture(GL_TEXTURE0);
     glUniform1i(glGetUniformLocation(pc, "u_color"), 0);
     glUniform1i(glGetUniformLocation(pc, "u_glow"), 1);
