@@ -254,6 +254,7 @@ void SkySystem::update() {
     env.fog_density = L.fog_density;
     env.adjustment_saturation = L.saturation;
     env.glow_enabled = quality_.glow;
+    env.edge_aa_enabled = quality_.edge_aa;
   }
 
   if (World* w = world.get()) {
@@ -277,11 +278,11 @@ void SkySystem::update() {
 
 void SkySystem::apply_quality(const std::string& level) {
   if (level == "baixa")
-    quality_ = {false, 2, 80.0f, false, 0.0032f, false, 800};
+    quality_ = {false, 2, 80.0f, false, 0.0032f, false, 800, false};
   else if (level == "media")
-    quality_ = {true, 2, 80.0f, true, 0.0012f, false, 1400};
+    quality_ = {true, 2, 80.0f, true, 0.0012f, false, 1400, true};
   else if (level == "alta")
-    quality_ = {true, 4, 140.0f, true, 0.0f, true, 2200};
+    quality_ = {true, 4, 140.0f, true, 0.0f, true, 2200, true};
   else
     return;
   if (rain_ && rain_->amount() != quality_.rain_particles) {

@@ -1,4 +1,5 @@
 // Rendered checks through the offscreen driver: pixels are sampled from captured frames.
+#include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -541,6 +542,48 @@ TEST_F(GlRender, RenderScaleKeepsTheOutputSizeAndAnInterfaceHookDrawsAtFullSize)
   Color px = img.get_pixel(W / 2, H / 2);
   EXPECT_GT(px.g, 0.8f);
   EXPECT_LT(px.r, 0.2f);
+}
+
+// The edge pass smooths the 3D picture's silhouettes and leaves the interface, drawn after it,
+// exactly as drawn: one-pixel lines of an interface hook keep their colours.
+TEST_F(GlRender, TheEdgePassSmoothsSilhouettesAndLeavesTheInterfaceSharp) {
+  auto* box = root_->add<MeshInstance3D>("Box", make_box_mesh());
+  box->material_override = flat(Color(1, 1, 1, 1), true);
+  box->set_rotation(vec3(0.0f, 0.0f, 0.3f));
+  env_->sky_top_color = Color(0, 0, 0, 1);
+  env_->sky_horizon_color = Color(0, 0, 0, 1);
+  look(vec3(0, 0, 3), vec3(0));
+  // Alternate one-pixel red and blue columns over the left quarter.
+  render_server().interface_hook = [](int, int h) {
+    glEnable(GL_SCISSOR_TEST);
+    for (int x = 0; x < W / 4; ++x) {
+      glScissor(x, 0, 1, h);
+      if (x % 2) glClearColor(1, 0, 0, 1);
+      else glClearColor(0, 0, 1, 1);
+      glClear(GL_COLOR_BUFFER_BIT);
+    }
+    glDisable(GL_SCISSOR_TEST);
+  };
+  env_->edge_aa_enabled = false;
+  Image plain = draw();
+  env_->edge_aa_enabled = true;
+  Image smooth = draw();
+  render_server().interface_hook = nullptr;
+  int changed = 0;
+  for (int y = 0; y < H; ++y) {
+    for (int x = 0; x < W; ++x) {
+      const Color a = plain.get_pixel(x, y), b = smooth.get_pixel(x, y);
+      if (x < W / 4) {
+        ASSERT_EQ(b.r, x % 2 ? 1.0f : 0.0f) << x << "," << y;
+        ASSERT_EQ(b.b, x % 2 ? 0.0f : 1.0f) << x << "," << y;
+        ASSERT_EQ(b.g, 0.0f) << x << "," << y;
+      } else if (std::abs(a.r - b.r) > 0.02f) {
+        ++changed;
+      }
+    }
+  }
+  // The box's slanted outline, every step of it softened.
+  EXPECT_GT(changed, 100);
 }
 
 // The test scene: vertex-coloured shapes casting shadows on a ground plane, a sky gradient, fog

@@ -655,4 +655,36 @@ void main() {
 }
 )GLSL";
 
+// Edge smoothing over the display colours (FXAA-like, one pass): where the local contrast is
+// high, the pixel is blended along the edge's direction, by how far the edge runs through it.
+// Flat areas and faint gradients return the pixel unchanged.
+inline constexpr const char* EDGE_AA = R"GLSL(#version 330 core
+in vec2 v_uv;
+out vec4 o;
+uniform sampler2D u_src;
+uniform vec2 u_texel;
+float lum(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+void main() {
+  ivec2 p = ivec2(gl_FragCoord.xy);
+  vec3 cm = texelFetch(u_src, p, 0).rgb;
+  float m = lum(cm);
+  float n = lum(texelFetch(u_src, p + ivec2(0, 1), 0).rgb), s = lum(texelFetch(u_src, p - ivec2(0, 1), 0).rgb);
+  float e = lum(texelFetch(u_src, p + ivec2(1, 0), 0).rgb), w = lum(texelFetch(u_src, p - ivec2(1, 0), 0).rgb);
+  float lo = min(m, min(min(n, s), min(e, w))), hi = max(m, max(max(n, s), max(e, w)));
+  float range = hi - lo;
+  if (range < max(0.0625, hi * 0.166)) { o = vec4(cm, 1.0); return; }
+  float ne = lum(texelFetch(u_src, p + ivec2(1, 1), 0).rgb), nw = lum(texelFetch(u_src, p + ivec2(-1, 1), 0).rgb);
+  float se = lum(texelFetch(u_src, p + ivec2(1, -1), 0).rgb), sw = lum(texelFetch(u_src, p + ivec2(-1, -1), 0).rgb);
+  // The edge's direction: across the larger gradient.
+  vec2 dir = vec2(-((nw + ne) - (sw + se)), (nw + sw) - (ne + se));
+  float reduce = max((n + s + e + w) * 0.25 * 0.125, 1.0 / 128.0);
+  float scale = 1.0 / (min(abs(dir.x), abs(dir.y)) + reduce);
+  dir = clamp(dir * scale, vec2(-4.0), vec2(4.0)) * u_texel;
+  vec3 a = 0.5 * (texture(u_src, v_uv + dir * (1.0 / 3.0 - 0.5)).rgb + texture(u_src, v_uv + dir * (2.0 / 3.0 - 0.5)).rgb);
+  vec3 b = a * 0.5 + 0.25 * (texture(u_src, v_uv - dir * 0.5).rgb + texture(u_src, v_uv + dir * 0.5).rgb);
+  float lb = lum(b);
+  o = vec4(lb < lo || lb > hi ? a : b, 1.0);
+}
+)GLSL";
+
 }  // namespace lum::glsl
