@@ -216,7 +216,12 @@ void SkySystem::update() {
   // instead, warm, so sand reads rose-brown rather than olive.
   L.ambient_energy = (lerp(0.38f, 1.0f, L.day) + 0.45f * L.sunset) * (1.0f - 0.3f * storm) + 1.5f * L.flicker;
   L.ambient_color = toward(vec3(0.3f), vec3(0.7f, 0.5f, 0.4f), L.sunset * (1.0f - storm));
-  L.ambient_sky_share = 0.85f - 0.4f * L.sunset;
+  // At night the dark horizon leaves the sky's light to up-facing surfaces: walls went black
+  // beside bright ground. A cool flat fill (the moonlight scattered off the ground and walls
+  // around) takes over most of it, so walls read under the moon from every side.
+  const float night = (1.0f - L.day) * (1.0f - L.sunset);
+  L.ambient_color = toward(L.ambient_color, vec3(0.42f, 0.46f, 0.58f), night);
+  L.ambient_sky_share = 0.85f - 0.4f * L.sunset - 0.5f * night;
 
   vec3 hz = toward(vec3(0.06f, 0.09f, 0.2f), vec3(0.72f, 0.86f, 0.97f), L.day);
   hz = toward(hz, vec3(1.0f, 0.62f, 0.4f), 0.55f * L.sunset);
@@ -249,6 +254,7 @@ void SkySystem::update() {
     env.fog_density = L.fog_density;
     env.adjustment_saturation = L.saturation;
     env.glow_enabled = quality_.glow;
+    env.edge_aa_enabled = quality_.edge_aa;
   }
 
   if (World* w = world.get()) {
@@ -272,11 +278,11 @@ void SkySystem::update() {
 
 void SkySystem::apply_quality(const std::string& level) {
   if (level == "baixa")
-    quality_ = {false, 2, 80.0f, false, 0.0032f, false, 800};
+    quality_ = {false, 2, 80.0f, false, 0.0032f, false, 800, false};
   else if (level == "media")
-    quality_ = {true, 2, 80.0f, true, 0.0012f, false, 1400};
+    quality_ = {true, 2, 80.0f, true, 0.0012f, false, 1400, true};
   else if (level == "alta")
-    quality_ = {true, 4, 140.0f, true, 0.0f, true, 2200};
+    quality_ = {true, 4, 140.0f, true, 0.0f, true, 2200, true};
   else
     return;
   if (rain_ && rain_->amount() != quality_.rain_particles) {

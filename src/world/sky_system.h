@@ -52,6 +52,7 @@ struct SkyQuality {
   float fog_extra = 0.0f;
   bool sky_realtime = true;
   int rain_particles = 2200;
+  bool edge_aa = true;  // the edge-smoothing post pass
 };
 
 class SkySystem : public Node3D, public QualityListener, public SkyClockService {

@@ -121,9 +121,9 @@ std::size_t PlantBatch::drawn_far() const {
 }
 
 bool PlantBatch::follow_range(float distance) {
-  range_hidden_ = visibility_range_hidden(range_hidden_, distance, visibility_range_end, visibility_range_end_margin);
-  if (far_node_ && far_node_->is_visible() == range_hidden_) far_node_->set_visible(!range_hidden_);
-  return range_hidden_;
+  const bool hidden = visibility_range_update(range_, distance, visibility_range_end, visibility_range_end_margin);
+  if (far_node_ && far_node_->is_visible() == hidden) far_node_->set_visible(!hidden);
+  return hidden;
 }
 
 bool PlantBatch::cull(const View& v) {
@@ -164,7 +164,7 @@ bool PlantBatch::cull(const View& v) {
       far_node_ = add<FarPlants>(&bounds_);
       far_node_->multimesh = std::make_shared<MultiMesh>();
       far_node_->cast_shadows = false;
-      far_node_->set_visible(!range_hidden_);
+      far_node_->set_visible(!range_.hidden);
     }
     fill(*far_node_->multimesh, *group, far_);
   }

@@ -16,6 +16,7 @@
 #include "engine/core/node3d.h"
 #include "engine/core/noise.h"
 #include "engine/core/random.h"
+#include "engine/render/render_logic.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/render/visual.h"
@@ -69,7 +70,7 @@ class PlantBatch : public MultiMeshInstance3D {
   std::vector<vec4> spheres_;  // per plant: centre and radius, in world space
   std::vector<std::uint32_t> near_, far_, scratch_near_, scratch_far_;
   bool culled_ = false;
-  bool range_hidden_ = false;
+  RangeState range_;  // decided afresh when the level changes the end, as the renderer decides
   MultiMeshInstance3D* far_node_ = nullptr;
 };
 

@@ -206,6 +206,32 @@ TEST(Vegetation, GrassThinsTowardTheEndOfItsRangeBelowTheTopLevel) {
 // A camera at the origin looking along -z; a plant well to its right, out of view, whose shadow
 // falls into the view only when the sun stands to the right; one far ahead, beyond the shadow
 // distance, that is drawn without shadows.
+// A group's distance limit at one level does not depend on the level before it: inside the
+// margin, a group comes out the same whether the last level's end was nearer or farther.
+TEST(PlantBatch, ALevelsRangeIsTheSameWhateverTheLevelBeforeIt) {
+  auto mm = std::make_shared<MultiMesh>();
+  mm->mesh = make_box_mesh(vec3(1.0f));
+  mm->transforms.push_back(Transform3D(mat3(1.0f), vec3(0.0f)));
+  SceneTree tree;
+  Node* root = tree.set_scene(std::make_unique<Node3D>("Root"));
+  auto* batch = root->add<PlantBatch>("olive_0_0_0", mm);
+  batch->visibility_range_end_margin = 10.0f;
+  auto hidden_after = [&](float before, float now, float distance) {
+    batch->visibility_range_end = before;
+    batch->follow_range(distance);
+    batch->follow_range(distance);
+    batch->visibility_range_end = now;
+    return batch->follow_range(distance);
+  };
+  for (float distance : {30.0f, 36.0f, 44.0f, 52.0f}) {
+    for (float now : {40.0f, 50.0f}) {
+      const bool fresh = hidden_after(now, now, distance);
+      for (float before : {20.0f, 45.0f, 80.0f})
+        EXPECT_EQ(hidden_after(before, now, distance), fresh) << "at " << distance << " m, end " << now << " after " << before;
+    }
+  }
+}
+
 TEST(PlantBatch, DrawsWhatTheViewOrItsShadowReaches) {
   auto mm = std::make_shared<MultiMesh>();
   mm->mesh = make_box_mesh(vec3(1.0f, 4.0f, 1.0f));

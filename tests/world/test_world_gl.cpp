@@ -1,6 +1,6 @@
 // The world drawn through the offscreen driver: its shaders build, the ground shows its vertex
 // colours, the sky is dark at midnight and under a storm, stars show only in a dark sky, and no
-// gap in the world's edge lets the sky show below the mountains.
+// gap in the world's edge lets the sky show below the mountains; walls read at midnight.
 #include <gtest/gtest.h>
 
 #include "engine/core/scene_tree.h"
@@ -8,6 +8,9 @@
 #include "engine/render/environment.h"
 #include "engine/render/gl/renderer.h"
 #include "engine/render/gl/window.h"
+#include "engine/render/material.h"
+#include "engine/render/primitives.h"
+#include "engine/render/visual.h"
 #include "phases/galileia/galileia_world.h"
 #include "world/sky_system.h"
 #include "world/world.h"
@@ -110,6 +113,69 @@ TEST_F(WorldGl, StarsShowOnlyInADarkSky) {
       EXPECT_GT(n, 5) << c.hour << ": the night sky shows its stars";
     else
       EXPECT_EQ(n, 0) << c.hour << ": no star brighter than the sky around it";
+  }
+}
+
+// At midnight a white wall still reads beside the pale ground in front of it: turned to the moon
+// at least half as bright, turned across or away from it not far below (they measured a fifth).
+TEST_F(WorldGl, AMoonlitWallReadsAtMidnight) {
+  test::GeneratedWorld<test::PlainWorld> g;
+  Node* scene = g.tree.current_scene();
+  auto* sky = scene->add<SkySystem>();
+  auto* cam = scene->add<Camera3D>("Camera");
+  cam->make_current();
+  sky->set_time(0.0);
+  const vec3 m = sky->lighting().moon_dir;
+  ASSERT_TRUE(sky->lighting().moon_visible);
+  const vec3 to_moon = glm::normalize(vec3(m.x, 0.0f, m.z));
+  const vec3 foot = g.world->ground(0.0f, 0.0f);
+  auto* wall = scene->add<MeshInstance3D>("Wall", make_box_mesh(vec3(8.0f, 4.0f, 0.5f)));
+  auto white = std::make_shared<Material>();
+  white->albedo = Color(0.88f, 0.86f, 0.8f, 1);
+  wall->material_override = white;
+  wall->set_position(foot + vec3(0, 2.0f, 0));
+  // The open ground in front of it: the plaza's pale sand.
+  auto* sand = scene->add<MeshInstance3D>("Sand", make_box_mesh(vec3(16.0f, 0.1f, 12.0f)));
+  auto pale = std::make_shared<Material>();
+  pale->albedo = Color(0.78f, 0.7f, 0.52f, 1);
+  sand->material_override = pale;
+  cam->near = 0.1f;
+  Renderer r;
+  // The wall's face turned to the moon, across it, and away from it: the first is moonlit, the
+  // others have only the night's side fill.
+  struct Case {
+    float turn_deg;
+    double least;
+  };
+  for (Case c : {Case{0.0f, 0.5}, Case{90.0f, 0.45}, Case{180.0f, 0.45}}) {
+    const vec3 n = rot_y(deg_to_rad(c.turn_deg)) * to_moon;
+    const vec3 side = glm::cross(vec3(0, 1, 0), n);
+    const float yaw = std::atan2(n.x, n.z);
+    wall->set_rotation(vec3(0.0f, yaw, 0.0f));
+    sand->set_position(foot + n * 6.3f + vec3(0, 0.05f, 0));
+    sand->set_rotation(vec3(0.0f, yaw, 0.0f));
+    cam->set_position(foot + n * 14.0f + vec3(0, 2.0f, 0));
+    cam->look_at(foot + n * 2.0f + vec3(0, 1.2f, 0));
+    r.render(g.tree, W, H, false);
+    r.render(g.tree, W, H, false);
+    const Image img = r.capture();
+    auto mean = [&](auto&& point) {
+      double sum = 0.0;
+      int k = 0;
+      for (int i = 0; i < 8; ++i)
+        for (int j = 0; j < 8; ++j) {
+          const vec2 p = cam->unproject_position(point(float(i) / 7.0f, float(j) / 7.0f), vec2(W, H));
+          if (p.x < 0 || p.y < 0 || p.x >= W || p.y >= H) continue;
+          sum += luma(img.get_pixel(int(p.x), int(p.y)));
+          ++k;
+        }
+      EXPECT_GT(k, 32);
+      return sum / std::max(k, 1);
+    };
+    const double on_wall = mean([&](float u, float v) { return foot + n * 0.26f + side * (u * 6.0f - 3.0f) + vec3(0, 0.6f + 2.8f * v, 0); });
+    const double ground = mean([&](float u, float v) { return foot + n * (3.0f + 5.0f * v) + side * (u * 6.0f - 3.0f) + vec3(0, 0.1f, 0); });
+    EXPECT_GE(on_wall, c.least * ground) << c.turn_deg << " degrees from the moon: wall " << on_wall * 255.0
+                                         << ", ground " << ground * 255.0;
   }
 }
 

@@ -1,6 +1,6 @@
 // Offscreen pictures of the Galilee world: lum_world_shots [--out=dir] [--quality=alta]
 // from above, the spawn view at four hours, a storm with rain, an olive grove up close, and the
-// world's map picture.
+// world's map picture, a house wall close in the sun and a boat's rigging.
 #include <cstdio>
 #include <filesystem>
 
@@ -11,6 +11,7 @@
 #include "engine/render/gl/renderer.h"
 #include "engine/render/gl/window.h"
 #include "tools/world_view/galilee_view.h"
+#include "world/props.h"
 
 using namespace lum;
 
@@ -96,5 +97,25 @@ int main(int argc, char** argv) {
   v->run(0.1);
   ok &= shot(renderer, *v, out + "/olive_grove.png");
   std::printf("olive grove at (%.1f, %.1f)\n", grove.x, grove.z);
+
+  // A house's front wall close up in the morning sun (the first house after the well).
+  v->sky->set_time(10.0);
+  {
+    const vec2 c = v->world->place_xz("nazare");
+    const vec3 house = static_cast<Node3D*>(v->town->child(1))->position();
+    const vec2 p(house.x, house.z);
+    const vec2 e = c + (p - c) * 0.3f;
+    v->look(v->world->ground(e.x, e.y) + vec3(0.0f, 1.6f, 0.0f), house + vec3(0.0f, 1.5f, 0.0f));
+    v->run(3.0);  // the storm's last drops fall out
+    ok &= shot(renderer, *v, out + "/wall_sun.png");
+    // A boat drawn up by the well, its mast and ropes against the sky.
+    auto* boat = v->town->add<MeshInstance3D>("Boat", Props::boat(rgb(0.2f, 0.35f, 0.6f)));
+    const vec2 b = c + vec2(3.0f, 3.0f);
+    boat->set_position(v->world->ground(b.x, b.y));
+    const vec2 be = b + vec2(5.5f, 4.0f);
+    v->look(v->world->ground(be.x, be.y) + vec3(0.0f, 1.2f, 0.0f), v->world->ground(b.x, b.y) + vec3(0.0f, 3.0f, 0.0f));
+    v->run(0.1);
+    ok &= shot(renderer, *v, out + "/rigging.png");
+  }
   return ok ? 0 : 1;
 }

@@ -50,6 +50,9 @@ struct Environment {
   float ssao_intensity = 1.0f;
   float ssao_power = 1.5f;
 
+  // --- edge smoothing: a post pass over the finished colours (the interface draws after it)
+  bool edge_aa_enabled = false;
+
   // --- colour adjustments
   bool adjustments_enabled = false;
   float adjustment_brightness = 1.0f;

@@ -1,4 +1,5 @@
 // Rendered checks through the offscreen driver: pixels are sampled from captured frames.
+#include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -543,6 +544,48 @@ TEST_F(GlRender, RenderScaleKeepsTheOutputSizeAndAnInterfaceHookDrawsAtFullSize)
   EXPECT_LT(px.r, 0.2f);
 }
 
+// The edge pass smooths the 3D picture's silhouettes and leaves the interface, drawn after it,
+// exactly as drawn: one-pixel lines of an interface hook keep their colours.
+TEST_F(GlRender, TheEdgePassSmoothsSilhouettesAndLeavesTheInterfaceSharp) {
+  auto* box = root_->add<MeshInstance3D>("Box", make_box_mesh());
+  box->material_override = flat(Color(1, 1, 1, 1), true);
+  box->set_rotation(vec3(0.0f, 0.0f, 0.3f));
+  env_->sky_top_color = Color(0, 0, 0, 1);
+  env_->sky_horizon_color = Color(0, 0, 0, 1);
+  look(vec3(0, 0, 3), vec3(0));
+  // Alternate one-pixel red and blue columns over the left quarter.
+  render_server().interface_hook = [](int, int h) {
+    glEnable(GL_SCISSOR_TEST);
+    for (int x = 0; x < W / 4; ++x) {
+      glScissor(x, 0, 1, h);
+      if (x % 2) glClearColor(1, 0, 0, 1);
+      else glClearColor(0, 0, 1, 1);
+      glClear(GL_COLOR_BUFFER_BIT);
+    }
+    glDisable(GL_SCISSOR_TEST);
+  };
+  env_->edge_aa_enabled = false;
+  Image plain = draw();
+  env_->edge_aa_enabled = true;
+  Image smooth = draw();
+  render_server().interface_hook = nullptr;
+  int changed = 0;
+  for (int y = 0; y < H; ++y) {
+    for (int x = 0; x < W; ++x) {
+      const Color a = plain.get_pixel(x, y), b = smooth.get_pixel(x, y);
+      if (x < W / 4) {
+        ASSERT_EQ(b.r, x % 2 ? 1.0f : 0.0f) << x << "," << y;
+        ASSERT_EQ(b.b, x % 2 ? 0.0f : 1.0f) << x << "," << y;
+        ASSERT_EQ(b.g, 0.0f) << x << "," << y;
+      } else if (std::abs(a.r - b.r) > 0.02f) {
+        ++changed;
+      }
+    }
+  }
+  // The box's slanted outline, every step of it softened.
+  EXPECT_GT(changed, 100);
+}
+
 // The test scene: vertex-coloured shapes casting shadows on a ground plane, a sky gradient, fog
 // in the distance, a glowing unshaded object, particles, a billboard and an outlined label.
 // Written to the build folder as render_test_scene.png.
@@ -589,6 +632,118 @@ TEST_F(GlRender, OcclusionLeavesAFlatWallSmoothAndStillDarkensItsFoot) {
     foot_ao += luma(at(ao, vec3(x, 0, 2.2f)));
   }
   EXPECT_LT(foot_ao, foot_plain * 0.93f) << foot_ao / foot_plain;
+}
+
+// The half-size occlusion does not smear across a depth edge: a beam's underside, dark with
+// occlusion against the wall behind it, must not spill onto the far ground seen past its
+// lower edge, and the far ground's light must not spill onto the beam.
+TEST_F(GlRender, OcclusionStopsAtADepthEdge) {
+  env_->ssao_radius = 1.4f;
+  env_->ssao_intensity = 1.6f;
+  env_->ssao_power = 1.4f;
+  auto* ground = root_->add<MeshInstance3D>("Ground", make_plane_mesh(vec2(200.0f)));
+  ground->material_override = flat(Color(0.7f, 0.65f, 0.5f, 1));
+  auto* wall = root_->add<MeshInstance3D>("Wall", make_box_mesh(vec3(12.0f, 4.0f, 0.4f)));
+  wall->material_override = flat(Color(0.8f, 0.78f, 0.72f, 1));
+  wall->set_position(vec3(0, 2.0f, 0));
+  auto* beam = root_->add<MeshInstance3D>("Beam", make_box_mesh(vec3(12.0f, 0.3f, 1.2f)));
+  beam->material_override = flat(Color(0.8f, 0.78f, 0.72f, 1));
+  beam->set_position(vec3(0, 2.6f, 0.8f));
+  auto* sun = root_->add<DirectionalLight3D>("Sun");
+  sun->set_position(vec3(-0.4f, 1, 0.8f));
+  sun->look_at(vec3(0));
+  camera_->near = 0.1f;
+  camera_->far = 900.0f;
+  // From below the beam's level, its underside against the wall.
+  look(vec3(0.3f, 1.2f, 7.0f), vec3(0.3f, 2.4f, 0.0f));
+  env_->ssao_enabled = false;
+  Image plain = draw();
+  env_->ssao_enabled = true;
+  Image ao = draw();
+  // Down each column, where the wall's top or the beam gives way to the sky behind them: the sky
+  // has no occlusion, so the sky pixels by the edge change no more than those two further out.
+  auto is_sky = [&](int x, int y) { Color c = plain.get_pixel(x, y); return c.b > c.r + 0.1f; };
+  float worst = 0.0f;
+  int edges = 0;
+  for (int x = 20; x < W - 20; x += 3) {
+    for (int y = 3; y < H - 3; ++y) {
+      for (int s : {-1, 1}) {
+        // y is a sky pixel whose neighbour on side -s is not sky.
+        if (!is_sky(x, y) || is_sky(x, y - s) || !is_sky(x, y + s) || !is_sky(x, y + 2 * s)) continue;
+        ++edges;
+        const float dn = luma(plain.get_pixel(x, y)) - luma(ao.get_pixel(x, y));
+        const float df = luma(plain.get_pixel(x, y + 2 * s)) - luma(ao.get_pixel(x, y + 2 * s));
+        worst = std::max(worst, std::abs(dn - df));
+      }
+    }
+  }
+  ASSERT_GT(edges, 30);
+  EXPECT_LE(worst * 255.0f, 3.0f);  // a bilinear upscale measured 3.6
+}
+
+// A sunlit flat wall under a roof lip reads as even colour with one soft shadow edge: neither
+// acne stripes nor a pattern where the cascades hand over may show. Measured as each pixel's
+// spread about its 3x3 neighbourhood, so the smooth edge itself costs little.
+TEST_F(GlRender, ASunlitWallUnderARoofLipCarriesNoShadowPattern) {
+  auto* ground = root_->add<MeshInstance3D>("Ground", make_plane_mesh(vec2(200.0f)));
+  ground->material_override = flat(Color(0.7f, 0.65f, 0.5f, 1));
+  auto* house = root_->add<MeshInstance3D>("House", make_box_mesh(vec3(60.0f, 6.0f, 4.0f)));
+  house->material_override = flat(Color(0.85f, 0.83f, 0.78f, 1));
+  house->set_position(vec3(0, 3.0f, 0));
+  auto* roof = root_->add<MeshInstance3D>("Roof", make_box_mesh(vec3(60.0f, 0.3f, 5.2f)));
+  roof->material_override = flat(Color(0.8f, 0.78f, 0.72f, 1));
+  roof->set_position(vec3(0, 6.15f, 0.6f));
+  auto* sun = root_->add<DirectionalLight3D>("Sun");
+  sun->energy = 1.35f;
+  sun->shadow_enabled = true;
+  sun->shadow_bias = 0.04f;
+  sun->shadow_normal_bias = 1.2f;
+  sun->shadow_blur = 1.5f;
+  sun->angular_size = 0.8f;
+  sun->shadow_splits = 4;
+  sun->shadow_max_distance = 140.0f;
+  sun->shadow_blend_splits = true;
+  env_->ssao_enabled = false;
+  camera_->near = 0.1f;
+  camera_->far = 900.0f;
+  struct Case { vec3 toward_sun; vec3 eye; };
+  const Case cases[] = {
+      {vec3(-0.5f, 1.6f, 0.6f), vec3(-20, 1.7f, 7)},   // high sun along the wall
+      {vec3(-1.2f, 0.8f, 0.45f), vec3(-20, 1.7f, 7)},  // low sun grazing it
+      {vec3(0.6f, 1.2f, 0.8f), vec3(-26, 2.0f, 12)},
+  };
+  for (const Case& k : cases) {
+    sun->set_position(k.toward_sun);
+    sun->look_at(vec3(0));
+    look(k.eye, vec3(k.eye.x + 12.0f, 3.0f, 2.0f));
+    Image img = draw();
+    const vec3 fwd = -camera_->global_transform().basis[2];
+    double sum2 = 0.0;
+    int n = 0;
+    for (float x = -29.0f; x <= 29.0f; x += 0.05f) {
+      for (float y = 0.3f; y <= 5.7f; y += 0.05f) {
+        vec3 wp(x, y, 2.0f);
+        if (glm::dot(wp - k.eye, fwd) < 1.0f) continue;
+        vec2 p = camera_->unproject_position(wp, vec2(W, H));
+        int px = int(p.x), py = int(p.y);
+        // Keep off the wall's own outline.
+        vec2 lo = camera_->unproject_position(vec3(x, 0.0f, 2.0f), vec2(W, H));
+        vec2 hi = camera_->unproject_position(vec3(x, 6.0f, 2.0f), vec2(W, H));
+        if (px < 2 || px >= W - 2 || py < int(hi.y) + 3 || py > int(lo.y) - 3) continue;
+        double c = luma(img.get_pixel(px, py)), m = 0.0;
+        for (int j = -1; j <= 1; ++j)
+          for (int i = -1; i <= 1; ++i) m += luma(img.get_pixel(px + i, py + j));
+        m /= 9.0;
+        sum2 += (c - m) * (c - m);
+        ++n;
+      }
+    }
+    ASSERT_GT(n, 2000);
+    const double sd = std::sqrt(sum2 / n) * 255.0;
+    // The screen dither at the hand-over measured 3.3, 2.5 and 2.3; the soft edge's own texel
+    // steps stay near 2.
+    EXPECT_LT(sd, 2.3) << "sun " << k.toward_sun.x << "," << k.toward_sun.y << "," << k.toward_sun.z;
+  }
 }
 
 TEST_F(GlRender, TestSceneShowsEveryFeature) {

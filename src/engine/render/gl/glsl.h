@@ -109,9 +109,28 @@ float lum_shadow_tap(int c, vec3 p) {
   return texture(lum_shadow_map, p);
 }
 
+// The main light's visibility at a point through cascade c. The point moves off the surface
+// along its normal by the filter's reach times the sine of the light's slant, and its depth by a
+// bias growing with the slant's tangent: a surface then never shades itself with the texels its
+// own filter reaches, however steeply the light grazes it.
+float shadow_cascade(int c, vec3 world_position, vec3 normal, float ndl) {
+  float sin_t = sqrt(max(1.0 - ndl * ndl, 0.0));
+  float tan_t = min(sin_t / max(ndl, 0.05), 6.0);
+  vec3 wp = world_position + normal * (lum_shadow_bias[c].y * sin_t);
+  vec4 sp = lum_shadow_mat[c] * vec4(wp, 1.0);
+  sp.z -= lum_shadow_bias[c].x * (1.0 + tan_t);
+#ifdef LUM_SOFT_SHADOWS
+  float r = lum_shadow_bias[c].z * 0.5;
+  return (texture(lum_shadow_map, sp.xyz + vec3(-r, -r, 0.0)) + texture(lum_shadow_map, sp.xyz + vec3(r, -r, 0.0)) +
+          texture(lum_shadow_map, sp.xyz + vec3(-r, r, 0.0)) + texture(lum_shadow_map, sp.xyz + vec3(r, r, 0.0))) * 0.25;
+#else
+  return texture(lum_shadow_map, sp.xyz);
+#endif
+}
+
 // 1 where the main light reaches the point, 0 in full shadow. One bilinear comparison (a 2x2
-// filter) per point, four with LUM_SOFT_SHADOWS; near the end of a cascade, points hand over to
-// the next one by a fixed screen dither, so the blend costs no second lookup.
+// filter) per point, four with LUM_SOFT_SHADOWS; near the end of a cascade the next one is read
+// too and the two are mixed by distance (a screen dither there left a crosshatch on edges).
 float shadow_at(vec3 world_position, vec3 normal) {
   int count = int(lum_counts.y);
   if (count == 0) return 1.0;
@@ -119,25 +138,14 @@ float shadow_at(vec3 world_position, vec3 normal) {
   if (depth > lum_counts.w) return 1.0;
   int c = 0;
   while (c < count - 1 && depth > lum_shadow_split[c]) c++;
+  float ndl = clamp(dot(normal, lum_main_light.xyz), 0.0, 1.0);
+  float s = shadow_cascade(c, world_position, normal, ndl);
 #ifdef FRAGMENT_STAGE
   float zone = lum_shadow_bias[c].w;
   if (c < count - 1 && zone > 0.0) {
     float t = clamp((depth - (lum_shadow_split[c] - zone)) / zone, 0.0, 1.0);
-    float dither = fract(52.9829189 * fract(dot(gl_FragCoord.xy, vec2(0.06711056, 0.00583715))));
-    c += dither < t ? 1 : 0;
+    if (t > 0.0) s = mix(s, shadow_cascade(c + 1, world_position, normal, ndl), t);
   }
-#endif
-  vec3 toward = lum_main_light.xyz;
-  float ndl = dot(normal, toward);
-  vec3 wp = world_position + normal * lum_shadow_bias[c].y * (1.0 - 0.8 * clamp(ndl, 0.0, 1.0));
-  vec4 sp = lum_shadow_mat[c] * vec4(wp, 1.0);
-  sp.z -= lum_shadow_bias[c].x;
-#ifdef LUM_SOFT_SHADOWS
-  float r = lum_shadow_bias[c].z * 0.5;
-  float s = (texture(lum_shadow_map, sp.xyz + vec3(-r, -r, 0.0)) + texture(lum_shadow_map, sp.xyz + vec3(r, -r, 0.0)) +
-             texture(lum_shadow_map, sp.xyz + vec3(-r, r, 0.0)) + texture(lum_shadow_map, sp.xyz + vec3(r, r, 0.0))) * 0.25;
-#else
-  float s = texture(lum_shadow_map, sp.xyz);
 #endif
   float fade = clamp((depth - lum_counts.z) / max(lum_counts.w - lum_counts.z, 0.001), 0.0, 1.0);
   return mix(s, 1.0, fade);
@@ -596,12 +604,40 @@ uniform sampler2D u_color;
 uniform sampler2D u_glow;
 uniform sampler2D u_ao;
 uniform vec2 u_ao_texel;
+uniform sampler2D u_depth;   // the 3D pass's depth, for the occlusion's upscale
+uniform vec2 u_linear;       // projection [2][2] and [3][2]: distance = y / (ndc z + x)
 uniform float u_glow_intensity;
 uniform float u_exposure;
 uniform float u_white_scale;  // 1 / filmic_curve(white * bias), from the CPU
 uniform vec3 u_adjust;  // brightness, contrast, saturation
 // Compiled in or out (AO, GLOW, ADJUST, EXACT: the 3D pass is at full size, no filtering):
 // the software rasteriser would pay for a branch on a uniform even when it is off.
+#ifdef AO
+float lin_depth(vec2 uv) { return u_linear.y / (texture(u_depth, uv).r * 2.0 - 1.0 + u_linear.x); }
+// The half-size occlusion brought up to this pixel from its four nearest texels, each weighed by
+// how close its depth lies to this pixel's: a bilinear upscale smeared a beam's dark underside
+// onto whatever lies far behind it. Each blurred texel stands for the point half a texel
+// down-left of its centre (the blur's box is centred there).
+float upsampled_ao() {
+  vec2 q = v_uv / u_ao_texel;  // in occlusion texels, their corners on whole numbers
+  vec2 i0 = floor(q), f = q - i0;
+  float d0 = lin_depth(v_uv);
+  float tol = 1.0 / (0.04 * d0 + 0.02);
+  float sum = 0.0, wsum = 0.0, best = 1e9, nearest = 1.0;
+  for (int k = 0; k < 4; k++) {
+    vec2 o = vec2(float(k & 1), float(k >> 1));
+    vec2 uv = (i0 + o) * u_ao_texel;
+    float a = texture(u_ao, uv + 0.5 * u_ao_texel).r;
+    float dd = abs(lin_depth(uv + 0.25 * u_ao_texel) - d0);
+    vec2 b = mix(1.0 - f, f, o);
+    float w = b.x * b.y * max(1.0 - dd * tol, 0.0);
+    sum += a * w;
+    wsum += w;
+    if (dd < best) { best = dd; nearest = a; }
+  }
+  return wsum > 1e-3 ? sum / wsum : nearest;
+}
+#endif
 void main() {
 #ifdef EXACT
   vec3 c = texelFetch(u_color, ivec2(gl_FragCoord.xy), 0).rgb;
@@ -609,13 +645,45 @@ void main() {
   vec3 c = texture(u_color, v_uv).rgb;
 #endif
 #ifdef AO
-  c *= texture(u_ao, v_uv + 0.5 * u_ao_texel).r;
+  c *= upsampled_ao();
 #endif
 #ifdef GLOW
   c += texture(u_glow, v_uv).rgb * u_glow_intensity;
 #endif
   c = lum_display(c, u_exposure, u_white_scale, u_adjust);
   o = vec4(c, 1.0);
+}
+)GLSL";
+
+// Edge smoothing over the display colours (FXAA-like, one pass): where the local contrast is
+// high, the pixel is blended along the edge's direction, by how far the edge runs through it.
+// Flat areas and faint gradients return the pixel unchanged.
+inline constexpr const char* EDGE_AA = R"GLSL(#version 330 core
+in vec2 v_uv;
+out vec4 o;
+uniform sampler2D u_src;
+uniform vec2 u_texel;
+float lum(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+void main() {
+  ivec2 p = ivec2(gl_FragCoord.xy);
+  vec3 cm = texelFetch(u_src, p, 0).rgb;
+  float m = lum(cm);
+  float n = lum(texelFetch(u_src, p + ivec2(0, 1), 0).rgb), s = lum(texelFetch(u_src, p - ivec2(0, 1), 0).rgb);
+  float e = lum(texelFetch(u_src, p + ivec2(1, 0), 0).rgb), w = lum(texelFetch(u_src, p - ivec2(1, 0), 0).rgb);
+  float lo = min(m, min(min(n, s), min(e, w))), hi = max(m, max(max(n, s), max(e, w)));
+  float range = hi - lo;
+  if (range < max(0.0625, hi * 0.166)) { o = vec4(cm, 1.0); return; }
+  float ne = lum(texelFetch(u_src, p + ivec2(1, 1), 0).rgb), nw = lum(texelFetch(u_src, p + ivec2(-1, 1), 0).rgb);
+  float se = lum(texelFetch(u_src, p + ivec2(1, -1), 0).rgb), sw = lum(texelFetch(u_src, p + ivec2(-1, -1), 0).rgb);
+  // The edge's direction: across the larger gradient.
+  vec2 dir = vec2(-((nw + ne) - (sw + se)), (nw + sw) - (ne + se));
+  float reduce = max((n + s + e + w) * 0.25 * 0.125, 1.0 / 128.0);
+  float scale = 1.0 / (min(abs(dir.x), abs(dir.y)) + reduce);
+  dir = clamp(dir * scale, vec2(-4.0), vec2(4.0)) * u_texel;
+  vec3 a = 0.5 * (texture(u_src, v_uv + dir * (1.0 / 3.0 - 0.5)).rgb + texture(u_src, v_uv + dir * (2.0 / 3.0 - 0.5)).rgb);
+  vec3 b = a * 0.5 + 0.25 * (texture(u_src, v_uv - dir * 0.5).rgb + texture(u_src, v_uv + dir * 0.5).rgb);
+  float lb = lum(b);
+  o = vec4(lb < lo || lb > hi ? a : b, 1.0);
 }
 )GLSL";
 

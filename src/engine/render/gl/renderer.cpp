@@ -276,9 +276,9 @@ struct Renderer::Impl {
   GLuint white_tex = 0;
   GLuint shadow_tex = 0, shadow_fbo = 0;
   int shadow_w = 0, shadow_h = 0;
-  Target sky, hdr, out, ssao, ssao_blur;
+  Target sky, hdr, out, ssao, ssao_blur, pre_aa;
   Target glow[GLOW_LEVELS];
-  GLuint p_glow_pre = 0, p_glow_down = 0, p_glow_up = 0, p_ssao = 0, p_ssao_blur = 0, p_composite = 0, p_sky_copy = 0;
+  GLuint p_glow_pre = 0, p_glow_down = 0, p_glow_up = 0, p_ssao = 0, p_ssao_blur = 0, p_composite = 0, p_sky_copy = 0, p_edge_aa = 0;
   Material default_material, label_material, gradient_sky;
   std::shared_ptr<Material> sky_fallback;
   Environment default_env;
@@ -360,6 +360,7 @@ struct Renderer::Impl {
     p_ssao_blur = link_gl_program(glsl::FS_VERTEX, glsl::SSAO_BLUR, "ssao blur");
     p_composite = composite_program(0);
     p_sky_copy = link_gl_program(glsl::SKY_COPY_VERTEX, glsl::SKY_COPY, "sky copy");
+    p_edge_aa = link_gl_program(glsl::FS_VERTEX, glsl::EDGE_AA, "edge aa");
     if (p_sky_copy) {
       glUseProgram(p_sky_copy);
       glUniform1i(glGetUniformLocation(p_sky_copy, "u_src"), UNIT_SKY_VIEW);
@@ -388,12 +389,13 @@ struct Renderer::Impl {
     free_target(out);
     free_target(ssao);
     free_target(ssao_blur);
+    free_target(pre_aa);
     for (auto& g : glow) free_target(g);
     if (shadow_tex) glDeleteTextures(1, &shadow_tex);
     if (shadow_fbo) glDeleteFramebuffers(1, &shadow_fbo);
     if (direct_fbo) glDeleteFramebuffers(1, &direct_fbo);
     free_target(sky_view);
-    for (GLuint p : {p_glow_pre, p_glow_down, p_glow_up, p_ssao, p_ssao_blur, p_sky_copy}) {
+    for (GLuint p : {p_glow_pre, p_glow_down, p_glow_up, p_ssao, p_ssao_blur, p_sky_copy, p_edge_aa}) {
       if (p) glDeleteProgram(p);
     }
     for (GLuint p : composite_progs) {
@@ -1639,7 +1641,7 @@ struct Renderer::Impl {
     // program then tone maps its own pixels, which gives the composite pass's colours without the
     // float target and the extra full-screen pass.
     fv.direct = !(env.glow_enabled && p_glow_pre && p_glow_down && p_glow_up) &&
-                !(env.ssao_enabled && p_ssao && p_ssao_blur) && fv.iw == fv.W && fv.ih == fv.H && transparent_idx.empty();
+                !(env.ssao_enabled && p_ssao && p_ssao_blur) && !(env.edge_aa_enabled && p_edge_aa) && fv.iw == fv.W && fv.ih == fv.H && transparent_idx.empty();
     frame_display = fv.direct ? V_TONEMAP | (env.adjustments_enabled ? V_ADJUST : 0) : 0;
   }
 
@@ -1840,7 +1842,10 @@ struct Renderer::Impl {
       f.shadow_split[c] = d1;
       float depth_range = 2.0f * fit.radius + 80.0f;
       float blur_uv = (sun.shadow_blur + sun.angular_size * 0.5f) / float(shadow_w);
-      f.shadow_bias[c] = vec4(sun.shadow_bias / depth_range, sun.shadow_normal_bias * fit.texel_world, blur_uv, zone);
+      // Per cascade: the normal offset is the filter's reach (the bilinear texel, the soft taps'
+      // spread) in this cascade's texels; the depth bias is scaled by the slant in the shader.
+      const float reach = sun.shadow_normal_bias + 0.5f * blur_uv * float(shadow_w);
+      f.shadow_bias[c] = vec4(sun.shadow_bias / depth_range, reach * fit.texel_world, blur_uv, zone);
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
     f.counts.y = float(splits);
@@ -1927,8 +1932,11 @@ struct Renderer::Impl {
       glActiveTexture(GL_TEXTURE0);
       pass_end("occlusion");
     }
-    // Composite: tone map, glow, occlusion, adjustments; upscales to the output.
-    glBindFramebuffer(GL_FRAMEBUFFER, out.fbo);
+    // Composite: tone map, glow, occlusion, adjustments; upscales to the output (or to the edge
+    // pass's input, which then writes the output).
+    const bool edge_aa = env.edge_aa_enabled && p_edge_aa;
+    if (edge_aa) ensure_target(pre_aa, W, H, GL_RGBA8, false);
+    glBindFramebuffer(GL_FRAMEBUFFER, edge_aa ? pre_aa.fbo : out.fbo);
     glViewport(0, 0, W, H);
     GLuint pc = composite_program((ao_on ? 1 : 0) | (glow_on ? 2 : 0) | (env.adjustments_enabled ? 4 : 0) |
                                   (iw == W && ih == H ? 8 : 0));
@@ -1940,6 +1948,12 @@ struct Renderer::Impl {
     glBindTexture(GL_TEXTURE_2D, glow_on ? glow[0].color : white_tex);
     glActiveTexture(GL_TEXTURE2);
     glBindTexture(GL_TEXTURE_2D, ao_on ? ssao_blur.color : white_tex);
+    if (ao_on) {
+      glActiveTexture(GL_TEXTURE3);
+      glBindTexture(GL_TEXTURE_2D, hdr.depth);
+      glUniform1i(glGetUniformLocation(pc, "u_depth"), 3);
+      glUniform2f(glGetUniformLocation(pc, "u_linear"), proj[2][2], proj[3][2]);
+    }
     glActiveTexture(GL_TEXTURE0);
     glUniform1i(glGetUniformLocation(pc, "u_color"), 0);
     glUniform1i(glGetUniformLocation(pc, "u_glow"), 1);
@@ -1955,6 +1969,15 @@ struct Renderer::Impl {
     // Leave sampler units as the next frame expects them.
     glActiveTexture(GL_TEXTURE0);
     pass_end("composite");
+    if (edge_aa) {
+      glBindFramebuffer(GL_FRAMEBUFFER, out.fbo);
+      use_program(p_edge_aa);
+      glBindTexture(GL_TEXTURE_2D, pre_aa.color);
+      glUniform1i(glGetUniformLocation(p_edge_aa, "u_src"), 0);
+      glUniform2f(glGetUniformLocation(p_edge_aa, "u_texel"), 1.0f / float(W), 1.0f / float(H));
+      fullscreen();
+      pass_end("edge aa");
+    }
   }
 
   static float filmic_curve(float x) {
