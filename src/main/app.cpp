@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 #include <SDL.h>
 
@@ -13,6 +14,8 @@
 #include "engine/ui/gl/ui_gl.h"
 #include "engine/ui/ui.h"
 #include "game/game.h"
+#include "main/automation/report.h"
+#include "main/flow.h"
 #include "main/main_scene.h"
 #include "ui/game_ui.h"
 
@@ -42,6 +45,14 @@ void connect_notices(Input& input, SceneTree& tree) {
 int run_game(const Options& opts, const std::function<void(Host&)>& on_start,
              const std::function<void(Host&)>& on_frame) {
   const bool headless = opts.has("headless");
+  // An automation run keeps to its own data folder and steps on a fixed 1/60 s of game time,
+  // so a slow frame never changes what its checks see.
+  const bool automation = has_automation(opts);
+  std::optional<RunDataDir> run_dir = automation_data_dir(opts);
+  if (automation && !run_dir) {
+    std::fprintf(stderr, "lumarel: no data folder for the run could be made\n");
+    return 1;
+  }
   const long long frames = opts.get_int("frames", -1);
   RenderSettings& rs = render_server().settings;
 
@@ -77,7 +88,7 @@ int run_game(const Options& opts, const std::function<void(Host&)>& on_start,
     std::unique_ptr<Renderer> renderer;
     if (win) renderer = std::make_unique<Renderer>();
 
-    Game::install(tree, opts);
+    Game::install(tree, opts, Game::Config{run_dir ? run_dir->path : std::filesystem::path(), {}});
     connect_notices(*input, tree);
     tree.set_scene_factory([opts] { return std::make_unique<Main>(opts); });
     tree.set_scene(std::make_unique<Main>(opts));
@@ -95,7 +106,8 @@ int run_game(const Options& opts, const std::function<void(Host&)>& on_start,
         Uint64 now = SDL_GetPerformanceCounter();
         double dt = double(now - last) / double(SDL_GetPerformanceFrequency());
         last = now;
-        tree.step(dt > 0.25 ? 0.25 : dt);
+        if (automation) tree.step_fixed();
+        else tree.step(dt > 0.25 ? 0.25 : dt);
       } else {
         tree.step_fixed();
       }

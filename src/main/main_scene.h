@@ -5,12 +5,14 @@
 // behind the loading screen, then hands over to an automation run, starts or continues a game
 // at once, or shows the title over a slowly orbiting camera.
 
+#include <functional>
 #include <string>
 
 #include "engine/core/coroutine.h"
 #include "engine/core/node3d.h"
 #include "engine/core/options.h"
 #include "game/game.h"
+#include "main/automation/report.h"
 #include "main/flow.h"
 
 namespace lum {
@@ -70,6 +72,44 @@ class Main : public Node3D {
   void _run_clicktest();
   void _run_touchtest();
 
+  // --- step routines of the runs (src/main/automation/steps.cpp)
+  RunReport _report;
+  Stopwatch _watch;
+  Task<void> _frames(int n);
+  // Fixed-rate updates (every frame of a run has exactly one).
+  Task<void> _physics_steps(int n);
+  Task<void> _wait_until(std::function<bool()> cond, double seconds);
+  Task<void> _auto_dialogue();
+  Task<void> _pt_reach(std::string area_id);
+  Task<void> _pt_talk(std::string key);
+  Task<void> _pt_use(std::string key);
+  bool _pt_expect(const std::string& quest, int stage);
+  Task<void> _pt_wait_dialogue(double seconds);
+  Task<void> _pt_quiet(double seconds);
+  Task<void> _pt_drain(std::function<bool()> cond, double seconds);
+  Task<void> _pt_settle();
+  bool _waited(double seconds) { return _watch.waited(seconds); }
+  Task<void> _close_popups();
+  Task<void> _collect_all(std::string group, std::string quest, std::string event);
+  static float _look_yaw(const vec3& from, const vec3& to);
+  // Screenshots (src/main/automation/steps.cpp): from the hero's camera, from the director's
+  // cut-scene camera, and the hero placed first; each prints "SHOT <folder>/<file>.png".
+  Task<void> _shot(std::string folder, std::string file, vec3 pos, vec3 look, float pitch, double hour, float zoom);
+  Task<void> _cine_shot(std::string folder, std::string file, vec3 cam, vec3 look, double hour, int frames = 40);
+  Task<void> _place_shot(std::string folder, std::string file, vec3 stand, vec3 cam, vec3 look, double hour,
+                         int frames = 50);
+  // A quest table: every quest before `current` done, `current` active at `stage`, the rest left
+  // out; a `current` not in the order makes every quest done.
+  static OrderedMap<QuestState> _qs(const std::vector<std::string>& order, const std::string& current, int stage);
+  // Forces a story moment: the quest table and flags, the last active quest (not "aviso")
+  // tracked, the director's state applied and the objective line refreshed.
+  void _noe_state(const OrderedMap<QuestState>& quests, const std::vector<std::string>& flags);
+  // The run start every run but the switch and life-layer runs opens with.
+  void _run_start();
+  // Ends the program with the report's exit status (1 when any check failed).
+  void _finish();
+  bool _dialogue_open() const;
+
   void ready() override;
   void process(double dt) override;
   // Places the title camera for the current orbit angle.
@@ -79,6 +119,9 @@ class Main : public Node3D {
   Task<void> _assemble();
   void _dispatch();
   void not_built(const char* mode);
+  Task<void> _smoke();
+  Task<void> _perf();
+  Task<void> _clicktest();
 
   const PhaseClasses* classes_ = nullptr;
   bool assembled_ = false;

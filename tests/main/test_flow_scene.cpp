@@ -143,7 +143,7 @@ TEST(MainFlow, SystemNotices) {
 }
 
 TEST(MainFlow, AutomationSwitchesAutosaveOffAndTheCloseRequestDoesNotSave) {
-  Harness h(lum_test::scratch_dir(), Options(std::vector<std::string>{"--perf"}));
+  Harness h(lum_test::scratch_dir(), Options(std::vector<std::string>{"--vidatest"}));
   ASSERT_TRUE(h.until([&] { return h.main() && h.main()->assembled(); }));
   EXPECT_FALSE(h.game->autosave);
   EXPECT_TRUE(h.tree->quit_requested());  // the run is not built yet: it ends the program

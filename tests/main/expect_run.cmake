@@ -1,0 +1,22 @@
+# Runs BIN with ARG (a list) and checks an automation run's report: every prefix in LINES starts
+# a line of its output; the exit status is 1 when a line tells a failure ("FALHOU", "FALHA") and
+# 0 otherwise; with MUST_PASS the run must pass. The output is shown either way.
+execute_process(COMMAND ${BIN} ${ARG} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 240)
+message(STATUS "exit status ${rc}\n${out}${err}")
+string(REPLACE "|" ";" wanted "${LINES}")
+foreach(prefix IN LISTS wanted)
+  string(FIND "\n${out}" "\n${prefix}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "no line begins with '${prefix}'")
+  endif()
+endforeach()
+string(REGEX MATCH "FALHOU|FALHA" failed "${out}")
+if(failed AND NOT rc EQUAL 1)
+  message(FATAL_ERROR "a check failed but the exit status is ${rc}")
+endif()
+if(NOT failed AND NOT rc EQUAL 0)
+  message(FATAL_ERROR "every check held but the exit status is ${rc}")
+endif()
+if(MUST_PASS AND NOT rc EQUAL 0)
+  message(FATAL_ERROR "the run failed")
+endif()
