@@ -34,8 +34,9 @@ std::vector<std::string> stages(const Game& g) {
 }
 
 struct Snapshot {
-  std::string label;  // quest:stage
-  fs::path dir;       // the user folder as it was after the save
+  std::string label;                // the stages first reached there
+  fs::path dir;                     // the user folder as it was after the save
+  std::vector<std::string> stages;  // every active quest's stage in that save
 };
 
 // About 3 minutes of game time: far more than the walk-through needs from any stage.
@@ -63,7 +64,7 @@ TEST(GalileeResume, EveryStageSavedAndContinuedReachesTheEndCard) {
         }
       if (label.empty()) return;
       ASSERT_TRUE(h.game->save_game()) << label;
-      Snapshot s{label, root / ("salvo_" + std::to_string(snaps.size()))};
+      Snapshot s{label, root / ("salvo_" + std::to_string(snaps.size())), stages(*h.game)};
       fs::copy(first, s.dir, fs::copy_options::recursive);
       snaps.push_back(s);
     };
@@ -86,6 +87,16 @@ TEST(GalileeResume, EveryStageSavedAndContinuedReachesTheEndCard) {
     ASSERT_TRUE(h.gui()->title->continue_enabled) << s.label;
     ASSERT_TRUE(h.click("Continuar")) << s.label;
     ASSERT_TRUE(h.until([&] { return h.game->playing; }, 600)) << s.label;
+    // The saved story came back, not a new game: no quest stands before its saved stage (the
+    // hero may stand in a place that moves one on at once).
+    for (const std::string& mark : s.stages) {
+      const std::string id = mark.substr(0, mark.find(':'));
+      const QuestState* q = h.game->quests.find(id);
+      ASSERT_TRUE(q) << s.label << ": " << id << " is gone";
+      int saved = std::stoi(mark.substr(mark.find(':') + 1));
+      if (id == "tempestade" && saved >= 2) saved = 1;  // a save made on the lake resumes ashore, boarding
+      EXPECT_TRUE(q->done || q->stage >= saved) << s.label << ": " << id;
+    }
     Main& m = *h.main();
     m.start(galileia_finish(m));
     const bool ok = h.until([&] { return h.gui()->end_card_shown(); }, MAX_FRAMES);
