@@ -44,6 +44,8 @@ class GalileiaDirector : public MissionDirector {
   static vec3 landing_spot(const vec3& landing, int i);
 
   double boat_t() const { return _boat_t; }
+  // Moves the crossing on (the walk-through skips most of it).
+  void _set_boat_t(double t) { _boat_t = t; }
   const std::vector<std::pair<Weak<NPC>, Weak<Node3D>>>& boat_seated() const { return _boat_seated; }
   Node3D* dove() const { return _dove.get(); }
   MeshInstance3D* heaven_beam() const { return _heaven_beam.get(); }

@@ -1,0 +1,21 @@
+#pragma once
+// The Galilee chapter's walk-through and screenshot tour.
+
+#include <string>
+
+#include "engine/core/coroutine.h"
+
+namespace lum {
+
+class Main;
+
+// The whole walk-through from a new game, its checks printed through the run's report.
+Task<void> galileia_playtest(Main& m);
+// The walk-through's steps from the state the game is in: every step whose task is already done
+// is passed over, so it finishes the chapter from any saved stage. Ends once the end card shows
+// (or after its wait), without quitting.
+Task<void> galileia_finish(Main& m);
+// The tour's pictures into `folder` (`only`: comma-separated tags, empty for all).
+Task<void> galileia_shots(Main& m, std::string folder, std::string only);
+
+}  // namespace lum
