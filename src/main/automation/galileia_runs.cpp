@@ -225,8 +225,16 @@ Task<void> galileia_shots(Main& m, std::string folder, std::string only) {
     for (std::string t; std::getline(ss, t, ',');)
       if (!t.empty()) tags.push_back(t);
   }
-  auto taken = [&tags](const std::string& tag) {
-    return tags.empty() || std::find(tags.begin(), tags.end(), tag) != tags.end();
+  // Shot numbers match with or without their leading zero ("5" and "05").
+  auto bare = [](const std::string& t) {
+    const size_t i = t.find_first_not_of('0');
+    return i == std::string::npos ? std::string("0") : t.substr(i);
+  };
+  auto taken = [&tags, &bare](const std::string& tag) {
+    if (tags.empty()) return true;
+    for (const std::string& t : tags)
+      if (bare(t) == bare(tag)) return true;
+    return false;
   };
   World* w = m.world;
   Locations* loc = m.loc;
@@ -261,6 +269,8 @@ Task<void> galileia_shots(Main& m, std::string folder, std::string only) {
     m.player->zoom = zoom;
     if (m.player->spring) m.player->spring->spring_length = zoom;
   };
+  // The loading screen fades out over the first frames of play: no picture is taken through it.
+  for (int i = 0; i < 240 && m.ui && m.ui->loading_shown(); ++i) co_await m._frames(1);
   for (const View& v : views) {
     if (!taken(v.tag)) continue;
     vec3 p = v.point;
