@@ -128,6 +128,12 @@ int main(int argc, char** argv) {
          const vec2 q(mp.x - mf.x * 1.9f, mp.z - mf.z * 1.9f);
          p->teleport(vec3(q.x, w->get_height(q.x, q.y) + 0.2f, q.y));
          p->yaw = std::atan2(-(mp.x - q.x), -(mp.z - q.y));
+         // Villagers wander at random: one passing between the hero and Maria would take the prompt.
+         for (Node* n : h.tree.nodes_in_group("interactable"))
+           if (auto* o = dynamic_cast<NPC*>(n); o && o != maria) {
+             const vec3 d = o->global_position() - mp;
+             if (d.x * d.x + d.z * d.z < 10.0f * 10.0f) o->set_visible(false);
+           }
          g->_refresh_objective();
        },
        150},
@@ -146,7 +152,7 @@ int main(int argc, char** argv) {
       {"", [](Host& h) { GameUI* g = gui_of(h); return g->hud->cards.alpha() >= 1.0f && g->hud->banner.alpha >= 1.0f; },
        [&](Host&) { shot(touch ? "touch_controls" : "hud"); }},
       // Talk to her by the prompt: a click on it, or E.
-      {"talk", always,
+      {"talk", [&](Host& h) { return gui_of(h)->hud->prompt == (touch ? "Usar:  Falar com Maria" : "[E]  Falar com Maria"); },
        [&](Host& h) {
          if (auto r = h.ui.control_rect("prompt")) {
            const vec2 c = r->center();
