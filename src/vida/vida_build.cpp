@@ -185,9 +185,8 @@ BuildRecord VidaNoCampo::_make_record(const std::string& type, const vec3& p, do
   r.z = round_to(double(p.z), 0.01);
   double a = std::fmod(rot, 2.0 * M_PI);
   if (a < 0.0) a += 2.0 * M_PI;
-  a = round_to(a, 0.001);
-  if (a >= 2.0 * M_PI) a = 0.0;
-  r.rot = a;
+  // 2pi is 6.28318...: the rounded value stays below a whole turn.
+  r.rot = round_to(a, 0.001);
   if (type == "canteiro") {
     r.state = "vazio";
     r.growth = 0.0;
