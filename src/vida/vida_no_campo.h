@@ -3,7 +3,8 @@
 // market corner near the spawn by seeded draws (the same every time a phase is built), runs the
 // visitors and the resident quiz-giver, the life-layer hours and the timed save, turns the
 // story's gathering events into bag items, and rebuilds its scene from Game's VidaState.
-// Gathering, fishing, building and the structures in use hang on the hooks marked below.
+// Gathering and fishing hang on the hooks marked below; building placement and the structures
+// in use are the block so marked (vida_build.cpp).
 
 #include <optional>
 #include <string>
@@ -195,19 +196,21 @@ class VidaNoCampo : public Node3D, public VidaService, public VidaPlacement {
  protected:
   // Whether the hero stands on the floor (a seam for headless scenes without collision).
   virtual bool _hero_on_floor() const;
-  // Hooks of the gathering and structures in use: the resources, flocks and posts are laid out
-  // after the hub, their cooldowns run each frame, and the saved builds are spawned on rebuild.
+  // Hooks of the gathering: the resources, flocks and posts are laid out after the hub and their
+  // cooldowns run each frame.
   virtual void _build_gathering() {}
   virtual void _update_respawns(double) {}
+
+  // --- building placement and structures in use, continued (vida_build.cpp)
   void _free_builds();
   void _attach_place_input();
   bool _place_input(const InputEvent& ev);
   Task<void> _rest_run(double skip);
   void _hero_anim(const std::string& anim);
   std::uint64_t _next_build_id = 1;
-
   std::string _place_type;
   double _place_release = 0.0;
+  // ================================================================ end of the building block
 
  private:
   Rng rng_;
