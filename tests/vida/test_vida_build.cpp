@@ -194,6 +194,12 @@ TEST_F(BuildTest, BeginRotateAndCancelFollowThePlacementStates) {
   EXPECT_TRUE(game->placing);  // the key that ended it must not reach the hero
   frames(12);
   EXPECT_FALSE(game->placing);
+  // Opening a panel of the life interface ends a placement.
+  vida->begin_place("altar");
+  vui->open_bag();
+  EXPECT_EQ(vui->shown(), VidaUI::BAG);
+  EXPECT_FALSE(vida->is_placing());
+  EXPECT_FALSE(vida->_ghost);
 }
 
 TEST_F(BuildTest, TheGhostIsGreenOnAGoodSpotAndRedOnABadOne) {
