@@ -98,6 +98,12 @@ TEST_F(GatherTest, TenResourcesWoodFirstEachOnItsOwnReservedDisc) {
     EXPECT_LE(d, 60.0f + 1e-3f);
     for (std::size_t j = 0; j < i; ++j)
       EXPECT_GE(hdist(r.root->global_position(), vida->resources[j].root->global_position()), 3.2f - 1e-3f);
+    // Its 2 m disc is kept clear of plants.
+    const vec3 p = r.root->global_position();
+    bool kept_clear = false;
+    for (const ExclusionDisc& d : veg->exclusions)
+      kept_clear = kept_clear || (glm::length(d.center - vec2(p.x, p.z)) < 1e-3f && d.r == 2.0f);
+    EXPECT_TRUE(kept_clear) << i;
   }
 }
 
@@ -359,7 +365,13 @@ TEST_F(GatherTest, TheCastsOutcomeFollowsItsRoll) {
     EXPECT_EQ(last_toast(), c.toast) << c.roll;
     EXPECT_EQ(post.timer, VidaNoCampo::FISH_COOLDOWN) << c.roll;
   }
-  for (const Case& c : cases) EXPECT_EQ(VidaNoCampo::fish_for_roll(c.roll), c.fish) << c.roll;
+  // Over evenly spread rolls: a tenth bring 3 fish, four tenths 1, three tenths 2, two tenths none.
+  int by_count[4] = {0, 0, 0, 0};
+  for (int i = 0; i < 1000; ++i) ++by_count[VidaNoCampo::fish_for_roll((i + 0.5) / 1000.0)];
+  EXPECT_EQ(by_count[3], 100);
+  EXPECT_EQ(by_count[1], 400);
+  EXPECT_EQ(by_count[2], 300);
+  EXPECT_EQ(by_count[0], 200);
 }
 
 TEST_F(GatherTest, APostRestsTwentySecondsAfterACastAndRefusesMeanwhile) {
