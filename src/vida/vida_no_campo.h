@@ -5,7 +5,6 @@
 // story's gathering events into bag items, and rebuilds its scene from Game's VidaState.
 // Gathering, fishing, building and the structures in use hang on the hooks marked below.
 
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,9 +28,9 @@ class MeshInstance3D;
 class Mesh;
 class VidaNPC;
 class VidaSpot;
+struct CharacterSpec;
 class Quail;
 class Tween;
-struct CharacterSpec;
 
 class VidaNoCampo : public Node3D, public VidaService, public VidaPlacement {
  public:
@@ -140,10 +139,6 @@ class VidaNoCampo : public Node3D, public VidaService, public VidaPlacement {
   void _on_event(const std::string& ev);
   void _save();
 
-  void process(double dt) override;
-
-  Rng& rng() { return rng_; }
-
   // ================================================================ gathering, quails and fishing
   // (vida_gather.cpp) Dead trees and stone heaps, quail flocks and fishing posts, laid out right
   // after the hub with the seeded generator; each has a spot and a cooldown.
@@ -209,6 +204,10 @@ class VidaNoCampo : public Node3D, public VidaService, public VidaPlacement {
   // The roll of a cast, uniform in [0, 1) (a seam: tests give their own).
   virtual double _fish_roll();
   // ================================================================ end of gathering
+
+  void process(double dt) override;
+
+  Rng& rng() { return rng_; }
 
  protected:
   // Whether the hero stands on the floor (a seam for headless scenes without collision).
