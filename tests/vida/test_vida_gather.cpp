@@ -40,6 +40,8 @@ float hdist(const vec3& a, const vec3& b) { return glm::length(vec2(a.x - b.x, a
 
 // Land at 5 m; a strip of low shore (1 m) from x = 60 to 63, and a lake 2 m deep beyond x = 64.
 float shore(float x, float) { return x < 60.0f ? 5.0f : x < 64.0f ? 1.0f : -2.0f; }
+// The shore only 40 m long (|z| < 20): room for two posts 25 m apart, not for three.
+float short_shore(float x, float z) { return std::abs(z) < 20.0f ? shore(x, z) : 5.0f; }
 // The same strip of shore before water too shallow for fish.
 float shallows(float x, float) { return x < 60.0f ? 5.0f : x < 64.0f ? 1.0f : -0.3f; }
 
@@ -447,6 +449,18 @@ TEST_F(GatherTest, PostsStandOnLowShoreNextToDeepWaterAtLeast25MetresApart) {
     const vec3 arm = post->global_transform().basis * vec3(1.0f, 0.0f, 0.0f);
     EXPECT_GT(glm::dot(glm::normalize(vec2(arm.x, arm.z)), glm::normalize(vec2(w.x - g.x, w.z - g.z))), 0.999f);
   }
+}
+
+TEST_F(GatherTest, PostsKeepTheirDistanceAndClearOfTheAvoidList) {
+  make_life(short_shore);
+  ASSERT_GE(vida->fish_spots.size(), 1u);
+  EXPECT_LE(vida->fish_spots.size(), 2u);
+  if (vida->fish_spots.size() == 2)
+    EXPECT_GE(hdist(vida->fish_spots[0].root->global_position(), vida->fish_spots[1].root->global_position()),
+              VidaNoCampo::FISH_APART);
+  // A disc over the whole shore leaves no room.
+  vida->avoid.push_back({{62.0f, 0.0f, 0.0f}, 30.0f});
+  EXPECT_TRUE(vida->_find_fish_posts().empty());
 }
 
 TEST_F(GatherTest, WithoutLowShoreByDeepWaterThereAreNoPosts) {
