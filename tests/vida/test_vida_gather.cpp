@@ -40,6 +40,12 @@ float hdist(const vec3& a, const vec3& b) { return glm::length(vec2(a.x - b.x, a
 
 // Land at 5 m; a strip of low shore (1 m) from x = 60 to 63, and a lake 2 m deep beyond x = 64.
 float shore(float x, float) { return x < 60.0f ? 5.0f : x < 64.0f ? 1.0f : -2.0f; }
+// A pond at (62, 0): 2 m deep within 3 m of its centre, a ring of low shore out to 8 m. Every
+// spot fit for a post lies within about 21 m of every other: room for one post only.
+float pond(float x, float z) {
+  const float d = std::max(std::abs(x - 62.0f), std::abs(z));
+  return d < 3.0f ? -2.0f : d < 8.0f ? 1.0f : 5.0f;
+}
 // The same strip of shore before water too shallow for fish.
 float shallows(float x, float) { return x < 60.0f ? 5.0f : x < 64.0f ? 1.0f : -0.3f; }
 
@@ -298,10 +304,14 @@ TEST_F(QuailFlight, ARunningHeroScaresTheBirdToTheFarSideOfItsFlock) {
   EXPECT_NEAR(bird->wing(1)->rotation().z, -bird->wing(0)->rotation().z, 1e-6f);
   EXPECT_GT(bird->global_position().x, 8.5f);
   EXPECT_NEAR(bird->global_position().y, 5.0f, 1e-4f);
-  // It stops at the point, never past it.
-  seconds(5.0);
-  EXPECT_LE(bird->global_position().x, flight_point.x + 1e-4f);
-  EXPECT_LE(bird->speed(), 0.2f);
+  // It makes for the point and never runs past it.
+  float furthest = 0.0f;
+  for (int i = 0; i < 8 * 60; ++i) {
+    frames(1);
+    furthest = std::max(furthest, bird->global_position().x);
+  }
+  EXPECT_GT(furthest, flight_point.x - 0.2f);
+  EXPECT_LE(furthest, flight_point.x + 1e-4f);
 }
 
 TEST_F(QuailFlight, AWalkingOrStandingHeroDoesNotScareIt) {
@@ -447,6 +457,15 @@ TEST_F(GatherTest, PostsStandOnLowShoreNextToDeepWaterAtLeast25MetresApart) {
     const vec3 arm = post->global_transform().basis * vec3(1.0f, 0.0f, 0.0f);
     EXPECT_GT(glm::dot(glm::normalize(vec2(arm.x, arm.z)), glm::normalize(vec2(w.x - g.x, w.z - g.z))), 0.999f);
   }
+}
+
+TEST_F(GatherTest, PostsKeepTheirDistanceAndClearOfTheAvoidList) {
+  make_life(pond);
+  EXPECT_EQ(vida->fish_spots.size(), 1u);
+  for (int i = 0; i < 5; ++i) EXPECT_LE(vida->_find_fish_posts().size(), 1u);
+  // A disc over the whole pond leaves no room.
+  vida->avoid.push_back({{62.0f, 0.0f, 0.0f}, 15.0f});
+  EXPECT_TRUE(vida->_find_fish_posts().empty());
 }
 
 TEST_F(GatherTest, WithoutLowShoreByDeepWaterThereAreNoPosts) {
