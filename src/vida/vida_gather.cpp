@@ -9,7 +9,7 @@
 #include "engine/render/visual.h"
 #include "missions/locations.h"
 #include "missions/mission_director.h"
-#include "phases/eden/eden_props.h"
+#include "world/props_common.h"
 #include "vida/quail.h"
 #include "vida/vida_no_campo.h"
 #include "vida/vida_props.h"
@@ -84,12 +84,12 @@ void VidaNoCampo::_build_resources() {
     if (wood) {
       r.full = r.root->add<MeshInstance3D>("Arvore", Props::dead_tree(rng_));
       r.full->set_yaw(float(rng_.randf_range(0.0, TAU)));
-      auto* logs = r.root->add<MeshInstance3D>("Toras", shared<&EdenProps::log_pile>());
+      auto* logs = r.root->add<MeshInstance3D>("Toras", shared<&CommonProps::log_pile>());
       logs->set_position(vec3(1.0f, 0.0f, 0.4f));
       logs->set_yaw(float(rng_.randf_range(0.0, TAU)));
       r.empty = r.root->add<MeshInstance3D>("Toco", shared<&VidaProps::stump>());
     } else {
-      r.full = r.root->add<MeshInstance3D>("Monte", shared<&EdenProps::stone_pile>());
+      r.full = r.root->add<MeshInstance3D>("Monte", shared<&CommonProps::stone_pile>());
       r.full->set_yaw(float(rng_.randf_range(0.0, TAU)));
       r.full->set_scale(1.4f);
       r.empty = r.root->add<MeshInstance3D>("Cascalho", shared<&VidaProps::pebbles>());

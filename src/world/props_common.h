@@ -2,7 +2,7 @@
 // Pieces and colours that several phases' prop libraries share: the poles, hides, straw and grain
 // colours and the stick utility first made for Eden, the clay and the cloth tent first made for
 // Noah, the fruit basket, Abraham's folded tent bundle that the Nativity camp lays out too, and
-// the campfire, its flame and the stones of an altar (the places of every phase and the life
+// the campfire, its flame, log and stone piles and the stones of an altar (the places of every phase and the life
 // layer's structures use them). The phase libraries name them under their own classes as well
 // (EdenProps::POLE, EdenProps::campfire, NoeProps::tent).
 
@@ -52,6 +52,9 @@ class CommonProps {
   // A ring of stones with four leaning sticks and the ash bed.
   static std::shared_ptr<Mesh> campfire();
   static std::shared_ptr<Mesh> flame();  // no material: callers glow it
+  // Three rows of stacked logs, and a heap of seven stones (gathering points and Eden's camp).
+  static std::shared_ptr<Mesh> log_pile();
+  static std::shared_ptr<Mesh> stone_pile();
   // The seven stones of an altar, bottom row first, the table stone last.
   static std::vector<AltarStone> altar_stones();
 

@@ -29,30 +29,6 @@ void plot_grid(F&& f) {
 }  // namespace
 
 
-std::shared_ptr<Mesh> EdenProps::log_pile() {
-  MeshKit k;
-  for (int row = 0; row < 3; ++row)
-    for (int i = 0; i < 3 - row; ++i) {
-      float x = (float(i) - float(2 - row) / 2.0f) * 0.24f;
-      k.cylinder(P::TR(vec3(x, 0.12f + 0.2f * float(row), -0.6f), vec3(90, 0, 0)), 0.1f, 0.1f, 1.2f, 6,
-                 lightened(POLE, 0.05f * float(i)));
-    }
-  return k.build(_mat());
-}
-
-std::shared_ptr<Mesh> EdenProps::stone_pile() {
-  Rng rng(5);
-  MeshKit k;
-  for (int i = 0; i < 7; ++i) {
-    float x = U(rng, -0.4f, 0.4f);
-    float z = U(rng, -0.35f, 0.35f);
-    float y = yaw(rng);
-    Color c = P::vary(P::STONE, rng, 0.1f);
-    k.sphere(P::T(vec3(x, i < 5 ? 0.1f : 0.28f, z), y, vec3(1.2f, 0.8f, 1.0f)), 0.18f, 6, 4, c);
-  }
-  return k.build(_mat());
-}
-
 std::shared_ptr<Mesh> EdenProps::bedroll() {
   MeshKit k;
   k.box(P::T(vec3(0, 0.05f, 0)), vec3(0.8f, 0.1f, 1.8f), HIDE);

@@ -58,8 +58,8 @@ class EdenProps {
   // --- camp, hut and farm
   static std::shared_ptr<Mesh> campfire() { return CommonProps::campfire(); }
   static std::shared_ptr<Mesh> flame() { return CommonProps::flame(); }  // no material: callers glow it
-  static std::shared_ptr<Mesh> log_pile();
-  static std::shared_ptr<Mesh> stone_pile();
+  static std::shared_ptr<Mesh> log_pile() { return CommonProps::log_pile(); }
+  static std::shared_ptr<Mesh> stone_pile() { return CommonProps::stone_pile(); }
   static std::shared_ptr<Mesh> bedroll();
   static HutParts hut_parts();
   static std::shared_ptr<Mesh> hut_details();
