@@ -26,10 +26,6 @@ namespace lum {
 
 namespace {
 
-bool done(const std::string& quest) {
-  const QuestState* q = Game::get()->quests.find(quest);
-  return q && q->done;
-}
 int stage_of(const std::string& quest) {
   const QuestState* q = Game::get()->quests.find(quest);
   return q ? q->stage : -1;
