@@ -66,6 +66,8 @@ class Main : public Node3D {
   void _run_switchtest(const PendingRequest& p);
   void _run_shots(const std::string& folder);
   void _run_playtest();
+  void _run_eden_shots(const std::string& folder);
+  void _run_eden_playtest();
   void _run_smoke();
   void _run_perf();
   void _run_vidatest();
@@ -94,6 +96,9 @@ class Main : public Node3D {
   static float _look_yaw(const vec3& from, const vec3& to);
   // Screenshots (src/main/automation/steps.cpp): from the hero's camera, from the director's
   // cut-scene camera, and the hero placed first; each prints "SHOT <folder>/<file>.png".
+  // Saves the last finished frame as <folder>/<file>.png and returns that path; a frame that
+  // cannot be saved is a step error.
+  std::string _save_shot(const std::string& folder, const std::string& file);
   Task<void> _shot(std::string folder, std::string file, vec3 pos, vec3 look, float pitch, double hour, float zoom);
   Task<void> _cine_shot(std::string folder, std::string file, vec3 cam, vec3 look, double hour, int frames = 40);
   Task<void> _place_shot(std::string folder, std::string file, vec3 stand, vec3 cam, vec3 look, double hour,

@@ -92,6 +92,31 @@ DialogueChoice choice(std::optional<bool> ok) {
   return c;
 }
 
+TEST(ShotFilter, TagsWithOrWithoutLeadingZeros) {
+  const std::vector<std::string> tour = {"01", "02", "03", "07", "08", "09", "10", "11"};
+  struct Case {
+    const char* only;
+    std::vector<std::string> taken;
+  };
+  const std::vector<Case> cases = {
+      {"", tour},
+      {"10", {"10"}},
+      {"5,07", {"07"}},
+      {"3,7", {"03", "07"}},
+      {" 08 ,, 11", {"08", "11"}},
+      {"010", {"10"}},
+      {"99", {}},
+      {"0", {}},
+  };
+  for (const Case& c : cases) {
+    const ShotFilter f(c.only);
+    std::vector<std::string> got;
+    for (const std::string& t : tour)
+      if (f.takes(t)) got.push_back(t);
+    EXPECT_EQ(got, c.taken) << "only=\"" << c.only << "\"";
+  }
+}
+
 TEST(AutoDialogue, ChoicePick) {
   struct Case {
     std::vector<std::optional<bool>> marks;

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <sstream>
 
 #include "actors/interactable.h"
 #include "actors/npc.h"
@@ -27,26 +26,6 @@ namespace lum {
 
 namespace {
 
-std::string list_text(const std::vector<std::string>& v) {
-  std::string s = "[";
-  for (std::size_t i = 0; i < v.size(); ++i) s += (i ? ", " : "") + v[i];
-  return s + "]";
-}
-
-std::string virtues_text(const Game& g) {
-  std::string s = "{";
-  bool first = true;
-  for (const auto& [id, n] : g.virtues.entries()) {
-    s += (first ? "" : ", ") + id + ": " + std::to_string(n);
-    first = false;
-  }
-  return s + "}";
-}
-
-bool done(const std::string& quest) {
-  const QuestState* q = Game::get()->quests.find(quest);
-  return q && q->done;
-}
 int stage_of(const std::string& quest) {
   const QuestState* q = Game::get()->quests.find(quest);
   return q ? q->stage : -1;
@@ -219,23 +198,8 @@ Task<void> galileia_shots(Main& m, std::string folder, std::string only) {
   std::filesystem::create_directories(folder, ec);
   m._run_start();
   Game::get()->mouse_captured = false;
-  std::vector<std::string> tags;
-  {
-    std::stringstream ss(only);
-    for (std::string t; std::getline(ss, t, ',');)
-      if (!t.empty()) tags.push_back(t);
-  }
-  // Shot numbers match with or without their leading zero ("5" and "05").
-  auto bare = [](const std::string& t) {
-    const size_t i = t.find_first_not_of('0');
-    return i == std::string::npos ? std::string("0") : t.substr(i);
-  };
-  auto taken = [&tags, &bare](const std::string& tag) {
-    if (tags.empty()) return true;
-    for (const std::string& t : tags)
-      if (bare(t) == bare(tag)) return true;
-    return false;
-  };
+  const ShotFilter filter(only);
+  auto taken = [&filter](const std::string& tag) { return filter.takes(tag); };
   World* w = m.world;
   Locations* loc = m.loc;
   auto place = [w](const char* id, vec3 off) { return w ? w->place_pos(id) + off : off; };

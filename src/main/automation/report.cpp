@@ -81,6 +81,49 @@ std::string quest_table_text(const Game& game) {
   return s + "]";
 }
 
+std::string list_text(const std::vector<std::string>& items) {
+  std::string s = "[";
+  for (std::size_t i = 0; i < items.size(); ++i) s += (i ? ", " : "") + items[i];
+  return s + "]";
+}
+
+std::string virtues_text(const Game& game) {
+  std::string s = "{";
+  bool first = true;
+  for (const auto& [id, n] : game.virtues.entries()) {
+    s += (first ? "" : ", ") + id + ": " + std::to_string(n);
+    first = false;
+  }
+  return s + "}";
+}
+
+namespace {
+std::string bare_tag(const std::string& t) {
+  const std::size_t i = t.find_first_not_of('0');
+  return i == std::string::npos ? std::string("0") : t.substr(i);
+}
+}  // namespace
+
+ShotFilter::ShotFilter(const std::string& only) {
+  std::size_t from = 0;
+  while (from <= only.size()) {
+    const std::size_t comma = std::min(only.find(',', from), only.size());
+    std::string t = only.substr(from, comma - from);
+    t.erase(0, t.find_first_not_of(' '));
+    t.erase(t.find_last_not_of(' ') + 1);
+    if (!t.empty()) tags_.push_back(bare_tag(t));
+    from = comma + 1;
+  }
+}
+
+bool ShotFilter::takes(const std::string& tag) const {
+  if (tags_.empty()) return true;
+  const std::string b = bare_tag(tag);
+  for (const std::string& t : tags_)
+    if (t == b) return true;
+  return false;
+}
+
 bool expect_holds(int wanted, bool done, int stage) { return wanted < 0 ? done : stage == wanted; }
 
 std::string expect_line(const std::string& quest, int wanted, bool done, int stage, const std::string& state) {

@@ -62,6 +62,21 @@ std::string position_text(const vec3& p);
 // The quest table in one fixed form: "[" id " " stage " " state, joined by ", ", "]"; in the
 // table's order; counts are left out; an empty table is "[]".
 std::string quest_table_text(const Game& game);
+// "[a, b]"; an empty list is "[]".
+std::string list_text(const std::vector<std::string>& items);
+// The virtues in the table's order: "{fe: 1, compaixao: 0}".
+std::string virtues_text(const Game& game);
+
+// The shots a tour takes, from the option "only" (comma-separated tags; empty takes every shot).
+// A tag matches with or without its leading zeros ("5" and "05").
+class ShotFilter {
+ public:
+  explicit ShotFilter(const std::string& only);
+  bool takes(const std::string& tag) const;
+
+ private:
+  std::vector<std::string> tags_;
+};
 
 // The check line of a quest's stage (negative: done). `stage` and `state` are the quest's own
 // (-1 and "-" for one never started).

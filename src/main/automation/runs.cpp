@@ -25,8 +25,14 @@ void Main::not_built(const char* mode) {
 }
 
 void Main::_run_switchtest(const PendingRequest&) { not_built("switchtest"); }
-void Main::_run_shots(const std::string& dir) { start(galileia_shots(*this, dir, _args.get("only"))); }
-void Main::_run_playtest() { start(galileia_playtest(*this)); }
+void Main::_run_shots(const std::string& dir) {
+  if (Game::get()->phase == "eden") return _run_eden_shots(dir);
+  start(galileia_shots(*this, dir, _args.get("only")));
+}
+void Main::_run_playtest() {
+  if (Game::get()->phase == "eden") return _run_eden_playtest();
+  start(galileia_playtest(*this));
+}
 void Main::_run_vidatest() { not_built("vidatest"); }
 void Main::_run_touchtest() { not_built("touchtest"); }
 

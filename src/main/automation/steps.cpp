@@ -187,16 +187,13 @@ float Main::_look_yaw(const vec3& from, const vec3& to) {
   return std::atan2(-d.x, -d.z);
 }
 
-namespace {
-// Saves the last finished frame as <folder>/<file>.png (the folder made with its parents).
-std::string save_shot(RunReport& report, const std::string& folder, const std::string& file) {
+std::string Main::_save_shot(const std::string& folder, const std::string& file) {
   const std::string path = folder + "/" + file + ".png";
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
-  if (!render_server().save_frame_png(path)) report.error("SHOT: não foi possível gravar " + path);
+  if (!render_server().save_frame_png(path)) _report.error("SHOT: não foi possível gravar " + path);
   return path;
 }
-}  // namespace
 
 Task<void> Main::_shot(std::string folder, std::string file, vec3 pos, vec3 look, float pitch, double hour,
                        float zoom) {
@@ -214,7 +211,7 @@ Task<void> Main::_shot(std::string folder, std::string file, vec3 pos, vec3 look
     sky->time_scale = 0.0;
   }
   co_await _frames(30);
-  _report.line("SHOT " + save_shot(_report, folder, file));
+  _report.line("SHOT " + _save_shot(folder, file));
 }
 
 Task<void> Main::_cine_shot(std::string folder, std::string file, vec3 cam, vec3 look, double hour, int frames) {
@@ -224,7 +221,7 @@ Task<void> Main::_cine_shot(std::string folder, std::string file, vec3 cam, vec3
     sky->time_scale = 0.0;
   }
   co_await _frames(frames);
-  _report.line("SHOT " + save_shot(_report, folder, file));
+  _report.line("SHOT " + _save_shot(folder, file));
   if (director) director->_end_cine();
 }
 

@@ -1,6 +1,8 @@
-# Runs the tour into a fresh folder, then checks that every picture exists and is not blank.
+# Runs a phase's tour into a fresh folder, then checks that every picture exists and is not blank.
+# PHASE: the phase id; NAMES: the pictures ("|"-separated, without ".png"); TAGS: lines the run
+# must print ("|"-separated).
 file(REMOVE_RECURSE ${DIR})
-execute_process(COMMAND ${BIN} --shots=${DIR} --fase=galileia RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err
+execute_process(COMMAND ${BIN} --shots=${DIR} --fase=${PHASE} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err
                 TIMEOUT 540)
 message(STATUS "exit status ${rc}\n${out}${err}")
 if(NOT rc EQUAL 0)
@@ -11,7 +13,8 @@ string(REPLACE "|" ";" NAMES "${NAMES}")
 foreach(name IN LISTS NAMES)
   list(APPEND files ${DIR}/${name}.png)
 endforeach()
-foreach(tag "SHOT ${DIR}/01_nazare.png" "SHOT dialog" "SHOT barco")
+string(REPLACE "|" ";" TAGS "${TAGS}")
+foreach(tag IN LISTS TAGS)
   string(FIND "${out}" "${tag}" at)
   if(at EQUAL -1)
     message(FATAL_ERROR "no line '${tag}'")

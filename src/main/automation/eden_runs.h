@@ -1,0 +1,21 @@
+#pragma once
+// The Eden phase's walk-through and screenshot tour.
+
+#include <string>
+
+#include "engine/core/coroutine.h"
+
+namespace lum {
+
+class Main;
+
+// The whole walk-through from a new game, its checks printed through the run's report.
+Task<void> eden_playtest(Main& m);
+// The walk-through's steps from the state the game is in: every step whose task is already done
+// is passed over, so it finishes the phase from any saved stage. Ends once every quest is done
+// and, when the promise was still ahead, the end card shows (or after the wait), without quitting.
+Task<void> eden_finish(Main& m);
+// The tour's pictures into `folder` (`only`: comma-separated tags, empty for all).
+Task<void> eden_shots(Main& m, std::string folder, std::string only);
+
+}  // namespace lum
