@@ -59,7 +59,7 @@ class VidaNoCampo : public Node3D, public VidaService, public VidaPlacement {
   void set_autosave(bool on) override { autosave = on; }
 
   // --- building placement (filled in with the structures)
-  void begin_place(const std::string& type);
+  void begin_place(const std::string& type) override;
   void place_rotate() override;
   void place_confirm() override;
   bool is_placing() const override { return !_place_type.empty(); }
