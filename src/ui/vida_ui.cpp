@@ -450,8 +450,17 @@ bool VidaUI::handle_input(const InputEvent& ev) {
 
 // ---------------------------------------------------------------- per frame
 
+bool VidaUI::buttons_row_shown() const {
+  const Game* g = Game::get();
+  GameUI* u = main_ui();
+  return u && u->hud_shown() && g && !g->in_dialogue && !g->placing && !g->menu_open;
+}
+
 void VidaUI::process(double dt) {
   fresh_ = false;
+  // The main HUD keeps its hint, its buttons and the prompt clear of the bottom centre held here.
+  if (GameUI* u = main_ui())
+    u->hud->bottom_band = place_shown ? vec2(760, 170) : buttons_row_shown() ? vec2(460, 82) : vec2(0.0f);
   q_pop += dt;
   if (release_ > 0.0) {
     release_ -= dt;
@@ -500,7 +509,7 @@ void VidaUI::draw_hud(UiFrame& f) {
   f.end_area();
 
   const Game* g = Game::get();
-  if (!g || g->in_dialogue || g->placing || g->menu_open) return;
+  if (!buttons_row_shown()) return;
   const bool touch = g->touch_mode;
   const Rect row{{(s.x - 460) * 0.5f, s.y - 82}, {460, 58}};
   f.begin_area("vida_hud_botoes", row, true);
@@ -596,8 +605,12 @@ namespace {
 // Shop lines and build cards share one box.
 theme::BoxStyle row_box() { return _style(Color(0.2f, 0.14f, 0.09f, 0.8f), Color(0.6f, 0.47f, 0.25f, 1.0f), 8, 1, 12); }
 
+// Measured as the labels lay their text out.
 vec2 text_size(UiFrame& f, std::string_view text, float size, float wrap = 0.0f) {
-  return text.empty() ? vec2(0.0f) : measure_text(f.fonts().regular(size), size, text, wrap);
+  if (text.empty()) return vec2(0.0f);
+  TextStyle st;
+  st.size = size;
+  return layout_rich(f.fonts(), {{std::string(text), st}}, size, wrap).size;
 }
 
 }  // namespace
@@ -760,10 +773,14 @@ float VidaUI::actions_height(UiFrame& f) const {
 
 void VidaUI::draw_actions(UiFrame& f, Rect r) {
   const Rect in = panel_style().content(r);
+  // Advanced by the measures actions_height took, so that the buttons stay inside the box.
   float y = in.pos.y + 4;
-  y += GameUI::_label(f, actions_title, {{in.pos.x, y}, {in.size.x, 0}}, 30.0f, GOLD, TextAlign::Center).y + 12;
-  if (!actions_text.empty())
-    y += GameUI::_label(f, actions_text, {{in.pos.x, y}, {in.size.x, 0}}, 21.0f, PARCH, TextAlign::Center, 720).y + 16;
+  GameUI::_label(f, actions_title, {{in.pos.x, y}, {in.size.x, 0}}, 30.0f, GOLD, TextAlign::Center);
+  y += text_size(f, actions_title, 30.0f).y + 12;
+  if (!actions_text.empty()) {
+    GameUI::_label(f, actions_text, {{in.pos.x, y}, {in.size.x, 0}}, 21.0f, PARCH, TextAlign::Center, 720);
+    y += text_size(f, actions_text, 21.0f, 720).y + 16;
+  }
   for (std::size_t i = 0; i < actions_options.size(); ++i) {
     const ActionOption& a = actions_options[i];
     theme::ButtonOpts o;

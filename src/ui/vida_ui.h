@@ -93,6 +93,8 @@ class VidaUI : public Screen {
   std::string coin_text() const;
   std::string wisdom_text() const;
   void refresh();
+  // The bag and build buttons' row shows: the main HUD shows and no dialogue, placement or menu runs.
+  bool buttons_row_shown() const;
 
   // Input, ahead of the main interface; true when consumed.
   bool handle_input(const InputEvent& ev);
