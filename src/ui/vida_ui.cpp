@@ -47,6 +47,7 @@ VidaUI::VidaUI() : Screen("VidaUI", layers::LIFE, 0), rng_(random_seed()) {
 VidaUI::~VidaUI() {
   if (holding_)
     if (Game* g = Game::get()) hold_menu(*g, MENU_HOLDER, false);
+  if (GameUI* u = main_ui()) u->hud->bottom_band = vec2(0.0f);
 }
 
 GameUI* VidaUI::main_ui() const {
@@ -665,7 +666,7 @@ float VidaUI::draw_shop(UiFrame& f, Rect r) {
   if (draw_header(f, in, shop_title, coin_label)) defer_close_ = true;
   float y = in.pos.y + 46 + 12;
   y += GameUI::_label(f, "Compre com as moedas que ganhou respondendo às perguntas. Venda o que colheu, pescou e caçou.",
-                      {{in.pos.x, y}, {940, 0}}, 17.0f, SECONDARY, TextAlign::Left, 940).y + 12;
+                      {{in.pos.x, y}, {in.size.x, 0}}, 17.0f, SECONDARY, TextAlign::Left, std::min(940.0f, in.size.x)).y + 12;
   if (shop_tabs.empty()) return y - r.pos.y;
   std::vector<std::string> names;
   for (const vida_panels::ShopTab& t : shop_tabs) names.push_back(t.title);
@@ -677,9 +678,10 @@ float VidaUI::draw_shop(UiFrame& f, Rect r) {
   const float w = body.size.x - 18.0f;
   float cy = o.y;
   if (!t.intro.empty())
-    cy += GameUI::_label(f, t.intro, {{o.x, cy}, {900, 0}}, 19.0f, LAVENDER, TextAlign::Left, 900).y + 10;
+    cy += GameUI::_label(f, t.intro, {{o.x, cy}, {w, 0}}, 19.0f, LAVENDER, TextAlign::Left, std::min(900.0f, w)).y + 10;
   for (const vida_panels::Row& row : t.rows) cy += draw_row(f, row, {o.x, cy}, w, false) + 8;
-  if (!t.empty.empty()) cy += GameUI::_label(f, t.empty, {{o.x, cy}, {900, 0}}, 19.0f, PARCH, TextAlign::Left, 900).y;
+  if (!t.empty.empty())
+    cy += GameUI::_label(f, t.empty, {{o.x, cy}, {w, 0}}, 19.0f, PARCH, TextAlign::Left, std::min(900.0f, w)).y;
   theme::end_scroll(f, cy - o.y);
   return 0.7f * 14 * 2 + (y - in.pos.y) + 470 - 52;
 }
@@ -695,8 +697,10 @@ float VidaUI::draw_bag(UiFrame& f, Rect r) {
   const vec2 o = theme::begin_scroll(f, names[std::size_t(std::clamp(bag_tab, 0, 2))], body);
   const vida_panels::BagView& v = bag_view;
   float cy = o.y;
-  auto line = [&](const std::string& text, float size, Color c, float after = 8.0f, float wrap = 900.0f) {
+  const float narrow = std::min(900.0f, body.size.x - 18.0f);
+  auto line = [&](const std::string& text, float size, Color c, float after = 8.0f, float wrap = 0.0f) {
     if (text.empty()) return;
+    if (wrap <= 0.0f) wrap = narrow;
     cy += GameUI::_label(f, text, {{o.x, cy}, {wrap, 0}}, size, c, TextAlign::Left, wrap).y + after;
   };
   if (bag_tab == 0) {
@@ -712,8 +716,9 @@ float VidaUI::draw_bag(UiFrame& f, Rect r) {
     line(v.missing, 19.0f, LAVENDER, 14.0f);
     for (const vida_panels::CatBar& c : v.cats) {
       GameUI::_label(f, c.name, {{o.x, cy}, {230, 0}}, 19.0f, PARCH);
-      theme::progress_bar(f, {{o.x + 240, cy + 3}, {500, 20}}, float(c.value) / float(std::max(1, c.max)));
-      GameUI::_label(f, c.count, {{o.x + 756, cy + 1}, {0, 0}}, 18.0f, SECONDARY);
+      const float bar = std::clamp(body.size.x - 18.0f - 240.0f - 90.0f, 120.0f, 500.0f);
+      theme::progress_bar(f, {{o.x + 240, cy + 3}, {bar, 20}}, float(c.value) / float(std::max(1, c.max)));
+      GameUI::_label(f, c.count, {{o.x + 256 + bar, cy + 1}, {0, 0}}, 18.0f, SECONDARY);
       cy += 32;
     }
   } else {
@@ -731,21 +736,24 @@ float VidaUI::draw_build(UiFrame& f, Rect r) {
   if (draw_header(f, in, "Construir", {})) defer_close_ = true;
   float y = in.pos.y + 46 + 12;
   y += GameUI::_label(f, "Escolha uma obra. Depois ande até o lugar desejado e confirme. Materiais: compre na loja, corte lenha e junte pedras.",
-                      {{in.pos.x, y}, {960, 0}}, 17.0f, SECONDARY, TextAlign::Left, 960).y + 12;
+                      {{in.pos.x, y}, {in.size.x, 0}}, 17.0f, SECONDARY, TextAlign::Left, std::min(960.0f, in.size.x)).y + 12;
   const float top = y;
   const Rect body{{in.pos.x, y}, {in.size.x, std::max(80.0f, std::min(500.0f, in.end().y - y))}};
   const vec2 o = theme::begin_scroll(f, "vida_obras", body);
   const theme::BoxStyle box = row_box();
-  const float gap = 12.0f, cw = 470.0f, wrap = 440.0f, bh = 46.0f;
+  // Two columns, or one in a window too narrow for them.
+  const float gap = 12.0f, bh = 46.0f;
+  const std::size_t cols = body.size.x >= 2 * 470.0f + gap + 14.0f ? 2 : 1;
+  const float cw = std::min(470.0f, body.size.x - 14.0f), wrap = cw - 30.0f;
   auto card_h = [&](const vida_panels::Card& c) {
     return 1.4f * box.pad + text_size(f, c.name, 23.0f).y + 4 + text_size(f, c.desc, 16.0f, wrap).y + 6 +
            text_size(f, c.needs, 16.0f, wrap).y + 10 + bh;
   };
   float cy = o.y;
-  for (std::size_t i = 0; i < build_cards.size(); i += 2) {
-    float h = card_h(build_cards[i]);
-    if (i + 1 < build_cards.size()) h = std::max(h, card_h(build_cards[i + 1]));
-    for (std::size_t k = i; k < std::min(i + 2, build_cards.size()); ++k) {
+  for (std::size_t i = 0; i < build_cards.size(); i += cols) {
+    float h = 0.0f;
+    for (std::size_t k = i; k < std::min(i + cols, build_cards.size()); ++k) h = std::max(h, card_h(build_cards[k]));
+    for (std::size_t k = i; k < std::min(i + cols, build_cards.size()); ++k) {
       const vida_panels::Card& c = build_cards[k];
       const Rect cr{{o.x + float(k - i) * (cw + gap), cy}, {cw, h}};
       theme::panel(f, cr, box);

@@ -2,7 +2,7 @@
 // life layer: the market corner with the stall, the merchant and the resident quiz-giver, the
 // quiz panel at its first question and after a right answer, and a visitor walking up. Uses a
 // fresh data folder of its own, so no player's saves are touched.
-//   lum_vida_shots OUT_DIR [WxH]
+//   lum_vida_shots OUT_DIR [WxH [game options...]]
 
 #include <cmath>
 #include <cstdio>
@@ -66,7 +66,7 @@ void frame_on(Host& h, const vec3& at, const vec3& from, float back) {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: lum_vida_shots OUT_DIR [WxH]\n");
+    std::fprintf(stderr, "usage: lum_vida_shots OUT_DIR [WxH [game options...]]\n");
     return 2;
   }
   const std::filesystem::path out = argv[1];
@@ -223,7 +223,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "bad size %s (WxH)\n", argv[2]);
     return 2;
   }
-  Options opts(std::vector<std::string>{"--width=" + std::to_string(width), "--height=" + std::to_string(height)});
+  // Further arguments go to the game ("--touch" draws the touch interface).
+  std::vector<std::string> args{"--width=" + std::to_string(width), "--height=" + std::to_string(height)};
+  for (int i = 3; i < argc; ++i) args.emplace_back(argv[i]);
+  Options opts(args);
   const int code = run_game(opts, {}, on_frame);
   return code != 0 ? code : failures;
 }
