@@ -192,7 +192,7 @@ void HudScreen::draw(UiFrame& f) {
   // Mouse-mode buttons and the key hint, bottom left.
   if (move.hint_shown)
     GameUI::_label(f, hint_text, {lower.hint.pos, {0, 0}}, 16.0f, theme::with_alpha(PARCH, 0.85f), TextAlign::Left,
-                   bottom_band.x > 0.0f ? lower.hint.size.x : 0.0f);
+                   bottom_band.size.x > 0.0f ? lower.hint.size.x : 0.0f);
   if (move.buttons_shown) {
     const Rect row = lower.buttons;
     f.begin_area("move_buttons", row.grown(4));

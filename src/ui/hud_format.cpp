@@ -129,12 +129,12 @@ std::string pack_hint(std::string_view hint, float width, const std::function<fl
   return out;
 }
 
-BandLayout lower_left(vec2 screen, vec2 band, bool hint_shown, bool buttons_shown, float prompt_w,
+BandLayout lower_left(vec2 screen, Rect band, bool hint_shown, bool buttons_shown, float prompt_w,
                       const std::function<vec2(float)>& hint_size) {
   constexpr float M = 16.0f, GAP = 8.0f, BUTTONS_W = 268.0f, BUTTONS_H = 48.0f, PROMPT_H = 48.0f;
   BandLayout l;
-  const bool has_band = band.x > 0.0f && band.y > 0.0f;
-  const Rect b{{(screen.x - band.x) * 0.5f, screen.y - band.y}, band};
+  const bool has_band = band.size.x > 0.0f && band.size.y > 0.0f;
+  const Rect& b = band;
   const float column = b.pos.x - M - 12.0f;
   // Beside the band, above the bottom margin; or above the band, the whole width.
   const bool beside = !has_band || column >= HINT_MIN_COLUMN;

@@ -76,9 +76,9 @@ struct BandLayout {
   float prompt_y = 0.0f;  // the prompt's top edge
 };
 inline constexpr float HINT_MIN_COLUMN = 280.0f;
-// band: the band's width and height above the bottom edge (zero: no band). hint_size gives the
-// hint's size for a wrap width (0: unwrapped); prompt_w is the prompt's width.
-BandLayout lower_left(vec2 screen, vec2 band, bool hint_shown, bool buttons_shown, float prompt_w,
+// band: the rectangle held (empty: none). hint_size gives the hint's size for a wrap width (0:
+// unwrapped); prompt_w is the prompt's width.
+BandLayout lower_left(vec2 screen, Rect band, bool hint_shown, bool buttons_shown, float prompt_w,
                       const std::function<vec2(float)>& hint_size);
 // The hint's lines packed anew for a width: a line breaks only between its "   •   " parts.
 std::string pack_hint(std::string_view hint, float width, const std::function<float(std::string_view)>& text_w);

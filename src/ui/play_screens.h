@@ -48,10 +48,9 @@ class HudScreen : public GuiScreen {
   hud::Banner banner;
   hud::TeachingCards cards;
   float toast_top = 96.0f;  // the top edge of the toast column
-  // A band at the bottom centre that another layer holds this frame (its width and its height
-  // above the bottom edge; zero for none): the hint, the mouse-mode buttons and the prompt keep
-  // clear of it.
-  vec2 bottom_band{0.0f};
+  // What another layer holds at the bottom this frame (empty for none): the hint, the
+  // mouse-mode buttons and the prompt keep clear of it.
+  Rect bottom_band;
   hud::BandLayout lower;  // last drawn (the tests read it)
 };
 

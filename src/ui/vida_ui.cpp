@@ -13,6 +13,7 @@
 #include "ui/menu_hold.h"
 #include "ui/play_screens.h"
 #include "ui/screens.h"
+#include "ui/touch_controls.h"
 #include "vida/vida_tables.h"
 
 namespace lum {
@@ -47,7 +48,7 @@ VidaUI::VidaUI() : Screen("VidaUI", layers::LIFE, 0), rng_(random_seed()) {
 VidaUI::~VidaUI() {
   if (holding_)
     if (Game* g = Game::get()) hold_menu(*g, MENU_HOLDER, false);
-  if (GameUI* u = main_ui()) u->hud->bottom_band = vec2(0.0f);
+  if (GameUI* u = main_ui()) u->hud->bottom_band = Rect{};
 }
 
 GameUI* VidaUI::main_ui() const {
@@ -457,11 +458,73 @@ bool VidaUI::buttons_row_shown() const {
   return u && u->hud_shown() && g && !g->in_dialogue && !g->placing && !g->menu_open;
 }
 
+VidaUI::RowPlace VidaUI::buttons_row_place(vec2 screen, const std::vector<Disc>& keep_clear) {
+  const vec2 b{223, 58};
+  const float gap = 8.0f, margin = 16.0f, top = 140.0f;
+  auto clear = [&](const Rect& r) {
+    for (const Disc& d : keep_clear) {
+      const vec2 near = glm::clamp(d.c, r.pos, r.end());
+      if (glm::length(d.c - near) < d.r + gap) return false;
+    }
+    return r.pos.x >= margin && r.end().x <= screen.x - margin && r.pos.y >= top;
+  };
+  // Placed by the bottom-left corner of the lower button.
+  auto side = [&](vec2 at) { return RowPlace{{{at.x, at.y - b.y}, b}, {{at.x + b.x + 14, at.y - b.y}, b}}; };
+  auto stack = [&](vec2 at) { return RowPlace{{{at.x, at.y - 2 * b.y - 14}, b}, {{at.x, at.y - b.y}, b}}; };
+  const float bottom = screen.y - 24.0f;
+  const RowPlace centred = side({(screen.x - 460) * 0.5f, bottom});
+  auto fits = [&](const RowPlace& p) { return clear(p.bag) && clear(p.build); };
+  if (fits(centred)) return centred;
+  auto search = [&](float y, auto make, float width, RowPlace& out) {
+    for (float off = 0.0f; off <= screen.x; off += 4.0f)
+      for (float x : {(screen.x - width) * 0.5f - off, (screen.x - width) * 0.5f + off})
+        if (const RowPlace p = make(vec2(x, y)); fits(p)) {
+          out = p;
+          return true;
+        }
+    return false;
+  };
+  RowPlace out = centred;
+  for (float y = bottom; y >= top + b.y; y -= 4.0f)
+    if (search(y, side, 460.0f, out) || search(y, stack, b.x, out)) return out;
+  return centred;
+}
+
+VidaUI::RowPlace VidaUI::_layout_row(vec2 screen) {
+  std::vector<Disc> discs;
+  const Game* g = Game::get();
+  if (g && g->touch_mode && parent())
+    if (const auto* tc = parent()->find<TouchControls>("TouchControls", false)) {
+      const touch::Layout lay =
+          tc->scale_in_use > 0.0f ? tc->lay : touch::layout(screen, float(g->touch_scale), tc->margins);
+      const float s = tc->scale_in_use > 0.0f ? tc->scale_in_use : float(g->touch_scale);
+      for (std::size_t i = 0; i < touch::buttons().size(); ++i)
+        if (!touch::buttons()[i].menu) discs.push_back({lay.centre[i], lay.radius[i] * 1.1f});
+      discs.push_back({lay.stick_rest, touch::STICK_RADIUS * s});
+    }
+  const bool same = screen == row_screen_ && discs.size() == row_discs_.size() &&
+                    std::equal(discs.begin(), discs.end(), row_discs_.begin(),
+                               [](const Disc& a, const Disc& b) { return a.c == b.c && a.r == b.r; });
+  if (!same) {
+    row_screen_ = screen;
+    row_discs_ = discs;
+    row_place_ = buttons_row_place(screen, discs);
+  }
+  return row_place_;
+}
+
 void VidaUI::process(double dt) {
   fresh_ = false;
-  // The main HUD keeps its hint, its buttons and the prompt clear of the bottom centre held here.
-  if (GameUI* u = main_ui())
-    u->hud->bottom_band = place_shown ? vec2(760, 170) : buttons_row_shown() ? vec2(460, 82) : vec2(0.0f);
+  // The main HUD keeps its hint, its buttons and the prompt clear of what is held here at the
+  // bottom: the placement bar, or the bag and build buttons.
+  if (GameUI* u = main_ui()) {
+    const Input* in = Input::current();
+    const vec2 screen = in ? in->window_size() : vec2(1280, 720);
+    const Rect row = _layout_row(screen).bounds();
+    u->hud->bottom_band = place_shown ? Rect{{(screen.x - 760) * 0.5f, screen.y - 170}, {760, 146}}
+                          : buttons_row_shown() ? row
+                                                : Rect{};
+  }
   q_pop += dt;
   if (release_ > 0.0) {
     release_ -= dt;
@@ -512,17 +575,17 @@ void VidaUI::draw_hud(UiFrame& f) {
   const Game* g = Game::get();
   if (!buttons_row_shown()) return;
   const bool touch = g->touch_mode;
-  const Rect row{{(s.x - 460) * 0.5f, s.y - 82}, {460, 58}};
+  const RowPlace place = _layout_row(s);
+  const Rect row = place.bounds();
   f.begin_area("vida_hud_botoes", row, true);
   theme::ButtonOpts o;
   o.font_size = 20.0f;
   o.name = "Mochila";
   o.tooltip = "Seus itens, moedas e o progresso no quiz";
-  if (theme::button(f, touch ? "Mochila" : "Mochila (I)", {row.pos, {223, 58}}, o)) open_bag();
+  if (theme::button(f, touch ? "Mochila" : "Mochila (I)", place.bag, o)) open_bag();
   o.name = "Construir";
   o.tooltip = "Canteiros, cerca, fogueira, forno, poço, tenda, casa e altar";
-  if (theme::button(f, touch ? "Construir" : "Construir (C)", {{row.pos.x + 237, row.pos.y}, {223, 58}}, o))
-    open_build();
+  if (theme::button(f, touch ? "Construir" : "Construir (C)", place.build, o)) open_build();
   f.end_area();
 }
 

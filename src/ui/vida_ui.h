@@ -95,6 +95,20 @@ class VidaUI : public Screen {
   void refresh();
   // The bag and build buttons' row shows: the main HUD shows and no dialogue, placement or menu runs.
   bool buttons_row_shown() const;
+  // Where those two buttons stand: side by side, centred 24 px above the bottom edge, unless they
+  // would cover one of the discs to keep clear (the touch controls in a small window). Then the
+  // nearest free place at the bottom, sideways, side by side or one above the other; else higher
+  // up, down to below the top HUD panels. With no free place at all, centred.
+  struct Disc {
+    vec2 c;
+    float r;
+  };
+  struct RowPlace {
+    Rect bag, build;
+    Rect bounds() const { return {glm::min(bag.pos, build.pos), glm::max(bag.end(), build.end()) - glm::min(bag.pos, build.pos)}; }
+  };
+  static RowPlace buttons_row_place(vec2 screen, const std::vector<Disc>& keep_clear);
+  RowPlace row_place() const { return row_place_; }
 
   // Input, ahead of the main interface; true when consumed.
   bool handle_input(const InputEvent& ev);
@@ -159,7 +173,11 @@ class VidaUI : public Screen {
   bool is_press(const InputEvent& ev, std::string_view action) const;
   void run_deferred();
 
+  RowPlace _layout_row(vec2 screen);
   Panel shown_ = NONE;
+  RowPlace row_place_;
+  vec2 row_screen_{0.0f};
+  std::vector<Disc> row_discs_;
   double release_ = 0.0;
   bool holding_ = false;
   // A quiz opened by this frame's interact press takes no input until the next frame.

@@ -155,11 +155,11 @@ TEST(HudFormat, TheLowerLeftKeepsClearOfTheLifeLayersBand) {
     SCOPED_TRACE(c.what);
     const hud::MoveControls m = hud::move_controls(false, false, c.click, false, c.touch);
     std::string text = m.hint;
-    const hud::BandLayout l = hud::lower_left(c.screen, c.band, m.hint_shown, m.buttons_shown, 320.0f, [&](float wrap) {
+    const Rect band = c.band.x > 0 ? Rect{{(c.screen.x - c.band.x) * 0.5f, c.screen.y - c.band.y}, c.band} : Rect{};
+    const hud::BandLayout l = hud::lower_left(c.screen, band, m.hint_shown, m.buttons_shown, 320.0f, [&](float wrap) {
       if (wrap > 0.0f) text = hud::pack_hint(m.hint, wrap, fixed_w);
       return fixed_size(text, wrap);
     });
-    const Rect band{{(c.screen.x - c.band.x) * 0.5f, c.screen.y - c.band.y}, c.band};
     const Rect prompt{{(c.screen.x - 320.0f) * 0.5f, l.prompt_y}, {320, 48}};
     EXPECT_EQ(l.hint.size.y > 0, m.hint_shown);
     EXPECT_EQ(l.buttons.size.y > 0, m.buttons_shown);

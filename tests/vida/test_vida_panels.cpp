@@ -9,6 +9,7 @@
 #include "engine/input/input.h"
 #include "engine/ui/ui.h"
 #include "missions/mission_fixture.h"
+#include "ui/touch_controls.h"
 #include "ui/vida_panels.h"
 #include "ui/vida_ui.h"
 #include "vida/vida_tables.h"
@@ -418,6 +419,39 @@ TEST_F(PanelTest, TheNamedButtonsAreClickedThroughTheToolkit) {
   frames(2);
   ASSERT_TRUE(click("Obra: canteiro"));
   EXPECT_EQ(place.begun, (std::vector<std::string>{"canteiro"}));
+}
+
+TEST(VidaRow, TheBagAndBuildButtonsKeepClearOfTheTouchControls) {
+  struct Case {
+    vec2 screen;
+    bool touch;
+    const char* form;  // "centred", "row" or "stack"
+  };
+  for (const Case& c : {Case{{1280, 720}, false, "centred"}, Case{{1280, 720}, true, "centred"},
+                        Case{{960, 540}, true, "stack"}, Case{{800, 600}, true, "stack"}, Case{{640, 480}, false, "centred"}}) {
+    SCOPED_TRACE(testing::Message() << c.screen.x << "x" << c.screen.y << (c.touch ? " touch" : ""));
+    std::vector<VidaUI::Disc> discs;
+    if (c.touch) {
+      const touch::Layout l = touch::layout(c.screen, 1.0f, {});
+      for (std::size_t i = 0; i < touch::buttons().size(); ++i)
+        if (!touch::buttons()[i].menu) discs.push_back({l.centre[i], l.radius[i] * 1.1f});
+      discs.push_back({l.stick_rest, touch::STICK_RADIUS});
+    }
+    const VidaUI::RowPlace p = VidaUI::buttons_row_place(c.screen, discs);
+    const std::string form = p.bag.pos.y < p.build.pos.y ? "stack"
+                             : p.bag.pos == vec2((c.screen.x - 460) * 0.5f, c.screen.y - 82) ? "centred"
+                                                                                            : "row";
+    EXPECT_EQ(form, c.form);
+    for (const Rect& r : {p.bag, p.build}) {
+      EXPECT_EQ(r.size, vec2(223, 58));
+      EXPECT_GE(r.pos.x, 0.0f);
+      EXPECT_LE(r.end().x, c.screen.x);
+      EXPECT_LE(r.end().y, c.screen.y);
+      for (const VidaUI::Disc& d : discs) EXPECT_GT(glm::length(d.c - glm::clamp(d.c, r.pos, r.end())), d.r);
+    }
+    EXPECT_FALSE(p.bag.pos.x < p.build.end().x && p.build.pos.x < p.bag.end().x && p.bag.pos.y < p.build.end().y &&
+                 p.build.pos.y < p.bag.end().y);
+  }
 }
 
 }  // namespace
