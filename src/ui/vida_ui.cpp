@@ -688,7 +688,7 @@ void VidaUI::draw_panel_button(UiFrame& f, const vida_panels::Button& b, Rect r,
   if (theme::button(f, b.label + "##" + b.name, r, o)) defer_button_ = b;
 }
 
-float VidaUI::draw_row(UiFrame& f, const vida_panels::Row& row, vec2 at, float w, bool measure_only) {
+float VidaUI::draw_row(UiFrame& f, const vida_panels::Row& row, vec2 at, float w) {
   const theme::BoxStyle box = row_box();
   const float gap = 14.0f, bh = 46.0f;
   std::vector<float> bw;
@@ -704,7 +704,6 @@ float VidaUI::draw_row(UiFrame& f, const vida_panels::Row& row, vec2 at, float w
   const float dh = row.desc.empty() ? 0.0f : text_size(f, row.desc, 16.0f, wrap).y + 2.0f;
   const float inner = std::max(th + dh, bh);
   const float h = inner + 1.4f * box.pad;
-  if (measure_only) return h;
   const Rect r{at, {w, h}};
   theme::panel(f, r, box);
   const float top = at.y + 0.7f * box.pad;
@@ -724,13 +723,13 @@ float VidaUI::draw_row(UiFrame& f, const vida_panels::Row& row, vec2 at, float w
   return h;
 }
 
-float VidaUI::draw_shop(UiFrame& f, Rect r) {
+void VidaUI::draw_shop(UiFrame& f, Rect r) {
   const Rect in = panel_style().content(r);
   if (draw_header(f, in, shop_title, coin_label)) defer_close_ = true;
   float y = in.pos.y + 46 + 12;
   y += GameUI::_label(f, "Compre com as moedas que ganhou respondendo às perguntas. Venda o que colheu, pescou e caçou.",
                       {{in.pos.x, y}, {in.size.x, 0}}, 17.0f, SECONDARY, TextAlign::Left, std::min(940.0f, in.size.x)).y + 12;
-  if (shop_tabs.empty()) return y - r.pos.y;
+  if (shop_tabs.empty()) return;
   std::vector<std::string> names;
   for (const vida_panels::ShopTab& t : shop_tabs) names.push_back(t.title);
   theme::tabs(f, "vida_loja_abas", names, shop_tab, {{in.pos.x, y}, {in.size.x, 44}});
@@ -742,14 +741,13 @@ float VidaUI::draw_shop(UiFrame& f, Rect r) {
   float cy = o.y;
   if (!t.intro.empty())
     cy += GameUI::_label(f, t.intro, {{o.x, cy}, {w, 0}}, 19.0f, LAVENDER, TextAlign::Left, std::min(900.0f, w)).y + 10;
-  for (const vida_panels::Row& row : t.rows) cy += draw_row(f, row, {o.x, cy}, w, false) + 8;
+  for (const vida_panels::Row& row : t.rows) cy += draw_row(f, row, {o.x, cy}, w) + 8;
   if (!t.empty.empty())
     cy += GameUI::_label(f, t.empty, {{o.x, cy}, {w, 0}}, 19.0f, PARCH, TextAlign::Left, std::min(900.0f, w)).y;
   theme::end_scroll(f, cy - o.y);
-  return 0.7f * 14 * 2 + (y - in.pos.y) + 470 - 52;
 }
 
-float VidaUI::draw_bag(UiFrame& f, Rect r) {
+void VidaUI::draw_bag(UiFrame& f, Rect r) {
   const Rect in = panel_style().content(r);
   if (draw_header(f, in, "Mochila", coin_label)) defer_close_ = true;
   float y = in.pos.y + 46 + 12;
@@ -791,16 +789,14 @@ float VidaUI::draw_bag(UiFrame& f, Rect r) {
     }
   }
   theme::end_scroll(f, cy - o.y);
-  return 0.7f * 14 * 2 + (y - in.pos.y) + 500 - 52;
 }
 
-float VidaUI::draw_build(UiFrame& f, Rect r) {
+void VidaUI::draw_build(UiFrame& f, Rect r) {
   const Rect in = panel_style().content(r);
   if (draw_header(f, in, "Construir", {})) defer_close_ = true;
   float y = in.pos.y + 46 + 12;
   y += GameUI::_label(f, "Escolha uma obra. Depois ande até o lugar desejado e confirme. Materiais: compre na loja, corte lenha e junte pedras.",
                       {{in.pos.x, y}, {in.size.x, 0}}, 17.0f, SECONDARY, TextAlign::Left, std::min(960.0f, in.size.x)).y + 12;
-  const float top = y;
   const Rect body{{in.pos.x, y}, {in.size.x, std::max(80.0f, std::min(500.0f, in.end().y - y))}};
   const vec2 o = theme::begin_scroll(f, "vida_obras", body);
   const theme::BoxStyle box = row_box();
@@ -831,7 +827,6 @@ float VidaUI::draw_build(UiFrame& f, Rect r) {
     cy += h + gap;
   }
   theme::end_scroll(f, cy - o.y - gap);
-  return 0.7f * 14 * 2 + (top - in.pos.y) + 500;
 }
 
 float VidaUI::actions_height(UiFrame& f) const {

@@ -28,7 +28,7 @@ struct ActionOption {
   bool enabled = true;
 };
 
-// What the interface asks of the life layer's controller (building placement only).
+// What the interface asks of the life layer's controller: building placement only.
 struct VidaPlacement {
   virtual ~VidaPlacement() = default;
   virtual void begin_place(const std::string& type) = 0;
@@ -160,10 +160,11 @@ class VidaUI : public Screen {
   void draw_quiz(UiFrame& f, Rect r);
   void draw_actions(UiFrame& f, Rect r);
   float actions_height(UiFrame& f) const;
-  float draw_shop(UiFrame& f, Rect r);
-  float draw_bag(UiFrame& f, Rect r);
-  float draw_build(UiFrame& f, Rect r);
-  float draw_row(UiFrame& f, const vida_panels::Row& row, vec2 at, float w, bool measure_only);
+  void draw_shop(UiFrame& f, Rect r);
+  void draw_bag(UiFrame& f, Rect r);
+  void draw_build(UiFrame& f, Rect r);
+  // One shop line drawn at `at`, `w` wide; returns its height.
+  float draw_row(UiFrame& f, const vida_panels::Row& row, vec2 at, float w);
   void draw_panel_button(UiFrame& f, const vida_panels::Button& b, Rect r, float size = 20.0f);
   void _fill_shop();
   void _fill_bag();
