@@ -130,8 +130,12 @@ std::vector<ShopTab> shop_tabs(const Game& g) {
 }
 
 bool buy(Game& g, std::string_view id) {
+  // Only what the shop's tabs offer is for sale (food has no price).
+  const bool offered = std::any_of(VD::SHOP_TABS.begin(), VD::SHOP_TABS.end(), [id](const VD::ShopTab& t) {
+    return std::find(t.items.begin(), t.items.end(), id) != t.items.end();
+  });
   const VD::ItemDef* d = VD::item(id);
-  if (!d) return false;
+  if (!d || !offered) return false;
   if (d->kind == "ferramenta" && g.has_item(id)) return false;
   if (!g.spend(d->buy)) {
     g.notify.emit("Moedas insuficientes. Responda perguntas para ganhar mais!", "info");

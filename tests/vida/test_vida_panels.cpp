@@ -113,6 +113,8 @@ TEST_F(PanelTest, TheShopsTabsAndAToolIsBoughtOnlyOnce) {
   EXPECT_EQ(game->item_count("semente_trigo"), 2);
   EXPECT_EQ(game->item_count("tijolo"), 2);
   EXPECT_EQ(game->coins(), 92 - 8 - 8);
+  for (const char* id : {"trigo", "pao", "nada"}) EXPECT_FALSE(vp::buy(*game, id));  // not for sale
+  EXPECT_FALSE(game->has_item("trigo"));
 }
 
 TEST_F(PanelTest, TooFewCoinsDisableTheButtonAndBuyStillRefuses) {
