@@ -39,8 +39,8 @@ constexpr Section GUIDE[] = {
      "responder às suas perguntas sobre a Bíblia e a fé. O sábio que fica sempre perto da loja também faz uma "
      "rodada de três perguntas. Cada resposta certa vale moedas, e acertar todas dá um bônus."},
     {"2. Compre na loja",
-     "Fale com o mercador para comprar sementes, ferramentas e materiais. Cada ferramenta se compra uma vez só "
-     "e dura para sempre; sementes e materiais você compra quantas vezes quiser."},
+     "Vá até a loja para comprar sementes, ferramentas e materiais. Cada ferramenta se compra uma vez só e dura "
+     "para sempre; sementes e materiais você compra quantas vezes quiser."},
     {"3. Plante e colha",
      "Construa um Canteiro (C), are a terra com a enxada, plante as sementes e regue com o cântaro. As plantas "
      "crescem com o passar das horas, mais depressa quando regadas. Segure F para rezar: enquanto você reza, o "
@@ -56,7 +56,7 @@ constexpr Section GUIDE[] = {
      "Forno: faz pão com 3 grãos de trigo ou cevada. Poço: deixa regados os canteiros por perto. Tenda e casa: "
      "descanse até o amanhecer. Altar: reze e agradeça a Deus (+1 Fé por dia)."},
     {"7. Venda e doe",
-     "O mercador compra o que você colheu, pescou e caçou, e também madeira, pedra e palha. Na aba \"Doar aos "
+     "Na loja você vende o que colheu, pescou e caçou, e também madeira, pedra e palha. Na aba \"Doar aos "
      "pobres\" você dá alimentos a quem tem fome e ganha Compaixão; o pão vale em dobro."},
 };
 
