@@ -161,9 +161,23 @@ void HudScreen::draw(UiFrame& f) {
   }
 
   // Interaction prompt, bottom centre: the pointing hand, a press interacts, touches pass not.
+  // The lower left and the prompt, clear of the band another layer holds.
+  const vec2 prompt_size = prompt_shown ? measure_text(f.fonts().regular(22), 22.0f, prompt) : vec2(0.0f);
+  auto hint_measure = [&f](std::string_view t, float wrap) {
+    TextStyle st;
+    st.size = 16.0f;
+    return layout_rich(f.fonts(), {{std::string(t), st}}, 16.0f, wrap).size;
+  };
+  std::string hint_text = move.hint;
+  lower = hud::lower_left(s, bottom_band, move.hint_shown, move.buttons_shown, prompt_size.x + 44, [&](float wrap) {
+    if (wrap > 0.0f)
+      hint_text = hud::pack_hint(move.hint, wrap, [&](std::string_view t) { return hint_measure(t, 0.0f).x; });
+    return hint_measure(hint_text, wrap);
+  });
+
   if (prompt_shown) {
-    const vec2 ts = measure_text(f.fonts().regular(22), 22.0f, prompt);
-    const Rect r{{(s.x - ts.x) * 0.5f - 22, s.y - 170}, {ts.x + 44, 48}};
+    const vec2 ts = prompt_size;
+    const Rect r{{(s.x - ts.x) * 0.5f - 22, lower.prompt_y}, {ts.x + 44, 48}};
     f.begin_area("prompt", r, true);
     theme::panel(f, r, panel_style());
     GameUI::_label(f, prompt, {{r.pos.x, r.pos.y + 11}, {r.size.x, 0}}, 22.0f, PARCH, TextAlign::Center);
@@ -176,12 +190,11 @@ void HudScreen::draw(UiFrame& f) {
   }
 
   // Mouse-mode buttons and the key hint, bottom left.
-  if (move.hint_shown) {
-    const vec2 hs = measure_text(f.fonts().regular(16), 16.0f, move.hint);
-    GameUI::_label(f, move.hint, {{16, s.y - 16 - hs.y}, {0, 0}}, 16.0f, theme::with_alpha(PARCH, 0.85f));
-  }
+  if (move.hint_shown)
+    GameUI::_label(f, hint_text, {lower.hint.pos, {0, 0}}, 16.0f, theme::with_alpha(PARCH, 0.85f), TextAlign::Left,
+                   bottom_band.size.x > 0.0f ? lower.hint.size.x : 0.0f);
   if (move.buttons_shown) {
-    const Rect row{{16, s.y - 124}, {268, 48}};
+    const Rect row = lower.buttons;
     f.begin_area("move_buttons", row.grown(4));
     theme::ButtonOpts run;
     run.font_size = 18.0f;

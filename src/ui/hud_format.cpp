@@ -99,6 +99,74 @@ MoveControls move_controls(bool running, bool always_run, bool click_to_move, bo
   return m;
 }
 
+std::string pack_hint(std::string_view hint, float width, const std::function<float(std::string_view)>& text_w) {
+  static constexpr std::string_view SEP = "   •   ";
+  std::string out;
+  std::size_t start = 0;
+  while (start <= hint.size()) {
+    const std::size_t nl = hint.find('\n', start);
+    const std::string_view line = hint.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
+    std::string cur;
+    std::size_t at = 0;
+    while (at <= line.size()) {
+      const std::size_t next = line.find(SEP, at);
+      const std::string_view part = line.substr(at, next == std::string_view::npos ? std::string_view::npos : next - at);
+      const std::string joined = cur.empty() ? std::string(part) : cur + std::string(SEP) + std::string(part);
+      if (!cur.empty() && text_w(joined) > width) {
+        out += cur + "\n";
+        cur = std::string(part);
+      } else {
+        cur = joined;
+      }
+      if (next == std::string_view::npos) break;
+      at = next + SEP.size();
+    }
+    out += cur;
+    if (nl == std::string_view::npos) break;
+    out += "\n";
+    start = nl + 1;
+  }
+  return out;
+}
+
+BandLayout lower_left(vec2 screen, Rect band, bool hint_shown, bool buttons_shown, float prompt_w,
+                      const std::function<vec2(float)>& hint_size) {
+  constexpr float M = 16.0f, GAP = 8.0f, BUTTONS_W = 268.0f, BUTTONS_H = 48.0f, PROMPT_H = 48.0f;
+  BandLayout l;
+  const bool has_band = band.size.x > 0.0f && band.size.y > 0.0f;
+  const Rect& b = band;
+  const float column = b.pos.x - M - 12.0f;
+  // Beside the band, above the bottom margin; or above the band, the whole width.
+  const bool beside = !has_band || column >= HINT_MIN_COLUMN;
+  const float wrap = !has_band ? 0.0f : beside ? column : screen.x - 2 * M;
+  float bottom = beside ? screen.y - M : b.pos.y - GAP;
+  vec2 hs(0.0f);
+  if (hint_shown) {
+    hs = hint_size(wrap);
+    l.hint = {{M, bottom - hs.y}, {wrap > 0.0f ? wrap : hs.x, hs.y}};
+    bottom = l.hint.pos.y - GAP;
+  }
+  // The buttons keep their place unless the hint or the band reaches it.
+  float by = std::min(screen.y - 124.0f, bottom - BUTTONS_H);
+  if (buttons_shown) l.buttons = {{M, by}, {BUTTONS_W, BUTTONS_H}};
+  // The prompt, centred, above anything it would cover.
+  Rect p{{(screen.x - prompt_w) * 0.5f, screen.y - 170.0f}, {prompt_w, PROMPT_H}};
+  auto overlaps = [](const Rect& a, const Rect& c) {
+    return c.size.x > 0 && c.size.y > 0 && a.pos.x < c.end().x && c.pos.x < a.end().x && a.pos.y < c.end().y &&
+           c.pos.y < a.end().y;
+  };
+  for (bool moved = true; moved;) {
+    moved = false;
+    for (const Rect& r : {l.hint, l.buttons, has_band ? b : Rect{}})
+      if (overlaps(p, r)) {
+        p.pos.y = r.pos.y - GAP - PROMPT_H;
+        moved = true;
+      }
+  }
+  l.prompt_y = p.pos.y;
+  return l;
+}
+
 ToastColors toast_colors(std::string_view kind) {
   auto same = [](Color c) { return ToastColors{c, c}; };
   if (kind == "quest") return same(gui::GOLD);

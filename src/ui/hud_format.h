@@ -4,12 +4,14 @@
 
 #include <cstddef>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/ui/ui.h"
 
 namespace lum {
 
@@ -63,6 +65,23 @@ struct MoveControls {
 // The five-value state text; the controls change only when it does.
 std::string move_state(bool running, bool always_run, bool click_to_move, bool in_dialogue, bool touch);
 MoveControls move_controls(bool running, bool always_run, bool click_to_move, bool in_dialogue, bool touch);
+
+// --- the lower left: the key hint at the bottom, the mouse-mode buttons above it
+// Kept clear of a band at the bottom centre that another layer holds (the life layer's bag and
+// build buttons, or its placement bar): beside it when the column left of it is wide enough,
+// else stacked above it. The interaction prompt moves up above whatever it would cover.
+struct BandLayout {
+  Rect hint;     // the hint's box (its text wraps at hint.size.x)
+  Rect buttons;  // the mouse-mode buttons' row
+  float prompt_y = 0.0f;  // the prompt's top edge
+};
+inline constexpr float HINT_MIN_COLUMN = 280.0f;
+// band: the rectangle held (empty: none). hint_size gives the hint's size for a wrap width (0:
+// unwrapped); prompt_w is the prompt's width.
+BandLayout lower_left(vec2 screen, Rect band, bool hint_shown, bool buttons_shown, float prompt_w,
+                      const std::function<vec2(float)>& hint_size);
+// The hint's lines packed anew for a width: a line breaks only between its "   •   " parts.
+std::string pack_hint(std::string_view hint, float width, const std::function<float(std::string_view)>& text_w);
 
 // --- toasts
 struct ToastColors {

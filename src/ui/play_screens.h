@@ -48,6 +48,10 @@ class HudScreen : public GuiScreen {
   hud::Banner banner;
   hud::TeachingCards cards;
   float toast_top = 96.0f;  // the top edge of the toast column
+  // What another layer holds at the bottom this frame (empty for none): the hint, the
+  // mouse-mode buttons and the prompt keep clear of it.
+  Rect bottom_band;
+  hud::BandLayout lower;  // last drawn (the tests read it)
 };
 
 class DialogueBox : public GuiScreen {

@@ -6,6 +6,7 @@
 // menu_open under its own name while a panel is open (and 0.15 s after the last one closes).
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "engine/input/input.h"
 #include "engine/ui/ui.h"
 #include "ui/ui_theme.h"
+#include "ui/vida_panels.h"
 #include "vida/quiz.h"
 
 namespace lum {
@@ -26,7 +28,7 @@ struct ActionOption {
   bool enabled = true;
 };
 
-// What the interface asks of the life layer's controller (building placement only).
+// What the interface asks of the life layer's controller: building placement only.
 struct VidaPlacement {
   virtual ~VidaPlacement() = default;
   virtual void begin_place(const std::string& type) = 0;
@@ -61,11 +63,20 @@ class VidaUI : public Screen {
   void _quiz_next();
   void _close_quiz();
 
-  // --- other panels (their contents are filled elsewhere)
+  // --- shop, bag, build and action panels
   void open_shop(const std::string& title);
-  void open_actions(const std::string& title, const std::string& text, std::vector<ActionOption> options);
+  bool buy(const std::string& id);
+  void sell(const std::string& id, int64_t n);
+  void donate(const std::string& id);
   void open_bag();
   void open_build();
+  void choose_build(const std::string& type);
+  void open_actions(const std::string& title, const std::string& text, std::vector<ActionOption> options);
+  // Presses a button of the open panel by its name (vida_panels.h), as a click does; false
+  // when the open panel has no such button or it is disabled. Scrolled out of sight or not.
+  bool press(std::string_view name);
+  // The names the action panel's option buttons register under: "Ação 1", "Ação 2"...
+  static std::string action_name(std::size_t index);
 
   // --- placement bar
   void show_placement(bool on, const std::string& name);
@@ -82,6 +93,22 @@ class VidaUI : public Screen {
   std::string coin_text() const;
   std::string wisdom_text() const;
   void refresh();
+  // The bag and build buttons' row shows: the main HUD shows and no dialogue, placement or menu runs.
+  bool buttons_row_shown() const;
+  // Where those two buttons stand: side by side, centred 24 px above the bottom edge, unless they
+  // would cover one of the discs to keep clear (the touch controls in a small window). Then the
+  // nearest free place at the bottom, sideways, side by side or one above the other; else higher
+  // up, down to below the top HUD panels. With no free place at all, centred.
+  struct Disc {
+    vec2 c;
+    float r;
+  };
+  struct RowPlace {
+    Rect bag, build;
+    Rect bounds() const { return {glm::min(bag.pos, build.pos), glm::max(bag.end(), build.end()) - glm::min(bag.pos, build.pos)}; }
+  };
+  static RowPlace buttons_row_place(vec2 screen, const std::vector<Disc>& keep_clear);
+  RowPlace row_place() const { return row_place_; }
 
   // Input, ahead of the main interface; true when consumed.
   bool handle_input(const InputEvent& ev);
@@ -107,9 +134,13 @@ class VidaUI : public Screen {
   bool q_advance_shown = false;
   double q_pop = 1.0;  // seconds since the reward line appeared
 
-  // --- the other panels' texts
-  std::string shop_title, actions_title, actions_text;
+  // --- the other panels' contents, rebuilt at each opening and refresh while shown
+  std::string shop_title = "Loja", actions_title, actions_text;
   std::vector<ActionOption> actions_options;
+  std::vector<vida_panels::ShopTab> shop_tabs;
+  vida_panels::BagView bag_view;
+  std::vector<vida_panels::Card> build_cards;
+  int shop_tab = 0, bag_tab = 0;
 
   // --- placement bar
   bool place_shown = false;
@@ -128,11 +159,26 @@ class VidaUI : public Screen {
   void draw_place_bar(UiFrame& f);
   void draw_quiz(UiFrame& f, Rect r);
   void draw_actions(UiFrame& f, Rect r);
+  float actions_height(UiFrame& f) const;
+  void draw_shop(UiFrame& f, Rect r);
+  void draw_bag(UiFrame& f, Rect r);
+  void draw_build(UiFrame& f, Rect r);
+  // One shop line drawn at `at`, `w` wide; returns its height.
+  float draw_row(UiFrame& f, const vida_panels::Row& row, vec2 at, float w);
+  void draw_panel_button(UiFrame& f, const vida_panels::Button& b, Rect r, float size = 20.0f);
+  void _fill_shop();
+  void _fill_bag();
+  void _fill_build();
+  void run_button(vida_panels::Button b);
   bool draw_header(UiFrame& f, Rect r, const std::string& title, const std::string& right);
   bool is_press(const InputEvent& ev, std::string_view action) const;
   void run_deferred();
 
+  RowPlace _layout_row(vec2 screen);
   Panel shown_ = NONE;
+  RowPlace row_place_;
+  vec2 row_screen_{0.0f};
+  std::vector<Disc> row_discs_;
   double release_ = 0.0;
   bool holding_ = false;
   // A quiz opened by this frame's interact press takes no input until the next frame.
@@ -140,6 +186,7 @@ class VidaUI : public Screen {
   float panel_h_ = 0.0f;
   int defer_answer_ = -1;
   int defer_option_ = -1;
+  std::optional<vida_panels::Button> defer_button_;
   bool defer_next_ = false;
   bool defer_close_ = false;
   Rng rng_;

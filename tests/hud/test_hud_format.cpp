@@ -10,6 +10,7 @@
 #include "actors/npc.h"
 #include "game/game.h"
 #include "ui/hud_format.h"
+#include "ui/touch_controls.h"
 #include "ui/ui_theme.h"
 #include "ui_fixture.h"
 
@@ -104,6 +105,90 @@ TEST(HudFormat, MovementControlsByMode) {
             "Clique no chão para andar (duplo clique corre)   •   Botão direito gira a câmera\n"
             "[R] correr sempre: desligado   •   [Shift] correr   •   [Espaço] pular");
   EXPECT_NE(hud::move_state(true, false, true, false, false), hud::move_state(false, false, true, false, false));
+}
+
+// A fixed-width font: 8 px a character (UTF-8 bytes are near enough here), 20 px a line.
+float fixed_w(std::string_view t) { return 8.0f * float(t.size()); }
+vec2 fixed_size(std::string_view t, float wrap) {
+  float w = 0.0f, lines = 0.0f;
+  std::size_t at = 0;
+  while (true) {
+    const std::size_t nl = t.find('\n', at);
+    const float lw = fixed_w(t.substr(at, nl == std::string_view::npos ? std::string_view::npos : nl - at));
+    const float n = wrap > 0.0f ? std::max(1.0f, std::ceil(lw / wrap)) : 1.0f;
+    w = std::max(w, wrap > 0.0f ? std::min(lw, wrap) : lw);
+    lines += n;
+    if (nl == std::string_view::npos) break;
+    at = nl + 1;
+  }
+  return {w, 20.0f * lines};
+}
+
+TEST(HudFormat, TheHintBreaksOnlyBetweenItsParts) {
+  const std::string hint = hud::move_controls(false, false, true, false, false).hint;
+  EXPECT_EQ(hud::pack_hint(hint, 2000.0f, fixed_w), hint);
+  EXPECT_EQ(hud::pack_hint(hint, 382.0f, fixed_w),
+            "Clique no chão para andar (duplo clique corre)\nBotão direito gira a câmera\n"
+            "[R] correr sempre: desligado\n[Shift] correr   •   [Espaço] pular");
+}
+
+TEST(HudFormat, TheLowerLeftKeepsClearOfTheLifeLayersBand) {
+  auto overlap = [](const Rect& a, const Rect& b) {
+    return a.size.x > 0 && a.size.y > 0 && b.size.x > 0 && b.size.y > 0 && a.pos.x < b.end().x &&
+           b.pos.x < a.end().x && a.pos.y < b.end().y && b.pos.y < a.end().y;
+  };
+  struct Case {
+    const char* what;
+    vec2 screen, band;
+    bool click, touch;
+  };
+  const Case cases[] = {
+      {"1280x720, bag and build buttons", {1280, 720}, {460, 82}, true, false},
+      {"1280x720, keys only", {1280, 720}, {460, 82}, false, false},
+      {"1280x720, placement bar", {1280, 720}, {760, 170}, true, false},
+      {"800x600, bag and build buttons", {800, 600}, {460, 82}, true, false},
+      {"640x480, bag and build buttons", {640, 480}, {460, 82}, true, false},
+      {"1280x720, touch", {1280, 720}, {460, 82}, false, true},
+      {"1280x720, no band", {1280, 720}, {0, 0}, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const hud::MoveControls m = hud::move_controls(false, false, c.click, false, c.touch);
+    std::string text = m.hint;
+    const Rect band = c.band.x > 0 ? Rect{{(c.screen.x - c.band.x) * 0.5f, c.screen.y - c.band.y}, c.band} : Rect{};
+    const hud::BandLayout l = hud::lower_left(c.screen, band, m.hint_shown, m.buttons_shown, 320.0f, [&](float wrap) {
+      if (wrap > 0.0f) text = hud::pack_hint(m.hint, wrap, fixed_w);
+      return fixed_size(text, wrap);
+    });
+    const Rect prompt{{(c.screen.x - 320.0f) * 0.5f, l.prompt_y}, {320, 48}};
+    EXPECT_EQ(l.hint.size.y > 0, m.hint_shown);
+    EXPECT_EQ(l.buttons.size.y > 0, m.buttons_shown);
+    const Rect all[] = {l.hint, l.buttons, band, prompt};
+    for (std::size_t i = 0; i < 4; ++i) {
+      if (all[i].size.y > 0) {
+        EXPECT_GE(all[i].pos.y, 0.0f) << i;
+        EXPECT_LE(all[i].end().y, c.screen.y) << i;
+        EXPECT_LE(all[i].end().x, c.screen.x) << i;
+      }
+      for (std::size_t k = i + 1; k < 4; ++k) EXPECT_FALSE(overlap(all[i], all[k])) << i << " and " << k;
+    }
+    if (c.band.x == 0) {  // as before the life layer came
+      EXPECT_EQ(l.hint.pos.y, c.screen.y - 16 - 40);
+      EXPECT_EQ(l.buttons.pos.y, c.screen.y - 124);
+      EXPECT_EQ(l.prompt_y, c.screen.y - 170);
+    }
+  }
+}
+
+TEST(HudFormat, TouchControlsLeaveTheBagAndBuildButtonsFreeAt1280x720) {
+  const touch::Layout l = touch::layout({1280, 720}, 1.0f, {});
+  const Rect row{{(1280 - 460) * 0.5f, 720 - 82}, {460, 58}};
+  auto clear = [&row](vec2 c, float r) {
+    const vec2 near = glm::clamp(c, row.pos, row.end());
+    return glm::length(c - near) > r;
+  };
+  for (std::size_t i = 0; i < l.centre.size(); ++i) EXPECT_TRUE(clear(l.centre[i], l.radius[i])) << i;
+  EXPECT_TRUE(clear(l.stick_rest, touch::STICK_RADIUS));
 }
 
 TEST(HudFormat, ToastColoursByKind) {

@@ -2,7 +2,7 @@
 // life layer: the market corner with the stall, the merchant and the resident quiz-giver, the
 // quiz panel at its first question and after a right answer, and a visitor walking up. Uses a
 // fresh data folder of its own, so no player's saves are touched.
-//   lum_vida_shots OUT_DIR
+//   lum_vida_shots OUT_DIR [WxH [game options...]]
 
 #include <cmath>
 #include <cstdio>
@@ -22,6 +22,7 @@
 #include "ui/game_ui.h"
 #include "ui/vida_ui.h"
 #include "vida/vida_no_campo.h"
+#include "vida/quiz.h"
 #include "vida/vida_npc.h"
 #include "world/sky_system.h"
 #include "world/world.h"
@@ -65,7 +66,7 @@ void frame_on(Host& h, const vec3& at, const vec3& from, float back) {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: lum_vida_shots OUT_DIR\n");
+    std::fprintf(stderr, "usage: lum_vida_shots OUT_DIR [WxH [game options...]]\n");
     return 2;
   }
   const std::filesystem::path out = argv[1];
@@ -125,6 +126,50 @@ int main(int argc, char** argv) {
        40},
       {"", always, [&](Host&) { shot("vida_quiz_right"); }},
       {"close", always, [](Host& h) { vui_of(h)->_close_quiz(); }, 20},
+      {"shop", always,
+       [](Host& h) {
+         Game* g = Game::get();
+         g->add_coins(200);
+         for (auto [id, n] : {std::pair{"enxada", 1}, {"trigo", 3}, {"peixe", 2}, {"pao", 1}, {"madeira", 2},
+                              {"semente_trigo", 2}})
+           g->add_item(id, n);
+         vui_of(h)->open_shop(vida_of(h)->people.merchant.name);
+       },
+       10},
+  };
+  const char* shop_tabs[] = {"sementes", "ferramentas", "materiais", "vender", "doar"};
+  for (int i = 0; i < 5; ++i) {
+    steps.push_back({"shop tab", always, [i](Host& h) { vui_of(h)->shop_tab = i; }, 6});
+    steps.push_back({"", always, [&shot, name = std::string("vida_loja_") + shop_tabs[i]](Host&) { shot(name); }});
+  }
+  steps.push_back({"bag", always,
+                   [](Host& h) {
+                     // A record with right answers in a few themes, so that the wisdom bars show.
+                     Game* g = Game::get();
+                     const QuizBank& bank = quiz_bank();
+                     g->quiz_stats.correct = 17;
+                     g->quiz_stats.answered = 23;
+                     for (std::size_t i = 0; i < bank.questions.size(); i += 9) g->quiz_stats.seen.push_back(bank.questions[i].id);
+                     vui_of(h)->close_panels();
+                     vui_of(h)->open_bag();
+                   },
+                   10});
+  const char* bag_tabs[] = {"itens", "sabedoria", "como_jogar"};
+  for (int i = 0; i < 3; ++i) {
+    steps.push_back({"bag tab", always, [i](Host& h) { vui_of(h)->bag_tab = i; }, 6});
+    steps.push_back({"", always, [&shot, name = std::string("vida_mochila_") + bag_tabs[i]](Host&) { shot(name); }});
+  }
+  std::vector<Step> rest = {
+      {"build", always,
+       [](Host& h) {
+         vui_of(h)->close_panels();
+         vui_of(h)->open_build();
+       },
+       10},
+      {"", always, [&](Host&) { shot("vida_construir"); }},
+      {"lacking", always, [](Host& h) { vui_of(h)->press("Obra: fogueira"); }, 10},
+      {"", always, [&](Host&) { shot("vida_construir_falta"); }},
+      {"back", always, [](Host& h) { vui_of(h)->press(VidaUI::action_name(1)); }, 20},
       {"visitor", always,
        [](Host& h) {
          VidaNoCampo* v = vida_of(h);
@@ -143,6 +188,7 @@ int main(int argc, char** argv) {
        3},
       {"", always, [&](Host&) { shot("vida_visitor"); }},
   };
+  for (Step& st : rest) steps.push_back(std::move(st));
 
   std::size_t at = 0;
   int settle = 0;
@@ -171,7 +217,16 @@ int main(int argc, char** argv) {
     waited = 0;
     ++at;
   };
-  Options opts(std::vector<std::string>{"--width=1280", "--height=720"});
+  // An optional second argument WxH draws in another window size (a small window's layout).
+  int width = 1280, height = 720;
+  if (argc > 2 && std::sscanf(argv[2], "%dx%d", &width, &height) != 2) {
+    std::fprintf(stderr, "bad size %s (WxH)\n", argv[2]);
+    return 2;
+  }
+  // Further arguments go to the game ("--touch" draws the touch interface).
+  std::vector<std::string> args{"--width=" + std::to_string(width), "--height=" + std::to_string(height)};
+  for (int i = 3; i < argc; ++i) args.emplace_back(argv[i]);
+  Options opts(args);
   const int code = run_game(opts, {}, on_frame);
   return code != 0 ? code : failures;
 }
