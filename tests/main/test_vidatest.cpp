@@ -169,6 +169,24 @@ TEST(LifeRun, AnUnreadableBackupStopsTheRunBeforeAnythingChanges) {
   EXPECT_FALSE(fs::exists(galilee_save_path(dir)));
 }
 
+// A picture folder that cannot be made: every picture is a step's error, the checks still run,
+// and the exit status is 1.
+TEST(LifeRun, APictureFolderThatCannotBeMadeFailsTheRun) {
+  const fs::path dir = lum_test::scratch_dir();
+  ASSERT_TRUE(write_file_atomic(dir / "arquivo", "x"));
+  {
+    Harness h(dir, vidatest_opts((dir / "arquivo" / "fotos").string()));
+    ASSERT_TRUE(quit(h));
+    const auto& lines = h.main()->_report.lines();
+    for (const std::string& l : lines) EXPECT_EQ(l.rfind("SHOT", 0), std::string::npos) << l;
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back().rfind("VIDATEST fase=galileia ", 0), 0u);
+    EXPECT_GE(h.main()->_report.errors(), 4);
+    EXPECT_EQ(h.tree->exit_code(), 1);
+  }
+  EXPECT_FALSE(fs::exists(vida_backup_path(dir)));  // put back all the same
+}
+
 // ---------------------------------------------------------------- pictures
 
 struct Done {
