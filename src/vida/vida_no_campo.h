@@ -5,6 +5,7 @@
 // story's gathering events into bag items, and rebuilds its scene from Game's VidaState.
 // Gathering, fishing, building and the structures in use hang on the hooks marked below.
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,6 +29,8 @@ class MeshInstance3D;
 class Mesh;
 class VidaNPC;
 class VidaSpot;
+class Quail;
+class Tween;
 struct CharacterSpec;
 
 class VidaNoCampo : public Node3D, public VidaService, public VidaPlacement {
@@ -141,13 +144,76 @@ class VidaNoCampo : public Node3D, public VidaService, public VidaPlacement {
 
   Rng& rng() { return rng_; }
 
+  // ================================================================ gathering, quails and fishing
+  // (vida_gather.cpp) Dead trees and stone heaps, quail flocks and fishing posts, laid out right
+  // after the hub with the seeded generator; each has a spot and a cooldown.
+  struct ResourceEntry {
+    std::string kind;  // "lenha" or "pedras"
+    Node3D* root = nullptr;
+    MeshInstance3D* full = nullptr;   // shown while it can be used
+    MeshInstance3D* empty = nullptr;  // shown while it regrows
+    double timer = 0.0;               // seconds until it can be used again
+    VidaSpot* spot = nullptr;
+  };
+  struct QuailEntry {
+    Quail* node = nullptr;
+    double timer = 0.0;  // seconds until a caught bird returns; 0 while free
+    VidaSpot* spot = nullptr;  // a child of the bird
+  };
+  struct FishSpotEntry {
+    Node3D* root = nullptr;
+    MeshInstance3D* ripple = nullptr;
+    double timer = 0.0;  // seconds until the post can be fished again
+    VidaSpot* spot = nullptr;
+    std::shared_ptr<Tween> ripple_tween;  // the rings of the last cast
+  };
+  // A found fishing post: its ground point and the water point its net reaches for.
+  struct FishPost {
+    vec3 ground;
+    vec3 water;
+  };
+  static constexpr int RESOURCES_EACH = 5;
+  static constexpr int FLOCKS = 3;
+  static constexpr int FLOCK_SIZE = 4;
+  static constexpr int FISH_POSTS = 3;
+  static constexpr int FISH_DRAWS = 4000;
+  static constexpr int FISH_NEAR_DRAWS = 1500;
+  static constexpr float FISH_NEAR_R = 160.0f;
+  static constexpr float FISH_FAR_R = 420.0f;
+  static constexpr float FISH_APART = 25.0f;
+  static constexpr float SHORE_MIN = 0.15f;
+  static constexpr float SHORE_MAX = 1.6f;
+  static constexpr float FISH_DEEP = -0.6f;
+
+  std::vector<ResourceEntry> resources;
+  std::vector<QuailEntry> quails;
+  std::vector<FishSpotEntry> fish_spots;
+
+  // The resources, the flocks and the posts, in this order.
+  void _build_gathering();
+  void _build_resources();
+  void _build_quails();
+  void _build_fish_spots();
+  // The post search alone, with the controller's generator.
+  std::vector<FishPost> _find_fish_posts();
+
+  std::string _res_prompt(const ResourceEntry& r) const;
+  void _use_resource(ResourceEntry& r);
+  std::string _quail_prompt() const;
+  void _catch_quail(QuailEntry& e);
+  std::string _fish_prompt(const FishSpotEntry& e) const;
+  void _fish(FishSpotEntry& e);
+  // The cast's outcome for a roll in [0, 1): the number of fish.
+  static int fish_for_roll(double r);
+  void _update_respawns(double delta);
+  // The roll of a cast, uniform in [0, 1) (a seam: tests give their own).
+  virtual double _fish_roll();
+  // ================================================================ end of gathering
+
  protected:
   // Whether the hero stands on the floor (a seam for headless scenes without collision).
   virtual bool _hero_on_floor() const;
-  // Hooks of the gathering and structures in use: the resources, flocks and posts are laid out
-  // after the hub, their cooldowns run each frame, and the saved builds are spawned on rebuild.
-  virtual void _build_gathering() {}
-  virtual void _update_respawns(double) {}
+  // Hooks of the structures in use: the saved builds are spawned on rebuild.
   virtual bool _spawn_build(const BuildRecord&) { return false; }
   virtual void _free_builds() {}
 
