@@ -11,7 +11,7 @@
 #include "engine/render/light.h"
 #include "engine/render/visual.h"
 #include "game/game.h"
-#include "phases/eden/eden_props.h"
+#include "world/props_common.h"
 
 namespace lum {
 
@@ -291,8 +291,8 @@ Interactable* Locations::_child_it(Node3D* parent, const std::string& id, const 
 
 FireNodes Locations::_fire(const vec3& pos, const std::string& key, FireKind kind) {
   FireNodes out;
-  out.campfire = _mesh(EdenProps::campfire(), Transform3D(mat3(1.0f), pos));
-  out.flame = _mesh(EdenProps::flame(), Transform3D(mat3(1.0f), pos + vec3(0.0f, 0.05f, 0.0f)), nullptr, false);
+  out.campfire = _mesh(CommonProps::campfire(), Transform3D(mat3(1.0f), pos));
+  out.flame = _mesh(CommonProps::flame(), Transform3D(mat3(1.0f), pos + vec3(0.0f, 0.05f, 0.0f)), nullptr, false);
   out.flame->material_override = glow_material();
   nodes.set(key, static_cast<Node*>(out.flame));
   if (kind != FireKind::FlameOnly) {
@@ -343,7 +343,7 @@ Node3D* Locations::_altar_nodes(const std::string& prefix, const vec3& pos, floa
   nodes.set(prefix + "_root", static_cast<Node*>(root));
 
   std::vector<AltarStoneNode> stones;
-  for (const AltarStone& s : EdenProps::altar_stones()) {
+  for (const AltarStone& s : CommonProps::altar_stones()) {
     MeshInstance3D* mi = _mesh(s.mesh, Transform3D(mat3(1.0f), s.pos), root);
     mi->hide();
     stones.push_back(AltarStoneNode{Weak<MeshInstance3D>(mi), s.pos});

@@ -29,9 +29,10 @@ struct ActionOption {
 // What the interface asks of the life layer's controller (building placement only).
 struct VidaPlacement {
   virtual ~VidaPlacement() = default;
+  virtual void begin_place(const std::string& type) = 0;
   virtual bool is_placing() const = 0;
   virtual void place_rotate() = 0;
-  virtual void place_confirm() = 0;
+  virtual bool place_confirm() = 0;
   virtual void place_cancel() = 0;
 };
 

@@ -57,6 +57,7 @@ void VidaNoCampo::setup(World* w, Locations* l, Player* p, SkySystem* s, Mission
   _collect_avoid();
   _build_hub();
   _build_gathering();
+  _attach_place_input();
   if (g) {
     g->quest_completed.connect(this, [this](std::string id) { _on_quest_completed(id); });
     g->event_emitted.connect(this, [this](std::string ev) { _on_event(ev); });
@@ -377,7 +378,7 @@ void VidaNoCampo::_on_quest_completed(const std::string& id) {
 
 void VidaNoCampo::_advance_hours(double h) {
   if (Game* g = Game::get()) g->vida.hours += h;
-  // The planted crops grow here once the structures are in use.
+  _advance_crops(h);
 }
 
 void VidaNoCampo::_on_event(const std::string& ev) {
@@ -421,6 +422,7 @@ void VidaNoCampo::process(double dt) {
       if (fixed_npc) fixed_npc->set_sign("?");
     }
   }
+  if (_ghost) _update_ghost();
   save_countdown -= dt;
   if (save_countdown <= 0.0) {
     save_countdown = AUTOSAVE;
@@ -448,24 +450,9 @@ void VidaNoCampo::apply_state() {
   visit_countdown = FIRST_VISIT;
   save_countdown = AUTOSAVE;
   _free_builds();
-  if (const Game* g = Game::get())
-    for (const BuildRecord& r : g->vida.builds)
+  if (Game* g = Game::get())
+    for (BuildRecord& r : g->vida.builds)
       if (VD::structure(r.type)) _spawn_build(r);
-}
-
-// ---------------------------------------------------------------- placement hooks
-
-void VidaNoCampo::begin_place(const std::string& type) { (void)type; }
-
-void VidaNoCampo::place_rotate() {}
-
-void VidaNoCampo::place_confirm() {}
-
-void VidaNoCampo::place_cancel() {
-  if (_place_type.empty()) return;
-  _place_type.clear();
-  _place_release = 0.15;
-  if (ui) ui->show_placement(false, "");
 }
 
 }  // namespace lum

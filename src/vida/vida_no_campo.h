@@ -15,6 +15,7 @@
 #include "game/game.h"
 #include "game/services.h"
 #include "ui/vida_ui.h"
+#include "vida/vida_build.h"
 #include "vida/vida_tables.h"
 
 namespace lum {
@@ -27,6 +28,7 @@ class MissionDirector;
 class StaticBody3D;
 class MeshInstance3D;
 class Mesh;
+class Material;
 class VidaNPC;
 class VidaSpot;
 class Quail;
@@ -61,10 +63,10 @@ class VidaNoCampo : public Node3D, public VidaService, public VidaPlacement {
   void set_visitors_enabled(bool on) override { visitors_enabled = on; }
   void set_autosave(bool on) override { autosave = on; }
 
-  // --- building placement (filled in with the structures)
-  void begin_place(const std::string& type);
+  // --- building placement: see the structures block below
+  void begin_place(const std::string& type) override;
   void place_rotate() override;
-  void place_confirm() override;
+  bool place_confirm() override;
   bool is_placing() const override { return !_place_type.empty(); }
 
   bool spawn_visitor();
@@ -210,12 +212,65 @@ class VidaNoCampo : public Node3D, public VidaService, public VidaPlacement {
   virtual double _fish_roll();
   // ================================================================ end of gathering
 
+  // ================================================================ building placement and
+  // structures in use (vida_build.cpp)
+  static constexpr double PLACE_RELEASE = 0.15;
+  static constexpr Color GHOST_OK{0.4f, 1.0f, 0.5f, 0.45f};
+  static constexpr Color GHOST_BAD{1.0f, 0.35f, 0.3f, 0.45f};
+  static constexpr Color FIRE_LIGHT{1.0f, 0.65f, 0.3f, 1.0f};
+  static constexpr float FIRE_RANGE = 7.0f;
+  static constexpr float FIRE_ENERGY = 1.4f;
+  static constexpr double REST_TO = 6.5;
+
+  // The built list: every structure standing in the scene, in the order built.
+  std::vector<std::unique_ptr<BuildEntry>> _built;
+  bool _place_ok = false;
+  float _place_rot = 0.0f;
+  Node3D* _ghost = nullptr;
+  MeshInstance3D* _ghost_mesh = nullptr;
+  std::shared_ptr<Material> _ghost_mat;
+  bool _resting = false;  // from the first fade until the screen is back
+
+  const std::string& place_type() const { return _place_type; }
+  vec3 _place_position() const;
+  std::string _placement_problem(const vec3& p) const;
+  void _update_ghost();
+  // The record as it is saved: position to 0.01 m, rotation in [0, 2pi) to 0.001 rad.
+  static BuildRecord _make_record(const std::string& type, const vec3& p, double rot);
+
+  static StructureMesh _structure_mesh(const std::string& type);
+  // Makes the structure of a record of the state's builds; null for a record outside it or of
+  // an unknown type.
+  BuildEntry* _spawn_build(BuildRecord& data);
+  BuildEntry* _entry(std::uint64_t id) const;
+  std::string _build_prompt(BuildEntry* e) const;
+  void _use_build(BuildEntry* e);
+  std::string _plot_text(BuildEntry* e) const;
+  void _plot_options(BuildEntry* e, std::vector<ActionOption>& options);
+  bool _near_well(const vec3& p) const;
+  void _refresh_plot(BuildEntry* e);
+  void _plow(BuildEntry* e);
+  void _plant(BuildEntry* e, const std::string& seed_id);
+  void _water(BuildEntry* e);
+  void _harvest(BuildEntry* e);
+  void _cook(const std::string& src, int n, const std::string& out);
+  void _rest();
+  void _pray();
+  void _demolish(BuildEntry* e);
+  void _advance_crops(double hours);
+  // The standing campfires' lights (the bench and tests read them).
+  std::vector<OmniLight3D*> fire_lights() const;
+
  protected:
   // Whether the hero stands on the floor (a seam for headless scenes without collision).
   virtual bool _hero_on_floor() const;
-  // Hooks of the structures in use: the saved builds are spawned on rebuild.
-  virtual bool _spawn_build(const BuildRecord&) { return false; }
-  virtual void _free_builds() {}
+  // Hook of the structures in use: the saved builds are freed on rebuild.
+  void _free_builds();
+  void _attach_place_input();
+  bool _place_input(const InputEvent& ev);
+  Task<void> _rest_run(double skip);
+  void _hero_anim(const std::string& anim);
+  std::uint64_t _next_build_id = 1;
 
   std::string _place_type;
   double _place_release = 0.0;

@@ -77,4 +77,57 @@ std::shared_ptr<Mesh> CommonProps::tent_bundle() {
   return k.build(_mat());
 }
 
+// ---------------------------------------------------------------- fire and altar stones
+
+namespace {
+float yaw(Rng& r) { return U(r, 0, 360); }
+}  // namespace
+
+std::shared_ptr<Mesh> CommonProps::campfire() {
+  Rng rng(11);
+  MeshKit k;
+  for (int i = 0; i < 9; ++i) {
+    float t = kTau * float(i) / 9.0f;
+    float y = yaw(rng);
+    Color c = P::vary(P::STONE_DARK, rng, 0.1f);
+    k.sphere(P::T(vec3(0.55f * std::cos(t), 0.06f, 0.55f * std::sin(t)), y, vec3(1.2f, 0.8f, 1.0f)), 0.16f, 6, 3, c);
+  }
+  for (int i = 0; i < 4; ++i) {
+    float t = float(i) * kPi / 2 + 0.4f;
+    _lean(k, vec3(0.45f * std::cos(t), 0.02f, 0.45f * std::sin(t)), vec3(0.05f * std::cos(t), 0.42f, 0.05f * std::sin(t)),
+          0.06f, 0.04f, darkened(POLE, 0.2f), 5);
+  }
+  k.cylinder(Transform3D(), 0.35f, 0.3f, 0.04f, 8, rgb(0.18f, 0.14f, 0.12f));
+  return k.build(_mat());
+}
+
+std::shared_ptr<Mesh> CommonProps::flame() {
+  MeshKit k;
+  k.cylinder(Transform3D(), 0.26f, 0.0f, 0.75f, 6, rgb(1.0f, 0.55f, 0.15f), false);
+  k.cylinder(P::T(vec3(0), 30), 0.15f, 0.0f, 0.5f, 6, rgb(1.0f, 0.85f, 0.35f), false);
+  return k.build();
+}
+
+std::vector<AltarStone> CommonProps::altar_stones() {
+  static const struct {
+    vec3 pos, size;
+  } table[7] = {
+      {{-0.42f, 0.22f, -0.3f}, {0.8f, 0.44f, 0.62f}}, {{0.42f, 0.22f, -0.3f}, {0.8f, 0.44f, 0.62f}},
+      {{-0.42f, 0.22f, 0.32f}, {0.8f, 0.44f, 0.62f}}, {{0.42f, 0.22f, 0.32f}, {0.8f, 0.44f, 0.62f}},
+      {{-0.22f, 0.64f, 0.0f}, {0.7f, 0.4f, 1.1f}},    {{0.36f, 0.64f, 0.0f}, {0.5f, 0.4f, 1.1f}},
+      {{0.05f, 0.95f, 0.0f}, {1.35f, 0.18f, 1.05f}},
+  };
+  Rng rng(77);
+  std::vector<AltarStone> out;
+  for (const auto& t : table) {
+    MeshKit k;
+    float y = U(rng, -4, 4);
+    Color c = P::vary(darkened(SACRED, 0.08f), rng, 0.05f);
+    k.box(P::T(vec3(0), y), t.size, c);
+    k.box(P::T(vec3(0, t.size.y / 2, 0)), vec3(0.92f * t.size.x, 0.02f, 0.92f * t.size.z), SACRED);
+    out.push_back({k.build(_mat()), t.pos});
+  }
+  return out;
+}
+
 }  // namespace lum

@@ -23,15 +23,10 @@ namespace {
 class TestVida : public VidaNoCampo {
  public:
   bool on_floor = true;
-  std::vector<std::string> spawned;
   using VidaNoCampo::_place_type;
 
  protected:
   bool _hero_on_floor() const override { return on_floor; }
-  bool _spawn_build(const BuildRecord& r) override {
-    spawned.push_back(r.type);
-    return true;
-  }
 };
 
 float hdist(const vec3& a, const vec3& b) { return glm::length(vec2(a.x - b.x, a.z - b.z)); }
@@ -318,7 +313,9 @@ TEST_F(VidaTest, ApplyStateKeepsUnknownRecordsAndBuildsTheKnownOnes) {
   BuildRecord a{"canteiro", 3.0, 4.0}, b{"canteiro", 6.0, 4.0}, c{"moinho", 9.0, 4.0};
   game->vida.builds = {a, b, c};
   vida->apply_state();
-  EXPECT_EQ(vida->spawned, (std::vector<std::string>{"canteiro", "canteiro"}));
+  ASSERT_EQ(vida->_built.size(), 2u);
+  EXPECT_EQ(vida->_built[0]->type, "canteiro");
+  EXPECT_EQ(vida->_built[1]->type, "canteiro");
   EXPECT_EQ(game->vida.builds.size(), 3u);
   EXPECT_EQ(game->vida.builds[2].type, "moinho");
 }

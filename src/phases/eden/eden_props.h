@@ -1,6 +1,7 @@
 #pragma once
 // Eden prop library: the first phase's camp, hut, farm plot, trees, stones, altar stones and the
-// garden gate. The colours and stick utility that other libraries share live in CommonProps.
+// garden gate. The colours, the stick utility, the campfire and the altar stones that other
+// libraries share live in CommonProps.
 
 #include <array>
 #include <memory>
@@ -31,13 +32,6 @@ struct HutParts {
   }
 };
 
-// One stone of a stone altar: its mesh, modelled about its own centre, and that centre in the
-// altar's frame.
-struct AltarStone {
-  std::shared_ptr<Mesh> mesh;
-  vec3 pos{0.0f};
-};
-
 class EdenProps {
  public:
   EdenProps() = delete;
@@ -51,7 +45,7 @@ class EdenProps {
   static constexpr Color SPROUT = CommonProps::SPROUT;
   static constexpr Color WHEAT = CommonProps::WHEAT;
   static constexpr Color WHEAT_STEM = CommonProps::WHEAT_STEM;
-  static constexpr Color SACRED = rgb(0.95f, 0.93f, 0.86f);
+  static constexpr Color SACRED = CommonProps::SACRED;
 
   static constexpr float HUT_RADIUS = 2.3f;
   static constexpr float HUT_WALL = 1.7f;
@@ -62,8 +56,8 @@ class EdenProps {
   }
 
   // --- camp, hut and farm
-  static std::shared_ptr<Mesh> campfire();
-  static std::shared_ptr<Mesh> flame();  // no material: callers glow it
+  static std::shared_ptr<Mesh> campfire() { return CommonProps::campfire(); }
+  static std::shared_ptr<Mesh> flame() { return CommonProps::flame(); }  // no material: callers glow it
   static std::shared_ptr<Mesh> log_pile();
   static std::shared_ptr<Mesh> stone_pile();
   static std::shared_ptr<Mesh> bedroll();
@@ -81,7 +75,7 @@ class EdenProps {
   static std::shared_ptr<Mesh> stump();
   static std::shared_ptr<Mesh> loose_stone(Rng& rng);
   static std::shared_ptr<Mesh> sacred_stone(Rng& rng);
-  static std::vector<AltarStone> altar_stones();
+  static std::vector<AltarStone> altar_stones() { return CommonProps::altar_stones(); }
   static PropBuild eden_gate(float gate = 4.0f);
   static std::shared_ptr<Mesh> flaming_sword();  // no material
   static std::shared_ptr<Mesh> cherub();         // no material
