@@ -70,7 +70,12 @@ std::string VidaUI::wisdom_text() const {
 void VidaUI::refresh() {
   coin_label = coin_text();
   wisdom_label = wisdom_text();
-  // The shop, bag and build panels refill here once they have contents.
+  switch (shown_) {
+    case SHOP: _fill_shop(); break;
+    case BAG: _fill_bag(); break;
+    case BUILD: _fill_build(); break;
+    default: break;
+  }
 }
 
 // ---------------------------------------------------------------- panels
@@ -113,6 +118,47 @@ bool VidaUI::_can_open() const {
 void VidaUI::open_shop(const std::string& title) {
   shop_title = title;
   _open(SHOP);
+  _fill_shop();
+}
+
+bool VidaUI::buy(const std::string& id) {
+  Game* g = Game::get();
+  return g && vida_panels::buy(*g, id);
+}
+
+void VidaUI::sell(const std::string& id, int64_t n) {
+  if (Game* g = Game::get()) vida_panels::sell(*g, id, n);
+}
+
+void VidaUI::donate(const std::string& id) {
+  if (Game* g = Game::get()) vida_panels::donate(*g, id);
+}
+
+void VidaUI::open_bag() {
+  if (!_can_open()) return;
+  _open(BAG);
+  _fill_bag();
+}
+
+void VidaUI::open_build() {
+  if (!_can_open()) return;
+  _open(BUILD);
+  _fill_build();
+}
+
+void VidaUI::choose_build(const std::string& type) {
+  const VD::StructureDef* s = VD::structure(type);
+  Game* g = Game::get();
+  if (!s || !g) return;
+  if (g->can_afford(vida_panels::cost_of(type))) {
+    close_panels();
+    if (vida) vida->begin_place(type);
+    return;
+  }
+  std::string text;
+  for (const std::string& line : vida_panels::shortfall(*g, type)) text += (text.empty() ? "" : "\n") + line;
+  open_actions(std::string(s->name), text,
+               {{"Voltar para Construir", [this] { open_build(); }}, {"Fechar", nullptr}});
 }
 
 void VidaUI::open_actions(const std::string& title, const std::string& text, std::vector<ActionOption> options) {
@@ -122,12 +168,65 @@ void VidaUI::open_actions(const std::string& title, const std::string& text, std
   _open(ACTIONS);
 }
 
-void VidaUI::open_bag() {
-  if (_can_open()) _open(BAG);
+std::string VidaUI::action_name(std::size_t index) { return "Ação " + std::to_string(index + 1); }
+
+void VidaUI::_fill_shop() {
+  if (const Game* g = Game::get()) shop_tabs = vida_panels::shop_tabs(*g);
+  shop_tab = std::clamp(shop_tab, 0, std::max(0, int(shop_tabs.size()) - 1));
 }
 
-void VidaUI::open_build() {
-  if (_can_open()) _open(BUILD);
+void VidaUI::_fill_bag() {
+  if (const Game* g = Game::get()) bag_view = vida_panels::bag_view(*g, quiz_bank());
+}
+
+void VidaUI::_fill_build() {
+  if (const Game* g = Game::get()) build_cards = vida_panels::build_cards(*g);
+}
+
+void VidaUI::run_button(vida_panels::Button b) {
+  using vida_panels::Act;
+  if (!b.enabled) return;
+  switch (b.act) {
+    case Act::Buy: buy(b.id); break;
+    case Act::Sell1: sell(b.id, 1); break;
+    case Act::SellAll:
+      if (const Game* g = Game::get()) sell(b.id, g->item_count(b.id));
+      break;
+    case Act::Donate: donate(b.id); break;
+    case Act::Build: choose_build(b.id); break;
+    case Act::None: break;
+  }
+}
+
+bool VidaUI::press(std::string_view name) {
+  auto run = [this](const vida_panels::Button& b) {
+    if (!b.enabled) return false;
+    run_button(b);
+    return true;
+  };
+  if (name == "Fechar" && (shown_ == SHOP || shown_ == BAG || shown_ == BUILD)) {
+    close_panels();
+    return true;
+  }
+  if (shown_ == SHOP) {
+    for (const vida_panels::ShopTab& t : shop_tabs)
+      for (const vida_panels::Row& r : t.rows)
+        for (const vida_panels::Button& b : r.buttons)
+          if (b.name == name) return run(vida_panels::Button(b));
+  } else if (shown_ == BUILD) {
+    for (const vida_panels::Card& c : build_cards)
+      if (c.button.name == name) return run(vida_panels::Button(c.button));
+  } else if (shown_ == ACTIONS) {
+    for (std::size_t i = 0; i < actions_options.size(); ++i) {
+      if (action_name(i) != name) continue;
+      if (!actions_options[i].enabled) return false;
+      std::function<void()> cb = actions_options[i].callback;
+      close_panels();
+      if (cb) cb();
+      return true;
+    }
+  }
+  return false;
 }
 
 // ---------------------------------------------------------------- placement bar
@@ -492,19 +591,190 @@ void VidaUI::draw_quiz(UiFrame& f, Rect r) {
   panel_h_ = y - r.pos.y + 20.0f;
 }
 
+namespace {
+
+// Shop lines and build cards share one box.
+theme::BoxStyle row_box() { return _style(Color(0.2f, 0.14f, 0.09f, 0.8f), Color(0.6f, 0.47f, 0.25f, 1.0f), 8, 1, 12); }
+
+vec2 text_size(UiFrame& f, std::string_view text, float size, float wrap = 0.0f) {
+  return text.empty() ? vec2(0.0f) : measure_text(f.fonts().regular(size), size, text, wrap);
+}
+
+}  // namespace
+
+void VidaUI::draw_panel_button(UiFrame& f, const vida_panels::Button& b, Rect r, float size) {
+  theme::ButtonOpts o;
+  o.font_size = size;
+  o.disabled = !b.enabled;
+  o.name = b.name;
+  // One ImGui id per button: several rows read alike ("Vender 1 (+1)").
+  if (theme::button(f, b.label + "##" + b.name, r, o)) defer_button_ = b;
+}
+
+float VidaUI::draw_row(UiFrame& f, const vida_panels::Row& row, vec2 at, float w, bool measure_only) {
+  const theme::BoxStyle box = row_box();
+  const float gap = 14.0f, bh = 46.0f;
+  std::vector<float> bw;
+  float buttons = 0.0f;
+  for (const vida_panels::Button& b : row.buttons) {
+    bw.push_back(std::max(b.min_w, text_size(f, b.label, 20.0f).x + 32.0f));
+    buttons += bw.back() + (bw.size() > 1 ? gap : 0.0f);
+  }
+  const float cw = std::max(112.0f, text_size(f, row.count, 17.0f).x);
+  const float col = std::max(120.0f, w - 2 * box.pad - buttons - cw - 2 * gap);
+  const float wrap = std::min(520.0f, col);
+  const float th = text_size(f, row.title, 22.0f).y;
+  const float dh = row.desc.empty() ? 0.0f : text_size(f, row.desc, 16.0f, wrap).y + 2.0f;
+  const float inner = std::max(th + dh, bh);
+  const float h = inner + 1.4f * box.pad;
+  if (measure_only) return h;
+  const Rect r{at, {w, h}};
+  theme::panel(f, r, box);
+  const float top = at.y + 0.7f * box.pad;
+  const float cy = top + inner * 0.5f;
+  float x = at.x + box.pad;
+  float ty = top + (inner - th - dh) * 0.5f;
+  GameUI::_label(f, row.title, {{x, ty}, {col, 0}}, 22.0f, GOLD);
+  if (!row.desc.empty()) GameUI::_label(f, row.desc, {{x, ty + th + 2}, {wrap, 0}}, 16.0f, PARCH, TextAlign::Left, wrap);
+  x += col + gap;
+  GameUI::_label(f, row.count, {{x, cy - text_size(f, row.count, 17.0f).y * 0.5f}, {cw, 0}}, 17.0f, SECONDARY,
+                 TextAlign::Right);
+  x += cw + gap;
+  for (std::size_t i = 0; i < row.buttons.size(); ++i) {
+    draw_panel_button(f, row.buttons[i], {{x, cy - bh * 0.5f}, {bw[i], bh}});
+    x += bw[i] + gap;
+  }
+  return h;
+}
+
+float VidaUI::draw_shop(UiFrame& f, Rect r) {
+  const Rect in = panel_style().content(r);
+  if (draw_header(f, in, shop_title, coin_label)) defer_close_ = true;
+  float y = in.pos.y + 46 + 12;
+  y += GameUI::_label(f, "Compre com as moedas que ganhou respondendo às perguntas. Venda o que colheu, pescou e caçou.",
+                      {{in.pos.x, y}, {940, 0}}, 17.0f, SECONDARY, TextAlign::Left, 940).y + 12;
+  if (shop_tabs.empty()) return y - r.pos.y;
+  std::vector<std::string> names;
+  for (const vida_panels::ShopTab& t : shop_tabs) names.push_back(t.title);
+  theme::tabs(f, "vida_loja_abas", names, shop_tab, {{in.pos.x, y}, {in.size.x, 44}});
+  y += 44 + 8;
+  const vida_panels::ShopTab& t = shop_tabs[std::size_t(shop_tab)];
+  const Rect body{{in.pos.x, y}, {in.size.x, std::max(80.0f, in.end().y - y)}};
+  const vec2 o = theme::begin_scroll(f, t.title, body);
+  const float w = body.size.x - 18.0f;
+  float cy = o.y;
+  if (!t.intro.empty())
+    cy += GameUI::_label(f, t.intro, {{o.x, cy}, {900, 0}}, 19.0f, LAVENDER, TextAlign::Left, 900).y + 10;
+  for (const vida_panels::Row& row : t.rows) cy += draw_row(f, row, {o.x, cy}, w, false) + 8;
+  if (!t.empty.empty()) cy += GameUI::_label(f, t.empty, {{o.x, cy}, {900, 0}}, 19.0f, PARCH, TextAlign::Left, 900).y;
+  theme::end_scroll(f, cy - o.y);
+  return 0.7f * 14 * 2 + (y - in.pos.y) + 470 - 52;
+}
+
+float VidaUI::draw_bag(UiFrame& f, Rect r) {
+  const Rect in = panel_style().content(r);
+  if (draw_header(f, in, "Mochila", coin_label)) defer_close_ = true;
+  float y = in.pos.y + 46 + 12;
+  static const std::vector<std::string> names = {"Itens", "Sabedoria (quiz)", "Como jogar"};
+  theme::tabs(f, "vida_mochila_abas", names, bag_tab, {{in.pos.x, y}, {in.size.x, 44}});
+  y += 44 + 8;
+  const Rect body{{in.pos.x, y}, {in.size.x, std::max(80.0f, in.end().y - y)}};
+  const vec2 o = theme::begin_scroll(f, names[std::size_t(std::clamp(bag_tab, 0, 2))], body);
+  const vida_panels::BagView& v = bag_view;
+  float cy = o.y;
+  auto line = [&](const std::string& text, float size, Color c, float after = 8.0f, float wrap = 900.0f) {
+    if (text.empty()) return;
+    cy += GameUI::_label(f, text, {{o.x, cy}, {wrap, 0}}, size, c, TextAlign::Left, wrap).y + after;
+  };
+  if (bag_tab == 0) {
+    for (const vida_panels::KindGroup& k : v.groups) {
+      line(k.heading, 24.0f, GOLD, 4.0f);
+      line(k.line, 20.0f, PARCH, 14.0f);
+    }
+    line(v.empty, 20.0f, PARCH, 14.0f);
+    line(v.builds, 18.0f, SECONDARY);
+  } else if (bag_tab == 1) {
+    line(v.level, 26.0f, GOLD);
+    line(v.stats, 19.0f, PARCH);
+    line(v.missing, 19.0f, LAVENDER, 14.0f);
+    for (const vida_panels::CatBar& c : v.cats) {
+      GameUI::_label(f, c.name, {{o.x, cy}, {230, 0}}, 19.0f, PARCH);
+      theme::progress_bar(f, {{o.x + 240, cy + 3}, {500, 20}}, float(c.value) / float(std::max(1, c.max)));
+      GameUI::_label(f, c.count, {{o.x + 756, cy + 1}, {0, 0}}, 18.0f, SECONDARY);
+      cy += 32;
+    }
+  } else {
+    for (const vida_panels::GuideSection& s : v.guide) {
+      line(s.heading, 22.0f, GOLD, 4.0f);
+      line(s.text, 18.0f, PARCH, 14.0f);
+    }
+  }
+  theme::end_scroll(f, cy - o.y);
+  return 0.7f * 14 * 2 + (y - in.pos.y) + 500 - 52;
+}
+
+float VidaUI::draw_build(UiFrame& f, Rect r) {
+  const Rect in = panel_style().content(r);
+  if (draw_header(f, in, "Construir", {})) defer_close_ = true;
+  float y = in.pos.y + 46 + 12;
+  y += GameUI::_label(f, "Escolha uma obra. Depois ande até o lugar desejado e confirme. Materiais: compre na loja, corte lenha e junte pedras.",
+                      {{in.pos.x, y}, {960, 0}}, 17.0f, SECONDARY, TextAlign::Left, 960).y + 12;
+  const float top = y;
+  const Rect body{{in.pos.x, y}, {in.size.x, std::max(80.0f, std::min(500.0f, in.end().y - y))}};
+  const vec2 o = theme::begin_scroll(f, "vida_obras", body);
+  const theme::BoxStyle box = row_box();
+  const float gap = 12.0f, cw = 470.0f, wrap = 440.0f, bh = 46.0f;
+  auto card_h = [&](const vida_panels::Card& c) {
+    return 1.4f * box.pad + text_size(f, c.name, 23.0f).y + 4 + text_size(f, c.desc, 16.0f, wrap).y + 6 +
+           text_size(f, c.needs, 16.0f, wrap).y + 10 + bh;
+  };
+  float cy = o.y;
+  for (std::size_t i = 0; i < build_cards.size(); i += 2) {
+    float h = card_h(build_cards[i]);
+    if (i + 1 < build_cards.size()) h = std::max(h, card_h(build_cards[i + 1]));
+    for (std::size_t k = i; k < std::min(i + 2, build_cards.size()); ++k) {
+      const vida_panels::Card& c = build_cards[k];
+      const Rect cr{{o.x + float(k - i) * (cw + gap), cy}, {cw, h}};
+      theme::panel(f, cr, box);
+      const float x = cr.pos.x + box.pad;
+      float ty = cr.pos.y + 0.7f * box.pad;
+      ty += GameUI::_label(f, c.name, {{x, ty}, {wrap, 0}}, 23.0f, GOLD).y + 4;
+      ty += GameUI::_label(f, c.desc, {{x, ty}, {wrap, 0}}, 16.0f, PARCH, TextAlign::Left, wrap).y + 6;
+      GameUI::_label(f, c.needs, {{x, ty}, {wrap, 0}}, 16.0f, c.affordable ? GREEN : RED, TextAlign::Left, wrap);
+      const float bw = std::max(c.button.min_w, text_size(f, c.button.label, 20.0f).x + 32.0f);
+      draw_panel_button(f, c.button, {{cr.end().x - box.pad - bw, cr.end().y - 0.7f * box.pad - bh}, {bw, bh}});
+    }
+    cy += h + gap;
+  }
+  theme::end_scroll(f, cy - o.y - gap);
+  return 0.7f * 14 * 2 + (top - in.pos.y) + 500;
+}
+
+float VidaUI::actions_height(UiFrame& f) const {
+  // Measured before drawing, so that the buttons stand where a click aimed on the frame before.
+  float h = 0.7f * 14 * 2 + 4 + text_size(f, actions_title, 30.0f).y + 12;
+  if (!actions_text.empty()) h += text_size(f, actions_text, 21.0f, 720).y + 16;
+  h += float(actions_options.size()) * 54.0f - (actions_options.empty() ? 0.0f : 8.0f);
+  return std::max(120.0f, h);
+}
+
 void VidaUI::draw_actions(UiFrame& f, Rect r) {
   const Rect in = panel_style().content(r);
-  if (draw_header(f, in, actions_title, {})) defer_close_ = true;
-  float y = in.pos.y + 60;
-  y += GameUI::_label(f, actions_text, {{in.pos.x, y}, {in.size.x, 0}}, 22.0f, PARCH, TextAlign::Left, in.size.x).y + 16;
+  float y = in.pos.y + 4;
+  y += GameUI::_label(f, actions_title, {{in.pos.x, y}, {in.size.x, 0}}, 30.0f, GOLD, TextAlign::Center).y + 12;
+  if (!actions_text.empty())
+    y += GameUI::_label(f, actions_text, {{in.pos.x, y}, {in.size.x, 0}}, 21.0f, PARCH, TextAlign::Center, 720).y + 16;
   for (std::size_t i = 0; i < actions_options.size(); ++i) {
     const ActionOption& a = actions_options[i];
     theme::ButtonOpts o;
+    o.font_size = 21.0f;
     o.disabled = !a.enabled;
-    if (theme::button(f, a.label, {{in.pos.x + (in.size.x - 360) * 0.5f, y}, {360, 50}}, o)) defer_option_ = int(i);
-    y += 60;
+    o.name = action_name(i);
+    const float bw = std::max(600.0f, text_size(f, a.label, 21.0f).x + 32.0f);
+    if (theme::button(f, a.label + "##" + o.name, {{in.pos.x + (in.size.x - bw) * 0.5f, y}, {bw, 46}}, o))
+      defer_option_ = int(i);
+    y += 46 + 8;
   }
-  panel_h_ = y - r.pos.y + 10.0f;
 }
 
 void VidaUI::draw(UiFrame& f) {
@@ -512,18 +782,24 @@ void VidaUI::draw(UiFrame& f) {
   if (u && u->hud_shown()) draw_hud(f);
   if (place_shown) draw_place_bar(f);
   if (shown_ == NONE) return;
-  // The panel takes the height its contents took on the last frame.
-  const vec2 min = shown_ == QUIZ ? vec2(920, std::max(260.0f, panel_h_)) : vec2(620, std::max(200.0f, panel_h_));
-  const vec2 size = glm::min(min, f.size() - vec2(16.0f));
+  // Each panel's height: the quiz and action panels take what their contents took on the last
+  // frame; the others have fixed tab or scroll areas and shrink them to fit a small window.
+  vec2 want{620, std::max(200.0f, panel_h_)};
+  if (shown_ == QUIZ) want = {920, std::max(260.0f, panel_h_)};
+  else if (shown_ == ACTIONS) want = {760, actions_height(f)};
+  else if (shown_ == SHOP) want = {980, 19.6f + 46 + 12 + text_size(f, "Compre com as moedas que ganhou respondendo às perguntas. Venda o que colheu, pescou e caçou.", 17.0f, 940).y + 12 + 470};
+  else if (shown_ == BAG) want = {980, 19.6f + 46 + 12 + 500};
+  else if (shown_ == BUILD) want = {1000, 19.6f + 46 + 12 + text_size(f, "Escolha uma obra. Depois ande até o lugar desejado e confirme. Materiais: compre na loja, corte lenha e junte pedras.", 17.0f, 960).y + 12 + 500};
+  const vec2 size = glm::min(want, f.size() - vec2(16.0f));
   const Rect r = theme::center_rect(f, size);
   f.begin_area("vida_painel", r);
   theme::panel(f, r, panel_style());
   switch (shown_) {
     case QUIZ: draw_quiz(f, r); break;
     case ACTIONS: draw_actions(f, r); break;
-    case SHOP: if (draw_header(f, panel_style().content(r), shop_title, coin_label)) defer_close_ = true; break;
-    case BAG: if (draw_header(f, panel_style().content(r), "Mochila", coin_label)) defer_close_ = true; break;
-    case BUILD: if (draw_header(f, panel_style().content(r), "Construir", {})) defer_close_ = true; break;
+    case SHOP: draw_shop(f, r); break;
+    case BAG: draw_bag(f, r); break;
+    case BUILD: draw_build(f, r); break;
     default: break;
   }
   f.end_area();
@@ -531,19 +807,18 @@ void VidaUI::draw(UiFrame& f) {
 }
 
 void VidaUI::run_deferred() {
-  // Presses act once the panel is drawn: an answer or a close may run the giver's callbacks.
+  // Presses act once the panel is drawn: an answer or a close may run the giver's callbacks,
+  // and a purchase refills the rows being drawn.
   const int ans = std::exchange(defer_answer_, -1);
   const int opt = std::exchange(defer_option_, -1);
   const bool next = std::exchange(defer_next_, false);
   const bool close = std::exchange(defer_close_, false);
+  std::optional<vida_panels::Button> button = std::exchange(defer_button_, std::nullopt);
   if (ans >= 0) answer(ans);
   if (next) _quiz_next();
   if (close) close_panels();
-  if (opt >= 0 && opt < int(actions_options.size()) && shown_ == ACTIONS) {
-    std::function<void()> cb = actions_options[std::size_t(opt)].callback;
-    close_panels();
-    if (cb) cb();
-  }
+  if (button && (shown_ == SHOP || shown_ == BUILD)) run_button(*button);
+  if (opt >= 0 && opt < int(actions_options.size()) && shown_ == ACTIONS) press(action_name(std::size_t(opt)));
 }
 
 }  // namespace lum

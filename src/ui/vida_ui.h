@@ -6,6 +6,7 @@
 // menu_open under its own name while a panel is open (and 0.15 s after the last one closes).
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "engine/input/input.h"
 #include "engine/ui/ui.h"
 #include "ui/ui_theme.h"
+#include "ui/vida_panels.h"
 #include "vida/quiz.h"
 
 namespace lum {
@@ -61,11 +63,20 @@ class VidaUI : public Screen {
   void _quiz_next();
   void _close_quiz();
 
-  // --- other panels (their contents are filled elsewhere)
+  // --- shop, bag, build and action panels
   void open_shop(const std::string& title);
-  void open_actions(const std::string& title, const std::string& text, std::vector<ActionOption> options);
+  bool buy(const std::string& id);
+  void sell(const std::string& id, int64_t n);
+  void donate(const std::string& id);
   void open_bag();
   void open_build();
+  void choose_build(const std::string& type);
+  void open_actions(const std::string& title, const std::string& text, std::vector<ActionOption> options);
+  // Presses a button of the open panel by its name (vida_panels.h), as a click does; false
+  // when the open panel has no such button or it is disabled. Scrolled out of sight or not.
+  bool press(std::string_view name);
+  // The names the action panel's option buttons register under: "Ação 1", "Ação 2"...
+  static std::string action_name(std::size_t index);
 
   // --- placement bar
   void show_placement(bool on, const std::string& name);
@@ -107,9 +118,13 @@ class VidaUI : public Screen {
   bool q_advance_shown = false;
   double q_pop = 1.0;  // seconds since the reward line appeared
 
-  // --- the other panels' texts
-  std::string shop_title, actions_title, actions_text;
+  // --- the other panels' contents, rebuilt at each opening and refresh while shown
+  std::string shop_title = "Loja", actions_title, actions_text;
   std::vector<ActionOption> actions_options;
+  std::vector<vida_panels::ShopTab> shop_tabs;
+  vida_panels::BagView bag_view;
+  std::vector<vida_panels::Card> build_cards;
+  int shop_tab = 0, bag_tab = 0;
 
   // --- placement bar
   bool place_shown = false;
@@ -128,6 +143,16 @@ class VidaUI : public Screen {
   void draw_place_bar(UiFrame& f);
   void draw_quiz(UiFrame& f, Rect r);
   void draw_actions(UiFrame& f, Rect r);
+  float actions_height(UiFrame& f) const;
+  float draw_shop(UiFrame& f, Rect r);
+  float draw_bag(UiFrame& f, Rect r);
+  float draw_build(UiFrame& f, Rect r);
+  float draw_row(UiFrame& f, const vida_panels::Row& row, vec2 at, float w, bool measure_only);
+  void draw_panel_button(UiFrame& f, const vida_panels::Button& b, Rect r, float size = 20.0f);
+  void _fill_shop();
+  void _fill_bag();
+  void _fill_build();
+  void run_button(vida_panels::Button b);
   bool draw_header(UiFrame& f, Rect r, const std::string& title, const std::string& right);
   bool is_press(const InputEvent& ev, std::string_view action) const;
   void run_deferred();
@@ -140,6 +165,7 @@ class VidaUI : public Screen {
   float panel_h_ = 0.0f;
   int defer_answer_ = -1;
   int defer_option_ = -1;
+  std::optional<vida_panels::Button> defer_button_;
   bool defer_next_ = false;
   bool defer_close_ = false;
   Rng rng_;
