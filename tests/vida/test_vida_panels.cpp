@@ -23,7 +23,7 @@ struct FakePlacement : VidaPlacement {
   void begin_place(const std::string& type) override { begun.push_back(type); }
   bool is_placing() const override { return false; }
   void place_rotate() override {}
-  void place_confirm() override {}
+  bool place_confirm() override { return false; }
   void place_cancel() override {}
 };
 

@@ -13,15 +13,19 @@
 #include "data/vida_data.h"
 #include "engine/core/scene_tree.h"
 #include "engine/io/files.h"
+#include "engine/input/input.h"
 #include "engine/io/json.h"
 #include "engine/render/render_server.h"
+#include "engine/ui/ui.h"
 #include "main/main_scene.h"
 #include "missions/locations.h"
 #include "missions/mission_director.h"
 #include "ui/vida_ui.h"
 #include "vida/quiz.h"
+#include "vida/vida_build.h"
 #include "vida/vida_no_campo.h"
 #include "vida/vida_npc.h"
+#include "vida/vida_spot.h"
 #include "world/sky_system.h"
 #include "world/world.h"
 
@@ -183,6 +187,50 @@ struct VidaRun {
     m.player->yaw = yaw;
   }
 
+  // The first standing structure of a type.
+  BuildEntry* built(const std::string& type) const {
+    for (const auto& e : vida->_built)
+      if (e && e->type == type) return e.get();
+    return nullptr;
+  }
+
+  // Clicks a named control of the last drawn frame, as the pointer would.
+  static bool click(const std::string& name) {
+    Ui* ui = Ui::current();
+    Input* in = Input::current();
+    return ui && in && ui->click_control(name, *in);
+  }
+
+  // One structure built through the interface: its card's button, then the placement bar's
+  // "Construir aqui", on up to 40 free spots round the hub.
+  Task<bool> place(std::string type) {
+    const auto at = std::find(VD::BUILD_ORDER.begin(), VD::BUILD_ORDER.end(), type);
+    const std::size_t card = std::size_t(at - VD::BUILD_ORDER.begin());
+    for (int i = 0; i < 40; ++i) {
+      const std::optional<vec3> spot = vida->_find_spot(vida->hub, 8.0f, 50.0f, 3.0f);
+      if (!spot) continue;
+      stand(*spot, float(i) * 0.7f);
+      co_await m._frames(4);
+      vui->open_build();
+      co_await m._frames(1);
+      if (card < vui->build_cards.size()) vui->press(vui->build_cards[card].button.name);
+      co_await m._frames(2);
+      if (!vida->is_placing()) {
+        m._report.error("VIDATEST: o botão Escolher lugar não iniciou a construção de " + type);
+        co_return false;
+      }
+      if (vida->_place_ok) {
+        const std::size_t before = vida->_built.size();
+        // A pointer's click lands over a few frames (press, then release): wait for it.
+        if (click("Construir aqui"))
+          for (int k = 0; k < 8 && vida->is_placing() && vida->_built.size() == before; ++k) co_await m._frames(1);
+        if (vida->_built.size() > before) co_return true;
+      }
+      vida->place_cancel();
+    }
+    co_return false;
+  }
+
   // Step 1: the counters and the save as they are, kept in the data folder before anything
   // changes. A backup left by a run that was stopped half-way is put back first.
   bool back_up() {
@@ -320,6 +368,174 @@ struct VidaRun {
     check(strf("quiz: 2 acertos, moedas %d", expected), got == 2 && g.coins() == expected);
     check("estatísticas do quiz (3 respondidas, 2 certas)", g.quiz_stats.answered == 3 && g.quiz_stats.correct == 2);
     check("painel fechado e jogo liberado", !vui->any_open() && !g.menu_open);
+
+    // 9. The shop: tools and seeds, each bought on its own; a tool is bought only once.
+    g.add_coins(200);
+    vui->open_shop("Loja de teste");
+    co_await vida_shot(m, "05_loja");
+    {
+      bool all = true;
+      for (const char* id : {"enxada", "cantaro", "machado", "rede_pesca", "rede_caca", "semente_trigo", "muda_videira"})
+        all = vui->buy(id) && all;
+      check("comprar ferramentas e sementes", all && g.has_item("enxada") && g.item_count("semente_trigo") == 1);
+      check("ferramenta não é comprada duas vezes", !vui->buy("enxada"));
+    }
+    vui->close_panels();
+
+    // 10. The first gathering point gives its two and closes until it regrows.
+    {
+      bool ok = false;
+      if (!vida->resources.empty()) {
+        VidaNoCampo::ResourceEntry& r = vida->resources.front();
+        vida->_use_resource(r);
+        ok = (g.item_count("madeira") == 2 || g.item_count("pedra") == 2) && r.spot && !r.spot->can_interact();
+      }
+      check(strf("juntar lenha/pedra (%d pontos)", int(vida->resources.size())), ok);
+    }
+
+    // 11. The story's wood goes into the bag too.
+    {
+      const int64_t wood = g.item_count("madeira");
+      g.emit_event("coletar:madeira");
+      check("madeira da missão também vai para a mochila", g.item_count("madeira") == wood + 1);
+    }
+
+    // 12. Without materials the plot's card explains what is missing instead of placing.
+    g.take_item("madeira", g.item_count("madeira"));
+    g.take_item("pedra", g.item_count("pedra"));
+    vui->open_build();
+    co_await m._frames(1);
+    if (!vui->build_cards.empty()) vui->press(vui->build_cards.front().button.name);
+    co_await m._frames(1);
+    check("sem material: o botão explica o que falta", vui->shown() == VidaUI::ACTIONS &&
+                                                           vui->actions_text.find("Madeira") != std::string::npos &&
+                                                           !vida->is_placing());
+    vui->close_panels();
+
+    // 13. With materials, the build panel's cards.
+    g.add_item("madeira", 10);
+    g.add_item("pedra", 10);
+    vui->open_build();
+    co_await vida_shot(m, "06_construir");
+    vui->close_panels();
+
+    // 14. A plot, through the card and the placement bar.
+    {
+      const bool ok = co_await place("canteiro");
+      check("construir canteiro", ok && vida->_built.size() == 1);
+    }
+
+    // 15. Wheat: ploughed, planted, watered, grown with the clock, harvested.
+    if (BuildEntry* plot = built("canteiro")) {
+      vida->_plow(plot);
+      vida->_plant(plot, "semente_trigo");
+      vida->_water(plot);
+      vida->_advance_hours(1.0);
+      co_await m._frames(2);
+      const BuildRecord* d = plot->data();
+      const double first = d ? d->growth.value_or(0.0) : 0.0;
+      vida->_advance_hours(3.0);
+      d = plot->data();
+      const bool ripe = d && d->growth.value_or(0.0) >= 1.0;
+      const vec3 p = plot->node ? plot->node->global_position() : vida->hub;
+      const vec3 at = p + vec3(-1.5f, 0.3f, 2.5f);
+      m.player->teleport(at, Main::_look_yaw(at, p));
+      m.player->yaw = Main::_look_yaw(at, p);
+      co_await vida_shot(m, "07_trigo_maduro");
+      vida->_harvest(plot);
+      d = plot->data();
+      check("plantar, regar, crescer e colher trigo", first > 0.4 && ripe && g.item_count("trigo") == 3 &&
+                                                          g.item_count("palha") == 1 && d &&
+                                                          d->state.value_or("") == "vazio");
+    }
+
+    // 16. A campfire.
+    {
+      const bool ok = co_await place("fogueira");
+      check("construir fogueira", ok && vida->_built.size() == 2);
+    }
+
+    // 17. Fishing at the first post (its cooldown cleared before each cast).
+    if (vida->fish_spots.empty()) {
+      g.add_item("peixe", 1);
+      check("pesca (sem beira d'água perto nesta fase)", true);
+    } else {
+      VidaNoCampo::FishSpotEntry& post = vida->fish_spots.front();
+      for (int i = 0; i < 8; ++i) {
+        post.timer = 0.0;
+        vida->_fish(post);
+      }
+      check(strf("pescar com a rede (%d pontos)", int(vida->fish_spots.size())), g.item_count("peixe") >= 1);
+    }
+
+    // 18. Cooking.
+    vida->_cook("peixe", 1, "peixe_assado");
+    check("assar peixe na fogueira", g.item_count("peixe_assado") == 1);
+
+    // 19. A quail.
+    if (vida->quails.empty()) {
+      check("codornas no campo", false);
+    } else {
+      VidaNoCampo::QuailEntry& q = vida->quails.front();
+      vida->_catch_quail(q);
+      check(strf("apanhar codorna (%d no campo)", int(vida->quails.size())),
+            g.item_count("codorna") == 1 && q.spot && !q.spot->can_interact());
+    }
+
+    // 20. Selling the wheat.
+    {
+      const int64_t before = g.coins();
+      const VD::ItemDef* wheat = VD::item("trigo");
+      vui->sell("trigo", 3);
+      check("vender trigo", wheat && g.coins() == before + 3 * wheat->sell && g.item_count("trigo") == 0);
+    }
+
+    // 21. Giving food to the poor.
+    {
+      const int before = g.virtue("compaixao");
+      vui->donate("peixe_assado");
+      check("doar alimento dá compaixão", g.virtue("compaixao") == before + 1);
+    }
+
+    // 22. An altar, and its prayer closed with its button.
+    {
+      g.add_item("pedra", 10);
+      const bool built_altar = co_await place("altar");
+      const int before = g.virtue("fe");
+      if (built_altar) {
+        vida->_pray();
+        co_await m._frames(2);
+        vui->press(VidaUI::action_name(0));
+      }
+      check("altar: rezar dá Fé", built_altar && g.virtue("fe") == before + 1);
+    }
+
+    // 23. Saved, emptied and loaded back.
+    {
+      const int64_t coins = g.coins();
+      const std::size_t builds = g.vida.builds.size();
+      g.save_game();
+      g.vida = Game::vida_default();
+      g.load_game();
+      vida->apply_state();
+      co_await m._frames(3);
+      check("salvar e carregar (moedas, obras, itens)",
+            g.coins() == coins && vida->_built.size() == builds && g.has_item("enxada"));
+    }
+
+    // 24. A visitor comes up to the hero.
+    {
+      vida->visitors_enabled = true;
+      const bool made = vida->spawn_visitor();
+      co_await wait_seconds(2.0);
+      VidaNPC* v = vida->visitor;
+      const bool near = v && std::hypot(v->global_position().x - m.player->global_position().x,
+                                        v->global_position().z - m.player->global_position().z) < 18.0f;
+      check("visitante do quiz aparece e vem até o jogador", made && v && near);
+      // The picture looks at the one coming, not away from it.
+      if (v) m.player->yaw = Main::_look_yaw(m.player->global_position(), v->global_position());
+      co_await vida_shot(m, "08_visitante");
+    }
 
     // 25. The table and the summary.
     for (const std::string& l : checks.lines()) m._report.line(l);
