@@ -143,11 +143,11 @@ TEST(MainFlow, SystemNotices) {
 }
 
 TEST(MainFlow, AutomationSwitchesAutosaveOffAndTheCloseRequestDoesNotSave) {
-  Harness h(lum_test::scratch_dir(), Options(std::vector<std::string>{"--vidatest"}));
+  Harness h(lum_test::scratch_dir(), Options(std::vector<std::string>{"--smoke"}));
   ASSERT_TRUE(h.until([&] { return h.main() && h.main()->assembled(); }));
   EXPECT_FALSE(h.game->autosave);
-  EXPECT_TRUE(h.tree->quit_requested());  // the run is not built yet: it ends the program
-  EXPECT_EQ(h.tree->exit_code(), 2);
+  ASSERT_TRUE(h.until([&] { return h.tree->quit_requested(); }));  // the run ends the program
+  EXPECT_EQ(h.tree->exit_code(), 0);
   h.game->playing = true;
   h.game->on_close_request();
   EXPECT_FALSE(h.game->has_save());

@@ -13,6 +13,7 @@
 #include "engine/render/visual.h"
 #include "game/game.h"
 #include "main/automation/galileia_runs.h"
+#include "main/automation/vida_runs.h"
 #include "main/main_scene.h"
 #include "missions/locations.h"
 #include "world/world.h"
@@ -33,7 +34,7 @@ void Main::_run_playtest() {
   if (Game::get()->phase == "eden") return _run_eden_playtest();
   start(galileia_playtest(*this));
 }
-void Main::_run_vidatest() { not_built("vidatest"); }
+void Main::_run_vidatest() { start(vida_test(*this)); }
 void Main::_run_touchtest() { not_built("touchtest"); }
 
 void Main::_run_smoke() { start(_smoke()); }

@@ -1,0 +1,23 @@
+# The life-layer run with a picture folder: it passes, prints a SHOT line for each picture, and
+# every picture exists and is not blank.
+file(REMOVE_RECURSE ${DIR})
+execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=LUMAREL_DATA_HOME ${BIN} --vidatest=${DIR} --fase=galileia
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 540)
+message(STATUS "exit status ${rc}\n${out}${err}")
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "the run failed")
+endif()
+string(REPLACE "|" ";" NAMES "${NAMES}")
+set(files)
+foreach(name IN LISTS NAMES)
+  string(FIND "${out}" "SHOT ${name}\n" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "no line 'SHOT ${name}'")
+  endif()
+  list(APPEND files ${DIR}/${name}.png)
+endforeach()
+execute_process(COMMAND ${CHECK} ${files} RESULT_VARIABLE crc OUTPUT_VARIABLE cout)
+message(STATUS "${cout}")
+if(NOT crc EQUAL 0)
+  message(FATAL_ERROR "a picture is missing or blank")
+endif()
