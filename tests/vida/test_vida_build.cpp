@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "life_fixture.h"
 #include "actors/npc.h"
 #include "engine/input/input.h"
 #include "engine/render/light.h"
 #include "engine/render/visual.h"
 #include "engine/ui/ui.h"
-#include "missions/mission_fixture.h"
 #include "ui/vida_ui.h"
 #include "vida/vida_no_campo.h"
 #include "vida/vida_props.h"
@@ -30,8 +30,6 @@ class BuildVida : public VidaNoCampo {
   bool _hero_on_floor() const override { return true; }
 };
 
-float hdist(const vec3& a, const vec3& b) { return glm::length(vec2(a.x - b.x, a.z - b.z)); }
-
 // Flat land at 5 m; water west of x = -90; a steep rise south of z = -90.
 float field(float x, float z) {
   if (x < -90.0f) return 0.2f;
@@ -43,18 +41,11 @@ float field(float x, float z) {
 const vec3 OPEN{-60.0f, 5.0f, -60.0f};
 const vec3 TARGET{-60.0f, 5.0f, -30.0f};
 
-class BuildTest : public MissionTest {
+class BuildTest : public LifeSceneTest {
  protected:
   void SetUp() override {
-    MissionTest::SetUp();
-    with_sky = false;
-    input = std::make_unique<Input>();
-    input->attach(*tree);
-    Game::register_input_actions(input->actions());
-    toolkit = std::make_unique<Ui>(FontConfig::small());
-    toolkit->attach(*tree, *input, 20);
+    LifeSceneTest::SetUp();
     content(PhaseContent{});
-    game->notify.connect([this](std::string text, std::string kind) { toasts.push_back(kind + ": " + text); });
     make_scene(field);
     make_hero(vec3(0.0f, 5.0f, 0.0f));
     make_director();
@@ -65,15 +56,6 @@ class BuildTest : public MissionTest {
     vida = scene->add<BuildVida>();
     vida->setup(world, loc, player, sky, director, vui);
     game->playing = true;
-  }
-  void TearDown() override {
-    tree->set_scene(nullptr);
-    MissionTest::TearDown();
-  }
-  bool toasted(const std::string& part) const {
-    for (const std::string& t : toasts)
-      if (t.find(part) != std::string::npos) return true;
-    return false;
   }
   // A structure standing at p, as a rebuild makes it.
   BuildEntry* stand(const std::string& type, const vec3& p, double rot = 0.0) {
@@ -91,12 +73,9 @@ class BuildTest : public MissionTest {
     return s;
   }
 
-  std::unique_ptr<Input> input;
-  std::unique_ptr<Ui> toolkit;
   VidaUI* vui = nullptr;
   BuildVida* vida = nullptr;
   Node3D* target = nullptr;
-  std::vector<std::string> toasts;
 };
 
 // ---------------------------------------------------------------- placement

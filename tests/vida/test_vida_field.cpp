@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "life_fixture.h"
 #include "engine/input/input.h"
 #include "engine/render/label3d.h"
 #include "engine/ui/ui.h"
-#include "missions/mission_fixture.h"
 #include "ui/menu_hold.h"
 #include "ui/vida_ui.h"
 #include "vida/vida_no_campo.h"
@@ -29,28 +29,15 @@ class TestVida : public VidaNoCampo {
   bool _hero_on_floor() const override { return on_floor; }
 };
 
-float hdist(const vec3& a, const vec3& b) { return glm::length(vec2(a.x - b.x, a.z - b.z)); }
-
-class VidaTest : public MissionTest {
+class VidaTest : public LifeSceneTest {
  protected:
   void SetUp() override {
-    MissionTest::SetUp();
-    with_sky = false;
-    input = std::make_unique<Input>();
-    input->attach(*tree);
-    Game::register_input_actions(input->actions());
-    toolkit = std::make_unique<Ui>(FontConfig::small());
-    toolkit->attach(*tree, *input, 20);
+    LifeSceneTest::SetUp();
     PhaseContent c;
     QuestDef q = quest({{"talk:x", ""}});
     q.title = "O chamado";
     c.quests.set("q1", q);
     content(std::move(c));
-    game->notify.connect([this](std::string text, std::string kind) { toasts.push_back(kind + ": " + text); });
-  }
-  void TearDown() override {
-    tree->set_scene(nullptr);
-    MissionTest::TearDown();
   }
   // World, hero, director, the life interface and the controller, in the root scene's order.
   void make_life(FlatWorld::HeightFn fn = [](float, float) { return 5.0f; }, const std::string& phase = "eden") {
@@ -66,23 +53,9 @@ class VidaTest : public MissionTest {
     vida->setup(world, loc, player, sky, director, vui);
     game->playing = true;
   }
-  bool toasted(const std::string& part) const {
-    for (const std::string& t : toasts)
-      if (t.find(part) != std::string::npos) return true;
-    return false;
-  }
-  void press(const std::string& action) {
-    input->post(InputEvent::action_event(action, true));
-    frames(1);
-    input->post(InputEvent::action_event(action, false));
-    frames(1);
-  }
 
-  std::unique_ptr<Input> input;
-  std::unique_ptr<Ui> toolkit;
   VidaUI* vui = nullptr;
   TestVida* vida = nullptr;
-  std::vector<std::string> toasts;
 };
 
 // ---------------------------------------------------------------- layout

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "life_fixture.h"
 #include "actors/player.h"
 #include "engine/input/input.h"
 #include "engine/render/visual.h"
 #include "engine/ui/ui.h"
-#include "missions/mission_fixture.h"
 #include "ui/vida_ui.h"
 #include "vida/quail.h"
 #include "vida/vida_no_campo.h"
@@ -36,8 +36,6 @@ class GatherVida : public VidaNoCampo {
   }
 };
 
-float hdist(const vec3& a, const vec3& b) { return glm::length(vec2(a.x - b.x, a.z - b.z)); }
-
 // Land at 5 m; a strip of low shore (1 m) from x = 60 to 63, and a lake 2 m deep beyond x = 64.
 float shore(float x, float) { return x < 60.0f ? 5.0f : x < 64.0f ? 1.0f : -2.0f; }
 // A pond at (62, 0): 2 m deep within 3 m of its centre, a ring of low shore out to 8 m. Every
@@ -49,22 +47,11 @@ float pond(float x, float z) {
 // The same strip of shore before water too shallow for fish.
 float shallows(float x, float) { return x < 60.0f ? 5.0f : x < 64.0f ? 1.0f : -0.3f; }
 
-class GatherTest : public MissionTest {
+class GatherTest : public LifeSceneTest {
  protected:
   void SetUp() override {
-    MissionTest::SetUp();
-    with_sky = false;
-    input = std::make_unique<Input>();
-    input->attach(*tree);
-    Game::register_input_actions(input->actions());
-    toolkit = std::make_unique<Ui>(FontConfig::small());
-    toolkit->attach(*tree, *input, 20);
+    LifeSceneTest::SetUp();
     content(PhaseContent{});
-    game->notify.connect([this](std::string text, std::string kind) { toasts.push_back(kind + ": " + text); });
-  }
-  void TearDown() override {
-    tree->set_scene(nullptr);
-    MissionTest::TearDown();
   }
   void make_life(FlatWorld::HeightFn fn = [](float, float) { return 5.0f; }) {
     make_scene(std::move(fn));
@@ -75,13 +62,9 @@ class GatherTest : public MissionTest {
     vida->setup(world, loc, player, sky, director, vui);
     game->playing = true;
   }
-  std::string last_toast() const { return toasts.empty() ? std::string() : toasts.back(); }
 
-  std::unique_ptr<Input> input;
-  std::unique_ptr<Ui> toolkit;
   VidaUI* vui = nullptr;
   GatherVida* vida = nullptr;
-  std::vector<std::string> toasts;
 };
 
 // ---------------------------------------------------------------- wood and stone

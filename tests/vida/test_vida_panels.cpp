@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "life_fixture.h"
 #include "engine/input/input.h"
 #include "engine/ui/ui.h"
-#include "missions/mission_fixture.h"
 #include "ui/touch_controls.h"
 #include "ui/vida_panels.h"
 #include "ui/vida_ui.h"
@@ -28,25 +28,14 @@ struct FakePlacement : VidaPlacement {
   void place_cancel() override {}
 };
 
-class PanelTest : public MissionTest {
+class PanelTest : public LifeSceneTest {
  protected:
   void SetUp() override {
-    MissionTest::SetUp();
-    with_sky = false;
-    input = std::make_unique<Input>();
-    input->attach(*tree);
-    Game::register_input_actions(input->actions());
-    toolkit = std::make_unique<Ui>(FontConfig::small());
-    toolkit->attach(*tree, *input, 20);
+    LifeSceneTest::SetUp();
     content(PhaseContent{});
     vui = scene->add<VidaUI>();
     vui->vida = &place;
     game->playing = true;
-    game->notify.connect([this](std::string text, std::string kind) { toasts.push_back(kind + ": " + text); });
-  }
-  void TearDown() override {
-    tree->set_scene(nullptr);
-    MissionTest::TearDown();
   }
   void bag(std::initializer_list<std::pair<const char*, int64_t>> items) {
     for (const auto& [id, n] : items) game->add_item(id, n);
@@ -62,23 +51,14 @@ class PanelTest : public MissionTest {
     for (const vp::Row& r : t.rows) out.push_back(r.title);
     return out;
   }
-  void press(const std::string& action) {
-    input->post(InputEvent::action_event(action, true));
-    frames(1);
-    input->post(InputEvent::action_event(action, false));
-    frames(1);
-  }
   bool click(const std::string& name) {
     if (!toolkit->click_control(name, *input)) return false;
     frames(3);
     return true;
   }
 
-  std::unique_ptr<Input> input;
-  std::unique_ptr<Ui> toolkit;
   VidaUI* vui = nullptr;
   FakePlacement place;
-  std::vector<std::string> toasts;
 };
 
 // ---------------------------------------------------------------- shop
