@@ -37,7 +37,7 @@ class PanelTest : public LifeSceneTest {
     vui->vida = &place;
     game->playing = true;
   }
-  void bag(std::initializer_list<std::pair<const char*, int64_t>> items) {
+  void bag(const std::vector<std::pair<const char*, int64_t>>& items) {
     for (const auto& [id, n] : items) game->add_item(id, n);
   }
   const vp::ShopTab& tab(const std::vector<vp::ShopTab>& tabs, const std::string& title) {
@@ -275,7 +275,7 @@ TEST_F(PanelTest, BuildCardsShowTheCostAgainstTheBag) {
 TEST_F(PanelTest, TheShortfallNamesOnlyWhatIsMissingWithWhereItComesFrom) {
   struct Case {
     const char* type;
-    std::initializer_list<std::pair<const char*, int64_t>> held;
+    std::vector<std::pair<const char*, int64_t>> held;  // a list would die with the case's braces
     std::vector<std::string> lines;
   };
   const std::vector<Case> cases = {
