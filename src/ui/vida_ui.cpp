@@ -409,7 +409,7 @@ void VidaUI::draw_hud(UiFrame& f) {
   o.font_size = 20.0f;
   o.name = "Mochila";
   o.tooltip = "Seus itens, moedas e o progresso no quiz";
-  if (theme::button(f, touch ? "Mochila" : "Mochila (I)", {row.pos, {223, 58}}, o)) open_bag();
+  if (theme::button(f, bag_label(touch), {row.pos, {223, 58}}, o)) open_bag();
   o.name = "Construir";
   o.tooltip = "Canteiros, cerca, fogueira, forno, poço, tenda, casa e altar";
   if (theme::button(f, touch ? "Construir" : "Construir (C)", {{row.pos.x + 237, row.pos.y}, {223, 58}}, o))

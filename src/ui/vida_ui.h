@@ -64,6 +64,8 @@ class VidaUI : public Screen {
   void open_shop(const std::string& title);
   void open_actions(const std::string& title, const std::string& text, std::vector<ActionOption> options);
   void open_bag();
+  // The HUD's bag button text: no key named on a touch screen.
+  static const char* bag_label(bool touch) { return touch ? "Mochila" : "Mochila (I)"; }
   void open_build();
 
   // --- placement bar

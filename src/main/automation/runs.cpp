@@ -24,11 +24,9 @@ void Main::not_built(const char* mode) {
   if (SceneTree* t = tree()) t->quit(2);
 }
 
-void Main::_run_switchtest(const PendingRequest&) { not_built("switchtest"); }
 void Main::_run_shots(const std::string& dir) { start(galileia_shots(*this, dir, _args.get("only"))); }
 void Main::_run_playtest() { start(galileia_playtest(*this)); }
 void Main::_run_vidatest() { not_built("vidatest"); }
-void Main::_run_touchtest() { not_built("touchtest"); }
 
 void Main::_run_smoke() { start(_smoke()); }
 void Main::_run_perf() { start(_perf()); }
