@@ -52,6 +52,9 @@ Task<void> Locations::_run_build(World* w, Vegetation* v, LoadProgress progress,
     for (const auto& k : plan.group_lists) groups.set(k, LocList{});
     for (const auto& k : plan.group_maps) groups.set(k, LocMap{});
   }
+  // Places that set no spawn of their own (the phases still on the base places) start the hero
+  // on the ground below the title's view rather than at the origin, inside the hills.
+  if (world) spawn_pos = world->ground(title_focus.x, title_focus.z) + vec3(0.0f, 0.3f, 0.0f);
   for (int i = 0; i < 3; ++i) {
     if (progress) progress(STEP_FRACTIONS[i], plan.texts[std::size_t(i)]);
     co_await next_frame();

@@ -185,3 +185,33 @@ TEST(MainFlow, EveryPhaseStartsAScene) {
   EXPECT_EQ(lum::phase_classes("atlantida").phase, "galileia");
 }
 }  // namespace
+
+namespace {
+// The phases still on the base places start the hero on dry ground, not at the origin inside the
+// hills: after a second of play the hero stands on the floor at the spawn.
+TEST(MainFlow, PhasesOnTheBasePlacesSpawnOnTheGround) {
+  int checked = 0;
+  for (const std::string& id : lum::PhaseData::order()) {
+    if (lum::phase_classes(id).own_classes) continue;
+    SCOPED_TRACE(id);
+    ++checked;
+    lum_test::Harness h(lum_test::scratch_dir(), lum::Options({"--fase=" + id}));
+    ASSERT_TRUE(h.until([&] { return h.title_ready(); }));
+    lum::Main* m = h.main();
+    const lum::vec3 s = m->loc->spawn_pos;
+    EXPECT_GT(glm::length(lum::vec2(s.x, s.z)), 1.0f);
+    const float ground = m->world->get_height(s.x, s.z);
+    EXPECT_GT(ground, lum::World::WATER_LEVEL + 0.2f);  // dry land, not the lake
+    EXPECT_NEAR(s.y, ground + 0.3f, 0.01f);
+    m->_on_new_game_pressed(id, h.game->hero);
+    h.key(SDL_SCANCODE_E);
+    ASSERT_TRUE(h.until([&] { return h.playing(); }, 600));
+    h.step(60);
+    const lum::vec3 p = m->player->global_position();
+    EXPECT_TRUE(m->player->is_on_floor());
+    EXPECT_LT(glm::length(lum::vec2(p.x - s.x, p.z - s.z)), 0.5f);
+    EXPECT_NEAR(p.y, m->world->get_height(p.x, p.z), 0.3f);
+  }
+  EXPECT_GE(checked, 1);
+}
+}  // namespace
