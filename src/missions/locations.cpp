@@ -214,6 +214,29 @@ NPC* Locations::_villager(const std::string& key, const std::string& npc_id, con
   return n;
 }
 
+void Locations::_keep_clear(vec2 a, vec2 b, float half_width) {
+  const vec2 ab = b - a;
+  const float len2 = glm::dot(ab, ab);
+  if (len2 <= 0.0f) return;
+  // The nearest point of the segment, and the side of the line p lies on.
+  auto nearest = [a, ab, len2](vec2 p) { return a + ab * std::clamp(glm::dot(p - a, ab) / len2, 0.0f, 1.0f); };
+  auto inside = [nearest, half_width](vec2 p) { return glm::length(p - nearest(p)) < half_width; };
+  const vec2 side = glm::normalize(vec2(-ab.y, ab.x));
+  for (const auto& [key, w] : npcs.entries()) {
+    NPC* n = w.get();
+    if (!n || n->mode != "wander") continue;
+    auto before = n->keep_out;
+    n->keep_out = [before, inside](vec2 p) { return inside(p) || (before && before(p)); };
+    const vec3 at = n->global_position();
+    const vec2 p(at.x, at.z);
+    if (!inside(p)) continue;
+    const vec2 q = nearest(p);
+    const float s = glm::dot(p - q, side) < 0.0f ? -1.0f : 1.0f;
+    const vec2 out = q + side * s * (half_width + 0.4f);
+    n->start_wander_at(g(out.x, out.y));
+  }
+}
+
 Interactable* Locations::_interact(const std::string& id, const std::string& prompt, const std::string& cond,
                                    const vec3& pos, float radius, Node* parent) {
   Node* under = parent ? parent : this;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "actors/npc.h"
 #include "actors/player.h"
 #include "engine/io/scratch_dir.h"
 #include "engine/render/camera.h"
@@ -213,5 +214,46 @@ TEST(MainFlow, PhasesOnTheBasePlacesSpawnOnTheGround) {
     EXPECT_NEAR(p.y, m->world->get_height(p.x, p.z), 0.3f);
   }
   EXPECT_GE(checked, 1);
+}
+}  // namespace
+
+namespace {
+// Horizontal distance from p to the segment a-b, and where along it p lies (0 at a, 1 at b).
+std::pair<float, float> off_segment(lum::vec3 p, lum::vec3 a, lum::vec3 b) {
+  const lum::vec2 ab(b.x - a.x, b.z - a.z), ap(p.x - a.x, p.z - a.z);
+  const float t = glm::dot(ap, ab) / glm::dot(ab, ab);
+  const lum::vec2 q = lum::vec2(a.x, a.z) + ab * std::clamp(t, 0.0f, 1.0f);
+  return {glm::length(lum::vec2(p.x, p.z) - q), t};
+}
+
+// A new game in Galilee opens on Mary: for its first half minute nobody stands between the camera
+// and her (the villager whose point lies on that line included), and walking straight up to her, the hero's prompt is hers.
+TEST(MainFlow, GalileeOpensOnMaryWithNobodyBetween) {
+  lum_test::Harness h(lum_test::scratch_dir(), lum::Options({"--fase=galileia"}));
+  ASSERT_TRUE(h.until([&] { return h.title_ready(); }));
+  start_new_game_here(h);
+  lum::Main* m = h.main();
+  lum::NPC* maria = m->loc->npc("maria");
+  ASSERT_TRUE(maria);
+  for (int i = 0; i < 1800; ++i) {
+    if (h.gui()->stage_popup_shown()) h.gui()->_close_stage_popup();
+    const lum::vec3 cam = m->player->camera->global_position(), mp = maria->global_position();
+    for (lum::Node* n : h.tree->nodes_in_group("interactable")) {
+      auto* o = dynamic_cast<lum::NPC*>(n);
+      if (!o || o == maria || !o->is_visible()) continue;
+      const auto [d, t] = off_segment(o->global_position(), cam, mp);
+      if (t > 0.0f && t < 1.0f) ASSERT_GT(d, 1.0f) << o->name() << " in the view at frame " << i;
+    }
+    h.step();
+  }
+  // Straight up to her, as a player would walk.
+  m->player->teleport(m->loc->spawn_pos, m->loc->spawn_yaw);
+  m->player->yaw = m->loc->spawn_yaw;
+  h.step(5);
+  h.input->action_press("move_forward");
+  ASSERT_TRUE(h.until([&] { return glm::length(lum::vec2(m->player->global_position().x - maria->global_position().x, m->player->global_position().z - maria->global_position().z)) < 2.0f; }, 600));
+  h.input->action_release("move_forward");
+  h.step(10);
+  EXPECT_EQ(m->player->interact_target.get(), static_cast<lum::Node3D*>(maria));
 }
 }  // namespace
