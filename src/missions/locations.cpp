@@ -214,14 +214,13 @@ NPC* Locations::_villager(const std::string& key, const std::string& npc_id, con
   return n;
 }
 
-void Locations::_keep_clear(vec2 a, vec2 b, float half_width) {
+void Locations::_keep_clear(vec2 a, vec2 b, float half_width, float around_b) {
   const vec2 ab = b - a;
-  const float len2 = glm::dot(ab, ab);
-  if (len2 <= 0.0f) return;
-  // The nearest point of the segment, and the side of the line p lies on.
-  auto nearest = [a, ab, len2](vec2 p) { return a + ab * std::clamp(glm::dot(p - a, ab) / len2, 0.0f, 1.0f); };
-  auto inside = [nearest, half_width](vec2 p) { return glm::length(p - nearest(p)) < half_width; };
-  const vec2 side = glm::normalize(vec2(-ab.y, ab.x));
+  const float len2 = std::max(glm::dot(ab, ab), 1e-6f);
+  auto inside = [a, b, ab, len2, half_width, around_b](vec2 p) {
+    const vec2 q = a + ab * std::clamp(glm::dot(p - a, ab) / len2, 0.0f, 1.0f);
+    return glm::length(p - q) < half_width || glm::length(p - b) < around_b;
+  };
   for (const auto& [key, w] : npcs.entries()) {
     NPC* n = w.get();
     if (!n || n->mode != "wander") continue;
@@ -229,11 +228,19 @@ void Locations::_keep_clear(vec2 a, vec2 b, float half_width) {
     n->keep_out = [before, inside](vec2 p) { return inside(p) || (before && before(p)); };
     const vec3 at = n->global_position();
     const vec2 p(at.x, at.z);
-    if (!inside(p)) continue;
-    const vec2 q = nearest(p);
-    const float s = glm::dot(p - q, side) < 0.0f ? -1.0f : 1.0f;
-    const vec2 out = q + side * s * (half_width + 0.4f);
-    n->start_wander_at(g(out.x, out.y));
+    if (!n->keep_out(p)) continue;
+    // The nearest free ground, searched ring by ring.
+    for (float r = 0.4f; r < 12.0f; r += 0.2f) {
+      bool placed = false;
+      for (int k = 0; k < 32 && !placed; ++k) {
+        const float t = float(TAU) * float(k) / 32.0f;
+        const vec2 c = p + r * vec2(std::cos(t), std::sin(t));
+        if (n->keep_out(c) || !_free_spot(c, 0.5f)) continue;
+        n->start_wander_at(g(c.x, c.y));
+        placed = true;
+      }
+      if (placed) break;
+    }
   }
 }
 

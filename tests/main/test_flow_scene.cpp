@@ -227,7 +227,8 @@ std::pair<float, float> off_segment(lum::vec3 p, lum::vec3 a, lum::vec3 b) {
 }
 
 // A new game in Galilee opens on Mary: for its first half minute nobody stands between the camera
-// and her (the villager whose point lies on that line included), and walking straight up to her, the hero's prompt is hers.
+// and her, beside her or within talking range of the hero (the villager whose point lies on that
+// line included), and walking straight up to her, the hero's prompt is hers.
 TEST(MainFlow, GalileeOpensOnMaryWithNobodyBetween) {
   lum_test::Harness h(lum_test::scratch_dir(), lum::Options({"--fase=galileia"}));
   ASSERT_TRUE(h.until([&] { return h.title_ready(); }));
@@ -235,14 +236,22 @@ TEST(MainFlow, GalileeOpensOnMaryWithNobodyBetween) {
   lum::Main* m = h.main();
   lum::NPC* maria = m->loc->npc("maria");
   ASSERT_TRUE(maria);
+  const lum::vec3 spawn = m->loc->spawn_pos;
   for (int i = 0; i < 1800; ++i) {
     if (h.gui()->stage_popup_shown()) h.gui()->_close_stage_popup();
+    const lum::Node3D* target = m->player->interact_target.get();
+    ASSERT_TRUE(!target || target == maria) << target->name() << " takes the prompt at frame " << i;
     const lum::vec3 cam = m->player->camera->global_position(), mp = maria->global_position();
     for (lum::Node* n : h.tree->nodes_in_group("interactable")) {
       auto* o = dynamic_cast<lum::NPC*>(n);
       if (!o || o == maria || !o->is_visible()) continue;
       const auto [d, t] = off_segment(o->global_position(), cam, mp);
       if (t > 0.0f && t < 1.0f) ASSERT_GT(d, 1.0f) << o->name() << " in the view at frame " << i;
+      // Nobody else within talking range of the hero at the spawn, or of one who stands beside her.
+      ASSERT_GT(glm::length(lum::vec2(o->global_position().x - spawn.x, o->global_position().z - spawn.z)), 3.0f)
+          << o->name() << " at the spawn at frame " << i;
+      ASSERT_GT(glm::length(lum::vec2(o->global_position().x - mp.x, o->global_position().z - mp.z)), 4.5f)
+          << o->name() << " beside her at frame " << i;
     }
     h.step();
   }
