@@ -88,6 +88,17 @@ TEST(SwitchRun, AFailedCheckEndsWithStatusOne) {
   EXPECT_EQ(h.tree->exit_code(), 1);
 }
 
+TEST(SwitchRun, ASwitchThatNeverReloadsFailsInsteadOfRunningOn) {
+  Harness h(lum_test::scratch_dir(), Options({"--switchtest", "--fase=galileia"}));
+  ASSERT_TRUE(h.until([&] { return h.main() && h.main()->assembled(); }));
+  // Nobody answers the title's request now.
+  h.gui()->new_game_pressed.disconnect_all();
+  ASSERT_TRUE(quit(h, 2000));
+  EXPECT_EQ(lines_of(h), (std::vector<std::string>{"SWITCHTEST início na fase galileia",
+                                                   "SWITCHTEST depois da troca: a cena não foi recarregada -> FALHOU"}));
+  EXPECT_EQ(h.tree->exit_code(), 1);
+}
+
 TEST(TouchRun, WithoutTouchControlsOneLineAndStatusOne) {
   Harness h(lum_test::scratch_dir(), Options({"--touchtest", "--fase=eden"}));
   ASSERT_TRUE(quit(h));

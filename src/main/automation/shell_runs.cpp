@@ -59,6 +59,11 @@ Task<void> Main::_switchtest(PendingRequest request) {
     if (!(game.phase == "eden" && game.hero == "eva")) {
       // As the title screen's phase and hero choice asks; the reload starts this run again.
       if (ui) ui->new_game_pressed.emit(std::string("eden"), std::string("eva"));
+      // The reload ends this scene and this run with it; a switch that never comes fails
+      // instead of leaving the program running.
+      co_await _frames(600);
+      _report.line("SWITCHTEST depois da troca: a cena não foi recarregada -> FALHOU");
+      _finish();
       co_return;
     }
   }
