@@ -100,6 +100,26 @@ void NPC::walk_to(const vec3& p, float speed, std::function<void()> done) {
   on_arrive = std::move(done);
 }
 
+void NPC::start_wander_at(const vec3& p) {
+  set_global_position(p);
+  velocity = vec3(0.0f);
+  goal_ = p;
+}
+
+bool NPC::_wander_path_ok(const vec3& from, const vec3& to) const {
+  if (!keep_out) return true;
+  // Out of the kept ground by the end, and never back in once out.
+  const vec2 a(from.x, from.z), b(to.x, to.z);
+  const int n = std::max(1, int(std::ceil(glm::length(b - a) / 0.4f)));
+  bool out = !keep_out(a);
+  for (int i = 1; i <= n; ++i) {
+    const bool in = keep_out(glm::mix(a, b, float(i) / float(n)));
+    if (in && out) return false;
+    out = out || !in;
+  }
+  return out;
+}
+
 void NPC::place(const vec3& p, std::optional<float> yaw) {
   set_global_position(p);
   velocity = vec3(0.0f);
@@ -205,9 +225,15 @@ void NPC::physics_process(double dt) {
         speed = 1.3f;
       } else {
         wait_ = float(rng_.randf_range(2.0, 7.0));
-        const double a = rng_.randf_range(0.0, TAU);
-        const double r = rng_.randf_range(0.0, double(wander_radius));
-        goal_ = home + vec3(float(r * std::cos(a)), 0.0f, float(r * std::sin(a)));
+        for (int tries = 0; tries < 12; ++tries) {
+          const double a = rng_.randf_range(0.0, TAU);
+          const double r = rng_.randf_range(0.0, double(wander_radius));
+          const vec3 g = home + vec3(float(r * std::cos(a)), 0.0f, float(r * std::sin(a)));
+          if (_wander_path_ok(pos, g)) {
+            goal_ = g;
+            break;
+          }
+        }
       }
     }
   }

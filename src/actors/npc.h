@@ -37,6 +37,9 @@ class NPC : public CharacterBody3D, public InteractionTarget {
   vec3 home{0.0f};
   float home_yaw = 0.0f;
   float wander_radius = 5.0f;
+  // Ground a wanderer never walks to or through (a view kept open); none by default. One that
+  // stands in it walks out at its next walk.
+  std::function<bool(vec2)> keep_out;
   int follow_index = 0;
   bool talkable = true;
   bool show_name = true;
@@ -56,6 +59,8 @@ class NPC : public CharacterBody3D, public InteractionTarget {
   void set_mode(const std::string& m, const std::string& anim = "");
   void walk_to(const vec3& p, float speed = 2.0f, std::function<void()> done = nullptr);
   void place(const vec3& p, std::optional<float> yaw = std::nullopt);
+  // Starts a wanderer standing at p; its home stays the centre of its wandering.
+  void start_wander_at(const vec3& p);
   // The slot behind the hero for follow_index (the hero's height).
   vec3 _follow_point(const Node3D* player) const;
 
@@ -75,6 +80,7 @@ class NPC : public CharacterBody3D, public InteractionTarget {
   void play_mode_anim();
 
  private:
+  bool _wander_path_ok(const vec3& from, const vec3& to) const;
   Rng rng_;
   float wait_ = 0.0f;
   vec3 goal_{0.0f};

@@ -73,6 +73,10 @@ class Main : public Node3D {
   void _run_vidatest();
   void _run_clicktest();
   void _run_touchtest();
+  // Synthetic input of the touch run: a finger going down or up, and a finger's drag, at a
+  // point of the game's viewport, fed in as the device would.
+  void _touch_event(int index, vec2 position, bool pressed);
+  void _drag_event(int index, vec2 position, vec2 relative);
 
   // --- step routines of the runs (src/main/automation/steps.cpp)
   RunReport _report;
@@ -123,10 +127,11 @@ class Main : public Node3D {
  private:
   Task<void> _assemble();
   void _dispatch();
-  void not_built(const char* mode);
   Task<void> _smoke();
   Task<void> _perf();
   Task<void> _clicktest();
+  Task<void> _switchtest(PendingRequest request);
+  Task<void> _touchtest();
 
   const PhaseClasses* classes_ = nullptr;
   bool assembled_ = false;

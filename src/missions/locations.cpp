@@ -52,6 +52,9 @@ Task<void> Locations::_run_build(World* w, Vegetation* v, LoadProgress progress,
     for (const auto& k : plan.group_lists) groups.set(k, LocList{});
     for (const auto& k : plan.group_maps) groups.set(k, LocMap{});
   }
+  // Places that set no spawn of their own (the phases still on the base places) start the hero
+  // on the ground below the title's view rather than at the origin, inside the hills.
+  if (world) spawn_pos = world->ground(title_focus.x, title_focus.z) + vec3(0.0f, 0.3f, 0.0f);
   for (int i = 0; i < 3; ++i) {
     if (progress) progress(STEP_FRACTIONS[i], plan.texts[std::size_t(i)]);
     co_await next_frame();
@@ -209,6 +212,36 @@ NPC* Locations::_villager(const std::string& key, const std::string& npc_id, con
   NPC* n = _npc(key, npc_id, "", look, pos, yaw, mode, anim, true);
   n->wander_radius = 6.0f;
   return n;
+}
+
+void Locations::_keep_clear(vec2 a, vec2 b, float half_width, float around_b) {
+  const vec2 ab = b - a;
+  const float len2 = std::max(glm::dot(ab, ab), 1e-6f);
+  auto inside = [a, b, ab, len2, half_width, around_b](vec2 p) {
+    const vec2 q = a + ab * std::clamp(glm::dot(p - a, ab) / len2, 0.0f, 1.0f);
+    return glm::length(p - q) < half_width || glm::length(p - b) < around_b;
+  };
+  for (const auto& [key, w] : npcs.entries()) {
+    NPC* n = w.get();
+    if (!n || n->mode != "wander") continue;
+    auto before = n->keep_out;
+    n->keep_out = [before, inside](vec2 p) { return inside(p) || (before && before(p)); };
+    const vec3 at = n->global_position();
+    const vec2 p(at.x, at.z);
+    if (!n->keep_out(p)) continue;
+    // The nearest free ground, searched ring by ring.
+    for (float r = 0.4f; r < 12.0f; r += 0.2f) {
+      bool placed = false;
+      for (int k = 0; k < 32 && !placed; ++k) {
+        const float t = float(TAU) * float(k) / 32.0f;
+        const vec2 c = p + r * vec2(std::cos(t), std::sin(t));
+        if (n->keep_out(c) || !_free_spot(c, 0.5f)) continue;
+        n->start_wander_at(g(c.x, c.y));
+        placed = true;
+      }
+      if (placed) break;
+    }
+  }
 }
 
 Interactable* Locations::_interact(const std::string& id, const std::string& prompt, const std::string& cond,

@@ -128,6 +128,11 @@ class Locations : public Node3D {
   NPC* _villager(const std::string& key, const std::string& npc_id, const vec3& pos, float yaw,
                  const std::string& mode = "wander", const std::string& anim = "Idle", int female = -1,
                  bool child = false);
+  // Keeps the ground strip from a to b (half_width each side) and the disc of around_b about b
+  // open, for a view and a talk at b (a == b: the disc alone): the wanderers built so far never
+  // walk into it, and one whose point lies in it starts at the nearest free ground outside
+  // instead (its point stays its home).
+  void _keep_clear(vec2 a, vec2 b, float half_width, float around_b = 0.0f);
   void _area(const std::string& id, const vec3& pos, float r);
   Node3D* _target(const std::string& id, Node3D* where);
   Node3D* _target(const std::string& id, const vec3& where);

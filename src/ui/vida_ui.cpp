@@ -582,7 +582,7 @@ void VidaUI::draw_hud(UiFrame& f) {
   o.font_size = 20.0f;
   o.name = "Mochila";
   o.tooltip = "Seus itens, moedas e o progresso no quiz";
-  if (theme::button(f, touch ? "Mochila" : "Mochila (I)", place.bag, o)) open_bag();
+  if (theme::button(f, bag_label(touch), place.bag, o)) open_bag();
   o.name = "Construir";
   o.tooltip = "Canteiros, cerca, fogueira, forno, poço, tenda, casa e altar";
   if (theme::button(f, touch ? "Construir" : "Construir (C)", place.build, o)) open_build();

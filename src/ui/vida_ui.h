@@ -69,6 +69,8 @@ class VidaUI : public Screen {
   void sell(const std::string& id, int64_t n);
   void donate(const std::string& id);
   void open_bag();
+  // The HUD's bag button text: no key named on a touch screen.
+  static const char* bag_label(bool touch) { return touch ? "Mochila" : "Mochila (I)"; }
   void open_build();
   void choose_build(const std::string& type);
   void open_actions(const std::string& title, const std::string& text, std::vector<ActionOption> options);

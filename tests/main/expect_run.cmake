@@ -1,6 +1,7 @@
 # Runs BIN with ARG (a list) and checks an automation run's report: every prefix in LINES starts
 # a line of its output; the exit status is 1 when a line tells a failure ("FALHOU", "FALHA") and
-# 0 otherwise; with MUST_PASS the run must pass. The output is shown either way.
+# 0 otherwise; with MUST_PASS the run must pass; with LINE_COUNT stdout holds exactly that many
+# lines; with EXIT the status is that one. The output is shown either way.
 execute_process(COMMAND ${BIN} ${ARG} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 240)
 message(STATUS "exit status ${rc}\n${out}${err}")
 string(REPLACE "|" ";" wanted "${LINES}")
@@ -19,4 +20,14 @@ if(NOT failed AND NOT rc EQUAL 0)
 endif()
 if(MUST_PASS AND NOT rc EQUAL 0)
   message(FATAL_ERROR "the run failed")
+endif()
+if(DEFINED LINE_COUNT)
+  string(REGEX MATCHALL "\n" newlines "${out}")
+  list(LENGTH newlines n)
+  if(NOT n EQUAL LINE_COUNT)
+    message(FATAL_ERROR "expected ${LINE_COUNT} lines, got ${n}")
+  endif()
+endif()
+if(DEFINED EXIT AND NOT rc EQUAL EXIT)
+  message(FATAL_ERROR "expected exit status ${EXIT}, got ${rc}")
 endif()

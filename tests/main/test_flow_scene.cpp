@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "actors/npc.h"
 #include "actors/player.h"
 #include "engine/io/scratch_dir.h"
 #include "engine/render/camera.h"
@@ -183,5 +184,85 @@ TEST(MainFlow, EveryPhaseStartsAScene) {
     ASSERT_TRUE(h.until([&] { return h.playing(); }, 200));
   }
   EXPECT_EQ(lum::phase_classes("atlantida").phase, "galileia");
+}
+}  // namespace
+
+namespace {
+// The phases still on the base places start the hero on dry ground, not at the origin inside the
+// hills: after a second of play the hero stands on the floor at the spawn.
+TEST(MainFlow, PhasesOnTheBasePlacesSpawnOnTheGround) {
+  int checked = 0;
+  for (const std::string& id : lum::PhaseData::order()) {
+    if (lum::phase_classes(id).own_classes) continue;
+    SCOPED_TRACE(id);
+    ++checked;
+    lum_test::Harness h(lum_test::scratch_dir(), lum::Options({"--fase=" + id}));
+    ASSERT_TRUE(h.until([&] { return h.title_ready(); }));
+    lum::Main* m = h.main();
+    const lum::vec3 s = m->loc->spawn_pos;
+    EXPECT_GT(glm::length(lum::vec2(s.x, s.z)), 1.0f);
+    const float ground = m->world->get_height(s.x, s.z);
+    EXPECT_GT(ground, lum::World::WATER_LEVEL + 0.2f);  // dry land, not the lake
+    EXPECT_NEAR(s.y, ground + 0.3f, 0.01f);
+    m->_on_new_game_pressed(id, h.game->hero);
+    h.key(SDL_SCANCODE_E);
+    ASSERT_TRUE(h.until([&] { return h.playing(); }, 600));
+    h.step(60);
+    const lum::vec3 p = m->player->global_position();
+    EXPECT_TRUE(m->player->is_on_floor());
+    EXPECT_LT(glm::length(lum::vec2(p.x - s.x, p.z - s.z)), 0.5f);
+    EXPECT_NEAR(p.y, m->world->get_height(p.x, p.z), 0.3f);
+  }
+  EXPECT_GE(checked, 1);
+}
+}  // namespace
+
+namespace {
+// Horizontal distance from p to the segment a-b, and where along it p lies (0 at a, 1 at b).
+std::pair<float, float> off_segment(lum::vec3 p, lum::vec3 a, lum::vec3 b) {
+  const lum::vec2 ab(b.x - a.x, b.z - a.z), ap(p.x - a.x, p.z - a.z);
+  const float t = glm::dot(ap, ab) / glm::dot(ab, ab);
+  const lum::vec2 q = lum::vec2(a.x, a.z) + ab * std::clamp(t, 0.0f, 1.0f);
+  return {glm::length(lum::vec2(p.x, p.z) - q), t};
+}
+
+// A new game in Galilee opens on Mary: for its first half minute nobody stands between the camera
+// and her, beside her or within talking range of the hero (the villager whose point lies on that
+// line included), and walking straight up to her, the hero's prompt is hers.
+TEST(MainFlow, GalileeOpensOnMaryWithNobodyBetween) {
+  lum_test::Harness h(lum_test::scratch_dir(), lum::Options({"--fase=galileia"}));
+  ASSERT_TRUE(h.until([&] { return h.title_ready(); }));
+  start_new_game_here(h);
+  lum::Main* m = h.main();
+  lum::NPC* maria = m->loc->npc("maria");
+  ASSERT_TRUE(maria);
+  const lum::vec3 spawn = m->loc->spawn_pos;
+  for (int i = 0; i < 1800; ++i) {
+    if (h.gui()->stage_popup_shown()) h.gui()->_close_stage_popup();
+    const lum::Node3D* target = m->player->interact_target.get();
+    ASSERT_TRUE(!target || target == maria) << target->name() << " takes the prompt at frame " << i;
+    const lum::vec3 cam = m->player->camera->global_position(), mp = maria->global_position();
+    for (lum::Node* n : h.tree->nodes_in_group("interactable")) {
+      auto* o = dynamic_cast<lum::NPC*>(n);
+      if (!o || o == maria || !o->is_visible()) continue;
+      const auto [d, t] = off_segment(o->global_position(), cam, mp);
+      if (t > 0.0f && t < 1.0f) ASSERT_GT(d, 1.0f) << o->name() << " in the view at frame " << i;
+      // Nobody else within talking range of the hero at the spawn, or of one who stands beside her.
+      ASSERT_GT(glm::length(lum::vec2(o->global_position().x - spawn.x, o->global_position().z - spawn.z)), 3.0f)
+          << o->name() << " at the spawn at frame " << i;
+      ASSERT_GT(glm::length(lum::vec2(o->global_position().x - mp.x, o->global_position().z - mp.z)), 4.5f)
+          << o->name() << " beside her at frame " << i;
+    }
+    h.step();
+  }
+  // Straight up to her, as a player would walk.
+  m->player->teleport(m->loc->spawn_pos, m->loc->spawn_yaw);
+  m->player->yaw = m->loc->spawn_yaw;
+  h.step(5);
+  h.input->action_press("move_forward");
+  ASSERT_TRUE(h.until([&] { return glm::length(lum::vec2(m->player->global_position().x - maria->global_position().x, m->player->global_position().z - maria->global_position().z)) < 2.0f; }, 600));
+  h.input->action_release("move_forward");
+  h.step(10);
+  EXPECT_EQ(m->player->interact_target.get(), static_cast<lum::Node3D*>(maria));
 }
 }  // namespace

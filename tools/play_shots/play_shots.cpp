@@ -10,21 +10,19 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "actors/npc.h"
 #include "actors/player.h"
+#include "engine/core/options.h"
+#include "engine/core/scene_tree.h"
 #include "engine/input/input.h"
-#include "engine/render/render_server.h"
 #include "engine/ui/ui.h"
 #include "game/game.h"
 #include "main/app.h"
-#include "main/main_scene.h"
+#include "shot_flow/shot_flow.h"
 #include "ui/game_ui.h"
 #include "ui/play_screens.h"
 #include "ui/touch_controls.h"
@@ -33,24 +31,10 @@
 namespace {
 
 using namespace lum;
-
-struct Step {
-  std::string what;
-  std::function<bool(Host&)> ready;
-  std::function<void(Host&)> act;
-  int settle = 3;
-  std::function<void(Host&)> nudge = {};  // every few frames while waiting
-};
-
-GameUI* gui_of(Host& h) {
-  auto* m = dynamic_cast<Main*>(h.tree.current_scene());
-  return m ? m->ui : nullptr;
-}
-
-Player* hero_of(Host& h) {
-  GameUI* g = gui_of(h);
-  return g ? dynamic_cast<Player*>(g->player.get()) : nullptr;
-}
+using shots::Flow;
+using shots::gui_of;
+using shots::hero_of;
+using shots::Step;
 
 }  // namespace
 
@@ -60,39 +44,14 @@ int main(int argc, char** argv) {
     return 2;
   }
   const bool touch = argc > 2 && std::strcmp(argv[2], "--touch") == 0;
-  const std::filesystem::path out = argv[1];
-  std::filesystem::create_directories(out);
-  const std::filesystem::path home = out / (touch ? "home_touch" : "home");
-  std::filesystem::remove_all(home);
-  setenv("LUMAREL_DATA_HOME", home.c_str(), 1);
-
-  int failures = 0;
-  auto check = [&](bool ok, const char* what) {
-    if (!ok) {
-      std::fprintf(stderr, "check failed: %s\n", what);
-      ++failures;
-    }
-  };
-  auto shot = [&](const std::string& name) {
-    const std::string path = (out / (name + ".png")).string();
-    if (!render_server().save_frame_png(path)) {
-      std::fprintf(stderr, "could not write %s\n", path.c_str());
-      ++failures;
-    } else {
-      std::printf("%s\n", path.c_str());
-    }
-  };
+  Flow flow(argv[1], touch ? "home_touch" : "home");
+  auto check = [&](bool ok, const char* what) { flow.check(ok, what); };
+  auto shot = [&](const std::string& name) { flow.shot(name); };
   auto click = [&](Host& h, const std::string& name) {
-    if (!h.ui.click_control(name, h.input)) {
-      std::fprintf(stderr, "no control named %s\n", name.c_str());
-      ++failures;
-    }
+    if (!flow.click(h, name)) ++flow.failures;
   };
-  auto key = [](Host& h, SDL_Scancode sc) {
-    h.input.post(InputEvent::key(sc, true));
-    h.input.post(InputEvent::key(sc, false));
-  };
-  auto always = [](Host&) { return true; };
+  auto key = &Flow::key;
+  auto always = &Flow::always;
   int talks_to_maria = 0, desert_done = 0;
   vec3 before_travel{0.0f};
   std::string travel_to;
@@ -275,10 +234,6 @@ int main(int argc, char** argv) {
       {"", always, [&](Host& h) { check(!gui_of(h)->journal_shown() && !Game::get()->menu_open, "J closes the journal"); }, 1},
   };
 
-  std::size_t at = 0;
-  int settle = 0;
-  long long frame = 0;
-  int stuck = 0;
   const auto on_start = [&](Host&) {
     if (Game* g = Game::get())
       g->event_emitted.connect([&](std::string ev) {
@@ -286,48 +241,25 @@ int main(int argc, char** argv) {
         if (ev == "dialog:tentacoes") ++desert_done;
       });
   };
-  const auto on_frame = [&](Host& h) {
-    ++frame;
-    if (settle > 0) {
-      --settle;
-      return;
-    }
-    if (at >= steps.size()) {
-      h.tree.quit(failures ? 1 : 0);
-      return;
-    }
-    Step& s = steps[at];
-    if (!s.ready(h)) {
-      if (s.nudge && stuck % 6 == 5) s.nudge(h);
-      if (++stuck > 900) {
-        const Game* game = Game::get();
-        const Player* p = hero_of(h);
-        std::fprintf(stderr, "gave up waiting for: %s (playing %d, menu %d, dialogue %d, target %d)\n",
-                     s.what.c_str(), int(game->playing), int(game->menu_open), int(game->in_dialogue),
-                     int(p && p->interact_target.get()));
-        for (Node* n : h.tree.nodes_in_group("interactable"))
-          if (auto* m = dynamic_cast<NPC*>(n))
-            std::fprintf(stderr, "  %s %s d=%.2f dy=%.2f visible %d can %d\n", m->name().c_str(), m->npc_id.c_str(),
-                         glm::length(vec2(m->global_position().x - p->global_position().x,
-                                          m->global_position().z - p->global_position().z)),
-                         m->global_position().y - p->global_position().y, int(m->is_visible()), int(m->can_interact()));
-        if (p && p->world)
-          std::fprintf(stderr, "  hero y %.2f ground %.2f\n", p->global_position().y,
-                       p->world->get_height(p->global_position().x, p->global_position().z));
-        ++failures;
-        h.tree.quit(1);
-      }
-      return;
-    }
-    if (!s.what.empty() && std::getenv("LUM_SHOTS_TRACE")) std::fprintf(stderr, "step %s at frame %lld\n", s.what.c_str(), frame);
-    stuck = 0;
-    s.act(h);
-    settle = s.settle;
-    ++at;
+  shots::GiveUp give_up;
+  give_up.total_frames = 0;
+  give_up.step_frames = 900;
+  give_up.report = [](Host& h, const Step& s) {
+    const Game* game = Game::get();
+    const Player* p = hero_of(h);
+    std::fprintf(stderr, "gave up waiting for: %s (playing %d, menu %d, dialogue %d, target %d)\n", s.what.c_str(),
+                 int(game->playing), int(game->menu_open), int(game->in_dialogue), int(p && p->interact_target.get()));
+    for (Node* n : h.tree.nodes_in_group("interactable"))
+      if (auto* m = dynamic_cast<NPC*>(n))
+        std::fprintf(stderr, "  %s %s d=%.2f dy=%.2f visible %d can %d\n", m->name().c_str(), m->npc_id.c_str(),
+                     glm::length(vec2(m->global_position().x - p->global_position().x,
+                                      m->global_position().z - p->global_position().z)),
+                     m->global_position().y - p->global_position().y, int(m->is_visible()), int(m->can_interact()));
+    if (p && p->world)
+      std::fprintf(stderr, "  hero y %.2f ground %.2f\n", p->global_position().y,
+                   p->world->get_height(p->global_position().x, p->global_position().z));
   };
   std::vector<std::string> args = {"--width=1280", "--height=720"};
   if (touch) args.push_back("--touch");
-  Options opts(args);
-  const int code = run_game(opts, on_start, on_frame);
-  return code != 0 ? code : failures;
+  return flow.run(std::move(steps), Options(args), give_up, on_start);
 }

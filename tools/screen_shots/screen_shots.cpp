@@ -5,18 +5,15 @@
 //   lum_screen_shots OUT_DIR
 
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <functional>
 #include <string>
 #include <vector>
 
+#include "engine/core/options.h"
 #include "engine/input/input.h"
-#include "engine/render/render_server.h"
 #include "engine/ui/ui.h"
 #include "game/game.h"
 #include "main/app.h"
-#include "main/main_scene.h"
+#include "shot_flow/shot_flow.h"
 #include "ui/game_ui.h"
 #include "ui/menu_hold.h"
 #include "ui/screens.h"
@@ -24,18 +21,9 @@
 namespace {
 
 using namespace lum;
-
-struct Step {
-  std::string what;
-  std::function<bool(Host&)> ready;  // waits until true
-  std::function<void(Host&)> act;    // then acts
-  int settle = 3;                    // frames before the next step
-};
-
-GameUI* shell_of(Host& h) {
-  auto* m = dynamic_cast<Main*>(h.tree.current_scene());
-  return m ? m->ui : nullptr;
-}
+using shots::Flow;
+using shots::gui_of;
+using shots::Step;
 
 }  // namespace
 
@@ -44,36 +32,16 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: lum_screen_shots OUT_DIR\n");
     return 2;
   }
-  const std::filesystem::path out = argv[1];
-  std::filesystem::create_directories(out);
-  const std::filesystem::path home = out / "home";
-  std::filesystem::remove_all(home);
-  setenv("LUMAREL_DATA_HOME", home.c_str(), 1);
-
-  int failures = 0;
-  auto shot = [&](const std::string& name) {
-    const std::string path = (out / (name + ".png")).string();
-    if (!render_server().save_frame_png(path)) {
-      std::fprintf(stderr, "could not write %s\n", path.c_str());
-      ++failures;
-    } else {
-      std::printf("%s\n", path.c_str());
-    }
-  };
-  auto click = [](Host& h, const char* name) {
-    if (!h.ui.click_control(name, h.input)) std::fprintf(stderr, "no control named %s\n", name);
-  };
-  auto key = [](Host& h, SDL_Scancode sc) {
-    h.input.post(InputEvent::key(sc, true));
-    h.input.post(InputEvent::key(sc, false));
-  };
+  Flow flow(argv[1]);
+  auto shot = [&](const std::string& name) { flow.shot(name); };
+  auto click = [&](Host& h, const char* name) { flow.click(h, name); };
+  auto key = &Flow::key;
   auto has = [](Host& h, const char* name) { return h.ui.control_rect(name).has_value(); };
-  auto always = [](Host&) { return true; };
-  int waited = 0;
-  auto frames = [&waited](int n) { return [&waited, n](Host&) { return ++waited >= n; }; };
+  auto always = &Flow::always;
+  auto frames = [&flow](int n) { return flow.frames(n); };
 
   std::vector<Step> steps = {
-      {"title", [](Host& h) { GameUI* g = shell_of(h); return g && g->title_shown() && !g->loading_shown(); },
+      {"title", [](Host& h) { GameUI* g = gui_of(h); return g && g->title_shown() && !g->loading_shown(); },
        [](Host&) {}, 1},
       {"orbit", frames(150), [&](Host&) { shot("title"); }},
       {"phase choice", always, [&](Host& h) { click(h, "Novo jogo"); }, 6},
@@ -90,20 +58,20 @@ int main(int argc, char** argv) {
       {"", [&](Host& h) { return has(h, "Eva"); }, [&](Host& h) { click(h, "Eva"); }, 1},
       {"loading midway",
        [](Host& h) {
-         GameUI* g = shell_of(h);
+         GameUI* g = gui_of(h);
          return g && g->loading_shown() && g->loading->fraction >= 0.4f && g->loading->fraction <= 0.6f;
        },
        [&](Host&) {}, 1},
       {"", always, [&](Host&) { shot("loading"); }},
-      {"intro", [](Host& h) { GameUI* g = shell_of(h); return g && g->intro_shown() && !g->loading_shown(); },
+      {"intro", [](Host& h) { GameUI* g = gui_of(h); return g && g->intro_shown() && !g->loading_shown(); },
        [](Host&) {}, 30},
       {"", always, [&](Host&) { shot("intro"); }},
       {"skip", always, [&](Host& h) { key(h, SDL_SCANCODE_E); }},
-      {"play", [](Host& h) { GameUI* g = shell_of(h); return Game::get()->playing && g && !g->intro_shown(); },
+      {"play", [](Host& h) { GameUI* g = gui_of(h); return Game::get()->playing && g && !g->intro_shown(); },
        [](Host&) {}, 60},
       {"popup", always,
        [](Host& h) {
-         GameUI* g = shell_of(h);
+         GameUI* g = gui_of(h);
          g->stage_popup->title = "Um abrigo para Eva";
          g->stage_popup->text =
              "Fora do jardim, as noites são frias. Junte galhos secos e pedras e erga uma cabana antes que "
@@ -115,7 +83,7 @@ int main(int argc, char** argv) {
        },
        10},
       {"", always, [&](Host&) { shot("stage_popup"); }},
-      {"", always, [](Host& h) { shell_of(h)->_close_stage_popup(); }, 5},
+      {"", always, [](Host& h) { gui_of(h)->_close_stage_popup(); }, 5},
       {"pause", always,
        [&](Host& h) {
          key(h, SDL_SCANCODE_ESCAPE);
@@ -124,38 +92,9 @@ int main(int argc, char** argv) {
        6},
       {"", always, [&](Host&) { shot("pause"); }},
       {"unpause", always, [&](Host& h) { key(h, SDL_SCANCODE_ESCAPE); }, 6},
-      {"end card", always, [](Host& h) { shell_of(h)->show_end_card(); }, 1},
+      {"end card", always, [](Host& h) { gui_of(h)->show_end_card(); }, 1},
       {"", frames(100), [&](Host&) { shot("end_card"); }},
   };
 
-  std::size_t at = 0;
-  int settle = 0;
-  long long frame = 0;
-  const auto on_frame = [&](Host& h) {
-    ++frame;
-    if (settle > 0) {
-      --settle;
-      return;
-    }
-    if (at >= steps.size()) {
-      h.tree.quit(failures ? 1 : 0);
-      return;
-    }
-    Step& s = steps[at];
-    if (!s.ready(h)) {
-      if (frame > 20000) {
-        std::fprintf(stderr, "gave up waiting for: %s\n", s.what.c_str());
-        ++failures;
-        h.tree.quit(1);
-      }
-      return;
-    }
-    s.act(h);
-    settle = s.settle;
-    waited = 0;
-    ++at;
-  };
-  Options opts(std::vector<std::string>{"--width=1280", "--height=720"});
-  const int code = run_game(opts, {}, on_frame);
-  return code != 0 ? code : failures;
+  return flow.run(std::move(steps), Options(std::vector<std::string>{"--width=1280", "--height=720"}));
 }

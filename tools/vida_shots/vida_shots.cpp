@@ -6,19 +6,18 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "actors/player.h"
+#include "engine/core/options.h"
 #include "engine/input/input.h"
-#include "engine/render/render_server.h"
 #include "engine/ui/ui.h"
 #include "game/game.h"
 #include "main/app.h"
 #include "main/main_scene.h"
+#include "shot_flow/shot_flow.h"
 #include "ui/game_ui.h"
 #include "ui/vida_ui.h"
 #include "vida/vida_no_campo.h"
@@ -32,14 +31,9 @@ namespace {
 
 using namespace lum;
 
-struct Step {
-  std::string what;
-  std::function<bool(Host&)> ready;
-  std::function<void(Host&)> act;
-  int settle = 3;
-};
+using shots::main_of;
+using shots::Step;
 
-Main* main_of(Host& h) { return dynamic_cast<Main*>(h.tree.current_scene()); }
 VidaNoCampo* vida_of(Host& h) {
   Main* m = main_of(h);
   return m ? dynamic_cast<VidaNoCampo*>(m->vida) : nullptr;
@@ -69,29 +63,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: lum_vida_shots OUT_DIR [WxH [game options...]]\n");
     return 2;
   }
-  const std::filesystem::path out = argv[1];
-  std::filesystem::create_directories(out);
-  const std::filesystem::path home = out / "home";
-  std::filesystem::remove_all(home);
-  setenv("LUMAREL_DATA_HOME", home.c_str(), 1);
-
-  int failures = 0;
-  auto shot = [&](const std::string& name) {
-    const std::string path = (out / (name + ".png")).string();
-    if (!render_server().save_frame_png(path)) {
-      std::fprintf(stderr, "could not write %s\n", path.c_str());
-      ++failures;
-    } else {
-      std::printf("%s\n", path.c_str());
-    }
-  };
-  auto key = [](Host& h, SDL_Scancode sc) {
-    h.input.post(InputEvent::key(sc, true));
-    h.input.post(InputEvent::key(sc, false));
-  };
-  auto always = [](Host&) { return true; };
-  int waited = 0;
-  auto frames = [&waited](int n) { return [&waited, n](Host&) { return ++waited >= n; }; };
+  shots::Flow flow(argv[1]);
+  auto shot = [&](const std::string& name) { flow.shot(name); };
+  auto key = &shots::Flow::key;
+  auto always = &shots::Flow::always;
+  auto frames = [&flow](int n) { return flow.frames(n); };
 
   std::vector<Step> steps = {
       {"title", [](Host& h) { Main* m = main_of(h); return m && m->ui && m->ui->title_shown() && !m->ui->loading_shown(); },
@@ -190,33 +166,6 @@ int main(int argc, char** argv) {
   };
   for (Step& st : rest) steps.push_back(std::move(st));
 
-  std::size_t at = 0;
-  int settle = 0;
-  long long frame = 0;
-  const auto on_frame = [&](Host& h) {
-    ++frame;
-    if (settle > 0) {
-      --settle;
-      return;
-    }
-    if (at >= steps.size()) {
-      h.tree.quit(failures ? 1 : 0);
-      return;
-    }
-    Step& s = steps[at];
-    if (!s.ready(h)) {
-      if (frame > 20000) {
-        std::fprintf(stderr, "gave up waiting for: %s\n", s.what.c_str());
-        ++failures;
-        h.tree.quit(1);
-      }
-      return;
-    }
-    s.act(h);
-    settle = s.settle;
-    waited = 0;
-    ++at;
-  };
   // An optional second argument WxH draws in another window size (a small window's layout).
   int width = 1280, height = 720;
   if (argc > 2 && std::sscanf(argv[2], "%dx%d", &width, &height) != 2) {
@@ -226,7 +175,5 @@ int main(int argc, char** argv) {
   // Further arguments go to the game ("--touch" draws the touch interface).
   std::vector<std::string> args{"--width=" + std::to_string(width), "--height=" + std::to_string(height)};
   for (int i = 3; i < argc; ++i) args.emplace_back(argv[i]);
-  Options opts(args);
-  const int code = run_game(opts, {}, on_frame);
-  return code != 0 ? code : failures;
+  return flow.run(std::move(steps), Options(args));
 }

@@ -20,12 +20,6 @@
 
 namespace lum {
 
-void Main::not_built(const char* mode) {
-  std::fprintf(stderr, "lumarel: the %s run is not built yet\n", mode);
-  if (SceneTree* t = tree()) t->quit(2);
-}
-
-void Main::_run_switchtest(const PendingRequest&) { not_built("switchtest"); }
 void Main::_run_shots(const std::string& dir) {
   if (Game::get()->phase == "eden") return _run_eden_shots(dir);
   start(galileia_shots(*this, dir, _args.get("only")));
@@ -35,7 +29,6 @@ void Main::_run_playtest() {
   start(galileia_playtest(*this));
 }
 void Main::_run_vidatest() { start(vida_test(*this)); }
-void Main::_run_touchtest() { not_built("touchtest"); }
 
 void Main::_run_smoke() { start(_smoke()); }
 void Main::_run_perf() { start(_perf()); }

@@ -132,6 +132,12 @@ void GalileiaLocations::_nazare() {
   for (int i = 0; i < 2; ++i)
     _villager("naz_kid_" + std::to_string(i), "aldeao_nazare", gv(c + vec2(3.0f + float(i), 3.0f)), 0.0f, "wander",
               "Idle", -1, true);
+  // The first view and the first walk go from the spawn (and the camera behind it) to Mary, and
+  // the first talk is hers: no wanderer comes within talking range of the hero at the spawn or
+  // beside her.
+  const vec2 sp(spawn_pos.x, spawn_pos.z), to_maria = glm::normalize(vec2(mp.x, mp.z) - sp);
+  _keep_clear(sp - to_maria * 7.5f, vec2(mp.x, mp.z), 1.3f, 5.0f);
+  _keep_clear(sp, sp, 0.0f, 3.2f);
   _area("nazare", gv(c), 30.0f);
 }
 
