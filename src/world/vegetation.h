@@ -112,9 +112,9 @@ class Vegetation : public Node3D, public QualityListener {
   static constexpr float FLOWER_MARGIN = 0.0f;
   // The steepest ground, as the least up-component of its normal, that trees, bushes and rocks
   // stand on; a steeper face keeps its draws but not its plant.
-  static constexpr float TREE_STEEPEST_NY = 0.6f;
-  static constexpr float BUSH_STEEPEST_NY = 0.55f;
-  static constexpr float ROCK_STEEPEST_NY = 0.5f;
+  static constexpr float TREE_STEEPEST_NY = 0.66f;
+  static constexpr float BUSH_STEEPEST_NY = 0.6f;
+  static constexpr float ROCK_STEEPEST_NY = 0.58f;
   static float steepest_ground(const std::string& mesh_name);
 
   enum class Kind { tree, small, grass, flower };

@@ -128,8 +128,9 @@ TEST_F(GalileeVegetation, NothingStandsOnAFaceSteeperThanItCanHold) {
   };
   const World& w = *g_->world;
   std::map<std::string, std::size_t> on_steep;  // placed where the steep rule applies
-  for (const Limit& l : {Limit{"olive", 0.6f}, Limit{"palm", 0.6f}, Limit{"cypress", 0.6f}, Limit{"dead", 0.6f},
-                         Limit{"bush", 0.55f}, Limit{"drybush", 0.55f}, Limit{"boulder", 0.5f}}) {
+  // About 49 degrees for a trunk, 53 for a bush and 54 for a rock half sunk into the slope.
+  for (const Limit& l : {Limit{"olive", 0.66f}, Limit{"palm", 0.66f}, Limit{"cypress", 0.66f}, Limit{"dead", 0.66f},
+                         Limit{"bush", 0.6f}, Limit{"drybush", 0.6f}, Limit{"boulder", 0.58f}}) {
     std::size_t seen = 0;
     for (auto* n : instanced(*veg_)) {
       const std::string& name = n->name();
@@ -149,7 +150,7 @@ TEST_F(GalileeVegetation, NothingStandsOnAFaceSteeperThanItCanHold) {
   EXPECT_GT(on_steep["cypress"], 5u);
   // No trunk or rock is left standing where its plant was not placed.
   for (const PlantCollider& c : veg_->colliders())
-    EXPECT_GE(w.get_normal(c.plant.x, c.plant.y).y, 0.5f) << "collider at (" << c.plant.x << ", " << c.plant.y << ")";
+    EXPECT_GE(w.get_normal(c.plant.x, c.plant.y).y, 0.58f) << "collider at (" << c.plant.x << ", " << c.plant.y << ")";
 }
 
 TEST_F(GalileeVegetation, ReportsItsStages) {
