@@ -145,8 +145,13 @@ PropBuild Props::workshop(Rng& rng) {
 PropBuild Props::well() {
   MeshKit k;
   PropBuild out;
-  k.cylinder(T(vec3(0, -0.4f, 0)), 1.0f, 0.95f, 1.25f, 12, STONE);
-  k.cylinder(T(vec3(0, 0.84f, 0)), 0.97f, 0.97f, 0.06f, 12, STONE_DARK);
+  // The wall and the rim are open at the top: the rim is a ring whose hole the water fills, so
+  // the water shows from above instead of lying under a lid of stone.
+  k.cylinder(T(vec3(0, -0.4f, 0)), 1.0f, 0.95f, 1.25f, 12, STONE, false);
+  constexpr float RIM_IN = 0.75f, RIM_OUT = 0.97f, RIM_Y = 0.84f, RIM_TOP = 0.84f + 0.06f;
+  k.lathe(Transform3D(), {{RIM_OUT, RIM_Y}, {RIM_OUT, RIM_TOP}}, 12, STONE_DARK);
+  k.lathe(Transform3D(), {{RIM_OUT, RIM_TOP}, {RIM_IN, RIM_TOP}}, 12, STONE_DARK);
+  k.lathe(Transform3D(), {{RIM_IN, RIM_TOP}, {RIM_IN, RIM_Y}}, 12, STONE_DARK);
   k.cylinder(T(vec3(0, 0.86f, 0)), 0.75f, 0.75f, 0.02f, 12, rgb(0.12f, 0.25f, 0.32f));
   for (float x : {-1.05f, 1.05f}) k.block(vec3(x, 1.35f, 0), vec3(0.14f, 2.1f, 0.14f), WOOD);
   k.cylinder(TR(vec3(-1.1f, 2.3f, 0), vec3(0, 0, -90)), 0.07f, 0.07f, 2.2f, 6, WOOD_DARK);

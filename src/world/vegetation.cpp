@@ -412,8 +412,22 @@ void Vegetation::_add_scaled(const std::string& mesh_name, float x, float y, flo
   g.at.emplace_back(x, z);
 }
 
-void Vegetation::_add(const std::string& mesh_name, float x, float y, float z, float angle, float s, float vf) {
+float Vegetation::steepest_ground(const std::string& mesh_name) {
+  // The least up-component of the ground's normal each plant stands on: a trunk grows upright
+  // and a rock rests half sunk, neither clings to a cliff. Water plants and the rest: anywhere.
+  if (starts_with(mesh_name, "olive") || starts_with(mesh_name, "palm") || starts_with(mesh_name, "cypress") ||
+      starts_with(mesh_name, "dead"))
+    return TREE_STEEPEST_NY;
+  if (starts_with(mesh_name, "bush") || starts_with(mesh_name, "drybush")) return BUSH_STEEPEST_NY;
+  if (starts_with(mesh_name, "boulder") || starts_with(mesh_name, "kk_rock")) return ROCK_STEEPEST_NY;
+  return -1.0f;
+}
+
+bool Vegetation::_add(const std::string& mesh_name, float x, float y, float z, float angle, float s, float vf) {
+  // The draws for this plant are made all the same, so the rest of the scatter stays as it is.
+  if (ground_ny_ < steepest_ground(mesh_name)) return false;
   _add_scaled(mesh_name, x, y, z, angle, vec3(s, s * vf, s));
+  return true;
 }
 
 // Spans 0.2 m below to 2.8 m above the ground point.
@@ -434,8 +448,7 @@ void Vegetation::_rock(float x, float h, float z, float angle, bool desert) {
     if (desert) s *= 1.3f;
     std::snprintf(name, sizeof name, "boulder_%d", draw_mod(rng_, 3));
     const float vf = uab(rng_, 0.7f, 1.1f);
-    _add(name, x, h - 0.3f * s, z, angle, s, vf);
-    if (s > 1.4f) _rock_collider(x, h, z, 1.1f * s);
+    if (_add(name, x, h - 0.3f * s, z, angle, s, vf) && s > 1.4f) _rock_collider(x, h, z, 1.1f * s);
   } else {
     std::snprintf(name, sizeof name, "kk_rock_single_%c", char('A' + draw_mod(rng_, 5)));
     const float s = uab(rng_, 3.5f, 7.0f);
@@ -459,6 +472,7 @@ void Vegetation::_trees() {
       if (w.path_at(x, z) > 0.12f || w.town_at(x, z) > 0.25f) continue;
       if (_excluded(x, z, TREE_MARGIN)) continue;
       const float ny = w.get_normal(x, z).y;
+      ground_ny_ = ny;
       const float dry = w.dryness(x, z);
       const float d = 0.5f * float(density_.sample(x, z)) + 0.5f;
       const float ld = w.lake_distance(x, z);
@@ -467,8 +481,7 @@ void Vegetation::_trees() {
 
       if (ld > 0.95f && ld < 1.45f && h < 5.0f && roll < 0.28f) {
         std::snprintf(name, sizeof name, "palm_%d", draw_mod(rng_, 3));
-        _add(name, x, h, z, angle, uab(rng_, 0.85f, 1.15f));
-        _trunk(x, h, z, 0.3f);
+        if (_add(name, x, h, z, angle, uab(rng_, 0.85f, 1.15f))) _trunk(x, h, z, 0.3f);
       } else if (dry > 0.55f) {
         if (roll < 0.035f) {
           _add("dead_0", x, h, z, angle, uab(rng_, 0.8f, 1.3f));
@@ -490,13 +503,11 @@ void Vegetation::_trees() {
         }
       } else if (h > 20.0f && roll < 0.18f * (1.0f - dry)) {
         std::snprintf(name, sizeof name, "cypress_%d", draw_mod(rng_, 2));
-        _add(name, x, h, z, angle, uab(rng_, 0.8f, 1.2f));
-        _trunk(x, h, z, 0.3f);
+        if (_add(name, x, h, z, angle, uab(rng_, 0.8f, 1.2f))) _trunk(x, h, z, 0.3f);
       } else if (h > 34.0f) {
         if (roll < 0.22f) {
           std::snprintf(name, sizeof name, "cypress_%d", draw_mod(rng_, 2));
-          _add(name, x, h - 0.2f, z, angle, uab(rng_, 0.7f, 1.1f));
-          _trunk(x, h, z, 0.3f);
+          if (_add(name, x, h - 0.2f, z, angle, uab(rng_, 0.7f, 1.1f))) _trunk(x, h, z, 0.3f);
         } else if (roll < 0.32f) {
           _rock(x, h, z, angle, false);
         }
@@ -504,8 +515,7 @@ void Vegetation::_trees() {
         const float p = smoothstep(0.45f, 0.8f, d) * 0.55f * (1.0f - dry);
         if (roll < p) {
           std::snprintf(name, sizeof name, "olive_%d", draw_mod(rng_, 5));
-          _add(name, x, h - 0.05f, z, angle, uab(rng_, 0.8f, 1.2f));
-          _trunk(x, h, z, 0.4f);
+          if (_add(name, x, h - 0.05f, z, angle, uab(rng_, 0.8f, 1.2f))) _trunk(x, h, z, 0.4f);
         } else if (roll < p + 0.09f) {
           std::snprintf(name, sizeof name, "bush_%d", draw_mod(rng_, 3));
           _add(name, x, h - 0.1f, z, angle, uab(rng_, 0.6f, 1.2f));
@@ -519,6 +529,7 @@ void Vegetation::_trees() {
 
 void Vegetation::_water_plants() {
   stage_margin_ = WATER_MARGIN;
+  ground_ny_ = 1.0f;
   const World& w = *world;
   char name[32];
   constexpr float CELL = 4.0f;

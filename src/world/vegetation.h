@@ -110,6 +110,12 @@ class Vegetation : public Node3D, public QualityListener {
   static constexpr float WATER_MARGIN = 1.0f;
   static constexpr float GRASS_MARGIN = -0.5f;
   static constexpr float FLOWER_MARGIN = 0.0f;
+  // The steepest ground, as the least up-component of its normal, that trees, bushes and rocks
+  // stand on; a steeper face keeps its draws but not its plant.
+  static constexpr float TREE_STEEPEST_NY = 0.66f;
+  static constexpr float BUSH_STEEPEST_NY = 0.6f;
+  static constexpr float ROCK_STEEPEST_NY = 0.58f;
+  static float steepest_ground(const std::string& mesh_name);
 
   enum class Kind { tree, small, grass, flower };
   struct Multipliers {
@@ -185,7 +191,8 @@ class Vegetation : public Node3D, public QualityListener {
   };
 
   bool _excluded(float x, float z, float margin) const;
-  void _add(const std::string& mesh_name, float x, float y, float z, float angle, float s, float vf = 1.0f);
+  // False, and nothing placed, when the ground under the tree cell is too steep for the plant.
+  bool _add(const std::string& mesh_name, float x, float y, float z, float angle, float s, float vf = 1.0f);
   void _add_scaled(const std::string& mesh_name, float x, float y, float z, float angle, vec3 scl);
   void _trunk(float x, float h, float z, float r);
   void _rock_collider(float x, float h, float z, float r);
@@ -212,6 +219,7 @@ class Vegetation : public Node3D, public QualityListener {
   std::shared_ptr<Material> closed_foliage_;
   StaticBody3D* trunks_ = nullptr;
   float stage_margin_ = TREE_MARGIN;
+  float ground_ny_ = 1.0f;  // the normal's up-component under the tree cell being scattered
   vec3 toward_sun_{0.0f};
   float shadow_distance_ = 1e9f;
   bool sun_known_ = false, sun_casts_ = false;

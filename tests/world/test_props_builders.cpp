@@ -186,6 +186,53 @@ TEST(PropsWell, OneBoxUpToNinety) {
   EXPECT_NEAR(w.boxes[0].centre.y + w.boxes[0].size.y / 2, 0.9f, 1e-6f);
 }
 
+// Straight down onto the well: away from the winch's axle, rope and bucket (the strip |z| < 0.25),
+// the first thing met over the water's disc is the water, just under the rim's top; and beyond
+// the hole the rim's stone.
+TEST(PropsWell, TheRimIsARingThatLeavesTheWaterOpenFromAbove) {
+  const auto mesh = Props::well().mesh;
+  ASSERT_TRUE(mesh);
+  const Color water = rgb(0.12f, 0.25f, 0.32f);
+  struct Hit {
+    float y = -1e9f;
+    Color c;
+  };
+  auto first_from_above = [&](float x, float z) {
+    Hit best;
+    for (const Surface& s : mesh->surfaces)
+      for (std::size_t i = 0; i + 2 < s.indices.size(); i += 3) {
+        const vec3 a = s.positions[s.indices[i]], b = s.positions[s.indices[i + 1]], c = s.positions[s.indices[i + 2]];
+        // Barycentric test in the ground plane, then the height there.
+        const float d = (b.z - c.z) * (a.x - c.x) + (c.x - b.x) * (a.z - c.z);
+        if (std::abs(d) < 1e-9f) continue;
+        const float u = ((b.z - c.z) * (x - c.x) + (c.x - b.x) * (z - c.z)) / d;
+        const float v = ((c.z - a.z) * (x - c.x) + (a.x - c.x) * (z - c.z)) / d;
+        if (u < 0.0f || v < 0.0f || u + v > 1.0f) continue;
+        const float y = u * a.y + v * b.y + (1.0f - u - v) * c.y;
+        if (y > best.y) best = {y, s.colors[s.indices[i]]};
+      }
+    return best;
+  };
+  int open = 0;
+  for (float x = -0.7f; x <= 0.701f; x += 0.05f)
+    for (float z = -0.7f; z <= 0.701f; z += 0.05f) {
+      if (std::abs(z) < 0.25f || x * x + z * z > 0.7f * 0.7f) continue;
+      const Hit h = first_from_above(x, z);
+      ++open;
+      EXPECT_NEAR(h.y, 0.88f, 1e-4f) << "at (" << x << ", " << z << ")";
+      EXPECT_NEAR(h.c.r, water.r, 1e-4f) << "at (" << x << ", " << z << ")";
+      EXPECT_NEAR(h.c.b, water.b, 1e-4f) << "at (" << x << ", " << z << ")";
+    }
+  EXPECT_GT(open, 200);
+  // The rim's top, between the hole and its outer edge, stays at 0.9 m in stone.
+  for (float a = 0.0f; a < 6.28f; a += 0.5f) {
+    const Hit h = first_from_above(0.86f * std::cos(a), 0.86f * std::sin(a));
+    if (std::abs(0.86f * std::sin(a)) < 0.25f) continue;
+    EXPECT_NEAR(h.y, 0.9f, 1e-4f) << a;
+    EXPECT_GT(std::abs(h.c.r - water.r), 0.1f) << a;
+  }
+}
+
 struct DockCase {
   float length;
   int planks;

@@ -2,7 +2,8 @@
 // front, between the eyes from the nose up, the face is always nearer than the hair shell (no
 // shell showing through between the eyes); from above, over the crown, the shell is always the
 // top (neither the head's own hair nor its skull poking through). And the pack's Cheer reads
-// apart from Spellcast_Raise: it hops and pumps its fists, where the spell is one held raise.
+// apart from Spellcast_Raise: it hops and pumps its fists by turns, where the spell is one even,
+// held raise.
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -98,33 +99,42 @@ TEST(StandinHeads, TheAddedHairSitsOnTheBeardedSkull) {
   }
 }
 
-// Over a clip: the highest the feet leave the ground and how often a hand turns from rising to
-// falling, from the skeleton's pose at 60 samples a second.
+// Over a clip: the highest the feet and the root leave the ground, how often each hand turns
+// from rising to falling, and the widest height between the two hands, from the skeleton's pose
+// at 60 samples a second.
 struct ClipMotion {
-  float lift = 0.0f;
-  int hand_peaks = 0;
+  float lift = 0.0f, root_lift = 0.0f, hands_apart = 0.0f;
+  int peaks_l = 0, peaks_r = 0;
 };
 
 ClipMotion motion(CharacterModel& m, const std::string& clip) {
   ClipMotion out;
   m.anim->play(clip, 0.0f);
   const float length = m.anim->current_length();
-  const int foot = m.skeleton->find_bone("foot.l"), hand = m.skeleton->find_bone("hand.l");
+  const int foot = m.skeleton->find_bone("foot.l"), root = m.skeleton->find_bone("root");
+  const int hands[2] = {m.skeleton->find_bone("hand.l"), m.skeleton->find_bone("hand.r")};
   const float foot_rest = m.skeleton->bone_global_rest(foot).origin.y;
-  float last = 0.0f, trend = 0.0f;
+  const float root_rest = m.skeleton->bone_global_rest(root).origin.y;
+  float last[2] = {0.0f, 0.0f}, trend[2] = {0.0f, 0.0f};
+  int* peaks[2] = {&out.peaks_l, &out.peaks_r};
   for (int i = 0; i <= int(length * 60.0f); ++i) {
     m.anim->seek(float(i) / 60.0f, true);
     m.skeleton->update();
     out.lift = std::max(out.lift, m.skeleton->bone_global_pose(foot).origin.y - foot_rest);
-    const float y = m.skeleton->bone_global_pose(hand).origin.y;
-    if (i > 0) {
-      const float d = y - last;
-      if (std::abs(d) > 1e-4f) {
-        if (trend > 0.0f && d < 0.0f) ++out.hand_peaks;
-        trend = d;
+    out.root_lift = std::max(out.root_lift, m.skeleton->bone_global_pose(root).origin.y - root_rest);
+    float y[2];
+    for (int k = 0; k < 2; ++k) {
+      y[k] = m.skeleton->bone_global_pose(hands[k]).origin.y;
+      if (i > 0) {
+        const float d = y[k] - last[k];
+        if (std::abs(d) > 1e-4f) {
+          if (trend[k] > 0.0f && d < 0.0f) ++*peaks[k];
+          trend[k] = d;
+        }
       }
+      last[k] = y[k];
     }
-    last = y;
+    out.hands_apart = std::max(out.hands_apart, std::abs(y[0] - y[1]));
   }
   return out;
 }
@@ -136,9 +146,16 @@ TEST(StandinClips, CheerHopsAndPumpsWhereTheSpellIsOneRaise) {
   model.anim->set_active(false);
   const ClipMotion cheer = motion(model, "Cheer"), raise = motion(model, "Spellcast_Raise");
   EXPECT_GT(cheer.lift, 0.15f) << "the cheer leaves the ground";
+  EXPECT_GT(cheer.root_lift, 0.2f) << "the whole body hops";
   EXPECT_LT(raise.lift, 0.02f);
-  EXPECT_GE(cheer.hand_peaks, 2) << "the fists go up more than once";
-  EXPECT_LE(raise.hand_peaks, 1);
+  EXPECT_LT(raise.root_lift, 0.02f);
+  EXPECT_GE(cheer.peaks_l, 2) << "each fist goes up more than once";
+  EXPECT_GE(cheer.peaks_r, 2);
+  EXPECT_LE(raise.peaks_l, 1);
+  EXPECT_LE(raise.peaks_r, 1);
+  // By turns: one fist high while the other is pulled down, where the spell lifts both as one.
+  EXPECT_GT(cheer.hands_apart, 0.3f);
+  EXPECT_LT(raise.hands_apart, 0.05f);
 }
 
 }  // namespace

@@ -121,6 +121,38 @@ TEST_F(GalileeVegetation, CoversTheLandWithEveryKind) {
   EXPECT_EQ(count["kk"], 0u);
 }
 
+TEST_F(GalileeVegetation, NothingStandsOnAFaceSteeperThanItCanHold) {
+  struct Limit {
+    const char* kind;
+    float least_ny;  // no face steeper than this, whatever the scatter's own numbers say
+  };
+  const World& w = *g_->world;
+  std::map<std::string, std::size_t> on_steep;  // placed where the steep rule applies
+  // About 49 degrees for a trunk, 53 for a bush and 54 for a rock half sunk into the slope.
+  for (const Limit& l : {Limit{"olive", 0.66f}, Limit{"palm", 0.66f}, Limit{"cypress", 0.66f}, Limit{"dead", 0.66f},
+                         Limit{"bush", 0.6f}, Limit{"drybush", 0.6f}, Limit{"boulder", 0.58f}}) {
+    std::size_t seen = 0;
+    for (auto* n : instanced(*veg_)) {
+      const std::string& name = n->name();
+      if (name.rfind(std::string(l.kind) + "_", 0) != 0) continue;
+      EXPECT_GE(Vegetation::steepest_ground(name), l.least_ny) << name;
+      for (const auto& t : n->multimesh->transforms) {
+        const float ny = w.get_normal(t.origin.x, t.origin.z).y;
+        ++seen;
+        if (ny < 0.72f) ++on_steep[l.kind];
+        EXPECT_GE(ny, l.least_ny) << name << " at (" << t.origin.x << ", " << t.origin.z << ")";
+      }
+    }
+    EXPECT_GT(seen, 0u) << l.kind;
+  }
+  // Steep ground still carries its boulders and cypresses, short of the cliffs.
+  EXPECT_GT(on_steep["boulder"], 20u);
+  EXPECT_GT(on_steep["cypress"], 5u);
+  // No trunk or rock is left standing where its plant was not placed.
+  for (const PlantCollider& c : veg_->colliders())
+    EXPECT_GE(w.get_normal(c.plant.x, c.plant.y).y, 0.58f) << "collider at (" << c.plant.x << ", " << c.plant.y << ")";
+}
+
 TEST_F(GalileeVegetation, ReportsItsStages) {
   ASSERT_GE(reports_.size(), 4u);
   EXPECT_EQ(reports_.front().fraction, 0.62f);

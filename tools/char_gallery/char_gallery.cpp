@@ -116,7 +116,8 @@ bool sheet(const std::vector<Cell>& cells, int columns, vec3 view, const std::st
                                        std::size_t(cx) * CELL_W) * 4,
                   cell.data().data() + std::size_t(y) * std::size_t(cell.width()) * 4, std::size_t(CELL_W) * 4);
     // The name goes onto the sheet itself, fitted to the cell, so that a long one is never cut.
-    draw_label(img, cx * CELL_W, cy * CELL_H, CELL_W, CELL_H / 9, cells[i].label, 20.0f * float(CELL_W) / 240.0f);
+    if (!draw_label(img, cx * CELL_W, cy * CELL_H, CELL_W, CELL_H / 9, cells[i].label, 20.0f * float(CELL_W) / 240.0f))
+      std::fprintf(stderr, "lum_char_gallery: no room for the label \"%s\" in %s\n", cells[i].label.c_str(), out.c_str());
   }
   if (!img.save_png(out)) return false;
   std::printf("%s\n", out.c_str());

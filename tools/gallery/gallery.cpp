@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 
@@ -217,7 +218,8 @@ bool render_gallery(const std::vector<GalleryItem>& items, const std::vector<Gal
   }
   for (std::size_t row = 0; row < items.size(); ++row)
     for (std::size_t col = 0; col < cameras.size(); ++col)
-      draw_label(sheet, int(col) * cw, int(row) * ch, cw, std::max(24, ch / 8), items[row].name);
+      if (!draw_label(sheet, int(col) * cw, int(row) * ch, cw, std::max(24, ch / 8), items[row].name))
+        std::fprintf(stderr, "gallery: no room for the label \"%s\" in %s\n", items[row].name.c_str(), out_png.c_str());
   std::error_code ec;
   std::filesystem::path parent = std::filesystem::path(out_png).parent_path();
   if (!parent.empty()) std::filesystem::create_directories(parent, ec);

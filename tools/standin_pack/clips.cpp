@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <tuple>
 
 #include "pack.h"
 
@@ -241,25 +242,31 @@ std::vector<Def> defs() {
                }});
   d.push_back({"Cheer", 1.8f, [](float t) {
                  return gesture(t, 1.8f, 0.2f, 0.3f, [](Pose& p, float t) {
-                   // Two hops with the fists pumped to the sky at each top, pulled to the
-                   // shoulders on each landing: nothing like a slow, held Spellcast_Raise.
+                   // Two hops, the fists pumping by turns: one punched straight up while the
+                   // other pulls down to the shoulder, swapping on every hop and landing. A
+                   // lopsided, bouncing pose in any frame, where Spellcast_Raise is one even,
+                   // held lift of both arms.
                    const float live = ss(0.2f, 0.35f, t) * ss(1.65f, 1.5f, t);
                    const float s = std::sin(2 * PI_F * (t - 0.35f) / 0.6f);
-                   const float up = 0.5f + 0.5f * s;  // 1 at the top of a hop, 0 crouched
                    const float air = std::max(0.0f, s) * live, crouch = std::max(0.0f, -s) * live;
-                   p.e[UARM_L] = vec3(-0.25f, 0, 1.25f + 1.45f * up);
-                   p.e[UARM_R] = vec3(-0.25f, 0, -1.25f - 1.45f * up);
-                   p.e[LARM_L].z = 1.5f * (1.0f - up);
-                   p.e[LARM_R].z = -1.5f * (1.0f - up);
-                   p.e[HAND_L].z = 0.3f * (1.0f - up);
-                   p.e[HAND_R].z = -0.3f * (1.0f - up);
-                   p.e[HEAD].x = -0.3f * up;
-                   p.e[CHEST].x = -0.12f * up + 0.1f * crouch;
-                   p.root.y = 0.28f * air;
-                   p.hips.y = -0.09f * crouch;
-                   p.e[ULEG_L].x = p.e[ULEG_R].x = -0.55f * crouch - 0.15f * air;
-                   p.e[LLEG_L].x = p.e[LLEG_R].x = 1.0f * crouch + 0.35f * air;
-                   p.e[FOOT_L].x = p.e[FOOT_R].x = -0.45f * crouch + 0.3f * air;
+                   const float up_l = 0.5f + 0.5f * s * live, up_r = 0.5f - 0.5f * s * live;
+                   // Raised: the arm straight, up and out past the big head. Pulled down: the
+                   // elbow by the side and the fist before the belt.
+                   for (const auto& [ua, la, hand, up, side] : {std::tuple{UARM_L, LARM_L, HAND_L, up_l, 1.0f},
+                                                                std::tuple{UARM_R, LARM_R, HAND_R, up_r, -1.0f}}) {
+                     p.e[ua] = vec3(lum::lerp(-0.55f, -0.1f, up), 0, side * lum::lerp(0.15f, 2.4f, up));
+                     p.e[la].x = lum::lerp(-1.7f, -0.1f, up);
+                     p.e[hand].x = lum::lerp(-0.3f, 0.0f, up);
+                   }
+                   p.e[HEAD].x = -0.25f * air + 0.1f * crouch;
+                   p.e[HEAD].z = 0.12f * s * live;
+                   p.e[CHEST].x = -0.1f * air + 0.12f * crouch;
+                   p.e[CHEST].z = -0.08f * s * live;
+                   p.root.y = 0.34f * air;
+                   p.hips.y = -0.1f * crouch;
+                   p.e[ULEG_L].x = p.e[ULEG_R].x = -0.6f * crouch - 0.35f * air;
+                   p.e[LLEG_L].x = p.e[LLEG_R].x = 1.1f * crouch + 0.7f * air;
+                   p.e[FOOT_L].x = p.e[FOOT_R].x = -0.5f * crouch + 0.25f * air;
                  });
                }});
   d.push_back({"Interact", 1.0f, [](float t) {

@@ -1,5 +1,6 @@
 // Offscreen pictures of the Galilee world: lum_world_shots [--out=dir] [--quality=alta]
-// from above, the spawn view at four hours, a storm with rain, an olive grove up close, and the
+// from above, the spawn view at four hours, a storm with rain, the lake shore and the river's gap
+// in the rim, an olive grove up close, and the
 // world's map picture, a house wall close in the sun and a boat's rigging.
 #include <cstdio>
 #include <filesystem>
@@ -85,6 +86,16 @@ int main(int argc, char** argv) {
   }
   v->run(0.1);
   ok &= shot(renderer, *v, out + "/lake_shore.png");
+  // The same shore, closer in, level toward where the river leaves the square through the rim.
+  {
+    const vec2 c = v->world->place_xz("cafarnaum");
+    const vec3 eye = v->world->ground(c.x, c.y + 10.0f) + vec3(0.0f, 3.0f, 0.0f);
+    v->camera->fov = 30.0f;
+    v->look(eye, vec3(46.0f, eye.y + 25.0f, float(World::HALF)));
+    v->run(0.1);
+    ok &= shot(renderer, *v, out + "/river_gap.png");
+    v->camera->fov = 62.0f;
+  }
 
   vec3 patch;
   const vec3 grove = olive_grove(*v, &patch);

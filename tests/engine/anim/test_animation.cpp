@@ -140,7 +140,7 @@ TEST(Skeleton, AttachmentFollowsItsBone) {
   EXPECT_EQ(r.skel->attachment("no_bone"), nullptr);
   auto* item = a->add<Node3D>("Item");
   r.player->play("Cheer");
-  r.player->advance(0.9);
+  r.player->advance(0.8);  // the right fist at the top of its pump
   int b = r.skel->find_bone("handslot.r");
   vec3 hand = r.skel->to_global(r.skel->bone_global_pose(b).origin);
   EXPECT_NEAR(glm::length(item->global_position() - hand), 0.0f, 1e-4f);

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
+#include "engine/render/visual.h"
 #include "phases/galileia/galileia_world.h"
 #include "world/world_fixture.h"
 
@@ -91,6 +93,74 @@ TEST_F(Galilee, PlacesAndTheirMasks) {
 }
 
 // The tables' own values, read without a world.
+// From the Capernaum shore, level and up to 5 degrees above, across the river's gap in the southern
+// rim: every ray meets ground, the square's own or, past its edge, the backdrop's; none leaves
+// into the sky below the mountains' line. Rays well above the rim do leave, so the test can miss.
+TEST_F(Galilee, RaysFromTheCapernaumShoreIntoTheRiversGapMeetGround) {
+  const World& w = galilee();
+  struct Tri {
+    vec3 a, b, c;
+  };
+  std::vector<Tri> backdrop;
+  for (const MeshInstance3D* n : w.edge_backdrop())
+    for (const Surface& s : n->mesh->surfaces)
+      for (std::size_t i = 0; i + 2 < s.indices.size(); i += 3) {
+        const Tri t{s.positions[s.indices[i]], s.positions[s.indices[i + 1]], s.positions[s.indices[i + 2]]};
+        if (std::min({t.a.z, t.b.z, t.c.z}) > 290.0f && std::max({t.a.x, t.b.x, t.c.x}) > -80.0f &&
+            std::min({t.a.x, t.b.x, t.c.x}) < 180.0f)
+          backdrop.push_back(t);
+      }
+  ASSERT_FALSE(backdrop.empty());
+  auto hits_backdrop = [&](vec3 o, vec3 d) {
+    for (const Tri& t : backdrop) {
+      const vec3 e1 = t.b - t.a, e2 = t.c - t.a, p = glm::cross(d, e2);
+      const float det = glm::dot(e1, p);
+      if (std::abs(det) < 1e-9f) continue;
+      const vec3 q = o - t.a, r = glm::cross(q, e1);
+      const float u = glm::dot(q, p) / det, v = glm::dot(d, r) / det;
+      if (u >= 0.0f && v >= 0.0f && u + v <= 1.0f && glm::dot(e2, r) / det > 0.0f) return true;
+    }
+    return false;
+  };
+  enum class End { square, backdrop, sky };
+  auto cast = [&](vec3 o, vec3 d) {
+    for (float t = 0.0f; t < 900.0f; t += 0.25f) {
+      const vec3 p = o + d * t;
+      if (std::abs(p.x) > float(World::HALF) || std::abs(p.z) > float(World::HALF)) {
+        // The drawn ground's southern edge joins the samples every VIS_STEP metres by straight
+        // lines, as the backdrop's first ring does: a ray under it has met the ground there.
+        const float step = float(World::VIS_STEP), x0 = std::floor(p.x / step) * step;
+        const float edge = glm::mix(w.get_height(x0, float(World::HALF)), w.get_height(x0 + step, float(World::HALF)),
+                                    (p.x - x0) / step);
+        if (p.y < edge) return End::square;
+        return hits_backdrop(p, d) ? End::backdrop : End::sky;
+      }
+      if (p.y < w.get_height(p.x, p.z)) return End::square;
+    }
+    return End::sky;
+  };
+  const vec2 c = w.place_xz("cafarnaum");
+  const vec3 eye = w.ground(c.x, c.y + 10.0f) + vec3(0.0f, 3.0f, 0.0f);
+  const vec3 gap(46.0f, eye.y, float(World::HALF));
+  const float toward = std::atan2(gap.x - eye.x, gap.z - eye.z);
+  int rays = 0, through_the_edge = 0;
+  for (float az = -4.0f; az <= 4.001f; az += 0.25f)  // degrees either side of the gap, some 500 m off
+    for (float el = 0.0f; el <= 5.001f; el += 0.5f) {
+      const float a = toward + glm::radians(az), e = glm::radians(el);
+      const vec3 d(std::sin(a) * std::cos(e), std::sin(e), std::cos(a) * std::cos(e));
+      const End end = cast(eye, d);
+      ++rays;
+      if (end == End::backdrop) ++through_the_edge;
+      EXPECT_NE(end, End::sky) << "azimuth " << az << ", elevation " << el;
+    }
+  EXPECT_GT(rays, 300);
+  EXPECT_GT(through_the_edge, 0) << "the gap reaches the square's edge, where only the backdrop closes it";
+  for (float az = -4.0f; az <= 4.001f; az += 2.0f) {
+    const float a = toward + glm::radians(az), e = glm::radians(20.0f);
+    EXPECT_EQ(cast(eye, vec3(std::sin(a) * std::cos(e), std::sin(e), std::cos(a) * std::cos(e))), End::sky) << az;
+  }
+}
+
 TEST(GalileiaTables, LakeRiverAndFord) {
   EXPECT_EQ(GalileiaWorld::LAKE_CENTER, vec2(70, -40));
   EXPECT_EQ(GalileiaWorld::RIVER().size(), 9u);
