@@ -82,7 +82,9 @@ title_saved() { is_button 100 345 && is_button 100 413; }
 phase_list() { is_button 885 172; }
 galilee_card() { is_button 885 530; }
 intro() { is_black 640 460 && is_black 100 100 && is_black 1180 640; }
-playing() { not_dark 640 100 && ! is_button 100 345; }
+# In play the life layer's bag button stands at the bottom; the intro's fade shows the world but no
+# interface, and a key pressed then goes to the intro, not to the game.
+playing() { not_dark 640 100 && is_button 425 650 && ! is_button 100 345; }
 pause_menu() { is_button 440 155 && is_button 440 567 && is_button 440 621; }
 
 expect title 120 title_fresh
