@@ -1,8 +1,12 @@
 # Runs BIN with ARG (a list) and checks an automation run's report: every prefix in LINES starts
 # a line of its output; the exit status is 1 when a line tells a failure ("FALHOU", "FALHA") and
 # 0 otherwise; with MUST_PASS the run must pass; with LINE_COUNT stdout holds exactly that many
-# lines; with EXIT the status is that one. The output is shown either way.
-execute_process(COMMAND ${BIN} ${ARG} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 240)
+# lines; with EXIT the status is that one; RUN_TIMEOUT (seconds, 240 unless given) bounds the run.
+# The output is shown either way.
+if(NOT DEFINED RUN_TIMEOUT)
+  set(RUN_TIMEOUT 240)
+endif()
+execute_process(COMMAND ${BIN} ${ARG} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT ${RUN_TIMEOUT})
 message(STATUS "exit status ${rc}\n${out}${err}")
 string(REPLACE "|" ";" wanted "${LINES}")
 foreach(prefix IN LISTS wanted)
