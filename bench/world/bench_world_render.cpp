@@ -199,7 +199,7 @@ void print_passes() {
   v.apply_quality("media");
   for (int i = 0; i < 5; ++i) frame(s, v.tree);
   auto passes = [&](const char* title) {
-    std::map<std::string, std::vector<double>> wall, main;
+    std::map<std::string, std::vector<double>> wall, main, cpu;
     std::vector<std::string> order;
     s.renderer->set_pass_timing(true);
     for (int i = 0; i < 20; ++i) {
@@ -208,18 +208,20 @@ void print_passes() {
         if (!wall.count(p.name)) order.push_back(p.name);
         wall[p.name].push_back(p.wall_ms);
         main[p.name].push_back(p.thread_ms);
+        cpu[p.name].push_back(p.process_ms);
       }
     }
     s.renderer->set_pass_timing(false);
-    std::printf("\n%s\n%-14s %8s %8s\n", title, "pass", "wall ms", "main ms");
-    double tw = 0, tm = 0;
+    std::printf("\n%s\n%-14s %8s %8s %8s\n", title, "pass", "wall ms", "main ms", "cpu ms");
+    double tw = 0, tm = 0, tc = 0;
     for (const auto& n : order) {
-      const double w = bench::median(wall[n]), m = bench::median(main[n]);
+      const double w = bench::median(wall[n]), m = bench::median(main[n]), c = bench::median(cpu[n]);
       tw += w;
       tm += m;
-      std::printf("%-14s %8.2f %8.2f\n", n.c_str(), w, m);
+      tc += c;
+      std::printf("%-14s %8.2f %8.2f %8.2f\n", n.c_str(), w, m, c);
     }
-    std::printf("%-14s %8.2f %8.2f\n", "sum", tw, tm);
+    std::printf("%-14s %8.2f %8.2f %8.2f\n", "sum", tw, tm, tc);
   };
   passes("media, the spawn view");
   auto shown = hide_all(v);

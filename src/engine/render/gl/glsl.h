@@ -477,11 +477,15 @@ uniform sampler2D u_src;
 uniform float u_threshold;
 uniform float u_bloom;
 uniform float u_strength;
+uniform vec2 u_texel;  // the source's texel size
 void main() {
-  // At half size each pixel centre falls on the corner of four source texels: one bilinear tap
-  // is their mean.
-  vec3 c = texture(u_src, v_uv).rgb;
-  c = min(c, vec3(64.0));
+  // At quarter size each pixel covers 4x4 source texels: four bilinear taps, each on the corner
+  // of 2x2 of them, are their mean.
+  vec3 c = min(texture(u_src, v_uv + u_texel * vec2(-1.0, -1.0)).rgb, vec3(64.0)) +
+           min(texture(u_src, v_uv + u_texel * vec2(1.0, -1.0)).rgb, vec3(64.0)) +
+           min(texture(u_src, v_uv + u_texel * vec2(-1.0, 1.0)).rgb, vec3(64.0)) +
+           min(texture(u_src, v_uv + u_texel * vec2(1.0, 1.0)).rgb, vec3(64.0));
+  c *= 0.25;
   vec3 g = max(c - vec3(u_threshold), vec3(0.0)) * u_strength + c * u_bloom;
   o = vec4(g, 1.0);
 }
@@ -574,7 +578,8 @@ void main() {
 
 // 4x4 box over the half-size occlusion in four bilinear taps (each the mean of 2x2 texels), centred
 // half a texel down-left; the composite reads it half a texel up-right. Taps across a depth step
-// count less, so a near object's occlusion does not spread onto what lies far behind it.
+// count less, so a near object's occlusion does not spread onto what lies far behind it. Writes
+// the occlusion and the distance of the 3D pixel the texel stands for.
 inline constexpr const char* SSAO_BLUR = R"GLSL(#version 330 core
 in vec2 v_uv;
 out vec4 o;
@@ -593,7 +598,10 @@ void main() {
     sum += texture(u_ao, uv).r * w;
     wsum += w;
   }
-  o = vec4(wsum > 0.01 ? sum / wsum : texture(u_ao, v_uv).r);
+  float ao = wsum > 0.01 ? sum / wsum : texture(u_ao, v_uv).r;
+  // Kept as 8 bits would keep it, beside the distance the composite weighs this texel by (that of
+  // the 3D pixel it stands for), so the composite reads one texel where it read two.
+  o = vec4(floor(ao * 255.0 + 0.5) / 255.0, dist(v_uv - 0.25 * u_texel), 0.0, 1.0);
 }
 )GLSL";
 
@@ -627,8 +635,9 @@ float upsampled_ao() {
   for (int k = 0; k < 4; k++) {
     vec2 o = vec2(float(k & 1), float(k >> 1));
     vec2 uv = (i0 + o) * u_ao_texel;
-    float a = texture(u_ao, uv + 0.5 * u_ao_texel).r;
-    float dd = abs(lin_depth(uv + 0.25 * u_ao_texel) - d0);
+    vec2 t = texture(u_ao, uv + 0.5 * u_ao_texel).rg;  // occlusion, distance
+    float a = t.x;
+    float dd = abs(t.y - d0);
     vec2 b = mix(1.0 - f, f, o);
     float w = b.x * b.y * max(1.0 - dd * tol, 0.0);
     sum += a * w;
@@ -651,39 +660,39 @@ void main() {
   c += texture(u_glow, v_uv).rgb * u_glow_intensity;
 #endif
   c = lum_display(c, u_exposure, u_white_scale, u_adjust);
+#ifdef LUMA_OUT
+  o = vec4(c, dot(c, vec3(0.299, 0.587, 0.114)));  // for the edge pass
+#else
   o = vec4(c, 1.0);
+#endif
 }
 )GLSL";
 
-// Edge smoothing over the display colours (FXAA-like, one pass): where the local contrast is
-// high, the pixel is blended along the edge's direction, by how far the edge runs through it.
-// Flat areas and faint gradients return the pixel unchanged.
+// Edge smoothing over the display colours (FXAA-like): where the local contrast is high, the
+// pixel is blended along the edge's direction, by how far the edge runs through it; flat areas
+// and faint gradients keep the pixel as it is. It reads the composite's 8-bit output, its luma in
+// the alpha: the neighbourhood is four diagonal bilinear taps (each the mean of 2x2 pixels).
 inline constexpr const char* EDGE_AA = R"GLSL(#version 330 core
 in vec2 v_uv;
 out vec4 o;
 uniform sampler2D u_src;
 uniform vec2 u_texel;
-float lum(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
 void main() {
-  ivec2 p = ivec2(gl_FragCoord.xy);
-  vec3 cm = texelFetch(u_src, p, 0).rgb;
-  float m = lum(cm);
-  float n = lum(texelFetch(u_src, p + ivec2(0, 1), 0).rgb), s = lum(texelFetch(u_src, p - ivec2(0, 1), 0).rgb);
-  float e = lum(texelFetch(u_src, p + ivec2(1, 0), 0).rgb), w = lum(texelFetch(u_src, p - ivec2(1, 0), 0).rgb);
-  float lo = min(m, min(min(n, s), min(e, w))), hi = max(m, max(max(n, s), max(e, w)));
-  float range = hi - lo;
-  if (range < max(0.0625, hi * 0.166)) { o = vec4(cm, 1.0); return; }
-  float ne = lum(texelFetch(u_src, p + ivec2(1, 1), 0).rgb), nw = lum(texelFetch(u_src, p + ivec2(-1, 1), 0).rgb);
-  float se = lum(texelFetch(u_src, p + ivec2(1, -1), 0).rgb), sw = lum(texelFetch(u_src, p + ivec2(-1, -1), 0).rgb);
+  vec4 cm = texelFetch(u_src, ivec2(gl_FragCoord.xy), 0);
+  vec2 t = u_texel;
+  float m = cm.a;
+  float nw = texture(u_src, v_uv + t * vec2(-0.5, 0.5)).a, ne = texture(u_src, v_uv + t * vec2(0.5, 0.5)).a;
+  float sw = texture(u_src, v_uv + t * vec2(-0.5, -0.5)).a, se = texture(u_src, v_uv + t * vec2(0.5, -0.5)).a;
+  float lo = min(m, min(min(nw, ne), min(sw, se))), hi = max(m, max(max(nw, ne), max(sw, se)));
   // The edge's direction: across the larger gradient.
   vec2 dir = vec2(-((nw + ne) - (sw + se)), (nw + sw) - (ne + se));
-  float reduce = max((n + s + e + w) * 0.25 * 0.125, 1.0 / 128.0);
+  float reduce = max((nw + ne + sw + se) * 0.25 * 0.125, 1.0 / 128.0);
   float scale = 1.0 / (min(abs(dir.x), abs(dir.y)) + reduce);
-  dir = clamp(dir * scale, vec2(-4.0), vec2(4.0)) * u_texel;
-  vec3 a = 0.5 * (texture(u_src, v_uv + dir * (1.0 / 3.0 - 0.5)).rgb + texture(u_src, v_uv + dir * (2.0 / 3.0 - 0.5)).rgb);
-  vec3 b = a * 0.5 + 0.25 * (texture(u_src, v_uv - dir * 0.5).rgb + texture(u_src, v_uv + dir * 0.5).rgb);
-  float lb = lum(b);
-  o = vec4(lb < lo || lb > hi ? a : b, 1.0);
+  dir = clamp(dir * scale, vec2(-4.0), vec2(4.0)) * t;
+  vec4 a = 0.5 * (texture(u_src, v_uv + dir * (1.0 / 3.0 - 0.5)) + texture(u_src, v_uv + dir * (2.0 / 3.0 - 0.5)));
+  vec4 b = a * 0.5 + 0.25 * (texture(u_src, v_uv - dir * 0.5) + texture(u_src, v_uv + dir * 0.5));
+  vec3 c = b.a < lo || b.a > hi ? a.rgb : b.rgb;
+  o = vec4(hi - lo < max(0.0625, hi * 0.125) ? cm.rgb : c, 1.0);
 }
 )GLSL";
 

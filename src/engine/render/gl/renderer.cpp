@@ -44,7 +44,9 @@ constexpr int UNIT_USER = 2;
 constexpr int UNIT_SKY_VIEW = 14;  // the kept sky, read by its copy pass only
 constexpr int MAX_JOINTS = 128;
 constexpr int SKY_W = 64, SKY_H = 32;
-constexpr int GLOW_LEVELS = 5;
+// The glow's chain starts at a quarter of the 3D pass's size: the finest level at half size cost
+// the software rasteriser more than all the others together, for a blur no one could tell apart.
+constexpr int GLOW_LEVELS = 4;
 
 struct PackedVertex {
   float p[3];
@@ -419,7 +421,7 @@ struct Renderer::Impl {
     t.h = h;
     glGenTextures(1, &t.color);
     glBindTexture(GL_TEXTURE_2D, t.color);
-    GLenum fmt = color_fmt == GL_R8 ? GL_RED : GL_RGBA;
+    GLenum fmt = color_fmt == GL_R8 ? GL_RED : color_fmt == GL_RG32F ? GL_RG : GL_RGBA;
     GLenum type = (color_fmt == GL_RGBA8 || color_fmt == GL_R8) ? GL_UNSIGNED_BYTE : GL_FLOAT;
     if (color_fmt == GL_R11F_G11F_B10F) fmt = GL_RGB;
     glTexImage2D(GL_TEXTURE_2D, 0, GLint(color_fmt), w, h, 0, fmt, type, nullptr);
@@ -1467,10 +1469,10 @@ struct Renderer::Impl {
   bool pass_timing = false;
   std::vector<Renderer::PassTime> pass_times;
   std::chrono::steady_clock::time_point pass_t{};
-  double pass_cpu = 0.0;
-  static double thread_cpu_ms() {
+  double pass_cpu = 0.0, pass_process = 0.0;
+  static double cpu_ms(clockid_t clock) {
     timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    clock_gettime(clock, &ts);
     return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) * 1e-6;
   }
   void pass_start() {
@@ -1478,16 +1480,19 @@ struct Renderer::Impl {
     pass_times.clear();
     glFinish();
     pass_t = std::chrono::steady_clock::now();
-    pass_cpu = thread_cpu_ms();
+    pass_cpu = cpu_ms(CLOCK_THREAD_CPUTIME_ID);
+    pass_process = cpu_ms(CLOCK_PROCESS_CPUTIME_ID);
   }
   void pass_end(const char* name) {
     if (!pass_timing) return;
     glFinish();
     auto t = std::chrono::steady_clock::now();
-    double c = thread_cpu_ms();
-    pass_times.push_back({name, std::chrono::duration<double, std::milli>(t - pass_t).count(), c - pass_cpu});
+    const double c = cpu_ms(CLOCK_THREAD_CPUTIME_ID), pc = cpu_ms(CLOCK_PROCESS_CPUTIME_ID);
+    pass_times.push_back(
+        {name, std::chrono::duration<double, std::milli>(t - pass_t).count(), c - pass_cpu, pc - pass_process});
     pass_t = t;
     pass_cpu = c;
+    pass_process = pc;
   }
 
   // Counters, targets and GL state every frame starts from.
@@ -1861,7 +1866,7 @@ struct Renderer::Impl {
     bool ao_on = env.ssao_enabled && p_ssao && p_ssao_blur;
     int levels = 0;
     if (glow_on) {
-      int w = std::max(1, iw / 2), h = std::max(1, ih / 2);
+      int w = std::max(1, iw / 4), h = std::max(1, ih / 4);
       for (int i = 0; i < GLOW_LEVELS; ++i) {
         ensure_target(glow[i], w, h, GL_R11F_G11F_B10F, false);
         w = std::max(1, w / 2);
@@ -1877,6 +1882,7 @@ struct Renderer::Impl {
       glUniform1f(glGetUniformLocation(p_glow_pre, "u_threshold"), env.glow_hdr_threshold);
       glUniform1f(glGetUniformLocation(p_glow_pre, "u_bloom"), env.glow_bloom);
       glUniform1f(glGetUniformLocation(p_glow_pre, "u_strength"), env.glow_strength);
+      glUniform2f(glGetUniformLocation(p_glow_pre, "u_texel"), 1.0f / float(iw), 1.0f / float(ih));
       fullscreen();
       use_program(p_glow_down);
       glUniform1i(glGetUniformLocation(p_glow_down, "u_src"), 0);
@@ -1918,7 +1924,7 @@ struct Renderer::Impl {
       glUniform1f(glGetUniformLocation(p_ssao, "u_power"), env.ssao_power);
       fullscreen();
       // The noise repeats every 4x4 pixels, so a 4x4 box over it averages every rotation.
-      ensure_target(ssao_blur, ssao.w, ssao.h, GL_R8, false);
+      ensure_target(ssao_blur, ssao.w, ssao.h, GL_RG32F, false);
       glBindFramebuffer(GL_FRAMEBUFFER, ssao_blur.fbo);
       use_program(p_ssao_blur);
       glBindTexture(GL_TEXTURE_2D, ssao.color);
@@ -1932,14 +1938,15 @@ struct Renderer::Impl {
       glActiveTexture(GL_TEXTURE0);
       pass_end("occlusion");
     }
-    // Composite: tone map, glow, occlusion, adjustments; upscales to the output (or to the edge
-    // pass's input, which then writes the output).
-    const bool edge_aa = env.edge_aa_enabled && p_edge_aa;
-    if (edge_aa) ensure_target(pre_aa, W, H, GL_RGBA8, false);
-    glBindFramebuffer(GL_FRAMEBUFFER, edge_aa ? pre_aa.fbo : out.fbo);
+    // Composite: tone map, glow, occlusion, adjustments; upscales to the output, or to the edge
+    // pass's input (its luma in the alpha), which then writes the output. Folding the edge
+    // smoothing into the composite cost more: its taps there read the float image.
+    const bool edge_pass = env.edge_aa_enabled && p_edge_aa;
+    if (edge_pass) ensure_target(pre_aa, W, H, GL_RGBA8, false);
+    glBindFramebuffer(GL_FRAMEBUFFER, edge_pass ? pre_aa.fbo : out.fbo);
     glViewport(0, 0, W, H);
     GLuint pc = composite_program((ao_on ? 1 : 0) | (glow_on ? 2 : 0) | (env.adjustments_enabled ? 4 : 0) |
-                                  (iw == W && ih == H ? 8 : 0));
+                                  (iw == W && ih == H ? 8 : 0) | (edge_pass ? 16 : 0));
     if (!pc) return;
     use_program(pc);
     glActiveTexture(GL_TEXTURE0);
@@ -1969,7 +1976,7 @@ struct Renderer::Impl {
     // Leave sampler units as the next frame expects them.
     glActiveTexture(GL_TEXTURE0);
     pass_end("composite");
-    if (edge_aa) {
+    if (edge_pass) {
       glBindFramebuffer(GL_FRAMEBUFFER, out.fbo);
       use_program(p_edge_aa);
       glBindTexture(GL_TEXTURE_2D, pre_aa.color);
@@ -1984,9 +1991,10 @@ struct Renderer::Impl {
     const float A = 0.22f, B = 0.30f, C = 0.10f, D = 0.20f, E = 0.01f, F = 0.30f;
     return ((x * (A * x + C * B) + D * E) / (x * (A * x + B) + D * F)) - E / F;
   }
-  // Composite programs by feature bits: 1 occlusion, 2 glow, 4 adjustments, 8 exact size.
+  // Composite programs by feature bits: 1 occlusion, 2 glow, 4 adjustments, 8 exact size, 16
+  // luma in the alpha for the edge pass.
   GLuint composite_program(int bits) {
-    GLuint& p = composite_progs[std::size_t(bits & 15)];
+    GLuint& p = composite_progs[std::size_t(bits & 31)];
     if (p) return p;
     std::string src = glsl::COMPOSITE;
     std::string defs;
@@ -1994,11 +2002,12 @@ struct Renderer::Impl {
     if (bits & 2) defs += "#define GLOW\n";
     if (bits & 4) defs += "#define LUM_ADJUST\n";
     if (bits & 8) defs += "#define EXACT\n";
+    if (bits & 16) defs += "#define LUMA_OUT\n";
     src.insert(src.find('\n') + 1, defs + glsl::DISPLAY);
     p = link_gl_program(glsl::FS_VERTEX, src.c_str(), "composite");
     return p;
   }
-  std::array<GLuint, 16> composite_progs{};
+  std::array<GLuint, 32> composite_progs{};
 
   void finish(int W, int H, bool present, std::chrono::steady_clock::time_point t0) {
     // The interface draws over the finished frame at full resolution.
