@@ -522,19 +522,18 @@ inline constexpr const char* SSAO = R"GLSL(#version 330 core
 in vec2 v_uv;
 out vec4 o;
 uniform sampler2D u_depth;
-uniform mat4 u_inv_proj;
-uniform mat4 u_proj;
+uniform vec4 u_persp;  // the projection's [0][0], [1][1], [2][2] and [3][2] (a centred perspective)
 uniform vec2 u_texel;  // depth texel size
 uniform float u_radius;
 uniform float u_intensity;
 uniform float u_power;
 vec3 view_pos(vec2 uv) {
   // Rebuild at the centre of the texel the depth comes from, so the point lies on the surface
-  // (this pass runs at half size, its pixel centres fall on the depth texels' corners).
+  // (this pass runs at half size, its pixel centres fall on the depth texels' corners). From the
+  // projection's four terms rather than its inverse: a few multiplies, per tap.
   uv = (floor(uv / u_texel) + 0.5) * u_texel;
-  float z = texture(u_depth, uv).r;
-  vec4 p = u_inv_proj * vec4(uv * 2.0 - 1.0, z * 2.0 - 1.0, 1.0);
-  return p.xyz / p.w;
+  float z = -u_persp.w / (texture(u_depth, uv).r * 2.0 - 1.0 + u_persp.z);
+  return vec3((uv * 2.0 - 1.0) * (-z) / u_persp.xy, z);
 }
 void main() {
   float z0 = texture(u_depth, v_uv).r;
@@ -561,8 +560,7 @@ void main() {
     vec3 up = abs(n.z) < 0.999 ? vec3(0.0, 0.0, 1.0) : vec3(1.0, 0.0, 0.0);
     vec3 tx = normalize(cross(up, n)), ty = cross(n, tx);
     vec3 s = p + (tx * d.x + ty * d.y + n * d.z) * (u_radius * mix(0.2, 1.0, t));
-    vec4 q = u_proj * vec4(s, 1.0);
-    vec2 quv = q.xy / q.w * 0.5 + 0.5;
+    vec2 quv = s.xy * u_persp.xy / (-s.z) * 0.5 + 0.5;
     vec3 sp = view_pos(quv);
     float range = smoothstep(0.0, 1.0, u_radius / max(abs(p.z - sp.z), 1e-4));
     // Only what rises above the tangent plane occludes: on a flat wall at a grazing angle the

@@ -1916,8 +1916,7 @@ struct Renderer::Impl {
       glActiveTexture(GL_TEXTURE0);
       glBindTexture(GL_TEXTURE_2D, hdr.depth);
       glUniform1i(glGetUniformLocation(p_ssao, "u_depth"), 0);
-      glUniformMatrix4fv(glGetUniformLocation(p_ssao, "u_inv_proj"), 1, GL_FALSE, glm::value_ptr(glm::inverse(proj)));
-      glUniformMatrix4fv(glGetUniformLocation(p_ssao, "u_proj"), 1, GL_FALSE, glm::value_ptr(proj));
+      glUniform4f(glGetUniformLocation(p_ssao, "u_persp"), proj[0][0], proj[1][1], proj[2][2], proj[3][2]);
       glUniform2f(glGetUniformLocation(p_ssao, "u_texel"), 1.0f / float(iw), 1.0f / float(ih));
       glUniform1f(glGetUniformLocation(p_ssao, "u_radius"), env.ssao_radius);
       glUniform1f(glGetUniformLocation(p_ssao, "u_intensity"), env.ssao_intensity);
