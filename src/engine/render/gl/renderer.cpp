@@ -1656,7 +1656,10 @@ struct Renderer::Impl {
     set_depth(true, true);
     glClearColor(0, 0, 0, 1);
     glClearDepth(1.0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // The sky is drawn wherever the depth stays clear and what is opaque covers the rest, so the
+    // colour needs no clear when there is a sky to draw: a whole float image less to write.
+    const bool sky_covers = fv.sky_prog && program(*fv.sky_name, false, false, 1, frame_display);
+    glClear(sky_covers ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glActiveTexture(GL_TEXTURE0 + UNIT_SHADOW);
     glBindTexture(GL_TEXTURE_2D, shadow_tex);
     glActiveTexture(GL_TEXTURE0 + UNIT_SKY);
