@@ -448,12 +448,14 @@ vec3 sky(vec3 dir) {
 )GLSL";
 
 // ---- full-screen passes
+// At the far plane: with the depth test on, a pass then shades only where something was drawn
+// (GL_GREATER) or only the sky (GL_LEQUAL).
 inline constexpr const char* FS_VERTEX = R"GLSL(#version 330 core
 out vec2 v_uv;
 void main() {
   vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
   v_uv = p;
-  gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+  gl_Position = vec4(p * 2.0 - 1.0, 1.0, 1.0);
 }
 )GLSL";
 
@@ -571,6 +573,19 @@ void main() {
   }
   float ao = 1.0 - occ / float(N) * u_intensity * 0.6;
   o = vec4(pow(clamp(ao, 0.0, 1.0), u_power));
+}
+)GLSL";
+
+// Which texels of the half-size occlusion show something: depth 0 there, 1 where the occlusion
+// pass would find the sky (the same depth texel it reads first). The occlusion then shades only
+// the texels in front of the far plane; the sky's stay white, as it would write them.
+inline constexpr const char* SSAO_MASK = R"GLSL(#version 330 core
+in vec2 v_uv;
+out vec4 o;
+uniform sampler2D u_depth;
+void main() {
+  gl_FragDepth = texture(u_depth, v_uv).r >= 1.0 ? 1.0 : 0.0;
+  o = vec4(1.0);
 }
 )GLSL";
 

@@ -280,7 +280,7 @@ struct Renderer::Impl {
   int shadow_w = 0, shadow_h = 0;
   Target sky, hdr, out, ssao, ssao_blur, pre_aa;
   Target glow[GLOW_LEVELS];
-  GLuint p_glow_pre = 0, p_glow_down = 0, p_glow_up = 0, p_ssao = 0, p_ssao_blur = 0, p_composite = 0, p_sky_copy = 0, p_edge_aa = 0;
+  GLuint p_glow_pre = 0, p_glow_down = 0, p_glow_up = 0, p_ssao = 0, p_ssao_mask = 0, p_ssao_blur = 0, p_composite = 0, p_sky_copy = 0, p_edge_aa = 0;
   Material default_material, label_material, gradient_sky;
   std::shared_ptr<Material> sky_fallback;
   Environment default_env;
@@ -360,6 +360,7 @@ struct Renderer::Impl {
     p_glow_up = link_gl_program(glsl::FS_VERTEX, glsl::GLOW_UP, "glow up");
     p_ssao = link_gl_program(glsl::FS_VERTEX, glsl::SSAO, "ssao");
     p_ssao_blur = link_gl_program(glsl::FS_VERTEX, glsl::SSAO_BLUR, "ssao blur");
+    p_ssao_mask = link_gl_program(glsl::FS_VERTEX, glsl::SSAO_MASK, "ssao mask");
     p_composite = composite_program(0);
     p_sky_copy = link_gl_program(glsl::SKY_COPY_VERTEX, glsl::SKY_COPY, "sky copy");
     p_edge_aa = link_gl_program(glsl::FS_VERTEX, glsl::EDGE_AA, "edge aa");
@@ -395,9 +396,11 @@ struct Renderer::Impl {
     for (auto& g : glow) free_target(g);
     if (shadow_tex) glDeleteTextures(1, &shadow_tex);
     if (shadow_fbo) glDeleteFramebuffers(1, &shadow_fbo);
-    if (direct_fbo) glDeleteFramebuffers(1, &direct_fbo);
     free_target(sky_view);
-    for (GLuint p : {p_glow_pre, p_glow_down, p_glow_up, p_ssao, p_ssao_blur, p_sky_copy, p_edge_aa}) {
+    for (GLuint f : {direct_fbo, post_fbo.fbo}) {
+      if (f) glDeleteFramebuffers(1, &f);
+    }
+    for (GLuint p : {p_glow_pre, p_glow_down, p_glow_up, p_ssao, p_ssao_mask, p_ssao_blur, p_sky_copy, p_edge_aa}) {
       if (p) glDeleteProgram(p);
     }
     for (GLuint p : composite_progs) {
@@ -1394,6 +1397,22 @@ struct Renderer::Impl {
     put("ground_color", env.ground_bottom_color);
   }
 
+  // A framebuffer of one colour texture and one depth texture, remade when either changes.
+  struct PairFbo {
+    GLuint fbo = 0, color = 0, depth = 0;
+  };
+  static GLuint pair_fbo(PairFbo& p, GLuint color, GLuint depth) {
+    if (p.fbo && p.color == color && p.depth == depth) return p.fbo;
+    if (!p.fbo) glGenFramebuffers(1, &p.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, p.fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color, 0);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, depth, 0);
+    p.color = color;
+    p.depth = depth;
+    return p.fbo;
+  }
+  PairFbo post_fbo;  // the composite's target with the 3D pass's depth
+
   // The output's colour with the 3D pass's depth, for frames drawn straight to the output.
   GLuint direct_target() {
     if (direct_fbo && direct_color == out.color && direct_depth == hdr.depth) return direct_fbo;
@@ -1912,12 +1931,23 @@ struct Renderer::Impl {
       pass_end("glow");
     }
     if (ao_on) {
-      ensure_target(ssao, std::max(1, iw / 2), std::max(1, ih / 2), GL_R8, false);
+      // Only texels in front of the far plane are shaded: the mask pass marks them in a
+      // half-size depth and whitens the rest, the occlusion tests against it.
+      ensure_target(ssao, std::max(1, iw / 2), std::max(1, ih / 2), GL_R8, p_ssao_mask != 0);
       glBindFramebuffer(GL_FRAMEBUFFER, ssao.fbo);
       glViewport(0, 0, ssao.w, ssao.h);
-      use_program(p_ssao);
       glActiveTexture(GL_TEXTURE0);
       glBindTexture(GL_TEXTURE_2D, hdr.depth);
+      if (p_ssao_mask) {
+        set_depth(true, true);
+        glDepthFunc(GL_ALWAYS);
+        use_program(p_ssao_mask);
+        glUniform1i(glGetUniformLocation(p_ssao_mask, "u_depth"), 0);
+        fullscreen();
+        set_depth(true, false);
+        glDepthFunc(GL_GREATER);
+      }
+      use_program(p_ssao);
       glUniform1i(glGetUniformLocation(p_ssao, "u_depth"), 0);
       glUniform4f(glGetUniformLocation(p_ssao, "u_persp"), proj[0][0], proj[1][1], proj[2][2], proj[3][2]);
       glUniform2f(glGetUniformLocation(p_ssao, "u_texel"), 1.0f / float(iw), 1.0f / float(ih));
@@ -1926,6 +1956,9 @@ struct Renderer::Impl {
       glUniform1f(glGetUniformLocation(p_ssao, "u_power"), env.ssao_power);
       fullscreen();
       // The noise repeats every 4x4 pixels, so a 4x4 box over it averages every rotation.
+      // The blur runs on every texel: each stands for another depth texel than the occlusion's.
+      glDepthFunc(GL_LESS);
+      set_depth(false, false);
       ensure_target(ssao_blur, ssao.w, ssao.h, GL_RG32F, false);
       glBindFramebuffer(GL_FRAMEBUFFER, ssao_blur.fbo);
       use_program(p_ssao_blur);
@@ -1945,12 +1978,18 @@ struct Renderer::Impl {
     // smoothing into the composite cost more: its taps there read the float image.
     const bool edge_pass = env.edge_aa_enabled && p_edge_aa;
     if (edge_pass) ensure_target(pre_aa, W, H, GL_RGBA8, false);
-    glBindFramebuffer(GL_FRAMEBUFFER, edge_pass ? pre_aa.fbo : out.fbo);
+    const Target& dst = edge_pass ? pre_aa : out;
+    const bool exact = iw == W && ih == H;
+    // At full size the 3D pass's depth splits the composite: the sky's pixels take the program
+    // without the occlusion, whose upscale is most of the pass's cost.
+    const bool split = ao_on && exact;
+    glBindFramebuffer(GL_FRAMEBUFFER, split ? pair_fbo(post_fbo, dst.color, hdr.depth) : dst.fbo);
     glViewport(0, 0, W, H);
-    GLuint pc = composite_program((ao_on ? 1 : 0) | (glow_on ? 2 : 0) | (env.adjustments_enabled ? 4 : 0) |
-                                  (iw == W && ih == H ? 8 : 0) | (edge_pass ? 16 : 0));
-    if (!pc) return;
-    use_program(pc);
+    const int bits = (ao_on ? 1 : 0) | (glow_on ? 2 : 0) | (env.adjustments_enabled ? 4 : 0) | (exact ? 8 : 0) |
+                     (edge_pass ? 16 : 0);
+    GLuint pc = composite_program(bits);
+    GLuint pc_sky = split ? composite_program(bits & ~1) : 0;
+    if (!pc || (split && !pc_sky)) return;
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, hdr.color);
     glActiveTexture(GL_TEXTURE1);
@@ -1960,21 +1999,38 @@ struct Renderer::Impl {
     if (ao_on) {
       glActiveTexture(GL_TEXTURE3);
       glBindTexture(GL_TEXTURE_2D, hdr.depth);
-      glUniform1i(glGetUniformLocation(pc, "u_depth"), 3);
-      glUniform2f(glGetUniformLocation(pc, "u_linear"), proj[2][2], proj[3][2]);
     }
     glActiveTexture(GL_TEXTURE0);
-    glUniform1i(glGetUniformLocation(pc, "u_color"), 0);
-    glUniform1i(glGetUniformLocation(pc, "u_glow"), 1);
-    glUniform1i(glGetUniformLocation(pc, "u_ao"), 2);
-    glUniform2f(glGetUniformLocation(pc, "u_ao_texel"), ao_on ? 1.0f / float(ssao.w) : 0.0f,
-                ao_on ? 1.0f / float(ssao.h) : 0.0f);
-    glUniform1f(glGetUniformLocation(pc, "u_glow_intensity"), env.glow_intensity);
-    glUniform1f(glGetUniformLocation(pc, "u_exposure"), env.tonemap_exposure);
-    glUniform1f(glGetUniformLocation(pc, "u_white_scale"), 1.0f / filmic_curve(std::max(env.tonemap_white, 0.001f) * 2.0f));
-    glUniform3f(glGetUniformLocation(pc, "u_adjust"), env.adjustment_brightness, env.adjustment_contrast,
-                env.adjustment_saturation);
-    fullscreen();
+    auto composite = [&](GLuint prog) {
+      use_program(prog);
+      if (ao_on) {
+        glUniform1i(glGetUniformLocation(prog, "u_depth"), 3);
+        glUniform2f(glGetUniformLocation(prog, "u_linear"), proj[2][2], proj[3][2]);
+      }
+      glUniform1i(glGetUniformLocation(prog, "u_color"), 0);
+      glUniform1i(glGetUniformLocation(prog, "u_glow"), 1);
+      glUniform1i(glGetUniformLocation(prog, "u_ao"), 2);
+      glUniform2f(glGetUniformLocation(prog, "u_ao_texel"), ao_on ? 1.0f / float(ssao.w) : 0.0f,
+                  ao_on ? 1.0f / float(ssao.h) : 0.0f);
+      glUniform1f(glGetUniformLocation(prog, "u_glow_intensity"), env.glow_intensity);
+      glUniform1f(glGetUniformLocation(prog, "u_exposure"), env.tonemap_exposure);
+      glUniform1f(glGetUniformLocation(prog, "u_white_scale"),
+                  1.0f / filmic_curve(std::max(env.tonemap_white, 0.001f) * 2.0f));
+      glUniform3f(glGetUniformLocation(prog, "u_adjust"), env.adjustment_brightness, env.adjustment_contrast,
+                  env.adjustment_saturation);
+      fullscreen();
+    };
+    if (split) {
+      set_depth(true, false);
+      glDepthFunc(GL_GREATER);
+      composite(pc);
+      glDepthFunc(GL_LEQUAL);
+      composite(pc_sky);
+      glDepthFunc(GL_LESS);
+      set_depth(false, false);
+    } else {
+      composite(pc);
+    }
     // Leave sampler units as the next frame expects them.
     glActiveTexture(GL_TEXTURE0);
     pass_end("composite");
