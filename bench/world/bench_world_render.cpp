@@ -6,7 +6,7 @@
 //   SDL_VIDEODRIVER=offscreen build/bench/world/bench_world_render
 //
 // LUM_PASSES=1 first prints what each pass of the frame costs at "media", with and without the
-// scene's objects. LUM_PROFILE=<level> prints, best of 20 frames, what a frame costs with each
+// scene's objects, and with the sky's clock running as in the game. LUM_PROFILE=<level> prints, best of 20 frames, what a frame costs with each
 // effect and each kind of object left out. BM_RawTriangles draws a plane of about 200,000
 // triangles through the renderer.
 
@@ -159,6 +159,7 @@ void BM_SpawnView(benchmark::State& state) {
        },
        {}, {}, {}},
       {"media, sway off", "media", [&] { set_sway(v, 0.0f); }, [&] { set_sway(v, 0.1f); }, {}, {}},
+      {"media, sky moving", "media", [&] { v.sky->time_scale = 1.0; }, [&] { v.sky->time_scale = 0.0; }, {}, {}},
       {"media, empty frame", "media", [&] { shown = hide_all(v); }, [&] { shown(); }, {}, {}},
       {"raw batch, empty frame", "media", {}, {}, {}, {}},
   };
@@ -224,6 +225,9 @@ void print_passes() {
     std::printf("%-14s %8.2f %8.2f %8.2f\n", "sum", tw, tm, tc);
   };
   passes("media, the spawn view");
+  v.sky->time_scale = 1.0;
+  passes("media, the spawn view, the sky moving (the game's clock)");
+  v.sky->time_scale = 0.0;
   auto shown = hide_all(v);
   passes("media, empty frame");
   shown();

@@ -576,15 +576,18 @@ void main() {
 }
 )GLSL";
 
-// Which texels of the half-size occlusion show something: depth 0 there, 1 where the occlusion
-// pass would find the sky (the same depth texel it reads first). The occlusion then shades only
-// the texels in front of the far plane; the sky's stay white, as it would write them.
+// Which texels of the half-size occlusion and of its blur show something, as a depth: 0 where
+// the occlusion pass would find something drawn (the depth texel it reads first), else 0.5 where
+// the blur's texel stands for something drawn (the depth texel whose distance it writes), else 1.
+// Those passes then shade only the texels in front of the far plane (their fragments at 0.25 and
+// 0.75, GL_GREATER); the others keep what the occlusion and the blur write for the sky.
 inline constexpr const char* SSAO_MASK = R"GLSL(#version 330 core
 in vec2 v_uv;
 out vec4 o;
 uniform sampler2D u_depth;
+uniform vec2 u_texel;  // occlusion texel size
 void main() {
-  gl_FragDepth = texture(u_depth, v_uv).r >= 1.0 ? 1.0 : 0.0;
+  gl_FragDepth = texture(u_depth, v_uv).r < 1.0 ? 0.0 : texture(u_depth, v_uv - 0.25 * u_texel).r < 1.0 ? 0.5 : 1.0;
   o = vec4(1.0);
 }
 )GLSL";

@@ -397,7 +397,7 @@ struct Renderer::Impl {
     if (shadow_tex) glDeleteTextures(1, &shadow_tex);
     if (shadow_fbo) glDeleteFramebuffers(1, &shadow_fbo);
     free_target(sky_view);
-    for (GLuint f : {direct_fbo, post_fbo.fbo}) {
+    for (GLuint f : {direct_fbo, ao_blur_fbo.fbo, post_fbo.fbo}) {
       if (f) glDeleteFramebuffers(1, &f);
     }
     for (GLuint p : {p_glow_pre, p_glow_down, p_glow_up, p_ssao, p_ssao_mask, p_ssao_blur, p_sky_copy, p_edge_aa}) {
@@ -1411,7 +1411,7 @@ struct Renderer::Impl {
     p.depth = depth;
     return p.fbo;
   }
-  PairFbo post_fbo;  // the composite's target with the 3D pass's depth
+  PairFbo ao_blur_fbo, post_fbo;  // the blur's target with the mask; the composite's with the 3D pass's depth
 
   // The output's colour with the 3D pass's depth, for frames drawn straight to the output.
   GLuint direct_target() {
@@ -1932,20 +1932,26 @@ struct Renderer::Impl {
     }
     if (ao_on) {
       // Only texels in front of the far plane are shaded: the mask pass marks them in a
-      // half-size depth and whitens the rest, the occlusion tests against it.
-      ensure_target(ssao, std::max(1, iw / 2), std::max(1, ih / 2), GL_R8, p_ssao_mask != 0);
+      // half-size depth and whitens the occlusion's sky; the occlusion and the blur test
+      // against it, their fragments put at 0.25 and 0.75 by the depth range.
+      const bool masked = p_ssao_mask != 0;
+      ensure_target(ssao, std::max(1, iw / 2), std::max(1, ih / 2), GL_R8, masked);
+      ensure_target(ssao_blur, ssao.w, ssao.h, GL_RG32F, false);
+      const float tx = 1.0f / float(ssao.w), ty = 1.0f / float(ssao.h);
       glBindFramebuffer(GL_FRAMEBUFFER, ssao.fbo);
       glViewport(0, 0, ssao.w, ssao.h);
       glActiveTexture(GL_TEXTURE0);
       glBindTexture(GL_TEXTURE_2D, hdr.depth);
-      if (p_ssao_mask) {
+      if (masked) {
         set_depth(true, true);
         glDepthFunc(GL_ALWAYS);
         use_program(p_ssao_mask);
         glUniform1i(glGetUniformLocation(p_ssao_mask, "u_depth"), 0);
+        glUniform2f(glGetUniformLocation(p_ssao_mask, "u_texel"), tx, ty);
         fullscreen();
         set_depth(true, false);
         glDepthFunc(GL_GREATER);
+        glDepthRange(0.25, 0.25);
       }
       use_program(p_ssao);
       glUniform1i(glGetUniformLocation(p_ssao, "u_depth"), 0);
@@ -1956,21 +1962,28 @@ struct Renderer::Impl {
       glUniform1f(glGetUniformLocation(p_ssao, "u_power"), env.ssao_power);
       fullscreen();
       // The noise repeats every 4x4 pixels, so a 4x4 box over it averages every rotation.
-      // The blur runs on every texel: each stands for another depth texel than the occlusion's.
-      glDepthFunc(GL_LESS);
-      set_depth(false, false);
-      ensure_target(ssao_blur, ssao.w, ssao.h, GL_RG32F, false);
-      glBindFramebuffer(GL_FRAMEBUFFER, ssao_blur.fbo);
+      if (masked) {
+        glBindFramebuffer(GL_FRAMEBUFFER, pair_fbo(ao_blur_fbo, ssao_blur.color, ssao.depth));
+        // The sky's texels: no occlusion, at the far plane's distance (what the blur writes there).
+        glClearColor(1.0f, proj[3][2] / (1.0f + proj[2][2]), 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glDepthRange(0.75, 0.75);
+      } else {
+        glBindFramebuffer(GL_FRAMEBUFFER, ssao_blur.fbo);
+      }
       use_program(p_ssao_blur);
       glBindTexture(GL_TEXTURE_2D, ssao.color);
       glActiveTexture(GL_TEXTURE1);
       glBindTexture(GL_TEXTURE_2D, hdr.depth);
       glUniform1i(glGetUniformLocation(p_ssao_blur, "u_ao"), 0);
       glUniform1i(glGetUniformLocation(p_ssao_blur, "u_depth"), 1);
-      glUniform2f(glGetUniformLocation(p_ssao_blur, "u_texel"), 1.0f / float(ssao.w), 1.0f / float(ssao.h));
+      glUniform2f(glGetUniformLocation(p_ssao_blur, "u_texel"), tx, ty);
       glUniform2f(glGetUniformLocation(p_ssao_blur, "u_linear"), proj[2][2], proj[3][2]);
       fullscreen();
       glActiveTexture(GL_TEXTURE0);
+      glDepthRange(0.0, 1.0);
+      glDepthFunc(GL_LESS);
+      set_depth(false, false);
       pass_end("occlusion");
     }
     // Composite: tone map, glow, occlusion, adjustments; upscales to the output, or to the edge
