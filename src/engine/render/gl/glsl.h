@@ -688,6 +688,8 @@ void main() {
 // pixel is blended along the edge's direction, by how far the edge runs through it; flat areas
 // and faint gradients keep the pixel as it is. It reads the composite's 8-bit output, its luma in
 // the alpha: the neighbourhood is four diagonal bilinear taps (each the mean of 2x2 pixels).
+// At full size it runs in two passes: EDGE_FIND copies every pixel and marks in the depth those
+// of high contrast, then the whole program runs on those alone.
 inline constexpr const char* EDGE_AA = R"GLSL(#version 330 core
 in vec2 v_uv;
 out vec4 o;
@@ -700,6 +702,12 @@ void main() {
   float nw = texture(u_src, v_uv + t * vec2(-0.5, 0.5)).a, ne = texture(u_src, v_uv + t * vec2(0.5, 0.5)).a;
   float sw = texture(u_src, v_uv + t * vec2(-0.5, -0.5)).a, se = texture(u_src, v_uv + t * vec2(0.5, -0.5)).a;
   float lo = min(m, min(min(nw, ne), min(sw, se))), hi = max(m, max(max(nw, ne), max(sw, se)));
+#ifdef EDGE_FIND
+  // First of two passes: every pixel as it is, and depth 0 under those the second pass smooths.
+  gl_FragDepth = hi - lo < max(0.0625, hi * 0.125) ? 1.0 : 0.0;
+  o = vec4(cm.rgb, 1.0);
+  return;
+#endif
   // The edge's direction: across the larger gradient.
   vec2 dir = vec2(-((nw + ne) - (sw + se)), (nw + sw) - (ne + se));
   float reduce = max((nw + ne + sw + se) * 0.25 * 0.125, 1.0 / 128.0);

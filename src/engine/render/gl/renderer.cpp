@@ -280,7 +280,7 @@ struct Renderer::Impl {
   int shadow_w = 0, shadow_h = 0;
   Target sky, hdr, out, ssao, ssao_blur, pre_aa;
   Target glow[GLOW_LEVELS];
-  GLuint p_glow_pre = 0, p_glow_down = 0, p_glow_up = 0, p_ssao = 0, p_ssao_mask = 0, p_ssao_blur = 0, p_composite = 0, p_sky_copy = 0, p_edge_aa = 0;
+  GLuint p_glow_pre = 0, p_glow_down = 0, p_glow_up = 0, p_ssao = 0, p_ssao_mask = 0, p_ssao_blur = 0, p_composite = 0, p_sky_copy = 0, p_edge_aa = 0, p_edge_find = 0;
   Material default_material, label_material, gradient_sky;
   std::shared_ptr<Material> sky_fallback;
   Environment default_env;
@@ -364,6 +364,11 @@ struct Renderer::Impl {
     p_composite = composite_program(0);
     p_sky_copy = link_gl_program(glsl::SKY_COPY_VERTEX, glsl::SKY_COPY, "sky copy");
     p_edge_aa = link_gl_program(glsl::FS_VERTEX, glsl::EDGE_AA, "edge aa");
+    {
+      std::string src = glsl::EDGE_AA;
+      src.insert(src.find('\n') + 1, "#define EDGE_FIND\n");
+      p_edge_find = link_gl_program(glsl::FS_VERTEX, src.c_str(), "edge find");
+    }
     if (p_sky_copy) {
       glUseProgram(p_sky_copy);
       glUniform1i(glGetUniformLocation(p_sky_copy, "u_src"), UNIT_SKY_VIEW);
@@ -397,10 +402,10 @@ struct Renderer::Impl {
     if (shadow_tex) glDeleteTextures(1, &shadow_tex);
     if (shadow_fbo) glDeleteFramebuffers(1, &shadow_fbo);
     free_target(sky_view);
-    for (GLuint f : {direct_fbo, ao_blur_fbo.fbo, post_fbo.fbo}) {
+    for (GLuint f : {direct_fbo, ao_blur_fbo.fbo, post_fbo.fbo, edge_fbo.fbo}) {
       if (f) glDeleteFramebuffers(1, &f);
     }
-    for (GLuint p : {p_glow_pre, p_glow_down, p_glow_up, p_ssao, p_ssao_mask, p_ssao_blur, p_sky_copy, p_edge_aa}) {
+    for (GLuint p : {p_glow_pre, p_glow_down, p_glow_up, p_ssao, p_ssao_mask, p_ssao_blur, p_sky_copy, p_edge_aa, p_edge_find}) {
       if (p) glDeleteProgram(p);
     }
     for (GLuint p : composite_progs) {
@@ -1411,7 +1416,8 @@ struct Renderer::Impl {
     p.depth = depth;
     return p.fbo;
   }
-  PairFbo ao_blur_fbo, post_fbo;  // the blur's target with the mask; the composite's with the 3D pass's depth
+  // The blur's target with the mask; the composite's and the edge pass's with the 3D pass's depth.
+  PairFbo ao_blur_fbo, post_fbo, edge_fbo;
 
   // The output's colour with the 3D pass's depth, for frames drawn straight to the output.
   GLuint direct_target() {
@@ -2048,12 +2054,30 @@ struct Renderer::Impl {
     glActiveTexture(GL_TEXTURE0);
     pass_end("composite");
     if (edge_pass) {
-      glBindFramebuffer(GL_FRAMEBUFFER, out.fbo);
-      use_program(p_edge_aa);
+      // At full size the 3D pass's depth, no longer needed this frame, holds which pixels the
+      // smoothing changes: most have too little contrast, and its taps along the edge are most
+      // of its cost.
+      const bool two = exact && p_edge_find;
+      glBindFramebuffer(GL_FRAMEBUFFER, two ? pair_fbo(edge_fbo, out.color, hdr.depth) : out.fbo);
       glBindTexture(GL_TEXTURE_2D, pre_aa.color);
+      if (two) {
+        set_depth(true, true);
+        glDepthFunc(GL_ALWAYS);
+        use_program(p_edge_find);
+        glUniform1i(glGetUniformLocation(p_edge_find, "u_src"), 0);
+        glUniform2f(glGetUniformLocation(p_edge_find, "u_texel"), 1.0f / float(W), 1.0f / float(H));
+        fullscreen();
+        set_depth(true, false);
+        glDepthFunc(GL_GREATER);
+      }
+      use_program(p_edge_aa);
       glUniform1i(glGetUniformLocation(p_edge_aa, "u_src"), 0);
       glUniform2f(glGetUniformLocation(p_edge_aa, "u_texel"), 1.0f / float(W), 1.0f / float(H));
       fullscreen();
+      if (two) {
+        glDepthFunc(GL_LESS);
+        set_depth(false, false);
+      }
       pass_end("edge aa");
     }
   }
