@@ -648,10 +648,11 @@ float upsampled_ao() {
   float d0 = lin_depth(v_uv);
   float tol = 1.0 / (0.04 * d0 + 0.02);
   float sum = 0.0, wsum = 0.0, best = 1e9, nearest = 1.0;
+  ivec2 last = textureSize(u_ao, 0) - 1;
   for (int k = 0; k < 4; k++) {
     vec2 o = vec2(float(k & 1), float(k >> 1));
-    vec2 uv = (i0 + o) * u_ao_texel;
-    vec2 t = texture(u_ao, uv + 0.5 * u_ao_texel).rg;  // occlusion, distance
+    // One texel as it is: a filtered look-up at its centre reads four to return it.
+    vec2 t = texelFetch(u_ao, clamp(ivec2(i0 + o), ivec2(0), last), 0).rg;  // occlusion, distance
     float a = t.x;
     float dd = abs(t.y - d0);
     vec2 b = mix(1.0 - f, f, o);
