@@ -544,6 +544,42 @@ TEST_F(GlRender, RenderScaleKeepsTheOutputSizeAndAnInterfaceHookDrawsAtFullSize)
   EXPECT_LT(px.r, 0.2f);
 }
 
+// A frame after the output changed size and back is the frame a fresh renderer draws: the
+// passes that share one image between two framebuffers must not keep images since replaced.
+TEST_F(GlRender, AFrameAfterTheSizeChangedAndBackIsTheFrameAFreshRendererDraws) {
+  env_->ssao_enabled = true;
+  env_->edge_aa_enabled = true;
+  auto* ground = root_->add<MeshInstance3D>("Ground", make_plane_mesh(vec2(40.0f)));
+  ground->material_override = flat(Color(0.6f, 0.5f, 0.4f, 1));
+  auto* box = root_->add<MeshInstance3D>("Box", make_box_mesh(vec3(2.0f)));
+  box->material_override = flat(Color(0.8f, 0.3f, 0.2f, 1));
+  box->set_position(vec3(0, 1, 0));
+  auto* sun = root_->add<DirectionalLight3D>("Sun");
+  sun->set_position(vec3(-0.4f, 1, 0.8f));
+  sun->look_at(vec3(0));
+  look(vec3(3, 3, 6), vec3(0, 0.8f, 0));
+  auto frame = [&](Renderer& r, int w, int h) {
+    r.render(tree_, w, h, false);
+    return r.capture();
+  };
+  const Image first = frame(*renderer_, W, H);
+  for (auto [w, h] : {std::pair{W / 2, H / 2}, std::pair{W + 64, H + 32}, std::pair{W / 3, H / 3}}) {
+    ASSERT_EQ(frame(*renderer_, w, h).width(), w);
+    // Different render scales in between too: the 3D image is remade, not the output.
+    render_server().settings.render_scale = 0.75f;
+    frame(*renderer_, W, H);
+    render_server().settings.render_scale = 1.0f;
+  }
+  const Image again = frame(*renderer_, W, H);
+  Renderer fresh;
+  const Image reference = frame(fresh, W, H);
+  int differ = 0;
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x) differ += again.get_pixel(x, y) != reference.get_pixel(x, y);
+  EXPECT_EQ(differ, 0);
+  EXPECT_GT(luma(first.get_pixel(W / 2, H / 2)), 0.0f);
+}
+
 // The edge pass smooths the 3D picture's silhouettes and leaves the interface, drawn after it,
 // exactly as drawn: one-pixel lines of an interface hook keep their colours.
 TEST_F(GlRender, TheEdgePassSmoothsSilhouettesAndLeavesTheInterfaceSharp) {
