@@ -6,15 +6,18 @@
 // same ratio in processor time ("cpu_ratio", steadier on a shared machine) and the draw calls.
 //
 //   SDL_VIDEODRIVER=offscreen ./bench_render
-// (the driver is picked by itself when unset).
+// (the driver is picked by itself when unset). LUM_PASSES=1 also prints what each pass costs.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
-#include <ctime>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <functional>
+#include <map>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -154,6 +157,26 @@ void scene(benchmark::State& state, Look look) {
       for (int i = 0; i < RUN; ++i) raw_ms.push_back(time_one([&] { raw_batch().draw(); }, &raw_cpu, &raw_main));
       for (int i = 0; i < RUN; ++i) ms.push_back(time_one([&] { renderer.render(tree, W, H, false); }, &cpu, &main));
     }
+  }
+  if (std::getenv("LUM_PASSES")) {
+    // What each pass costs (each waits for the driver, so they add up to more than a frame).
+    std::map<std::string, std::vector<double>> pw, pm, pc;
+    std::vector<std::string> order;
+    renderer.set_pass_timing(true);
+    for (int i = 0; i < FRAMES; ++i) {
+      renderer.render(tree, W, H, false);
+      for (const auto& p : renderer.pass_times()) {
+        if (!pw.count(p.name)) order.push_back(p.name);
+        pw[p.name].push_back(p.wall_ms);
+        pm[p.name].push_back(p.thread_ms);
+        pc[p.name].push_back(p.process_ms);
+      }
+    }
+    renderer.set_pass_timing(false);
+    std::printf("\n%s\n%-14s %8s %8s %8s\n", look.shadows ? "shadows" : "shadows off", "pass", "wall ms", "main ms", "cpu ms");
+    for (const auto& n : order)
+      std::printf("%-14s %8.2f %8.2f %8.2f\n", n.c_str(), median(pw[n]), median(pm[n]), median(pc[n]));
+    std::fflush(stdout);
   }
   const double raw = median(raw_ms);
   const RenderStats& st = renderer.stats();

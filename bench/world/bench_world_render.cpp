@@ -6,7 +6,7 @@
 //   SDL_VIDEODRIVER=offscreen build/bench/world/bench_world_render
 //
 // LUM_PASSES=1 first prints what each pass of the frame costs at "media", with and without the
-// scene's objects. LUM_PROFILE=<level> prints, best of 20 frames, what a frame costs with each
+// scene's objects, and with the sky's clock running as in the game. LUM_PROFILE=<level> prints, best of 20 frames, what a frame costs with each
 // effect and each kind of object left out. BM_RawTriangles draws a plane of about 200,000
 // triangles through the renderer.
 
@@ -159,6 +159,7 @@ void BM_SpawnView(benchmark::State& state) {
        },
        {}, {}, {}},
       {"media, sway off", "media", [&] { set_sway(v, 0.0f); }, [&] { set_sway(v, 0.1f); }, {}, {}},
+      {"media, sky moving", "media", [&] { v.sky->time_scale = 1.0; }, [&] { v.sky->time_scale = 0.0; }, {}, {}},
       {"media, empty frame", "media", [&] { shown = hide_all(v); }, [&] { shown(); }, {}, {}},
       {"raw batch, empty frame", "media", {}, {}, {}, {}},
   };
@@ -199,7 +200,7 @@ void print_passes() {
   v.apply_quality("media");
   for (int i = 0; i < 5; ++i) frame(s, v.tree);
   auto passes = [&](const char* title) {
-    std::map<std::string, std::vector<double>> wall, main;
+    std::map<std::string, std::vector<double>> wall, main, cpu;
     std::vector<std::string> order;
     s.renderer->set_pass_timing(true);
     for (int i = 0; i < 20; ++i) {
@@ -208,20 +209,25 @@ void print_passes() {
         if (!wall.count(p.name)) order.push_back(p.name);
         wall[p.name].push_back(p.wall_ms);
         main[p.name].push_back(p.thread_ms);
+        cpu[p.name].push_back(p.process_ms);
       }
     }
     s.renderer->set_pass_timing(false);
-    std::printf("\n%s\n%-14s %8s %8s\n", title, "pass", "wall ms", "main ms");
-    double tw = 0, tm = 0;
+    std::printf("\n%s\n%-14s %8s %8s %8s\n", title, "pass", "wall ms", "main ms", "cpu ms");
+    double tw = 0, tm = 0, tc = 0;
     for (const auto& n : order) {
-      const double w = bench::median(wall[n]), m = bench::median(main[n]);
+      const double w = bench::median(wall[n]), m = bench::median(main[n]), c = bench::median(cpu[n]);
       tw += w;
       tm += m;
-      std::printf("%-14s %8.2f %8.2f\n", n.c_str(), w, m);
+      tc += c;
+      std::printf("%-14s %8.2f %8.2f %8.2f\n", n.c_str(), w, m, c);
     }
-    std::printf("%-14s %8.2f %8.2f\n", "sum", tw, tm);
+    std::printf("%-14s %8.2f %8.2f %8.2f\n", "sum", tw, tm, tc);
   };
   passes("media, the spawn view");
+  v.sky->time_scale = 1.0;
+  passes("media, the spawn view, the sky moving (the game's clock)");
+  v.sky->time_scale = 0.0;
   auto shown = hide_all(v);
   passes("media, empty frame");
   shown();

@@ -129,6 +129,7 @@ void World::set_flood_level(float y) {
 void World::apply_quality(const std::string& level) {
   if (!water_plane_) return;
   int subdiv = 0;
+  const float lod_before = lod_distance_;
   if (level == "baixa") {
     subdiv = 80;
     lod_distance_ = 110.0f;
@@ -142,6 +143,8 @@ void World::apply_quality(const std::string& level) {
     return;
   }
   if (subdiv != water_subdiv_) _build_water_plane_mesh(subdiv);
+  // A chunk near the new distance must not keep the state the old one left it in.
+  if (lod_distance_ != lod_before) lod_afresh_ = true;
   if (lod_distance_ <= 0.0f) _update_terrain_lod(vec3(0.0f));
 }
 

@@ -230,6 +230,7 @@ class World : public Node3D, public QualityListener {
   std::vector<bool> chunk_is_coarse_;
   std::vector<float> drawn_heights_;  // the heights the chunks were drawn from
   float lod_distance_ = 0.0f;
+  bool lod_afresh_ = false;  // the level changed the distance: the next update decides without the margin
   StaticBody3D* terrain_body_ = nullptr;
   StaticBody3D* water_surface_ = nullptr;
   StaticBody3D* bounds_ = nullptr;

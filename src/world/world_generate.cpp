@@ -223,12 +223,13 @@ void World::_update_terrain_lod(const vec3& eye) {
       const float dz = std::max({z0 - eye.z, 0.0f, eye.z - (z0 + float(CHUNK))});
       const float d = std::sqrt(dx * dx + dz * dz);
       // A margin either way keeps a chunk at the border from switching back and forth.
-      coarse = chunk_is_coarse_[k] ? d > lod_distance_ - 8.0f : d > lod_distance_;
+      coarse = chunk_is_coarse_[k] && !lod_afresh_ ? d > lod_distance_ - 8.0f : d > lod_distance_;
     }
     if (coarse == chunk_is_coarse_[k]) continue;
     chunk_is_coarse_[k] = coarse;
     chunk_nodes_[k]->mesh = coarse ? chunk_coarse_[k] : chunk_fine_[k];
   }
+  lod_afresh_ = false;
 }
 
 void World::_draw_chunk(int cx, int cz) {

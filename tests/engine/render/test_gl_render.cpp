@@ -544,6 +544,42 @@ TEST_F(GlRender, RenderScaleKeepsTheOutputSizeAndAnInterfaceHookDrawsAtFullSize)
   EXPECT_LT(px.r, 0.2f);
 }
 
+// A frame after the output changed size and back is the frame a fresh renderer draws: the
+// passes that share one image between two framebuffers must not keep images since replaced.
+TEST_F(GlRender, AFrameAfterTheSizeChangedAndBackIsTheFrameAFreshRendererDraws) {
+  env_->ssao_enabled = true;
+  env_->edge_aa_enabled = true;
+  auto* ground = root_->add<MeshInstance3D>("Ground", make_plane_mesh(vec2(40.0f)));
+  ground->material_override = flat(Color(0.6f, 0.5f, 0.4f, 1));
+  auto* box = root_->add<MeshInstance3D>("Box", make_box_mesh(vec3(2.0f)));
+  box->material_override = flat(Color(0.8f, 0.3f, 0.2f, 1));
+  box->set_position(vec3(0, 1, 0));
+  auto* sun = root_->add<DirectionalLight3D>("Sun");
+  sun->set_position(vec3(-0.4f, 1, 0.8f));
+  sun->look_at(vec3(0));
+  look(vec3(3, 3, 6), vec3(0, 0.8f, 0));
+  auto frame = [&](Renderer& r, int w, int h) {
+    r.render(tree_, w, h, false);
+    return r.capture();
+  };
+  const Image first = frame(*renderer_, W, H);
+  for (auto [w, h] : {std::pair{W / 2, H / 2}, std::pair{W + 64, H + 32}, std::pair{W / 3, H / 3}}) {
+    ASSERT_EQ(frame(*renderer_, w, h).width(), w);
+    // Different render scales in between too: the 3D image is remade, not the output.
+    render_server().settings.render_scale = 0.75f;
+    frame(*renderer_, W, H);
+    render_server().settings.render_scale = 1.0f;
+  }
+  const Image again = frame(*renderer_, W, H);
+  Renderer fresh;
+  const Image reference = frame(fresh, W, H);
+  int differ = 0;
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x) differ += again.get_pixel(x, y) != reference.get_pixel(x, y);
+  EXPECT_EQ(differ, 0);
+  EXPECT_GT(luma(first.get_pixel(W / 2, H / 2)), 0.0f);
+}
+
 // The edge pass smooths the 3D picture's silhouettes and leaves the interface, drawn after it,
 // exactly as drawn: one-pixel lines of an interface hook keep their colours.
 TEST_F(GlRender, TheEdgePassSmoothsSilhouettesAndLeavesTheInterfaceSharp) {
@@ -679,6 +715,59 @@ TEST_F(GlRender, OcclusionStopsAtADepthEdge) {
   }
   ASSERT_GT(edges, 30);
   EXPECT_LE(worst * 255.0f, 3.0f);  // a bilinear upscale measured 3.6
+}
+
+// The sky takes no occlusion at all, not even beside a silhouette: near objects and far ones,
+// whose wide depth tolerance once let their occlusion spread onto the sky around them.
+TEST_F(GlRender, OcclusionLeavesEverySkyPixelAsItWas) {
+  env_->ssao_radius = 1.4f;
+  env_->ssao_intensity = 1.6f;
+  env_->ssao_power = 1.4f;
+  // Glow that adds nothing, so that both frames go through the float image.
+  env_->glow_enabled = true;
+  env_->glow_intensity = 0.0f;
+  auto* ground = root_->add<MeshInstance3D>("Ground", make_plane_mesh(vec2(60.0f)));
+  ground->material_override = flat(Color(0.6f, 0.4f, 0.3f, 1));
+  // Crates stacked against the sky (creases by their top edges), thin posts, a far hill.
+  struct Block {
+    vec3 size, at;
+  };
+  for (const Block& b : {Block{vec3(3, 2, 3), vec3(-2, 1, 0)}, Block{vec3(1.5f, 1.2f, 1.5f), vec3(-2.2f, 2.6f, 0.3f)},
+                         Block{vec3(1, 0.6f, 1), vec3(-2.4f, 3.5f, 0.5f)}, Block{vec3(0.15f, 5, 0.15f), vec3(2, 2.5f, 0)},
+                         Block{vec3(0.15f, 5, 0.15f), vec3(2.25f, 2.5f, 0)}, Block{vec3(2, 0.2f, 0.2f), vec3(2.1f, 4.4f, 0)},
+                         Block{vec3(60, 140, 40), vec3(220, 70, -760)}}) {
+    auto* box = root_->add<MeshInstance3D>("Block", make_box_mesh(b.size));
+    box->material_override = flat(Color(0.7f, 0.45f, 0.3f, 1));
+    box->set_position(b.at);
+  }
+  auto* sun = root_->add<DirectionalLight3D>("Sun");
+  sun->set_position(vec3(-0.4f, 1, 0.8f));
+  sun->look_at(vec3(0));
+  camera_->near = 0.1f;
+  camera_->far = 900.0f;
+  look(vec3(0, 1.6f, 9), vec3(0, 3.0f, 0));
+  env_->ssao_enabled = false;
+  Image plain = draw();
+  env_->ssao_enabled = true;
+  Image ao = draw();
+  auto is_sky = [&](int x, int y) {
+    Color c = plain.get_pixel(x, y);
+    return c.b > c.r + 0.1f;
+  };
+  float worst = 0.0f;
+  int beside = 0, darker = 0;  // sky pixels next to something drawn; those the occlusion changed
+  for (int y = 1; y < H - 1; ++y) {
+    for (int x = 1; x < W - 1; ++x) {
+      if (!is_sky(x, y)) continue;
+      if (!is_sky(x - 1, y) || !is_sky(x + 1, y) || !is_sky(x, y - 1) || !is_sky(x, y + 1)) ++beside;
+      const Color a = plain.get_pixel(x, y), b = ao.get_pixel(x, y);
+      const float d = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+      worst = std::max(worst, d);
+      darker += d > 0.0f;
+    }
+  }
+  ASSERT_GT(beside, 200);
+  EXPECT_EQ(darker, 0) << "by up to " << worst * 255.0f;
 }
 
 // A sunlit flat wall under a roof lip reads as even colour with one soft shadow edge: neither

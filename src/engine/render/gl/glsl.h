@@ -448,12 +448,14 @@ vec3 sky(vec3 dir) {
 )GLSL";
 
 // ---- full-screen passes
+// At the far plane: with the depth test on, a pass then shades only where something was drawn
+// (GL_GREATER) or only the sky (GL_LEQUAL).
 inline constexpr const char* FS_VERTEX = R"GLSL(#version 330 core
 out vec2 v_uv;
 void main() {
   vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
   v_uv = p;
-  gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+  gl_Position = vec4(p * 2.0 - 1.0, 1.0, 1.0);
 }
 )GLSL";
 
@@ -477,11 +479,15 @@ uniform sampler2D u_src;
 uniform float u_threshold;
 uniform float u_bloom;
 uniform float u_strength;
+uniform vec2 u_texel;  // the source's texel size
 void main() {
-  // At half size each pixel centre falls on the corner of four source texels: one bilinear tap
-  // is their mean.
-  vec3 c = texture(u_src, v_uv).rgb;
-  c = min(c, vec3(64.0));
+  // At quarter size each pixel covers 4x4 source texels: four bilinear taps, each on the corner
+  // of 2x2 of them, are their mean.
+  vec3 c = min(texture(u_src, v_uv + u_texel * vec2(-1.0, -1.0)).rgb, vec3(64.0)) +
+           min(texture(u_src, v_uv + u_texel * vec2(1.0, -1.0)).rgb, vec3(64.0)) +
+           min(texture(u_src, v_uv + u_texel * vec2(-1.0, 1.0)).rgb, vec3(64.0)) +
+           min(texture(u_src, v_uv + u_texel * vec2(1.0, 1.0)).rgb, vec3(64.0));
+  c *= 0.25;
   vec3 g = max(c - vec3(u_threshold), vec3(0.0)) * u_strength + c * u_bloom;
   o = vec4(g, 1.0);
 }
@@ -518,19 +524,18 @@ inline constexpr const char* SSAO = R"GLSL(#version 330 core
 in vec2 v_uv;
 out vec4 o;
 uniform sampler2D u_depth;
-uniform mat4 u_inv_proj;
-uniform mat4 u_proj;
+uniform vec4 u_persp;  // the projection's [0][0], [1][1], [2][2] and [3][2] (a centred perspective)
 uniform vec2 u_texel;  // depth texel size
 uniform float u_radius;
 uniform float u_intensity;
 uniform float u_power;
 vec3 view_pos(vec2 uv) {
   // Rebuild at the centre of the texel the depth comes from, so the point lies on the surface
-  // (this pass runs at half size, its pixel centres fall on the depth texels' corners).
+  // (this pass runs at half size, its pixel centres fall on the depth texels' corners). From the
+  // projection's four terms rather than its inverse: a few multiplies, per tap.
   uv = (floor(uv / u_texel) + 0.5) * u_texel;
-  float z = texture(u_depth, uv).r;
-  vec4 p = u_inv_proj * vec4(uv * 2.0 - 1.0, z * 2.0 - 1.0, 1.0);
-  return p.xyz / p.w;
+  float z = -u_persp.w / (texture(u_depth, uv).r * 2.0 - 1.0 + u_persp.z);
+  return vec3((uv * 2.0 - 1.0) * (-z) / u_persp.xy, z);
 }
 void main() {
   float z0 = texture(u_depth, v_uv).r;
@@ -557,8 +562,7 @@ void main() {
     vec3 up = abs(n.z) < 0.999 ? vec3(0.0, 0.0, 1.0) : vec3(1.0, 0.0, 0.0);
     vec3 tx = normalize(cross(up, n)), ty = cross(n, tx);
     vec3 s = p + (tx * d.x + ty * d.y + n * d.z) * (u_radius * mix(0.2, 1.0, t));
-    vec4 q = u_proj * vec4(s, 1.0);
-    vec2 quv = q.xy / q.w * 0.5 + 0.5;
+    vec2 quv = s.xy * u_persp.xy / (-s.z) * 0.5 + 0.5;
     vec3 sp = view_pos(quv);
     float range = smoothstep(0.0, 1.0, u_radius / max(abs(p.z - sp.z), 1e-4));
     // Only what rises above the tangent plane occludes: on a flat wall at a grazing angle the
@@ -572,9 +576,26 @@ void main() {
 }
 )GLSL";
 
+// Which texels of the half-size occlusion and of its blur show something, as a depth: 0 where
+// the occlusion pass would find something drawn (the depth texel it reads first), else 0.5 where
+// the blur's texel stands for something drawn (the depth texel whose distance it writes), else 1.
+// Those passes then shade only the texels in front of the far plane (their fragments at 0.25 and
+// 0.75, GL_GREATER); the others keep what the occlusion and the blur write for the sky.
+inline constexpr const char* SSAO_MASK = R"GLSL(#version 330 core
+in vec2 v_uv;
+out vec4 o;
+uniform sampler2D u_depth;
+uniform vec2 u_texel;  // occlusion texel size
+void main() {
+  gl_FragDepth = texture(u_depth, v_uv).r < 1.0 ? 0.0 : texture(u_depth, v_uv - 0.25 * u_texel).r < 1.0 ? 0.5 : 1.0;
+  o = vec4(1.0);
+}
+)GLSL";
+
 // 4x4 box over the half-size occlusion in four bilinear taps (each the mean of 2x2 texels), centred
 // half a texel down-left; the composite reads it half a texel up-right. Taps across a depth step
-// count less, so a near object's occlusion does not spread onto what lies far behind it.
+// count less, so a near object's occlusion does not spread onto what lies far behind it. Writes
+// the occlusion and the distance of the 3D pixel the texel stands for.
 inline constexpr const char* SSAO_BLUR = R"GLSL(#version 330 core
 in vec2 v_uv;
 out vec4 o;
@@ -593,7 +614,10 @@ void main() {
     sum += texture(u_ao, uv).r * w;
     wsum += w;
   }
-  o = vec4(wsum > 0.01 ? sum / wsum : texture(u_ao, v_uv).r);
+  float ao = wsum > 0.01 ? sum / wsum : texture(u_ao, v_uv).r;
+  // Kept as 8 bits would keep it, beside the distance the composite weighs this texel by (that of
+  // the 3D pixel it stands for), so the composite reads one texel where it read two.
+  o = vec4(floor(ao * 255.0 + 0.5) / 255.0, dist(v_uv - 0.25 * u_texel), 0.0, 1.0);
 }
 )GLSL";
 
@@ -624,11 +648,13 @@ float upsampled_ao() {
   float d0 = lin_depth(v_uv);
   float tol = 1.0 / (0.04 * d0 + 0.02);
   float sum = 0.0, wsum = 0.0, best = 1e9, nearest = 1.0;
+  ivec2 last = textureSize(u_ao, 0) - 1;
   for (int k = 0; k < 4; k++) {
     vec2 o = vec2(float(k & 1), float(k >> 1));
-    vec2 uv = (i0 + o) * u_ao_texel;
-    float a = texture(u_ao, uv + 0.5 * u_ao_texel).r;
-    float dd = abs(lin_depth(uv + 0.25 * u_ao_texel) - d0);
+    // One texel as it is: a filtered look-up at its centre reads four to return it.
+    vec2 t = texelFetch(u_ao, clamp(ivec2(i0 + o), ivec2(0), last), 0).rg;  // occlusion, distance
+    float a = t.x;
+    float dd = abs(t.y - d0);
     vec2 b = mix(1.0 - f, f, o);
     float w = b.x * b.y * max(1.0 - dd * tol, 0.0);
     sum += a * w;
@@ -651,39 +677,47 @@ void main() {
   c += texture(u_glow, v_uv).rgb * u_glow_intensity;
 #endif
   c = lum_display(c, u_exposure, u_white_scale, u_adjust);
+#ifdef LUMA_OUT
+  o = vec4(c, dot(c, vec3(0.299, 0.587, 0.114)));  // for the edge pass
+#else
   o = vec4(c, 1.0);
+#endif
 }
 )GLSL";
 
-// Edge smoothing over the display colours (FXAA-like, one pass): where the local contrast is
-// high, the pixel is blended along the edge's direction, by how far the edge runs through it.
-// Flat areas and faint gradients return the pixel unchanged.
+// Edge smoothing over the display colours (FXAA-like): where the local contrast is high, the
+// pixel is blended along the edge's direction, by how far the edge runs through it; flat areas
+// and faint gradients keep the pixel as it is. It reads the composite's 8-bit output, its luma in
+// the alpha: the neighbourhood is four diagonal bilinear taps (each the mean of 2x2 pixels).
+// At full size it runs in two passes: EDGE_FIND copies every pixel and marks in the depth those
+// of high contrast, then the whole program runs on those alone.
 inline constexpr const char* EDGE_AA = R"GLSL(#version 330 core
 in vec2 v_uv;
 out vec4 o;
 uniform sampler2D u_src;
 uniform vec2 u_texel;
-float lum(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
 void main() {
-  ivec2 p = ivec2(gl_FragCoord.xy);
-  vec3 cm = texelFetch(u_src, p, 0).rgb;
-  float m = lum(cm);
-  float n = lum(texelFetch(u_src, p + ivec2(0, 1), 0).rgb), s = lum(texelFetch(u_src, p - ivec2(0, 1), 0).rgb);
-  float e = lum(texelFetch(u_src, p + ivec2(1, 0), 0).rgb), w = lum(texelFetch(u_src, p - ivec2(1, 0), 0).rgb);
-  float lo = min(m, min(min(n, s), min(e, w))), hi = max(m, max(max(n, s), max(e, w)));
-  float range = hi - lo;
-  if (range < max(0.0625, hi * 0.166)) { o = vec4(cm, 1.0); return; }
-  float ne = lum(texelFetch(u_src, p + ivec2(1, 1), 0).rgb), nw = lum(texelFetch(u_src, p + ivec2(-1, 1), 0).rgb);
-  float se = lum(texelFetch(u_src, p + ivec2(1, -1), 0).rgb), sw = lum(texelFetch(u_src, p + ivec2(-1, -1), 0).rgb);
+  vec4 cm = texelFetch(u_src, ivec2(gl_FragCoord.xy), 0);
+  vec2 t = u_texel;
+  float m = cm.a;
+  float nw = texture(u_src, v_uv + t * vec2(-0.5, 0.5)).a, ne = texture(u_src, v_uv + t * vec2(0.5, 0.5)).a;
+  float sw = texture(u_src, v_uv + t * vec2(-0.5, -0.5)).a, se = texture(u_src, v_uv + t * vec2(0.5, -0.5)).a;
+  float lo = min(m, min(min(nw, ne), min(sw, se))), hi = max(m, max(max(nw, ne), max(sw, se)));
+#ifdef EDGE_FIND
+  // First of two passes: every pixel as it is, and depth 0 under those the second pass smooths.
+  gl_FragDepth = hi - lo < max(0.0625, hi * 0.125) ? 1.0 : 0.0;
+  o = vec4(cm.rgb, 1.0);
+  return;
+#endif
   // The edge's direction: across the larger gradient.
   vec2 dir = vec2(-((nw + ne) - (sw + se)), (nw + sw) - (ne + se));
-  float reduce = max((n + s + e + w) * 0.25 * 0.125, 1.0 / 128.0);
+  float reduce = max((nw + ne + sw + se) * 0.25 * 0.125, 1.0 / 128.0);
   float scale = 1.0 / (min(abs(dir.x), abs(dir.y)) + reduce);
-  dir = clamp(dir * scale, vec2(-4.0), vec2(4.0)) * u_texel;
-  vec3 a = 0.5 * (texture(u_src, v_uv + dir * (1.0 / 3.0 - 0.5)).rgb + texture(u_src, v_uv + dir * (2.0 / 3.0 - 0.5)).rgb);
-  vec3 b = a * 0.5 + 0.25 * (texture(u_src, v_uv - dir * 0.5).rgb + texture(u_src, v_uv + dir * 0.5).rgb);
-  float lb = lum(b);
-  o = vec4(lb < lo || lb > hi ? a : b, 1.0);
+  dir = clamp(dir * scale, vec2(-4.0), vec2(4.0)) * t;
+  vec4 a = 0.5 * (texture(u_src, v_uv + dir * (1.0 / 3.0 - 0.5)) + texture(u_src, v_uv + dir * (2.0 / 3.0 - 0.5)));
+  vec4 b = a * 0.5 + 0.25 * (texture(u_src, v_uv - dir * 0.5) + texture(u_src, v_uv + dir * 0.5));
+  vec3 c = b.a < lo || b.a > hi ? a.rgb : b.rgb;
+  o = vec4(hi - lo < max(0.0625, hi * 0.125) ? cm.rgb : c, 1.0);
 }
 )GLSL";
 

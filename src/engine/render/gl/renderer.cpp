@@ -44,7 +44,9 @@ constexpr int UNIT_USER = 2;
 constexpr int UNIT_SKY_VIEW = 14;  // the kept sky, read by its copy pass only
 constexpr int MAX_JOINTS = 128;
 constexpr int SKY_W = 64, SKY_H = 32;
-constexpr int GLOW_LEVELS = 5;
+// The glow's chain starts at a quarter of the 3D pass's size: the finest level at half size cost
+// the software rasteriser more than all the others together, for a blur no one could tell apart.
+constexpr int GLOW_LEVELS = 4;
 
 struct PackedVertex {
   float p[3];
@@ -278,7 +280,7 @@ struct Renderer::Impl {
   int shadow_w = 0, shadow_h = 0;
   Target sky, hdr, out, ssao, ssao_blur, pre_aa;
   Target glow[GLOW_LEVELS];
-  GLuint p_glow_pre = 0, p_glow_down = 0, p_glow_up = 0, p_ssao = 0, p_ssao_blur = 0, p_composite = 0, p_sky_copy = 0, p_edge_aa = 0;
+  GLuint p_glow_pre = 0, p_glow_down = 0, p_glow_up = 0, p_ssao = 0, p_ssao_mask = 0, p_ssao_blur = 0, p_composite = 0, p_sky_copy = 0, p_edge_aa = 0, p_edge_find = 0;
   Material default_material, label_material, gradient_sky;
   std::shared_ptr<Material> sky_fallback;
   Environment default_env;
@@ -358,9 +360,15 @@ struct Renderer::Impl {
     p_glow_up = link_gl_program(glsl::FS_VERTEX, glsl::GLOW_UP, "glow up");
     p_ssao = link_gl_program(glsl::FS_VERTEX, glsl::SSAO, "ssao");
     p_ssao_blur = link_gl_program(glsl::FS_VERTEX, glsl::SSAO_BLUR, "ssao blur");
+    p_ssao_mask = link_gl_program(glsl::FS_VERTEX, glsl::SSAO_MASK, "ssao mask");
     p_composite = composite_program(0);
     p_sky_copy = link_gl_program(glsl::SKY_COPY_VERTEX, glsl::SKY_COPY, "sky copy");
     p_edge_aa = link_gl_program(glsl::FS_VERTEX, glsl::EDGE_AA, "edge aa");
+    {
+      std::string src = glsl::EDGE_AA;
+      src.insert(src.find('\n') + 1, "#define EDGE_FIND\n");
+      p_edge_find = link_gl_program(glsl::FS_VERTEX, src.c_str(), "edge find");
+    }
     if (p_sky_copy) {
       glUseProgram(p_sky_copy);
       glUniform1i(glGetUniformLocation(p_sky_copy, "u_src"), UNIT_SKY_VIEW);
@@ -393,9 +401,11 @@ struct Renderer::Impl {
     for (auto& g : glow) free_target(g);
     if (shadow_tex) glDeleteTextures(1, &shadow_tex);
     if (shadow_fbo) glDeleteFramebuffers(1, &shadow_fbo);
-    if (direct_fbo) glDeleteFramebuffers(1, &direct_fbo);
     free_target(sky_view);
-    for (GLuint p : {p_glow_pre, p_glow_down, p_glow_up, p_ssao, p_ssao_blur, p_sky_copy, p_edge_aa}) {
+    for (GLuint f : {direct_fbo, ao_blur_fbo.fbo, post_fbo.fbo, edge_fbo.fbo}) {
+      if (f) glDeleteFramebuffers(1, &f);
+    }
+    for (GLuint p : {p_glow_pre, p_glow_down, p_glow_up, p_ssao, p_ssao_mask, p_ssao_blur, p_sky_copy, p_edge_aa, p_edge_find}) {
       if (p) glDeleteProgram(p);
     }
     for (GLuint p : composite_progs) {
@@ -419,7 +429,7 @@ struct Renderer::Impl {
     t.h = h;
     glGenTextures(1, &t.color);
     glBindTexture(GL_TEXTURE_2D, t.color);
-    GLenum fmt = color_fmt == GL_R8 ? GL_RED : GL_RGBA;
+    GLenum fmt = color_fmt == GL_R8 ? GL_RED : color_fmt == GL_RG32F ? GL_RG : GL_RGBA;
     GLenum type = (color_fmt == GL_RGBA8 || color_fmt == GL_R8) ? GL_UNSIGNED_BYTE : GL_FLOAT;
     if (color_fmt == GL_R11F_G11F_B10F) fmt = GL_RGB;
     glTexImage2D(GL_TEXTURE_2D, 0, GLint(color_fmt), w, h, 0, fmt, type, nullptr);
@@ -1392,6 +1402,23 @@ struct Renderer::Impl {
     put("ground_color", env.ground_bottom_color);
   }
 
+  // A framebuffer of one colour texture and one depth texture, remade when either changes.
+  struct PairFbo {
+    GLuint fbo = 0, color = 0, depth = 0;
+  };
+  static GLuint pair_fbo(PairFbo& p, GLuint color, GLuint depth) {
+    if (p.fbo && p.color == color && p.depth == depth) return p.fbo;
+    if (!p.fbo) glGenFramebuffers(1, &p.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, p.fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color, 0);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, depth, 0);
+    p.color = color;
+    p.depth = depth;
+    return p.fbo;
+  }
+  // The blur's target with the mask; the composite's and the edge pass's with the 3D pass's depth.
+  PairFbo ao_blur_fbo, post_fbo, edge_fbo;
+
   // The output's colour with the 3D pass's depth, for frames drawn straight to the output.
   GLuint direct_target() {
     if (direct_fbo && direct_color == out.color && direct_depth == hdr.depth) return direct_fbo;
@@ -1467,10 +1494,10 @@ struct Renderer::Impl {
   bool pass_timing = false;
   std::vector<Renderer::PassTime> pass_times;
   std::chrono::steady_clock::time_point pass_t{};
-  double pass_cpu = 0.0;
-  static double thread_cpu_ms() {
+  double pass_cpu = 0.0, pass_process = 0.0;
+  static double cpu_ms(clockid_t clock) {
     timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    clock_gettime(clock, &ts);
     return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) * 1e-6;
   }
   void pass_start() {
@@ -1478,16 +1505,19 @@ struct Renderer::Impl {
     pass_times.clear();
     glFinish();
     pass_t = std::chrono::steady_clock::now();
-    pass_cpu = thread_cpu_ms();
+    pass_cpu = cpu_ms(CLOCK_THREAD_CPUTIME_ID);
+    pass_process = cpu_ms(CLOCK_PROCESS_CPUTIME_ID);
   }
   void pass_end(const char* name) {
     if (!pass_timing) return;
     glFinish();
     auto t = std::chrono::steady_clock::now();
-    double c = thread_cpu_ms();
-    pass_times.push_back({name, std::chrono::duration<double, std::milli>(t - pass_t).count(), c - pass_cpu});
+    const double c = cpu_ms(CLOCK_THREAD_CPUTIME_ID), pc = cpu_ms(CLOCK_PROCESS_CPUTIME_ID);
+    pass_times.push_back(
+        {name, std::chrono::duration<double, std::milli>(t - pass_t).count(), c - pass_cpu, pc - pass_process});
     pass_t = t;
     pass_cpu = c;
+    pass_process = pc;
   }
 
   // Counters, targets and GL state every frame starts from.
@@ -1651,7 +1681,10 @@ struct Renderer::Impl {
     set_depth(true, true);
     glClearColor(0, 0, 0, 1);
     glClearDepth(1.0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // The sky is drawn wherever the depth stays clear and what is opaque covers the rest, so the
+    // colour needs no clear when there is a sky to draw: a whole float image less to write.
+    const bool sky_covers = fv.sky_prog && program(*fv.sky_name, false, false, 1, frame_display);
+    glClear(sky_covers ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glActiveTexture(GL_TEXTURE0 + UNIT_SHADOW);
     glBindTexture(GL_TEXTURE_2D, shadow_tex);
     glActiveTexture(GL_TEXTURE0 + UNIT_SKY);
@@ -1861,7 +1894,7 @@ struct Renderer::Impl {
     bool ao_on = env.ssao_enabled && p_ssao && p_ssao_blur;
     int levels = 0;
     if (glow_on) {
-      int w = std::max(1, iw / 2), h = std::max(1, ih / 2);
+      int w = std::max(1, iw / 4), h = std::max(1, ih / 4);
       for (int i = 0; i < GLOW_LEVELS; ++i) {
         ensure_target(glow[i], w, h, GL_R11F_G11F_B10F, false);
         w = std::max(1, w / 2);
@@ -1877,6 +1910,7 @@ struct Renderer::Impl {
       glUniform1f(glGetUniformLocation(p_glow_pre, "u_threshold"), env.glow_hdr_threshold);
       glUniform1f(glGetUniformLocation(p_glow_pre, "u_bloom"), env.glow_bloom);
       glUniform1f(glGetUniformLocation(p_glow_pre, "u_strength"), env.glow_strength);
+      glUniform2f(glGetUniformLocation(p_glow_pre, "u_texel"), 1.0f / float(iw), 1.0f / float(ih));
       fullscreen();
       use_program(p_glow_down);
       glUniform1i(glGetUniformLocation(p_glow_down, "u_src"), 0);
@@ -1903,45 +1937,78 @@ struct Renderer::Impl {
       pass_end("glow");
     }
     if (ao_on) {
-      ensure_target(ssao, std::max(1, iw / 2), std::max(1, ih / 2), GL_R8, false);
+      // Only texels in front of the far plane are shaded: the mask pass marks them in a
+      // half-size depth and whitens the occlusion's sky; the occlusion and the blur test
+      // against it, their fragments put at 0.25 and 0.75 by the depth range.
+      const bool masked = p_ssao_mask != 0;
+      ensure_target(ssao, std::max(1, iw / 2), std::max(1, ih / 2), GL_R8, masked);
+      ensure_target(ssao_blur, ssao.w, ssao.h, GL_RG32F, false);
+      const float tx = 1.0f / float(ssao.w), ty = 1.0f / float(ssao.h);
       glBindFramebuffer(GL_FRAMEBUFFER, ssao.fbo);
       glViewport(0, 0, ssao.w, ssao.h);
-      use_program(p_ssao);
       glActiveTexture(GL_TEXTURE0);
       glBindTexture(GL_TEXTURE_2D, hdr.depth);
+      if (masked) {
+        set_depth(true, true);
+        glDepthFunc(GL_ALWAYS);
+        use_program(p_ssao_mask);
+        glUniform1i(glGetUniformLocation(p_ssao_mask, "u_depth"), 0);
+        glUniform2f(glGetUniformLocation(p_ssao_mask, "u_texel"), tx, ty);
+        fullscreen();
+        set_depth(true, false);
+        glDepthFunc(GL_GREATER);
+        glDepthRange(0.25, 0.25);
+      }
+      use_program(p_ssao);
       glUniform1i(glGetUniformLocation(p_ssao, "u_depth"), 0);
-      glUniformMatrix4fv(glGetUniformLocation(p_ssao, "u_inv_proj"), 1, GL_FALSE, glm::value_ptr(glm::inverse(proj)));
-      glUniformMatrix4fv(glGetUniformLocation(p_ssao, "u_proj"), 1, GL_FALSE, glm::value_ptr(proj));
+      glUniform4f(glGetUniformLocation(p_ssao, "u_persp"), proj[0][0], proj[1][1], proj[2][2], proj[3][2]);
       glUniform2f(glGetUniformLocation(p_ssao, "u_texel"), 1.0f / float(iw), 1.0f / float(ih));
       glUniform1f(glGetUniformLocation(p_ssao, "u_radius"), env.ssao_radius);
       glUniform1f(glGetUniformLocation(p_ssao, "u_intensity"), env.ssao_intensity);
       glUniform1f(glGetUniformLocation(p_ssao, "u_power"), env.ssao_power);
       fullscreen();
       // The noise repeats every 4x4 pixels, so a 4x4 box over it averages every rotation.
-      ensure_target(ssao_blur, ssao.w, ssao.h, GL_R8, false);
-      glBindFramebuffer(GL_FRAMEBUFFER, ssao_blur.fbo);
+      if (masked) {
+        glBindFramebuffer(GL_FRAMEBUFFER, pair_fbo(ao_blur_fbo, ssao_blur.color, ssao.depth));
+        // The sky's texels: no occlusion, at the far plane's distance (what the blur writes there).
+        glClearColor(1.0f, proj[3][2] / (1.0f + proj[2][2]), 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glDepthRange(0.75, 0.75);
+      } else {
+        glBindFramebuffer(GL_FRAMEBUFFER, ssao_blur.fbo);
+      }
       use_program(p_ssao_blur);
       glBindTexture(GL_TEXTURE_2D, ssao.color);
       glActiveTexture(GL_TEXTURE1);
       glBindTexture(GL_TEXTURE_2D, hdr.depth);
       glUniform1i(glGetUniformLocation(p_ssao_blur, "u_ao"), 0);
       glUniform1i(glGetUniformLocation(p_ssao_blur, "u_depth"), 1);
-      glUniform2f(glGetUniformLocation(p_ssao_blur, "u_texel"), 1.0f / float(ssao.w), 1.0f / float(ssao.h));
+      glUniform2f(glGetUniformLocation(p_ssao_blur, "u_texel"), tx, ty);
       glUniform2f(glGetUniformLocation(p_ssao_blur, "u_linear"), proj[2][2], proj[3][2]);
       fullscreen();
       glActiveTexture(GL_TEXTURE0);
+      glDepthRange(0.0, 1.0);
+      glDepthFunc(GL_LESS);
+      set_depth(false, false);
       pass_end("occlusion");
     }
-    // Composite: tone map, glow, occlusion, adjustments; upscales to the output (or to the edge
-    // pass's input, which then writes the output).
-    const bool edge_aa = env.edge_aa_enabled && p_edge_aa;
-    if (edge_aa) ensure_target(pre_aa, W, H, GL_RGBA8, false);
-    glBindFramebuffer(GL_FRAMEBUFFER, edge_aa ? pre_aa.fbo : out.fbo);
+    // Composite: tone map, glow, occlusion, adjustments; upscales to the output, or to the edge
+    // pass's input (its luma in the alpha), which then writes the output. Folding the edge
+    // smoothing into the composite cost more: its taps there read the float image.
+    const bool edge_pass = env.edge_aa_enabled && p_edge_aa;
+    if (edge_pass) ensure_target(pre_aa, W, H, GL_RGBA8, false);
+    const Target& dst = edge_pass ? pre_aa : out;
+    const bool exact = iw == W && ih == H;
+    // At full size the 3D pass's depth splits the composite: the sky's pixels take the program
+    // without the occlusion, whose upscale is most of the pass's cost.
+    const bool split = ao_on && exact;
+    glBindFramebuffer(GL_FRAMEBUFFER, split ? pair_fbo(post_fbo, dst.color, hdr.depth) : dst.fbo);
     glViewport(0, 0, W, H);
-    GLuint pc = composite_program((ao_on ? 1 : 0) | (glow_on ? 2 : 0) | (env.adjustments_enabled ? 4 : 0) |
-                                  (iw == W && ih == H ? 8 : 0));
-    if (!pc) return;
-    use_program(pc);
+    const int bits = (ao_on ? 1 : 0) | (glow_on ? 2 : 0) | (env.adjustments_enabled ? 4 : 0) | (exact ? 8 : 0) |
+                     (edge_pass ? 16 : 0);
+    GLuint pc = composite_program(bits);
+    GLuint pc_sky = split ? composite_program(bits & ~1) : 0;
+    if (!pc || (split && !pc_sky)) return;
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, hdr.color);
     glActiveTexture(GL_TEXTURE1);
@@ -1951,31 +2018,66 @@ struct Renderer::Impl {
     if (ao_on) {
       glActiveTexture(GL_TEXTURE3);
       glBindTexture(GL_TEXTURE_2D, hdr.depth);
-      glUniform1i(glGetUniformLocation(pc, "u_depth"), 3);
-      glUniform2f(glGetUniformLocation(pc, "u_linear"), proj[2][2], proj[3][2]);
     }
     glActiveTexture(GL_TEXTURE0);
-    glUniform1i(glGetUniformLocation(pc, "u_color"), 0);
-    glUniform1i(glGetUniformLocation(pc, "u_glow"), 1);
-    glUniform1i(glGetUniformLocation(pc, "u_ao"), 2);
-    glUniform2f(glGetUniformLocation(pc, "u_ao_texel"), ao_on ? 1.0f / float(ssao.w) : 0.0f,
-                ao_on ? 1.0f / float(ssao.h) : 0.0f);
-    glUniform1f(glGetUniformLocation(pc, "u_glow_intensity"), env.glow_intensity);
-    glUniform1f(glGetUniformLocation(pc, "u_exposure"), env.tonemap_exposure);
-    glUniform1f(glGetUniformLocation(pc, "u_white_scale"), 1.0f / filmic_curve(std::max(env.tonemap_white, 0.001f) * 2.0f));
-    glUniform3f(glGetUniformLocation(pc, "u_adjust"), env.adjustment_brightness, env.adjustment_contrast,
-                env.adjustment_saturation);
-    fullscreen();
+    auto composite = [&](GLuint prog) {
+      use_program(prog);
+      if (ao_on) {
+        glUniform1i(glGetUniformLocation(prog, "u_depth"), 3);
+        glUniform2f(glGetUniformLocation(prog, "u_linear"), proj[2][2], proj[3][2]);
+      }
+      glUniform1i(glGetUniformLocation(prog, "u_color"), 0);
+      glUniform1i(glGetUniformLocation(prog, "u_glow"), 1);
+      glUniform1i(glGetUniformLocation(prog, "u_ao"), 2);
+      glUniform2f(glGetUniformLocation(prog, "u_ao_texel"), ao_on ? 1.0f / float(ssao.w) : 0.0f,
+                  ao_on ? 1.0f / float(ssao.h) : 0.0f);
+      glUniform1f(glGetUniformLocation(prog, "u_glow_intensity"), env.glow_intensity);
+      glUniform1f(glGetUniformLocation(prog, "u_exposure"), env.tonemap_exposure);
+      glUniform1f(glGetUniformLocation(prog, "u_white_scale"),
+                  1.0f / filmic_curve(std::max(env.tonemap_white, 0.001f) * 2.0f));
+      glUniform3f(glGetUniformLocation(prog, "u_adjust"), env.adjustment_brightness, env.adjustment_contrast,
+                  env.adjustment_saturation);
+      fullscreen();
+    };
+    if (split) {
+      set_depth(true, false);
+      glDepthFunc(GL_GREATER);
+      composite(pc);
+      glDepthFunc(GL_LEQUAL);
+      composite(pc_sky);
+      glDepthFunc(GL_LESS);
+      set_depth(false, false);
+    } else {
+      composite(pc);
+    }
     // Leave sampler units as the next frame expects them.
     glActiveTexture(GL_TEXTURE0);
     pass_end("composite");
-    if (edge_aa) {
-      glBindFramebuffer(GL_FRAMEBUFFER, out.fbo);
-      use_program(p_edge_aa);
+    if (edge_pass) {
+      // At full size the 3D pass's depth, no longer needed this frame, holds which pixels the
+      // smoothing changes: most have too little contrast, and its taps along the edge are most
+      // of its cost.
+      const bool two = exact && p_edge_find;
+      glBindFramebuffer(GL_FRAMEBUFFER, two ? pair_fbo(edge_fbo, out.color, hdr.depth) : out.fbo);
       glBindTexture(GL_TEXTURE_2D, pre_aa.color);
+      if (two) {
+        set_depth(true, true);
+        glDepthFunc(GL_ALWAYS);
+        use_program(p_edge_find);
+        glUniform1i(glGetUniformLocation(p_edge_find, "u_src"), 0);
+        glUniform2f(glGetUniformLocation(p_edge_find, "u_texel"), 1.0f / float(W), 1.0f / float(H));
+        fullscreen();
+        set_depth(true, false);
+        glDepthFunc(GL_GREATER);
+      }
+      use_program(p_edge_aa);
       glUniform1i(glGetUniformLocation(p_edge_aa, "u_src"), 0);
       glUniform2f(glGetUniformLocation(p_edge_aa, "u_texel"), 1.0f / float(W), 1.0f / float(H));
       fullscreen();
+      if (two) {
+        glDepthFunc(GL_LESS);
+        set_depth(false, false);
+      }
       pass_end("edge aa");
     }
   }
@@ -1984,9 +2086,10 @@ struct Renderer::Impl {
     const float A = 0.22f, B = 0.30f, C = 0.10f, D = 0.20f, E = 0.01f, F = 0.30f;
     return ((x * (A * x + C * B) + D * E) / (x * (A * x + B) + D * F)) - E / F;
   }
-  // Composite programs by feature bits: 1 occlusion, 2 glow, 4 adjustments, 8 exact size.
+  // Composite programs by feature bits: 1 occlusion, 2 glow, 4 adjustments, 8 exact size, 16
+  // luma in the alpha for the edge pass.
   GLuint composite_program(int bits) {
-    GLuint& p = composite_progs[std::size_t(bits & 15)];
+    GLuint& p = composite_progs[std::size_t(bits & 31)];
     if (p) return p;
     std::string src = glsl::COMPOSITE;
     std::string defs;
@@ -1994,11 +2097,12 @@ struct Renderer::Impl {
     if (bits & 2) defs += "#define GLOW\n";
     if (bits & 4) defs += "#define LUM_ADJUST\n";
     if (bits & 8) defs += "#define EXACT\n";
+    if (bits & 16) defs += "#define LUMA_OUT\n";
     src.insert(src.find('\n') + 1, defs + glsl::DISPLAY);
     p = link_gl_program(glsl::FS_VERTEX, src.c_str(), "composite");
     return p;
   }
-  std::array<GLuint, 16> composite_progs{};
+  std::array<GLuint, 32> composite_progs{};
 
   void finish(int W, int H, bool present, std::chrono::steady_clock::time_point t0) {
     // The interface draws over the finished frame at full resolution.

@@ -47,12 +47,14 @@ class Renderer {
   const RenderStats& stats() const;
 
   // With timing on, every pass of a frame waits for the driver to finish it and records its
-  // wall time and the processor time of the calling thread (the one that drives GL), in
-  // milliseconds. The waits slow the frame: for profiling only.
+  // wall time, the processor time of the calling thread (the one that drives GL) and that of the
+  // whole process (the rasteriser's workers included), in milliseconds. The waits slow the
+  // frame: for profiling only.
   struct PassTime {
     const char* name = "";
     double wall_ms = 0.0;
     double thread_ms = 0.0;
+    double process_ms = 0.0;
   };
   void set_pass_timing(bool on);
   const std::vector<PassTime>& pass_times() const;
