@@ -6,57 +6,26 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <functional>
 #include <string>
 #include <vector>
 
-#include "actors/character_model.h"
 #include "actors/player.h"
-#include "engine/input/input.h"
-#include "engine/render/render_server.h"
+#include "engine/core/options.h"
 #include "game/game.h"
+#include "life_shots.h"
 #include "main/app.h"
 #include "main/main_scene.h"
 #include "missions/locations.h"
-#include "ui/game_ui.h"
-#include "ui/vida_ui.h"
 #include "vida/vida_no_campo.h"
 #include "world/sky_system.h"
-#include "world/world.h"
 
 namespace {
 
 using namespace lum;
 
-struct Step {
-  std::string what;
-  std::function<bool(Host&)> ready;
-  std::function<void(Host&)> act;
-  int settle = 3;
-};
-
-Main* main_of(Host& h) { return dynamic_cast<Main*>(h.tree.current_scene()); }
-VidaNoCampo* vida_of(Host& h) {
-  Main* m = main_of(h);
-  return m ? dynamic_cast<VidaNoCampo*>(m->vida) : nullptr;
-}
-
-// The camera `back` metres from `at` on the side of `from`, looking at `at`; the hero stands
-// there facing `at`.
-void frame_on(Host& h, const vec3& at, const vec3& from, float back, float pitch = -0.3f) {
-  Main* m = main_of(h);
-  if (!m || !m->player) return;
-  vec3 d = at - from;
-  d.y = 0.0f;
-  d = glm::normalize(d);
-  const vec3 p = at - d * back;
-  m->player->teleport(m->world->ground(p.x, p.z) + vec3(0.0f, 0.3f, 0.0f));
-  if (m->player->model) m->player->model->set_yaw(std::atan2(d.x, d.z));
-  m->player->yaw = std::atan2(-d.x, -d.z);
-  m->player->pitch = pitch;
-}
+using shots::main_of;
+using shots::Step;
+using shots::vida_of;
 
 // A structure standing at p as a rebuild makes it.
 BuildEntry* stand(VidaNoCampo* v, const std::string& type, const vec3& p, double rot) {
@@ -72,27 +41,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: lum_build_shots OUT_DIR\n");
     return 2;
   }
-  const std::filesystem::path out = argv[1];
-  std::filesystem::create_directories(out);
-  const std::filesystem::path home = out / "home";
-  std::filesystem::remove_all(home);
-  setenv("LUMAREL_DATA_HOME", home.c_str(), 1);
-
-  int failures = 0;
-  auto shot = [&](const std::string& name) {
-    const std::string path = (out / (name + ".png")).string();
-    if (!render_server().save_frame_png(path)) {
-      std::fprintf(stderr, "could not write %s\n", path.c_str());
-      ++failures;
-    } else {
-      std::printf("%s\n", path.c_str());
-    }
-  };
-  auto key = [](Host& h, SDL_Scancode sc) {
-    h.input.post(InputEvent::key(sc, true));
-    h.input.post(InputEvent::key(sc, false));
-  };
-  auto always = [](Host&) { return true; };
+  shots::Flow flow(argv[1]);
+  auto shot = [&](const std::string& name) { flow.shot(name); };
+  auto always = &shots::Flow::always;
 
   // Free ground near the market corner, found once play runs.
   vec3 open{0.0f}, row{0.0f}, fire{0.0f}, house{0.0f}, altar{0.0f};
@@ -110,29 +61,20 @@ int main(int argc, char** argv) {
     }
     return v->hub + vec3(12.0f, 0.0f, 0.0f);
   };
-  auto hide_hero = [](Host& h) {
-    if (Main* m = main_of(h); m && m->player && m->player->model) m->player->model->hide();
-  };
 
-  std::vector<Step> steps = {
-      {"title", [](Host& h) { Main* m = main_of(h); return m && m->ui && m->ui->title_shown() && !m->ui->loading_shown(); },
-       [](Host&) { Game::get()->start_phase("galileia", "new", ""); }, 5},
-      {"intro", [](Host& h) { Main* m = main_of(h); return m && m->ui && m->ui->intro_shown() && !m->ui->loading_shown(); },
-       [&](Host& h) { key(h, SDL_SCANCODE_E); }, 5},
-      {"play", [](Host& h) { Main* m = main_of(h); return Game::get()->playing && m && !m->ui->intro_shown() && vida_of(h); },
+  std::vector<Step> steps = shots::new_game_in_galilee();
+  std::vector<Step> builds = {
+      {"play", shots::playing,
        [&](Host& h) {
          Game* g = Game::get();
          Main* m = main_of(h);
-         m->sky->set_time(10.0);
+         VidaNoCampo* v = shots::quiet_morning(h);
          m->sky->time_scale = 0.0;
-         g->menu_open = false;
-         VidaNoCampo* v = vida_of(h);
-         v->visitors_enabled = false;
          v->autosave = false;
          for (const char* id : {"madeira", "pedra", "tijolo", "palha", "tecido"}) g->add_item(id, 60);
          open = spot(v, 4.0f);
          // The hero looks from the spawn side of the free spot toward it; the ghost stands ahead.
-         frame_on(h, open, m->loc->spawn_pos, 5.0f, -0.35f);
+         shots::frame_on(h, open, m->loc->spawn_pos, {.back = 5.0f, .pitch = -0.35f});
          v->begin_place("casa");
        },
        240},
@@ -141,7 +83,7 @@ int main(int argc, char** argv) {
        [&](Host& h) {
          VidaNoCampo* v = vida_of(h);
          // Facing the stall from close by: the ghost falls on the market corner.
-         frame_on(h, v->hub, v->hub + vec3(9.0f, 0.0f, 3.0f), 4.5f, -0.35f);
+         shots::frame_on(h, v->hub, v->hub + vec3(9.0f, 0.0f, 3.0f), {.back = 4.5f, .pitch = -0.35f});
        },
        30},
       {"", always,
@@ -166,7 +108,7 @@ int main(int argc, char** argv) {
            d->watered = i % 2 == 1;
            v->_refresh_plot(e);
          }
-         frame_on(h, row, row + vec3(0.0f, 0.0f, 10.0f), 4.0f, -0.55f);
+         shots::frame_on(h, row, row + vec3(0.0f, 0.0f, 10.0f), {.back = 4.0f, .pitch = -0.55f});
        },
        60},
       {"", always, [&](Host&) { shot("build_plots_stages"); }},
@@ -176,8 +118,7 @@ int main(int argc, char** argv) {
          fire = spot(v, 3.0f);
          stand(v, "fogueira", fire, 0.0);
          main_of(h)->sky->set_time(22.0);
-         frame_on(h, fire, fire + vec3(6.0f, 0.0f, 6.0f), 0.5f, -0.45f);
-         hide_hero(h);
+         shots::frame_on(h, fire, fire + vec3(6.0f, 0.0f, 6.0f), {.back = 0.5f, .pitch = -0.45f, .hide_hero = true});
        },
        90},
       {"", always, [&](Host&) { shot("build_campfire_night"); }},
@@ -188,8 +129,7 @@ int main(int argc, char** argv) {
          house = spot(v, 5.0f);
          stand(v, "casa", house, 0.6);
          const vec3 front = house + vec3(std::sin(0.6f), 0.0f, std::cos(0.6f)) * 10.0f + vec3(4.0f, 0.0f, 0.0f);
-         frame_on(h, house, front, 4.0f, -0.2f);
-         hide_hero(h);
+         shots::frame_on(h, house, front, {.back = 4.0f, .pitch = -0.2f, .hide_hero = true});
        },
        90},
       {"", always, [&](Host&) { shot("build_mud_house"); }},
@@ -198,40 +138,11 @@ int main(int argc, char** argv) {
          VidaNoCampo* v = vida_of(h);
          altar = spot(v, 3.0f);
          stand(v, "altar", altar, 0.3);
-         frame_on(h, altar, altar + vec3(3.0f, 0.0f, 6.0f), 1.6f, -0.4f);
-         hide_hero(h);
+         shots::frame_on(h, altar, altar + vec3(3.0f, 0.0f, 6.0f), {.back = 1.6f, .pitch = -0.4f, .hide_hero = true});
        },
        90},
       {"", always, [&](Host&) { shot("build_altar"); }},
   };
-
-  std::size_t at = 0;
-  int settle = 0;
-  long long frame = 0;
-  const auto on_frame = [&](Host& h) {
-    ++frame;
-    if (settle > 0) {
-      --settle;
-      return;
-    }
-    if (at >= steps.size()) {
-      h.tree.quit(failures ? 1 : 0);
-      return;
-    }
-    Step& s = steps[at];
-    if (!s.ready(h)) {
-      if (frame > 20000) {
-        std::fprintf(stderr, "gave up waiting for: %s\n", s.what.c_str());
-        ++failures;
-        h.tree.quit(1);
-      }
-      return;
-    }
-    s.act(h);
-    settle = s.settle;
-    ++at;
-  };
-  Options opts(std::vector<std::string>{"--width=1280", "--height=720"});
-  const int code = run_game(opts, {}, on_frame);
-  return code != 0 ? code : failures;
+  for (Step& st : builds) steps.push_back(std::move(st));
+  return flow.run(std::move(steps), Options(std::vector<std::string>{"--width=1280", "--height=720"}));
 }

@@ -12,20 +12,15 @@
 
 #include "actors/player.h"
 #include "engine/core/options.h"
-#include "engine/input/input.h"
-#include "engine/ui/ui.h"
 #include "game/game.h"
+#include "life_shots.h"
 #include "main/app.h"
 #include "main/main_scene.h"
-#include "shot_flow/shot_flow.h"
-#include "ui/game_ui.h"
-#include "ui/vida_ui.h"
-#include "vida/vida_no_campo.h"
-#include "vida/quiz.h"
-#include "vida/vida_npc.h"
-#include "world/sky_system.h"
-#include "world/world.h"
 #include "missions/locations.h"
+#include "ui/vida_ui.h"
+#include "vida/quiz.h"
+#include "vida/vida_no_campo.h"
+#include "vida/vida_npc.h"
 
 namespace {
 
@@ -33,27 +28,11 @@ using namespace lum;
 
 using shots::main_of;
 using shots::Step;
+using shots::vida_of;
 
-VidaNoCampo* vida_of(Host& h) {
-  Main* m = main_of(h);
-  return m ? dynamic_cast<VidaNoCampo*>(m->vida) : nullptr;
-}
 VidaUI* vui_of(Host& h) {
   Main* m = main_of(h);
   return m ? dynamic_cast<VidaUI*>(m->vida_ui) : nullptr;
-}
-
-// The hero stands `back` metres from `at` on the side of `from`, the camera looking at `at`.
-void frame_on(Host& h, const vec3& at, const vec3& from, float back) {
-  Main* m = main_of(h);
-  if (!m || !m->player) return;
-  vec3 d = at - from;
-  d.y = 0.0f;
-  d = glm::normalize(d);
-  const vec3 p = at - d * back;
-  m->player->teleport(m->world->ground(p.x, p.z) + vec3(0.0f, 0.3f, 0.0f), std::atan2(d.x, d.z));
-  m->player->yaw = std::atan2(-d.x, -d.z);
-  m->player->pitch = -0.22f;
 }
 
 }  // namespace
@@ -65,23 +44,15 @@ int main(int argc, char** argv) {
   }
   shots::Flow flow(argv[1]);
   auto shot = [&](const std::string& name) { flow.shot(name); };
-  auto key = &shots::Flow::key;
   auto always = &shots::Flow::always;
   auto frames = [&flow](int n) { return flow.frames(n); };
 
-  std::vector<Step> steps = {
-      {"title", [](Host& h) { Main* m = main_of(h); return m && m->ui && m->ui->title_shown() && !m->ui->loading_shown(); },
-       [](Host&) { Game::get()->start_phase("galileia", "new", ""); }, 5},
-      {"intro", [](Host& h) { Main* m = main_of(h); return m && m->ui && m->ui->intro_shown() && !m->ui->loading_shown(); },
-       [&](Host& h) { key(h, SDL_SCANCODE_E); }, 5},
-      {"play", [](Host& h) { Main* m = main_of(h); return Game::get()->playing && m && !m->ui->intro_shown() && vida_of(h); },
+  std::vector<Step> steps = shots::new_game_in_galilee();
+  std::vector<Step> market = {
+      {"play", shots::playing,
        [](Host& h) {
-         Game* g = Game::get();
-         if (Main* m = main_of(h); m && m->sky) m->sky->set_time(10.0);
-         g->menu_open = false;
-         VidaNoCampo* v = vida_of(h);
-         v->visitors_enabled = false;
-         frame_on(h, v->hub, main_of(h)->loc->spawn_pos, 7.0f);
+         VidaNoCampo* v = shots::quiet_morning(h);
+         shots::frame_on(h, v->hub, main_of(h)->loc->spawn_pos, {.back = 7.0f, .pitch = -0.22f, .face_camera = true});
        },
        300},
       {"", always, [&](Host&) { shot("vida_market"); }},
@@ -113,6 +84,7 @@ int main(int argc, char** argv) {
        },
        10},
   };
+  for (Step& st : market) steps.push_back(std::move(st));
   const char* shop_tabs[] = {"sementes", "ferramentas", "materiais", "vender", "doar"};
   for (int i = 0; i < 5; ++i) {
     steps.push_back({"shop tab", always, [i](Host& h) { vui_of(h)->shop_tab = i; }, 6});
