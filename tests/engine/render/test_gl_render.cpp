@@ -652,6 +652,43 @@ TEST_F(GlRender, OcclusionLeavesAFlatWallSmoothAndStillDarkensItsFoot) {
   }
 }
 
+// A thin post a metre before a wall, as an awning's, darkens the wall behind it barely at all:
+// few samples meet the post, and their occlusion showed as a wide streaked band on the wall.
+TEST_F(GlRender, OcclusionOfAThinPostDoesNotBandTheWallBehindIt) {
+  env_->ssao_radius = 1.4f;
+  env_->ssao_intensity = 1.6f;
+  env_->ssao_power = 1.4f;
+  auto* ground = root_->add<MeshInstance3D>("Ground", make_plane_mesh(vec2(80.0f)));
+  ground->material_override = flat(Color(0.7f, 0.65f, 0.5f, 1));
+  auto* house = root_->add<MeshInstance3D>("House", make_box_mesh(vec3(6.0f, 3.0f, 4.0f)));
+  house->material_override = flat(Color(0.8f, 0.78f, 0.72f, 1));
+  house->set_position(vec3(0, 1.5f, 0));
+  auto* post = root_->add<MeshInstance3D>("Post", make_box_mesh(vec3(0.1f, 3.0f, 0.1f)));
+  post->material_override = flat(Color(0.5f, 0.35f, 0.2f, 1));
+  post->set_position(vec3(0, 1.5f, 3.2f));
+  auto* sun = root_->add<DirectionalLight3D>("Sun");
+  sun->set_position(vec3(-0.4f, 1, 0.8f));
+  sun->look_at(vec3(0));
+  camera_->near = 0.1f;
+  camera_->far = 900.0f;
+  look(vec3(0.0f, 1.6f, 7.5f), vec3(0.0f, 1.5f, 0));
+  env_->ssao_enabled = false;
+  Image plain = draw();
+  env_->ssao_enabled = true;
+  Image ao = draw();
+  // The wall beside the post's image, clear of the post itself and of the foot.
+  const vec2 post_px = camera_->unproject_position(vec3(0, 2.0f, 3.2f), vec2(W, H));
+  float worst = 0.0f;
+  for (float x = -1.2f; x <= 1.2f; x += 0.05f) {
+    for (float y = 1.2f; y <= 2.6f; y += 0.1f) {
+      vec2 p = camera_->unproject_position(vec3(x, y, 2.0f), vec2(W, H));
+      if (std::abs(p.x - post_px.x) < 6.0f) continue;
+      worst = std::max(worst, luma(at(plain, vec3(x, y, 2.0f))) - luma(at(ao, vec3(x, y, 2.0f))));
+    }
+  }
+  EXPECT_LE(worst * 255.0f, 6.0f);  // the band measured 9
+}
+
 // The half-size occlusion does not smear across a depth edge: a beam's underside, dark with
 // occlusion against the wall behind it, must not spill onto the far ground seen past its
 // lower edge, and the far ground's light must not spill onto the beam.

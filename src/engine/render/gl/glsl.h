@@ -572,6 +572,9 @@ void main() {
     vec2 quv = s.xy * u_persp.xy / (-s.z) * 0.5 + 0.5;
     vec3 sp = view_pos(quv);
     float range = smoothstep(0.0, 1.0, u_radius / max(abs(p.z - sp.z), 1e-4));
+    // What stands well in front of the point toward the camera counts less: a thin post a metre
+    // before a wall darkened a wide band of it, in streaks where the few samples met the post.
+    range *= clamp(1.6 - 1.2 * (sp.z - p.z) / u_radius, 0.0, 1.0);
     // Only what rises above the tangent plane occludes: on a flat wall at a grazing angle the
     // depth texels' steps would otherwise pass for occluders.
     vec3 to = sp - p;
