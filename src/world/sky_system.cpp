@@ -214,14 +214,15 @@ void SkySystem::update() {
   // Around sunrise and sunset the sun grazes the ground and the moon is down: without help the
   // flat ground falls into a murky trough between the two lights. The glowing horizon lights it
   // instead, warm, so sand reads rose-brown rather than olive.
-  L.ambient_energy = (lerp(0.38f, 1.0f, L.day) + 0.45f * L.sunset) * (1.0f - 0.3f * storm) + 1.5f * L.flicker;
-  L.ambient_color = toward(vec3(0.3f), vec3(0.7f, 0.5f, 0.4f), L.sunset * (1.0f - storm));
-  // At night the dark horizon leaves the sky's light to up-facing surfaces: walls went black
-  // beside bright ground. A cool flat fill (the moonlight scattered off the ground and walls
-  // around) takes over most of it, so walls read under the moon from every side.
   const float night = (1.0f - L.day) * (1.0f - L.sunset);
+  L.ambient_energy = (lerp(0.38f, 1.0f, L.day) + 0.45f * L.sunset + 0.2f * night) * (1.0f - 0.3f * storm) + 1.5f * L.flicker;
+  L.ambient_color = toward(vec3(0.3f), vec3(0.7f, 0.5f, 0.4f), L.sunset * (1.0f - storm));
+  // At night the dark horizon leaves the sky's light to up-facing surfaces, and the high moon
+  // lights the ground far more than walls: walls went black beside bright ground. A cool flat
+  // fill (the moonlight scattered off the ground and walls around), a little stronger, takes over
+  // most of the sky's share, so walls read under the moon from every side.
   L.ambient_color = toward(L.ambient_color, vec3(0.42f, 0.46f, 0.58f), night);
-  L.ambient_sky_share = 0.85f - 0.4f * L.sunset - 0.5f * night;
+  L.ambient_sky_share = 0.85f - 0.4f * L.sunset - 0.65f * night;
 
   vec3 hz = toward(vec3(0.06f, 0.09f, 0.2f), vec3(0.72f, 0.86f, 0.97f), L.day);
   hz = toward(hz, vec3(1.0f, 0.62f, 0.4f), 0.55f * L.sunset);

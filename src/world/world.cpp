@@ -253,7 +253,8 @@ Color World::ground_color(float x, float z, float h, float ny) const {
   if (h < -0.2f) c = toward(c, C_WET, smoothstep(-0.2f, -2.8f, h));
   c = toward(c, toward(C_ROCK, C_ROCK_WARM, dry), smoothstep(0.86f, 0.7f, ny));
   const float tm = town_at(x, z);
-  if (tm > 0.0f) c = toward(c, C_TOWN, 0.75f * tm);
+  // Nearly all town: a quarter of grass left under it turned the plaza khaki, olive at dawn.
+  if (tm > 0.0f) c = toward(c, C_TOWN, 0.92f * tm);
   const float pm = path_at(x, z);
   if (pm > 0.0f && h > 0.4f) c = toward(c, C_PATH, 0.92f * pm);
   return Color(c, 1.0f);

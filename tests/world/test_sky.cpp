@@ -94,12 +94,12 @@ TEST(Sky, SunAndMoonFollowTheHour) {
   EXPECT_FALSE(s.sky->lighting().sun_visible);
   EXPECT_FALSE(s.sky->sun()->is_visible());
   EXPECT_NEAR(s.sky->lighting().moon_energy, 0.32f, 1e-6);  // the moon's factor is 1
-  EXPECT_NEAR(s.sky->lighting().ambient_energy, 0.38f, 1e-6);
+  EXPECT_NEAR(s.sky->lighting().ambient_energy, 0.58f, 1e-6);  // the night's fill raised
   EXPECT_EQ(s.sky->sky_material()->get_or("sun_dir", vec3(9)), s.sky->lighting().sun_dir);
   // The scene's environment draws this sky.
   EXPECT_EQ(WorldEnvironment::find(&s.tree)->environment, s.sky->environment());
   EXPECT_EQ(s.sky->environment()->sky_material, s.sky->sky_material());
-  EXPECT_NEAR(s.sky->environment()->ambient_energy, 0.38f, 1e-6);
+  EXPECT_NEAR(s.sky->environment()->ambient_energy, 0.58f, 1e-6);
   EXPECT_NEAR(s.sky->moon()->energy, 0.32f, 1e-6);
 }
 

@@ -147,7 +147,8 @@ TEST_F(WorldGl, AMoonlitWallReadsAtMidnight) {
     float turn_deg;
     double least;
   };
-  for (Case c : {Case{0.0f, 0.5}, Case{90.0f, 0.45}, Case{180.0f, 0.45}}) {
+  // A side fill that left the others at 0.55 still read dark beside the ground.
+  for (Case c : {Case{0.0f, 0.5}, Case{90.0f, 0.6}, Case{180.0f, 0.6}}) {
     const vec3 n = rot_y(deg_to_rad(c.turn_deg)) * to_moon;
     const vec3 side = glm::cross(vec3(0, 1, 0), n);
     const float yaw = std::atan2(n.x, n.z);

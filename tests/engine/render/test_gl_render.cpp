@@ -625,9 +625,9 @@ TEST_F(GlRender, TheEdgePassSmoothsSilhouettesAndLeavesTheInterfaceSharp) {
 // The test scene: vertex-coloured shapes casting shadows on a ground plane, a sky gradient, fog
 // in the distance, a glowing unshaded object, particles, a billboard and an outlined label.
 // Written to the build folder as render_test_scene.png.
-// Occlusion on a house's flat front wall seen at a slant, as from the player's camera: smooth from
-// pixel to pixel (the half-size pass and its noise must not show), no darker than without it away
-// from the foot, while the ground along the foot still darkens.
+// Occlusion on a house's flat front wall, seen at a slant and square on, as from the player's
+// camera: smooth from pixel to pixel (the half-size pass and its noise must not show), no darker
+// than without it away from the foot, while the ground along the foot still darkens.
 TEST_F(GlRender, OcclusionLeavesAFlatWallSmoothAndStillDarkensItsFoot) {
   env_->ssao_radius = 1.4f;
   env_->ssao_intensity = 1.6f;
@@ -642,32 +642,87 @@ TEST_F(GlRender, OcclusionLeavesAFlatWallSmoothAndStillDarkensItsFoot) {
   sun->look_at(vec3(0));
   camera_->near = 0.1f;
   camera_->far = 900.0f;
-  look(vec3(-5, 3.5f, 13), vec3(0, 1.0f, 0));
+  struct View {
+    vec3 eye, target;
+    int w, h;
+  };
+  // Square on at the window's size, the pass once lost the occlusion in whole columns along the
+  // foot: stripes, where rounding picked the depth texel.
+  for (const View& v : {View{vec3(-5, 3.5f, 13), vec3(0, 1.0f, 0), W, H}, View{vec3(0.2f, 1.6f, 7.5f), vec3(0.2f, 1.3f, 0), 1280, 720}}) {
+    look(v.eye, v.target);
+    auto frame = [&] {
+      renderer_->render(tree_, v.w, v.h, false);
+      return renderer_->capture();
+    };
+    env_->ssao_enabled = false;
+    Image plain = frame();
+    env_->ssao_enabled = true;
+    Image ao = frame();
+    const vec2 size(float(v.w), float(v.h));
+    auto at_px = [&](const Image& img, const vec3& wp) {
+      const vec2 p = camera_->unproject_position(wp, size);
+      return img.get_pixel(std::clamp(int(p.x), 0, v.w - 1), std::clamp(int(p.y), 0, v.h - 1));
+    };
 
+    float worst_step = 0.0f, worst_dark = 0.0f;
+    const float step = v.w > W ? 0.02f : 0.1f;
+    for (float x = -2.6f; x <= 2.6f; x += step) {
+      for (float y = 0.2f; y <= 2.7f; y += 0.1f) {
+        vec2 p = camera_->unproject_position(vec3(x, y, 2.0f), size);
+        int px = int(p.x), py = int(p.y);
+        ASSERT_TRUE(px > 0 && py > 0 && px < v.w - 1 && py < v.h - 1);
+        float c = luma(ao.get_pixel(px, py));
+        worst_step = std::max(worst_step, std::abs(c - luma(ao.get_pixel(px + 1, py))));
+        if (y > 1.2f) worst_dark = std::max(worst_dark, luma(plain.get_pixel(px, py)) - c);
+      }
+    }
+    // The noise grid measured 6, the columns square on 5.9.
+    EXPECT_LE(worst_step, 4.0f / 255.0f) << v.eye.z << ": " << worst_step * 255.0f;
+    EXPECT_LE(worst_dark, 3.0f / 255.0f) << v.eye.z << ": " << worst_dark * 255.0f;
+    float foot_plain = 0.0f, foot_ao = 0.0f;
+    for (float x = -2.0f; x <= 2.0f; x += 0.5f) {
+      foot_plain += luma(at_px(plain, vec3(x, 0, 2.2f)));
+      foot_ao += luma(at_px(ao, vec3(x, 0, 2.2f)));
+    }
+    EXPECT_LT(foot_ao, foot_plain * 0.93f) << v.eye.z << ": " << foot_ao / foot_plain;
+  }
+}
+
+// A thin post a metre before a wall, as an awning's, darkens the wall behind it barely at all:
+// few samples meet the post, and their occlusion showed as a wide streaked band on the wall.
+TEST_F(GlRender, OcclusionOfAThinPostDoesNotBandTheWallBehindIt) {
+  env_->ssao_radius = 1.4f;
+  env_->ssao_intensity = 1.6f;
+  env_->ssao_power = 1.4f;
+  auto* ground = root_->add<MeshInstance3D>("Ground", make_plane_mesh(vec2(80.0f)));
+  ground->material_override = flat(Color(0.7f, 0.65f, 0.5f, 1));
+  auto* house = root_->add<MeshInstance3D>("House", make_box_mesh(vec3(6.0f, 3.0f, 4.0f)));
+  house->material_override = flat(Color(0.8f, 0.78f, 0.72f, 1));
+  house->set_position(vec3(0, 1.5f, 0));
+  auto* post = root_->add<MeshInstance3D>("Post", make_box_mesh(vec3(0.1f, 3.0f, 0.1f)));
+  post->material_override = flat(Color(0.5f, 0.35f, 0.2f, 1));
+  post->set_position(vec3(0, 1.5f, 3.2f));
+  auto* sun = root_->add<DirectionalLight3D>("Sun");
+  sun->set_position(vec3(-0.4f, 1, 0.8f));
+  sun->look_at(vec3(0));
+  camera_->near = 0.1f;
+  camera_->far = 900.0f;
+  look(vec3(0.0f, 1.6f, 7.5f), vec3(0.0f, 1.5f, 0));
   env_->ssao_enabled = false;
   Image plain = draw();
   env_->ssao_enabled = true;
   Image ao = draw();
-
-  float worst_step = 0.0f, worst_dark = 0.0f;
-  for (float x = -2.6f; x <= 2.6f; x += 0.1f) {
-    for (float y = 0.2f; y <= 2.7f; y += 0.1f) {
+  // The wall beside the post's image, clear of the post itself and of the foot.
+  const vec2 post_px = camera_->unproject_position(vec3(0, 2.0f, 3.2f), vec2(W, H));
+  float worst = 0.0f;
+  for (float x = -1.2f; x <= 1.2f; x += 0.05f) {
+    for (float y = 1.2f; y <= 2.6f; y += 0.1f) {
       vec2 p = camera_->unproject_position(vec3(x, y, 2.0f), vec2(W, H));
-      int px = int(p.x), py = int(p.y);
-      ASSERT_TRUE(px > 0 && py > 0 && px < W - 1 && py < H - 1);
-      float c = luma(ao.get_pixel(px, py));
-      worst_step = std::max(worst_step, std::abs(c - luma(ao.get_pixel(px + 1, py))));
-      if (y > 1.2f) worst_dark = std::max(worst_dark, luma(plain.get_pixel(px, py)) - c);
+      if (std::abs(p.x - post_px.x) < 6.0f) continue;
+      worst = std::max(worst, luma(at(plain, vec3(x, y, 2.0f))) - luma(at(ao, vec3(x, y, 2.0f))));
     }
   }
-  EXPECT_LE(worst_step, 4.0f / 255.0f) << worst_step * 255.0f;  // the grid measured 6
-  EXPECT_LE(worst_dark, 3.0f / 255.0f) << worst_dark * 255.0f;
-  float foot_plain = 0.0f, foot_ao = 0.0f;
-  for (float x = -2.0f; x <= 2.0f; x += 0.5f) {
-    foot_plain += luma(at(plain, vec3(x, 0, 2.2f)));
-    foot_ao += luma(at(ao, vec3(x, 0, 2.2f)));
-  }
-  EXPECT_LT(foot_ao, foot_plain * 0.93f) << foot_ao / foot_plain;
+  EXPECT_LE(worst * 255.0f, 6.0f);  // the band measured 9
 }
 
 // The half-size occlusion does not smear across a depth edge: a beam's underside, dark with

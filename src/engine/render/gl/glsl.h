@@ -529,20 +529,26 @@ uniform vec2 u_texel;  // depth texel size
 uniform float u_radius;
 uniform float u_intensity;
 uniform float u_power;
-vec3 view_pos(vec2 uv) {
-  // Rebuild at the centre of the texel the depth comes from, so the point lies on the surface
-  // (this pass runs at half size, its pixel centres fall on the depth texels' corners). From the
-  // projection's four terms rather than its inverse: a few multiplies, per tap.
-  uv = (floor(uv / u_texel) + 0.5) * u_texel;
-  float z = -u_persp.w / (texture(u_depth, uv).r * 2.0 - 1.0 + u_persp.z);
+ivec2 g_last;  // the depth's last texel
+// The view position at a depth texel's centre, so the point lies on the surface.
+vec3 view_at(ivec2 c) {
+  c = clamp(c, ivec2(0), g_last);
+  vec2 uv = (vec2(c) + 0.5) * u_texel;
+  // From the projection's four terms rather than its inverse: a few multiplies, per tap.
+  float z = -u_persp.w / (texelFetch(u_depth, c, 0).r * 2.0 - 1.0 + u_persp.z);
   return vec3((uv * 2.0 - 1.0) * (-z) / u_persp.xy, z);
 }
+vec3 view_pos(vec2 uv) { return view_at(ivec2(floor(uv / u_texel))); }
 void main() {
-  float z0 = texture(u_depth, v_uv).r;
-  if (z0 >= 1.0) { o = vec4(1.0); return; }
-  vec3 p = view_pos(v_uv);
-  vec3 px = view_pos(v_uv + vec2(u_texel.x, 0.0)), nx = view_pos(v_uv - vec2(u_texel.x, 0.0));
-  vec3 py = view_pos(v_uv + vec2(0.0, u_texel.y)), ny = view_pos(v_uv - vec2(0.0, u_texel.y));
+  g_last = ivec2(floor(1.0 / u_texel + 0.5)) - 1;
+  // This pixel stands for the up-right one of the 2x2 depth texels it covers, picked by index:
+  // its centre lies on their shared corner, where rounding picked either side column by column,
+  // so the normal sometimes came from one texel twice and the occlusion failed in stripes.
+  ivec2 c = ivec2(gl_FragCoord.xy) * 2 + 1;
+  if (texelFetch(u_depth, min(c, g_last), 0).r >= 1.0) { o = vec4(1.0); return; }
+  vec3 p = view_at(c);
+  vec3 px = view_at(c + ivec2(1, 0)), nx = view_at(c - ivec2(1, 0));
+  vec3 py = view_at(c + ivec2(0, 1)), ny = view_at(c - ivec2(0, 1));
   vec3 dx = abs(px.z - p.z) < abs(p.z - nx.z) ? px - p : p - nx;
   vec3 dy = abs(py.z - p.z) < abs(p.z - ny.z) ? py - p : p - ny;
   vec3 n = normalize(cross(dx, dy));
@@ -552,19 +558,25 @@ void main() {
   ivec2 q = ivec2(gl_FragCoord.xy) & 3;
   int b = (((q.x ^ q.y) & 1) << 3) | ((q.y & 1) << 2) | ((((q.x ^ q.y) >> 1) & 1) << 1) | (q.y >> 1);
   float noise = (float(b) + 0.5) / 16.0;
+  // A tangent frame that turns smoothly with the normal (continuous wherever n.z > 0, as faces
+  // toward the camera are), built once: a cross with a fixed axis is ill-conditioned on a wall
+  // seen square on, whose normal lies almost along that axis.
+  float sg = n.z >= 0.0 ? 1.0 : -1.0;
+  float ka = -1.0 / (sg + n.z), kb = n.x * n.y * ka;
+  vec3 tx = vec3(1.0 + sg * n.x * n.x * ka, sg * kb, -sg * n.x), ty = vec3(kb, sg + n.y * n.y * ka, -n.y);
   float occ = 0.0;
   const int N = 8;
   for (int i = 0; i < N; i++) {
     float t = (float(i) + 0.5) / float(N);
     float ang = (float(i) * 2.399963 + noise * 6.2831853);
     vec3 d = vec3(cos(ang) * sqrt(1.0 - t), sin(ang) * sqrt(1.0 - t), sqrt(t));
-    // Turn the hemisphere sample onto the normal.
-    vec3 up = abs(n.z) < 0.999 ? vec3(0.0, 0.0, 1.0) : vec3(1.0, 0.0, 0.0);
-    vec3 tx = normalize(cross(up, n)), ty = cross(n, tx);
     vec3 s = p + (tx * d.x + ty * d.y + n * d.z) * (u_radius * mix(0.2, 1.0, t));
     vec2 quv = s.xy * u_persp.xy / (-s.z) * 0.5 + 0.5;
     vec3 sp = view_pos(quv);
     float range = smoothstep(0.0, 1.0, u_radius / max(abs(p.z - sp.z), 1e-4));
+    // What stands well in front of the point toward the camera counts less: a thin post a metre
+    // before a wall darkened a wide band of it, in streaks where the few samples met the post.
+    range *= clamp(1.6 - 1.2 * (sp.z - p.z) / u_radius, 0.0, 1.0);
     // Only what rises above the tangent plane occludes: on a flat wall at a grazing angle the
     // depth texels' steps would otherwise pass for occluders.
     vec3 to = sp - p;
@@ -605,19 +617,21 @@ uniform vec2 u_texel;   // occlusion texel size
 uniform vec2 u_linear;  // projection [2][2] and [3][2]: distance = y / (ndc z + x)
 float dist(vec2 uv) { return u_linear.y / (texture(u_depth, uv).r * 2.0 - 1.0 + u_linear.x); }
 void main() {
-  float d0 = dist(v_uv - 0.5 * u_texel);
+  // Depths are read half a depth texel off the occlusion texels' corners, at depth texel
+  // centres: on a corner the nearest texel was a matter of rounding.
+  float d0 = dist(v_uv - 0.25 * u_texel);
   float tol = 1.0 / (0.25 * d0 + 0.2);
   float sum = 0.0, wsum = 1e-4;
   for (int i = 0; i < 4; i++) {
     vec2 uv = v_uv + u_texel * vec2((i & 1) == 0 ? -1.5 : 0.5, i < 2 ? -1.5 : 0.5);
-    float w = clamp(1.0 - abs(dist(uv) - d0) * tol, 0.0, 1.0);
+    float w = clamp(1.0 - abs(dist(uv + 0.25 * u_texel) - d0) * tol, 0.0, 1.0);
     sum += texture(u_ao, uv).r * w;
     wsum += w;
   }
   float ao = wsum > 0.01 ? sum / wsum : texture(u_ao, v_uv).r;
   // Kept as 8 bits would keep it, beside the distance the composite weighs this texel by (that of
   // the 3D pixel it stands for), so the composite reads one texel where it read two.
-  o = vec4(floor(ao * 255.0 + 0.5) / 255.0, dist(v_uv - 0.25 * u_texel), 0.0, 1.0);
+  o = vec4(floor(ao * 255.0 + 0.5) / 255.0, d0, 0.0, 1.0);
 }
 )GLSL";
 
