@@ -413,6 +413,66 @@ TEST_F(GlRender, SkinningOnTheProcessorDrawsWhatTheVertexProgramDraws) {
   EXPECT_GT(differing(still, draw()), 50);
 }
 
+TEST_F(GlRender, AFigureSkinnedOnTheProcessorDropsOnlyTheFacesTheRasteriserWouldCull) {
+  // The processor drops back faces toward the camera and the sun before drawing: whatever the
+  // material culls and however the figure is turned or mirrored, the figure and its shadow on
+  // the ground come out as the vertex program draws them.
+  auto mesh = std::make_shared<Mesh>(*make_box_mesh(vec3(1.0f, 2.0f, 0.6f)));
+  Surface& su = mesh->surfaces[0];
+  for (const vec3& p : su.positions) {
+    su.joints.push_back(p.y > 0 ? glm::u16vec4(1, 0, 0, 0) : glm::u16vec4(0, 1, 0, 0));
+    su.weights.push_back(p.y > 0 ? vec4(1, 0, 0, 0) : vec4(0.75f, 0.25f, 0, 0));
+  }
+  auto mat = flat(Color(0.8f, 0.3f, 0.2f, 1));
+  su.material = mat;
+  mesh->changed();
+  ASSERT_FALSE(su.indices.empty());
+  auto sun = root_->add<DirectionalLight3D>("Sun");
+  sun->shadow_enabled = true;
+  sun->set_rotation_degrees(vec3(-55, 35, 0));
+  root_->add<MeshInstance3D>("Ground", make_plane_mesh(vec2(20.0f)))->material_override = flat(Color(0.6f, 0.6f, 0.6f, 1));
+  auto* mi = root_->add<MeshInstance3D>("Figure", mesh);
+  mi->skin = std::make_shared<SkinPose>();
+  mi->skin->joint_matrices = {mat4(1.0f), glm::translate(mat4(1.0f), vec3(0.3f, 0.2f, 0)) *
+                                              glm::rotate(mat4(1.0f), 0.4f, vec3(0, 0, 1))};
+  ++mi->skin->version;
+  look(vec3(1, 2.5f, 6), vec3(0, 1, 0));
+  mi->set_visible(false);
+  draw();
+  const Image empty = draw();
+  mi->set_visible(true);
+  auto differing = [](const Image& a, const Image& b) {
+    int n = 0;
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x) {
+        const Color p = a.get_pixel(x, y), q = b.get_pixel(x, y);
+        if (std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > 3.0f / 255.0f) ++n;
+      }
+    return n;
+  };
+  struct Case {
+    CullMode cull;
+    vec3 scale;
+    float yaw;
+  };
+  for (const Case& c : {Case{CullMode::Back, vec3(1), 0.0f}, Case{CullMode::Back, vec3(-1, 1, 1), 0.7f},
+                        Case{CullMode::Front, vec3(1), 2.0f}, Case{CullMode::Front, vec3(1, 1, -1.3f), -0.9f},
+                        Case{CullMode::Disabled, vec3(1), 0.3f}}) {
+    mat->cull = c.cull;
+    mi->set_transform(Transform3D(mat3(glm::rotate(mat4(1.0f), c.yaw, vec3(0, 1, 0))) * mat3(glm::scale(mat4(1.0f), c.scale)),
+                                  vec3(0, 1, 0)));
+    mi->skin_on_cpu = false;
+    draw();
+    const Image gpu = draw();
+    mi->skin_on_cpu = true;
+    draw();
+    const Image cpu = draw();
+    const int drawn = differing(empty, gpu);
+    EXPECT_GT(drawn, 1500) << int(c.cull);  // the figure and its shadow
+    EXPECT_LT(differing(gpu, cpu), 20) << int(c.cull) << " " << c.scale.x << " " << c.scale.z;
+  }
+}
+
 TEST_F(GlRender, TheSkyKeptWhileTheViewStaysIsTheSkyItsProgramDraws) {
   // Half sky, half ground and a box; once the view has stayed a frame the sky is copied from a
   // kept image. Every frame of a still view is the same, and a turn shows the new sky at once.

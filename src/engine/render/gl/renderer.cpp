@@ -182,6 +182,8 @@ struct DrawItem {
   GLuint vao = 0;
   GLenum mode = GL_TRIANGLES;
   GLsizei count = 0;
+  GLuint shadow_vao = 0;  // 0: the shadow pass draws vao and count too
+  GLsizei shadow_count = 0;
   GLsizei instances = 0;  // 0: a single draw without instancing
   bool indexed = false;
   bool billboard = false;
@@ -732,23 +734,55 @@ struct Renderer::Impl {
 
   // A skinned mesh instance skinned on the processor: its own vertex buffers, plain layout,
   // rewritten whenever the pose or the mesh changes, drawing with the mesh's index buffers.
+  //
+  // Its back faces are dropped on the processor too, once toward the camera and once toward the
+  // sun, and each pass draws from a buffer of only the vertices its kept triangles use: the
+  // software rasteriser shades every vertex in the range an indexed draw spans before it culls
+  // anything, so a figure costs it about half as much this way. Only triangles plainly facing
+  // away go (see CULL_MARGIN); the rasteriser still culls the rest, so what is drawn does not
+  // change.
+  struct CulledList {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLsizei count = 0;
+    std::uint64_t skin_version = 0;
+    vec3 from{0.0f};  // the eye, or the light's direction, in the mesh's space
+    float sign = 1.0f;
+    bool valid = false;
+  };
   struct CpuSkin {
     std::uint64_t gen = 0, mesh_serial = 0, mesh_version = 0, skin_version = 0, seen = 0;
     const SkinPose* skin = nullptr;
     std::vector<GpuSurface> surfaces;  // vao 0: a surface drawn from the mesh's own buffers
     std::vector<std::vector<PackedVertex>> rest;  // colours and coordinates packed once; positions and normals per pose
+    std::vector<std::vector<PackedVertex>> skinned;  // this pose's vertices
+    std::vector<std::uint64_t> uploaded;             // the pose the surface's own buffer holds
+    std::vector<std::vector<std::uint32_t>> tris;  // every surface's triangles, three indices each
+    std::vector<CulledList> view, light;           // per surface
     void release() {
       if (!gl_usable(gen)) return;
       for (auto& s : surfaces) {
         if (s.vao) glDeleteVertexArrays(1, &s.vao);
         if (s.vbo) glDeleteBuffers(1, &s.vbo);
       }
+      for (auto* lists : {&view, &light})
+        for (auto& l : *lists) {
+          if (l.vao) glDeleteVertexArrays(1, &l.vao);
+          if (l.vbo) glDeleteBuffers(1, &l.vbo);
+          if (l.ibo) glDeleteBuffers(1, &l.ibo);
+        }
       surfaces.clear();
+      view.clear();
+      light.clear();
     }
     ~CpuSkin() { release(); }
   };
+  // A triangle goes when the eye (or the light) lies behind its plane by more than this share
+  // of the distance: far from edge-on, where the rasteriser's own test cannot disagree.
+  static constexpr float CULL_MARGIN = 1e-3f;
+  std::vector<std::uint32_t> cull_buf;
+  std::vector<std::int32_t> cull_remap;
+  std::vector<PackedVertex> cull_verts;
   std::unordered_map<std::uint64_t, std::unique_ptr<CpuSkin>> cpu_skins;  // by node serial
-  std::vector<PackedVertex> skin_buf;
 
   CpuSkin* cpu_skin(const MeshInstance3D& mi, const MeshGpu& mg) {
     const Mesh& m = *mi.mesh;
@@ -767,6 +801,11 @@ struct Renderer::Impl {
       cs.mesh_version = mg.version;
       cs.surfaces.assign(mg.surfaces.size(), GpuSurface{});
       cs.rest.assign(mg.surfaces.size(), {});
+      cs.skinned.assign(mg.surfaces.size(), {});
+      cs.uploaded.assign(mg.surfaces.size(), 0);
+      cs.tris.assign(mg.surfaces.size(), {});
+      cs.view.assign(mg.surfaces.size(), CulledList{});
+      cs.light.assign(mg.surfaces.size(), CulledList{});
       glBindVertexArray(0);
       st_vao = 0;
       for (std::size_t i = 0; i < mg.surfaces.size() && i < m.surfaces.size(); ++i) {
@@ -776,6 +815,21 @@ struct Renderer::Impl {
         const Surface& su = m.surfaces[i];
         cs.rest[i].resize(su.positions.size());
         for (std::size_t v = 0; v < su.positions.size(); ++v) pack_vertex(su, v, cs.rest[i][v]);
+        if (src.mode == GL_TRIANGLES) {
+          auto& t = cs.tris[i];
+          if (su.indices.empty()) {
+            for (std::uint32_t v = 0; v + 2 < su.positions.size(); ++v) t.push_back(v);
+          } else {
+            t.assign(su.indices.begin(), su.indices.end() - std::ptrdiff_t(su.indices.size() % 3));
+          }
+          // An index past the vertices would make the culling read outside its copy: such a
+          // surface keeps the mesh's own draw.
+          for (std::uint32_t ix : t)
+            if (ix >= su.positions.size()) {
+              t.clear();
+              break;
+            }
+        }
         s = src;
         s.skinned = false;
         s.ibo = 0;  // the mesh's own, not ours to free
@@ -799,9 +853,10 @@ struct Renderer::Impl {
       if (!s.vao) continue;
       const Surface& src = m.surfaces[i];
       const std::size_t n = src.positions.size();
-      skin_buf = cs.rest[i];
+      std::vector<PackedVertex>& buf = cs.skinned[i];
+      buf = cs.rest[i];
       for (std::size_t v = 0; v < n; ++v) {
-        PackedVertex& out = skin_buf[v];
+        PackedVertex& out = buf[v];
         // The blend of the vertex program, on the processor: most vertices follow one bone.
         const glm::u16vec4 j = src.joints[v];
         const vec4 w = src.weights[v];
@@ -817,11 +872,80 @@ struct Renderer::Impl {
         std::memcpy(out.p, &p, sizeof out.p);
         std::memcpy(out.n, &nn, sizeof out.n);
       }
-      glBindBuffer(GL_ARRAY_BUFFER, s.vbo);
-      glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(n * sizeof(PackedVertex)), nullptr, GL_STREAM_DRAW);
-      glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(n * sizeof(PackedVertex)), skin_buf.data());
     }
     return &cs;
+  }
+
+  // The surface's own buffer with this pose's vertices (uploaded only when a pass draws all of
+  // them).
+  const GpuSurface& whole(CpuSkin& cs, std::size_t i) {
+    GpuSurface& s = cs.surfaces[i];
+    if (s.vao && cs.uploaded[i] != cs.skin_version) {
+      const auto& buf = cs.skinned[i];
+      glBindBuffer(GL_ARRAY_BUFFER, s.vbo);
+      glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(buf.size() * sizeof(PackedVertex)), buf.data(), GL_STREAM_DRAW);
+      cs.uploaded[i] = cs.skin_version;
+    }
+    return s;
+  }
+
+  // The surface's triangles that face `from` (an eye point, or with `directional` the way
+  // toward the light), in the mesh's space, as an index list of its own; redone only when the
+  // pose or `from` changes. `sign` -1 keeps the back faces instead (front culling, or a
+  // mirroring transform).
+  const CulledList* culled(CpuSkin& cs, std::size_t i, CulledList& l, const vec3& from, bool directional,
+                           float sign) {
+    const auto& t = cs.tris[i];
+    if (t.empty() || !cs.surfaces[i].vao) return nullptr;
+    if (l.valid && l.skin_version == cs.skin_version && l.from == from && l.sign == sign) return &l;
+    const auto& p = cs.skinned[i];
+    const float m2 = CULL_MARGIN * CULL_MARGIN;
+    cull_buf.clear();
+    cull_verts.clear();
+    cull_remap.assign(p.size(), -1);
+    auto pos = [&](std::uint32_t v) { return vec3(p[v].p[0], p[v].p[1], p[v].p[2]); };
+    for (std::size_t k = 0; k + 2 < t.size(); k += 3) {
+      const vec3 a = pos(t[k]);
+      const vec3 n = glm::cross(pos(t[k + 1]) - a, pos(t[k + 2]) - a);
+      const vec3 d = directional ? from : from - a;
+      // GL's front faces here wind clockwise on screen: their normal by this cross product
+      // points away from the eye. Back faces are those whose normal points toward it.
+      const float side = sign * glm::dot(n, d);
+      if (side > 0.0f && side * side > m2 * glm::dot(n, n) * glm::dot(d, d)) continue;
+      for (int c = 0; c < 3; ++c) {
+        std::int32_t& r = cull_remap[t[k + std::size_t(c)]];
+        if (r < 0) {
+          r = std::int32_t(cull_verts.size());
+          cull_verts.push_back(p[t[k + std::size_t(c)]]);
+        }
+        cull_buf.push_back(std::uint32_t(r));
+      }
+    }
+    if (!l.vao) {
+      glBindVertexArray(0);
+      st_vao = 0;
+      glGenVertexArrays(1, &l.vao);
+      glGenBuffers(1, &l.vbo);
+      glGenBuffers(1, &l.ibo);
+      glBindVertexArray(l.vao);
+      GpuSurface own = cs.surfaces[i];
+      own.vbo = l.vbo;
+      own.ibo = l.ibo;
+      mesh_attribs(own);
+      glBindVertexArray(0);
+    }
+    bind_vao(l.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, l.vbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(std::max<std::size_t>(cull_verts.size(), 1) * sizeof(PackedVertex)),
+                 cull_verts.empty() ? nullptr : cull_verts.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(std::max<std::size_t>(cull_buf.size(), 3) * 4),
+                 cull_buf.empty() ? nullptr : cull_buf.data(), GL_STREAM_DRAW);
+    l.count = GLsizei(cull_buf.size());
+    l.skin_version = cs.skin_version;
+    l.from = from;
+    l.sign = sign;
+    l.valid = true;
+    return &l;
   }
 
   MeshGpu* mesh_gpu(const Mesh& m) {
@@ -1122,7 +1246,8 @@ struct Renderer::Impl {
     }
   }
 
-  void build_items(const vec3& cam_pos, bool shadows_on) {
+  void build_items(const vec3& cam_pos, const DirectionalLight3D* sun) {
+    const bool shadows_on = sun != nullptr;
     items.clear();
     keys.clear();
     for (VisualInstance3D* v : scene.visuals) {
@@ -1146,9 +1271,22 @@ struct Renderer::Impl {
         if (!mi->mesh) continue;
         MeshGpu* mg = mesh_gpu(*mi->mesh);
         bool skin = mi->skin && !mi->skin->joint_matrices.empty();
-        const CpuSkin* cs = skin && mi->skin_on_cpu ? cpu_skin(*mi, *mg) : nullptr;
+        CpuSkin* cs = skin && mi->skin_on_cpu ? cpu_skin(*mi, *mg) : nullptr;
+        // Where the camera and the sun lie in the mesh's space, for dropping back faces; a
+        // mirroring transform turns which side is the front.
+        vec3 local_eye(0.0f), local_sun(0.0f);
+        float mirror = 1.0f;
+        if (cs) {
+          const mat4 inv = glm::inverse(model);
+          local_eye = vec3(inv * vec4(cam_pos, 1.0f));
+          if (sun) local_sun = mat3(inv) * -sun->direction();
+          if (glm::determinant(mat3(model)) < 0.0f) mirror = -1.0f;
+        }
         for (std::size_t i = 0; i < mg->surfaces.size(); ++i) {
           const GpuSurface& s = cs && cs->surfaces[i].vao ? cs->surfaces[i] : mg->surfaces[i];
+          const bool cull_here = cs && s.indexed && cs->surfaces[i].vao && !cs->tris[i].empty() &&
+                                 mi->material_for(i) && mi->material_for(i)->cull != CullMode::Disabled &&
+                                 !mi->material_for(i)->billboard;
           if (s.count == 0) continue;
           DrawItem it;
           base(it);
@@ -1164,6 +1302,19 @@ struct Renderer::Impl {
           it.indexed = s.indexed;
           it.billboard = it.mat->billboard;
           it.triangles = s.triangles;
+          if (cull_here) {
+            const float sign = (it.mat->cull == CullMode::Back ? 1.0f : -1.0f) * mirror;
+            const CulledList* l = culled(*cs, i, cs->view[i], local_eye, false, sign);
+            it.vao = l->vao;
+            it.count = l->count;
+            if (it.cast_shadow) {
+              const CulledList* sl = culled(*cs, i, cs->light[i], local_sun, true, sign);
+              it.shadow_vao = sl->vao;
+              it.shadow_count = sl->count;
+            }
+          } else if (cs && cs->surfaces[i].vao) {
+            whole(*cs, i);
+          }
           if (it.prog) add_item(std::move(it));
         }
       } else if (auto* mmi = dynamic_cast<MultiMeshInstance3D*>(v)) {
@@ -1282,17 +1433,19 @@ struct Renderer::Impl {
       last_skin = it.skin;
       last_skin_version = it.skin->version;
     }
-    bind_vao(it.vao);
+    const bool own_shadow = shadow_pass && it.shadow_vao;
+    bind_vao(own_shadow ? it.shadow_vao : it.vao);
+    const GLsizei count = own_shadow ? it.shadow_count : it.count;
     if (it.instances > 0) {
       if (it.indexed)
-        glDrawElementsInstanced(it.mode, it.count, GL_UNSIGNED_INT, nullptr, it.instances);
+        glDrawElementsInstanced(it.mode, count, GL_UNSIGNED_INT, nullptr, it.instances);
       else
-        glDrawArraysInstanced(it.mode, 0, it.count, it.instances);
+        glDrawArraysInstanced(it.mode, 0, count, it.instances);
     } else {
       if (it.indexed)
-        glDrawElements(it.mode, it.count, GL_UNSIGNED_INT, nullptr);
+        glDrawElements(it.mode, count, GL_UNSIGNED_INT, nullptr);
       else
-        glDrawArrays(it.mode, 0, it.count);
+        glDrawArrays(it.mode, 0, count);
     }
     ++stats.draw_calls;
     if (shadow_pass) ++stats.shadow_draw_calls;
@@ -1437,7 +1590,7 @@ struct Renderer::Impl {
     fv.sun = order_directional_lights(scene.dirs);
     omni_refs.clear();
     for (OmniLight3D* o : scene.omnis) omni_refs.push_back({o->global_position(), o->range});
-    build_items(fv.cam_pos, fv.sun != nullptr);
+    build_items(fv.cam_pos, fv.sun);
     pass_end("items");
     fill_frame_block(fv, env);
     upload_frame_block();
