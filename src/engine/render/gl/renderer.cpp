@@ -11,6 +11,8 @@
 #include <sstream>
 #include <unordered_map>
 #include <unordered_set>
+#include <atomic>
+#include <thread>
 
 #include <epoxy/gl.h>
 #include <glm/gtc/type_ptr.hpp>
@@ -747,7 +749,17 @@ struct Renderer::Impl {
     std::uint64_t skin_version = 0;
     vec3 from{0.0f};  // the eye, or the light's direction, in the mesh's space
     float sign = 1.0f;
+    mat4 clip{0.0f};  // mesh to clip space, for the view's list
+    vec2 size{0.0f};  // the view's size in pixels
     bool valid = false;
+    bool pending = false;  // idx and verts not uploaded yet
+    std::vector<std::uint32_t> idx;
+    std::vector<PackedVertex> verts;
+  };
+  // What one thread's culling works in.
+  struct CullScratch {
+    std::vector<std::int32_t> remap;
+    std::vector<vec3> window;  // per vertex: window x, y and whether in front of the eye
   };
   struct CpuSkin {
     std::uint64_t gen = 0, mesh_serial = 0, mesh_version = 0, skin_version = 0, seen = 0;
@@ -779,12 +791,12 @@ struct Renderer::Impl {
   // A triangle goes when the eye (or the light) lies behind its plane by more than this share
   // of the distance: far from edge-on, where the rasteriser's own test cannot disagree.
   static constexpr float CULL_MARGIN = 1e-3f;
-  std::vector<std::uint32_t> cull_buf;
-  std::vector<std::int32_t> cull_remap;
-  std::vector<PackedVertex> cull_verts;
+  CullScratch cull_scratch;  // the driving thread's
   std::unordered_map<std::uint64_t, std::unique_ptr<CpuSkin>> cpu_skins;  // by node serial
 
-  CpuSkin* cpu_skin(const MeshInstance3D& mi, const MeshGpu& mg) {
+  // The instance's copy, its buffers made (GL, on the driving thread) and, with `pose_now`, its
+  // vertices skinned for the current pose.
+  CpuSkin* cpu_skin(const MeshInstance3D& mi, const MeshGpu& mg, bool pose_now = true) {
     const Mesh& m = *mi.mesh;
     const SkinPose& pose = *mi.skin;
     auto& slot = cpu_skins[mi.serial()];
@@ -844,6 +856,15 @@ struct Renderer::Impl {
         glBindVertexArray(0);
       }
     }
+    if (pose_now) skin_pose(cs, m, pose);
+    return &cs;
+  }
+
+  static bool pose_stale(const CpuSkin& cs, const SkinPose& pose) { return cs.skin != &pose || cs.skin_version != pose.version; }
+
+  // The skinning itself: processor work only, safe on any thread for distinct copies.
+  static void skin_pose(CpuSkin& cs, const Mesh& m, const SkinPose& pose) {
+    if (!pose_stale(cs, pose)) return;
     cs.skin = &pose;
     cs.skin_version = pose.version;
     const auto& jm = pose.joint_matrices;
@@ -855,25 +876,39 @@ struct Renderer::Impl {
       const std::size_t n = src.positions.size();
       std::vector<PackedVertex>& buf = cs.skinned[i];
       buf = cs.rest[i];
+      static const mat4 none(0.0f);
+      auto joint = [&](std::uint16_t k) -> const float* {
+        k = std::min<std::uint16_t>(k, MAX_JOINTS - 1);
+        return glm::value_ptr(k < joints ? jm[k] : none);
+      };
       for (std::size_t v = 0; v < n; ++v) {
         PackedVertex& out = buf[v];
         // The blend of the vertex program, on the processor: most vertices follow one bone.
+        // Written out (the upper three rows of each column) in the order glm's operators add,
+        // so the figures come out to the bit as they did through them, at a fraction of the cost.
         const glm::u16vec4 j = src.joints[v];
         const vec4 w = src.weights[v];
-        auto joint = [&](std::uint16_t k) -> const mat4& {
-          static const mat4 none(0.0f);
-          k = std::min<std::uint16_t>(k, MAX_JOINTS - 1);
-          return k < joints ? jm[k] : none;
-        };
-        mat4 sk = w.x == 1.0f ? joint(j.x)
-                              : w.x * joint(j.x) + w.y * joint(j.y) + w.z * joint(j.z) + w.w * joint(j.w);
-        const vec3 p = vec3(sk * vec4(src.positions[v], 1.0f));
-        const vec3 nn = mat3(sk) * (v < src.normals.size() ? src.normals[v] : vec3(0, 1, 0));
-        std::memcpy(out.p, &p, sizeof out.p);
-        std::memcpy(out.n, &nn, sizeof out.n);
+        float sk[12];
+        if (w.x == 1.0f) {
+          const float* a = joint(j.x);
+          for (int c = 0; c < 4; ++c)
+            for (int r = 0; r < 3; ++r) sk[c * 3 + r] = a[c * 4 + r];
+        } else {
+          const float *a = joint(j.x), *b = joint(j.y), *c2 = joint(j.z), *d = joint(j.w);
+          for (int c = 0; c < 4; ++c)
+            for (int r = 0; r < 3; ++r) {
+              const int e = c * 4 + r;
+              sk[c * 3 + r] = ((w.x * a[e] + w.y * b[e]) + w.z * c2[e]) + w.w * d[e];
+            }
+        }
+        const vec3& q = src.positions[v];
+        const vec3 nq = v < src.normals.size() ? src.normals[v] : vec3(0, 1, 0);
+        for (int r = 0; r < 3; ++r) {
+          out.p[r] = (sk[r] * q.x + sk[3 + r] * q.y) + (sk[6 + r] * q.z + sk[9 + r]);
+          out.n[r] = (sk[r] * nq.x + sk[3 + r] * nq.y) + sk[6 + r] * nq.z;
+        }
       }
     }
-    return &cs;
   }
 
   // The surface's own buffer with this pose's vertices (uploaded only when a pass draws all of
@@ -893,25 +928,88 @@ struct Renderer::Impl {
   // toward the light), in the mesh's space, as an index list of its own; redone only when the
   // pose or `from` changes. `sign` -1 keeps the back faces instead (front culling, or a
   // mirroring transform).
+  //
+  // With `clip` (mesh to clip space) and the view's `size` in pixels, triangles that cover no
+  // pixel centre go too: the rasteriser samples each pixel at its centre, so a triangle whose
+  // bounds hold none (by more than CENTRE_MARGIN) draws nothing. Far figures are mostly made of
+  // such triangles.
+  static constexpr float CENTRE_MARGIN = 1.0f / 32.0f;
   const CulledList* culled(CpuSkin& cs, std::size_t i, CulledList& l, const vec3& from, bool directional,
-                           float sign) {
+                           float sign, const mat4* clip = nullptr, vec2 size = vec2(0.0f)) {
+    if (cs.tris[i].empty() || !cs.surfaces[i].vao) return nullptr;
+    cull_list(cs, i, l, from, directional, sign, clip, size, cull_scratch);
+    if (l.pending) upload_list(cs, i, l);
+    return &l;
+  }
+
+  // The list's triangles and vertices, on the processor: safe on any thread for distinct lists.
+  static void cull_list(const CpuSkin& cs, std::size_t i, CulledList& l, const vec3& from, bool directional, float sign,
+                        const mat4* clip, vec2 size, CullScratch& scratch) {
     const auto& t = cs.tris[i];
-    if (t.empty() || !cs.surfaces[i].vao) return nullptr;
-    if (l.valid && l.skin_version == cs.skin_version && l.from == from && l.sign == sign) return &l;
+    const mat4 clip_key = clip ? *clip : mat4(0.0f);
+    if (l.valid && l.skin_version == cs.skin_version && l.from == from && l.sign == sign && l.clip == clip_key &&
+        l.size == size)
+      return;
     const auto& p = cs.skinned[i];
     const float m2 = CULL_MARGIN * CULL_MARGIN;
+    auto& cull_buf = l.idx;
+    auto& cull_verts = l.verts;
+    auto& cull_remap = scratch.remap;
+    auto& cull_window = scratch.window;
     cull_buf.clear();
     cull_verts.clear();
     cull_remap.assign(p.size(), -1);
-    auto pos = [&](std::uint32_t v) { return vec3(p[v].p[0], p[v].p[1], p[v].p[2]); };
+    if (clip) {
+      cull_window.resize(p.size());
+      const float* m = glm::value_ptr(*clip);
+      for (std::size_t v = 0; v < p.size(); ++v) {
+        const float x = p[v].p[0], y = p[v].p[1], z = p[v].p[2];
+        const float cx = m[0] * x + m[4] * y + m[8] * z + m[12];
+        const float cy = m[1] * x + m[5] * y + m[9] * z + m[13];
+        const float cw = m[3] * x + m[7] * y + m[11] * z + m[15];
+        // Only vertices well in front of the eye are placed; a triangle with any other keeps.
+        if (cw > 1e-3f) {
+          const float iw = 0.5f / cw;
+          cull_window[v] = vec3((cx * iw + 0.5f) * size.x, (cy * iw + 0.5f) * size.y, 1.0f);
+        } else {
+          cull_window[v] = vec3(0.0f);
+        }
+      }
+    }
+    // Whether [lo, hi] holds no k + 0.5 inside [0, n], widened by the margin. Centres outside
+    // the view draw nothing, so the span is first clamped to just round it; shifted to be
+    // positive, a cast rounds down.
+    auto no_centre = [](float lo, float hi, float n) {
+      lo = std::max(lo, -1.0f) + 1.5f - CENTRE_MARGIN;
+      hi = std::min(hi, n + 1.0f) + 1.5f + CENTRE_MARGIN;
+      if (hi < lo) return true;
+      const int below = int(hi);                        // floor: the last centre at or below hi
+      const int above = int(lo) + (float(int(lo)) < lo);  // ceil: the first at or above lo
+      return below < above;
+    };
     for (std::size_t k = 0; k + 2 < t.size(); k += 3) {
-      const vec3 a = pos(t[k]);
-      const vec3 n = glm::cross(pos(t[k + 1]) - a, pos(t[k + 2]) - a);
-      const vec3 d = directional ? from : from - a;
+      if (clip) {
+        const vec3& w0 = cull_window[t[k]];
+        const vec3& w1 = cull_window[t[k + 1]];
+        const vec3& w2 = cull_window[t[k + 2]];
+        if (w0.z > 0.0f && w1.z > 0.0f && w2.z > 0.0f) {
+          const float x0 = std::min({w0.x, w1.x, w2.x}), x1 = std::max({w0.x, w1.x, w2.x});
+          const float y0 = std::min({w0.y, w1.y, w2.y}), y1 = std::max({w0.y, w1.y, w2.y});
+          if (no_centre(x0, x1, size.x) || no_centre(y0, y1, size.y)) continue;
+        }
+      }
+      const float* a = p[t[k]].p;
+      const float* b = p[t[k + 1]].p;
+      const float* c = p[t[k + 2]].p;
+      const float ux = b[0] - a[0], uy = b[1] - a[1], uz = b[2] - a[2];
+      const float vx = c[0] - a[0], vy = c[1] - a[1], vz = c[2] - a[2];
+      const float nx = uy * vz - uz * vy, ny = uz * vx - ux * vz, nz = ux * vy - uy * vx;
+      const float dx = directional ? from.x : from.x - a[0], dy = directional ? from.y : from.y - a[1],
+                  dz = directional ? from.z : from.z - a[2];
       // GL's front faces here wind clockwise on screen: their normal by this cross product
       // points away from the eye. Back faces are those whose normal points toward it.
-      const float side = sign * glm::dot(n, d);
-      if (side > 0.0f && side * side > m2 * glm::dot(n, n) * glm::dot(d, d)) continue;
+      const float side = sign * (nx * dx + ny * dy + nz * dz);
+      if (side > 0.0f && side * side > m2 * (nx * nx + ny * ny + nz * nz) * (dx * dx + dy * dy + dz * dz)) continue;
       for (int c = 0; c < 3; ++c) {
         std::int32_t& r = cull_remap[t[k + std::size_t(c)]];
         if (r < 0) {
@@ -921,6 +1019,18 @@ struct Renderer::Impl {
         cull_buf.push_back(std::uint32_t(r));
       }
     }
+    l.skin_version = cs.skin_version;
+    l.from = from;
+    l.sign = sign;
+    l.clip = clip_key;
+    l.size = size;
+    l.valid = true;
+    l.pending = true;
+  }
+
+  void upload_list(const CpuSkin& cs, std::size_t i, CulledList& l) {
+    const auto& cull_buf = l.idx;
+    const auto& cull_verts = l.verts;
     if (!l.vao) {
       glBindVertexArray(0);
       st_vao = 0;
@@ -941,11 +1051,7 @@ struct Renderer::Impl {
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(std::max<std::size_t>(cull_buf.size(), 3) * 4),
                  cull_buf.empty() ? nullptr : cull_buf.data(), GL_STREAM_DRAW);
     l.count = GLsizei(cull_buf.size());
-    l.skin_version = cs.skin_version;
-    l.from = from;
-    l.sign = sign;
-    l.valid = true;
-    return &l;
+    l.pending = false;
   }
 
   MeshGpu* mesh_gpu(const Mesh& m) {
@@ -1246,10 +1352,104 @@ struct Renderer::Impl {
     }
   }
 
-  void build_items(const vec3& cam_pos, const DirectionalLight3D* sun) {
+  // How a processor-skinned figure's faces are dropped: where the camera and the sun lie in the
+  // mesh's space, and whether its transform mirrors (which turns the front).
+  struct FigureView {
+    vec3 eye{0.0f}, sun{0.0f};
+    float mirror = 1.0f;
+    mat4 clip{1.0f};
+  };
+  static FigureView figure_view(const mat4& model, const vec3& cam_pos, const DirectionalLight3D* sun,
+                                const mat4& view_proj) {
+    FigureView f;
+    const mat4 inv = glm::inverse(model);
+    f.eye = vec3(inv * vec4(cam_pos, 1.0f));
+    if (sun) f.sun = mat3(inv) * -sun->direction();
+    if (glm::determinant(mat3(model)) < 0.0f) f.mirror = -1.0f;
+    f.clip = view_proj * model;
+    return f;
+  }
+  // 0 when the surface draws all its triangles; else the side kept (see culled).
+  static float cull_sign(const MeshInstance3D& mi, const CpuSkin& cs, const MeshGpu& mg, std::size_t i, float mirror) {
+    if (i >= cs.surfaces.size() || !cs.surfaces[i].vao || !mg.surfaces[i].indexed || cs.tris[i].empty()) return 0.0f;
+    const std::shared_ptr<Material> m = mi.material_for(i);
+    if (!m || m->cull == CullMode::Disabled || m->billboard) return 0.0f;
+    return (m->cull == CullMode::Back ? 1.0f : -1.0f) * mirror;
+  }
+
+  // Runs f(i, scratch) for i < n on a few threads (the driving one among them); each thread
+  // has scratch of its own.
+  std::vector<CullScratch> thread_scratch;
+  template <class F>
+  void parallel_for(std::size_t n, F&& f) {
+    const unsigned hw = std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t threads = std::min<std::size_t>({n / 4, std::size_t(hw), 4});
+    if (threads <= 1) {
+      for (std::size_t i = 0; i < n; ++i) f(i, cull_scratch);
+      return;
+    }
+    std::atomic<std::size_t> next{0};
+    auto work = [&](CullScratch& sc) {
+      for (std::size_t i = next++; i < n; i = next++) f(i, sc);
+    };
+    thread_scratch.resize(threads - 1);
+    std::vector<std::thread> pool;
+    for (std::size_t t = 0; t + 1 < threads; ++t) pool.emplace_back(work, std::ref(thread_scratch[t]));
+    work(cull_scratch);
+    for (auto& t : pool) t.join();
+  }
+
+  // The processor's work for skinned figures, before the items are made: their poses, and the
+  // faces each pass keeps, spread over a few threads. Each figure's copy is its own, so they
+  // share nothing but read-only meshes; the buffers are made and filled on the driving thread
+  // alone, before (their storage) and after (the uploads, in build_items).
+  struct FigureJob {
+    const MeshInstance3D* mi = nullptr;
+    CpuSkin* cs = nullptr;
+    const MeshGpu* mg = nullptr;
+    mat4 model{1.0f};
+    bool in_view = false, casts = false;
+  };
+  std::vector<FigureJob> figure_jobs;
+  void skin_figures(const vec3& cam_pos, const DirectionalLight3D* sun, const mat4& view_proj, vec2 view_size,
+                    const Frustum& frustum) {
+    figure_jobs.clear();
+    for (VisualInstance3D* v : scene.visuals) {
+      auto* mi = dynamic_cast<MeshInstance3D*>(v);
+      if (!mi || !mi->mesh || !mi->skin_on_cpu || !mi->skin || mi->skin->joint_matrices.empty()) continue;
+      const AABB box = v->global_aabb();
+      if (!box.valid) continue;
+      if (v->visibility_range_end > 0.0f && glm::length(box.center() - cam_pos) > v->visibility_range_end) continue;
+      const MeshGpu* mg = mesh_gpu(*mi->mesh);
+      FigureJob j;
+      j.mi = mi;
+      j.mg = mg;
+      j.cs = cpu_skin(*mi, *mg, false);
+      j.model = v->global_transform().to_mat4();
+      j.in_view = frustum.intersects(box);
+      j.casts = sun && v->cast_shadows;
+      figure_jobs.push_back(j);
+    }
+    parallel_for(figure_jobs.size(), [&](std::size_t k, CullScratch& sc) {
+      const FigureJob& j = figure_jobs[k];
+      skin_pose(*j.cs, *j.mi->mesh, *j.mi->skin);
+      const FigureView f = figure_view(j.model, cam_pos, sun, view_proj);
+      for (std::size_t i = 0; i < j.cs->surfaces.size(); ++i) {
+        const float sign = cull_sign(*j.mi, *j.cs, *j.mg, i, f.mirror);
+        if (sign == 0.0f) continue;
+        if (j.in_view) cull_list(*j.cs, i, j.cs->view[i], f.eye, false, sign, &f.clip, view_size, sc);
+        if (j.casts) cull_list(*j.cs, i, j.cs->light[i], f.sun, true, sign, nullptr, vec2(0.0f), sc);
+      }
+    });
+  }
+
+  // `view_proj`, `view_size` (pixels) and `frustum` place processor-skinned figures on screen.
+  void build_items(const vec3& cam_pos, const DirectionalLight3D* sun, const mat4& view_proj, vec2 view_size,
+                   const Frustum& frustum) {
     const bool shadows_on = sun != nullptr;
     items.clear();
     keys.clear();
+    skin_figures(cam_pos, sun, view_proj, view_size, frustum);
     for (VisualInstance3D* v : scene.visuals) {
       AABB box = v->global_aabb();
       if (!box.valid) continue;
@@ -1272,21 +1472,11 @@ struct Renderer::Impl {
         MeshGpu* mg = mesh_gpu(*mi->mesh);
         bool skin = mi->skin && !mi->skin->joint_matrices.empty();
         CpuSkin* cs = skin && mi->skin_on_cpu ? cpu_skin(*mi, *mg) : nullptr;
-        // Where the camera and the sun lie in the mesh's space, for dropping back faces; a
-        // mirroring transform turns which side is the front.
-        vec3 local_eye(0.0f), local_sun(0.0f);
-        float mirror = 1.0f;
-        if (cs) {
-          const mat4 inv = glm::inverse(model);
-          local_eye = vec3(inv * vec4(cam_pos, 1.0f));
-          if (sun) local_sun = mat3(inv) * -sun->direction();
-          if (glm::determinant(mat3(model)) < 0.0f) mirror = -1.0f;
-        }
+        const FigureView fig = cs ? figure_view(model, cam_pos, sun, view_proj) : FigureView{};
+        const bool fig_in_view = cs && frustum.intersects(box);
         for (std::size_t i = 0; i < mg->surfaces.size(); ++i) {
           const GpuSurface& s = cs && cs->surfaces[i].vao ? cs->surfaces[i] : mg->surfaces[i];
-          const bool cull_here = cs && s.indexed && cs->surfaces[i].vao && !cs->tris[i].empty() &&
-                                 mi->material_for(i) && mi->material_for(i)->cull != CullMode::Disabled &&
-                                 !mi->material_for(i)->billboard;
+          const float sign = cs ? cull_sign(*mi, *cs, *mg, i, fig.mirror) : 0.0f;
           if (s.count == 0) continue;
           DrawItem it;
           base(it);
@@ -1302,15 +1492,22 @@ struct Renderer::Impl {
           it.indexed = s.indexed;
           it.billboard = it.mat->billboard;
           it.triangles = s.triangles;
-          if (cull_here) {
-            const float sign = (it.mat->cull == CullMode::Back ? 1.0f : -1.0f) * mirror;
-            const CulledList* l = culled(*cs, i, cs->view[i], local_eye, false, sign);
-            it.vao = l->vao;
-            it.count = l->count;
+          if (sign != 0.0f) {
+            // Out of view the main pass never draws it (the same bounds and frustum decide), so
+            // only its shadow's faces are kept.
+            if (fig_in_view) {
+              const CulledList* l = culled(*cs, i, cs->view[i], fig.eye, false, sign, &fig.clip, view_size);
+              it.vao = l->vao;
+              it.count = l->count;
+            }
             if (it.cast_shadow) {
-              const CulledList* sl = culled(*cs, i, cs->light[i], local_sun, true, sign);
+              const CulledList* sl = culled(*cs, i, cs->light[i], fig.sun, true, sign);
               it.shadow_vao = sl->vao;
               it.shadow_count = sl->count;
+              if (!fig_in_view) {
+                it.vao = sl->vao;
+                it.count = sl->count;
+              }
             }
           } else if (cs && cs->surfaces[i].vao) {
             whole(*cs, i);
@@ -1590,7 +1787,7 @@ struct Renderer::Impl {
     fv.sun = order_directional_lights(scene.dirs);
     omni_refs.clear();
     for (OmniLight3D* o : scene.omnis) omni_refs.push_back({o->global_position(), o->range});
-    build_items(fv.cam_pos, fv.sun);
+    build_items(fv.cam_pos, fv.sun, fv.vp, vec2(float(fv.iw), float(fv.ih)), fv.frustum);
     pass_end("items");
     fill_frame_block(fv, env);
     upload_frame_block();
