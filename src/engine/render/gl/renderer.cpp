@@ -1,6 +1,7 @@
 #include "engine/render/gl/renderer.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -184,8 +185,12 @@ struct DrawItem {
   GLuint vao = 0;
   GLenum mode = GL_TRIANGLES;
   GLsizei count = 0;
-  GLuint shadow_vao = 0;  // 0: the shadow pass draws vao and count too
-  GLsizei shadow_count = 0;
+  // A figure skinned on the processor: the shadow pass draws, per cascade, only the
+  // triangles that face the sun and reach a texel (see Impl::cascade_list).
+  void* figure = nullptr;
+  std::uint32_t figure_surface = 0;
+  float figure_sign = 0.0f;
+  vec3 figure_sun{0.0f};
   GLsizei instances = 0;  // 0: a single draw without instancing
   bool indexed = false;
   bool billboard = false;
@@ -769,22 +774,25 @@ struct Renderer::Impl {
     std::vector<std::vector<PackedVertex>> skinned;  // this pose's vertices
     std::vector<std::uint64_t> uploaded;             // the pose the surface's own buffer holds
     std::vector<std::vector<std::uint32_t>> tris;  // every surface's triangles, three indices each
-    std::vector<CulledList> view, light;           // per surface
+    std::vector<CulledList> view;                    // per surface
+    std::vector<std::array<CulledList, 4>> cascade;  // per surface and shadow cascade
     void release() {
       if (!gl_usable(gen)) return;
       for (auto& s : surfaces) {
         if (s.vao) glDeleteVertexArrays(1, &s.vao);
         if (s.vbo) glDeleteBuffers(1, &s.vbo);
       }
-      for (auto* lists : {&view, &light})
-        for (auto& l : *lists) {
-          if (l.vao) glDeleteVertexArrays(1, &l.vao);
-          if (l.vbo) glDeleteBuffers(1, &l.vbo);
-          if (l.ibo) glDeleteBuffers(1, &l.ibo);
-        }
+      auto drop = [](CulledList& l) {
+        if (l.vao) glDeleteVertexArrays(1, &l.vao);
+        if (l.vbo) glDeleteBuffers(1, &l.vbo);
+        if (l.ibo) glDeleteBuffers(1, &l.ibo);
+      };
+      for (auto& l : view) drop(l);
+      for (auto& ls : cascade)
+        for (auto& l : ls) drop(l);
       surfaces.clear();
       view.clear();
-      light.clear();
+      cascade.clear();
     }
     ~CpuSkin() { release(); }
   };
@@ -817,7 +825,7 @@ struct Renderer::Impl {
       cs.uploaded.assign(mg.surfaces.size(), 0);
       cs.tris.assign(mg.surfaces.size(), {});
       cs.view.assign(mg.surfaces.size(), CulledList{});
-      cs.light.assign(mg.surfaces.size(), CulledList{});
+      cs.cascade.assign(mg.surfaces.size(), {});
       glBindVertexArray(0);
       st_vao = 0;
       for (std::size_t i = 0; i < mg.surfaces.size() && i < m.surfaces.size(); ++i) {
@@ -938,6 +946,19 @@ struct Renderer::Impl {
                            float sign, const mat4* clip = nullptr, vec2 size = vec2(0.0f)) {
     if (cs.tris[i].empty() || !cs.surfaces[i].vao) return nullptr;
     cull_list(cs, i, l, from, directional, sign, clip, size, cull_scratch);
+    if (l.pending) upload_list(cs, i, l);
+    return &l;
+  }
+
+  // A figure's triangles for the cascade being drawn: made before the items for the cascades
+  // planned then, else here; either way for this cascade's own matrix.
+  const CulledList* cascade_list(const DrawItem& it) {
+    auto& cs = *static_cast<CpuSkin*>(it.figure);
+    const std::size_t i = it.figure_surface, c = std::size_t(shadow_cascade);
+    if (c >= 4 || c >= cascade_plan.size() || i >= cs.cascade.size()) return nullptr;
+    CulledList& l = cs.cascade[i][c];
+    const mat4 clip = cascade_plan[c].fit.view_proj * it.model;
+    cull_list(cs, i, l, it.figure_sun, true, it.figure_sign, &clip, vec2(float(shadow_w / 2)), cull_scratch);
     if (l.pending) upload_list(cs, i, l);
     return &l;
   }
@@ -1409,6 +1430,7 @@ struct Renderer::Impl {
     const MeshGpu* mg = nullptr;
     mat4 model{1.0f};
     bool in_view = false, casts = false;
+    AABB box;
   };
   std::vector<FigureJob> figure_jobs;
   void skin_figures(const vec3& cam_pos, const DirectionalLight3D* sun, const mat4& view_proj, vec2 view_size,
@@ -1428,6 +1450,7 @@ struct Renderer::Impl {
       j.model = v->global_transform().to_mat4();
       j.in_view = frustum.intersects(box);
       j.casts = sun && v->cast_shadows;
+      j.box = box;
       figure_jobs.push_back(j);
     }
     parallel_for(figure_jobs.size(), [&](std::size_t k, CullScratch& sc) {
@@ -1438,7 +1461,14 @@ struct Renderer::Impl {
         const float sign = cull_sign(*j.mi, *j.cs, *j.mg, i, f.mirror);
         if (sign == 0.0f) continue;
         if (j.in_view) cull_list(*j.cs, i, j.cs->view[i], f.eye, false, sign, &f.clip, view_size, sc);
-        if (j.casts) cull_list(*j.cs, i, j.cs->light[i], f.sun, true, sign, nullptr, vec2(0.0f), sc);
+        if (!j.casts) continue;
+        // The cascades the shadow pass will draw it into (the same test it makes).
+        for (std::size_t c = 0; c < cascade_plan.size() && c < 4; ++c) {
+          const CascadePlan& pl = cascade_plan[c];
+          if (!pl.frustum.intersects(j.box) || !shadow_reaches_slice(j.box, pl.slice)) continue;
+          const mat4 clip = pl.fit.view_proj * j.model;
+          cull_list(*j.cs, i, j.cs->cascade[i][c], f.sun, true, sign, &clip, vec2(float(shadow_w / 2)), sc);
+        }
       }
     });
   }
@@ -1493,21 +1523,18 @@ struct Renderer::Impl {
           it.billboard = it.mat->billboard;
           it.triangles = s.triangles;
           if (sign != 0.0f) {
-            // Out of view the main pass never draws it (the same bounds and frustum decide), so
-            // only its shadow's faces are kept.
+            // Out of view the main pass never draws it (the same bounds and frustum decide): no
+            // list is made for it.
             if (fig_in_view) {
               const CulledList* l = culled(*cs, i, cs->view[i], fig.eye, false, sign, &fig.clip, view_size);
               it.vao = l->vao;
               it.count = l->count;
             }
             if (it.cast_shadow) {
-              const CulledList* sl = culled(*cs, i, cs->light[i], fig.sun, true, sign);
-              it.shadow_vao = sl->vao;
-              it.shadow_count = sl->count;
-              if (!fig_in_view) {
-                it.vao = sl->vao;
-                it.count = sl->count;
-              }
+              it.figure = cs;
+              it.figure_surface = std::uint32_t(i);
+              it.figure_sign = sign;
+              it.figure_sun = fig.sun;
             }
           } else if (cs && cs->surfaces[i].vao) {
             whole(*cs, i);
@@ -1630,9 +1657,14 @@ struct Renderer::Impl {
       last_skin = it.skin;
       last_skin_version = it.skin->version;
     }
-    const bool own_shadow = shadow_pass && it.shadow_vao;
-    bind_vao(own_shadow ? it.shadow_vao : it.vao);
-    const GLsizei count = own_shadow ? it.shadow_count : it.count;
+    GLuint vao = it.vao;
+    GLsizei count = it.count;
+    if (shadow_pass && it.figure && shadow_cascade >= 0)
+      if (const CulledList* l = cascade_list(it)) {
+        vao = l->vao;
+        count = l->count;
+      }
+    bind_vao(vao);
     if (it.instances > 0) {
       if (it.indexed)
         glDrawElementsInstanced(it.mode, count, GL_UNSIGNED_INT, nullptr, it.instances);
@@ -1787,13 +1819,14 @@ struct Renderer::Impl {
     fv.sun = order_directional_lights(scene.dirs);
     omni_refs.clear();
     for (OmniLight3D* o : scene.omnis) omni_refs.push_back({o->global_position(), o->range});
+    ensure_shadow_atlas(render_server().settings.shadow_atlas_size, fv.sun ? fv.sun->shadow_splits : 2);
+    plan_cascades(fv.sun, cam, fv.cam_t, fv.aspect);
     build_items(fv.cam_pos, fv.sun, fv.vp, vec2(float(fv.iw), float(fv.ih)), fv.frustum);
     pass_end("items");
     fill_frame_block(fv, env);
     upload_frame_block();
     radiance_pass(fv, env);
     pass_end("sky radiance");
-    ensure_shadow_atlas(render_server().settings.shadow_atlas_size, fv.sun ? fv.sun->shadow_splits : 2);
     if (fv.sun) shadow_pass(*fv.sun, cam, fv.cam_t, fv.aspect);
     upload_frame_block();
     pass_end("shadows");
@@ -2142,11 +2175,48 @@ struct Renderer::Impl {
     return n;
   }
 
+  // Where each cascade of this frame's sun lies: planned before the items are made, so that
+  // processor-skinned figures can keep only the triangles that reach a shadow texel of it.
+  struct CascadePlan {
+    float d0 = 0.0f, d1 = 0.0f, zone = 0.0f;
+    CascadeFit fit;
+    Frustum frustum;
+    CascadeSlice slice;
+  };
+  std::vector<CascadePlan> cascade_plan;
+  void plan_cascades(const DirectionalLight3D* sun, const Camera3D* cam, const Transform3D& cam_t, float aspect) {
+    cascade_plan.clear();
+    if (!sun || !cam) return;
+    int splits = sun->shadow_splits > 2 ? 4 : 2;
+    float max_d = std::min(sun->shadow_max_distance, cam->far);
+    std::vector<float>& d = split_buf;
+    d = cascade_split_distances(cam->near, max_d, splits);
+    int tile = shadow_w / 2;
+    vec3 ldir = sun->direction();
+    for (int c = 0; c < splits; ++c) {
+      CascadePlan pl;
+      pl.zone = sun->shadow_blend_splits && c + 1 < splits ? (d[std::size_t(c)] - (c ? d[std::size_t(c - 1)] : cam->near)) * 0.1f : 0.0f;
+      pl.d0 = c == 0 ? cam->near : d[std::size_t(c - 1)] - (sun->shadow_blend_splits ? (d[std::size_t(c - 1)] - (c > 1 ? d[std::size_t(c - 2)] : cam->near)) * 0.1f : 0.0f);
+      pl.d1 = d[std::size_t(c)];
+      auto corners = frustum_slice_corners(cam_t, deg_to_rad(cam->fov), aspect, pl.d0, pl.d1);
+      pl.fit = fit_cascade(corners, ldir, tile, 80.0f);
+      pl.frustum = Frustum::from_matrix(pl.fit.view_proj);
+      // Only what can shadow a receiver of this cascade's slice: the fitted box holds far more
+      // of the view than the slice, so without this a caster draws into two or three cascades.
+      pl.slice.eye = cam_t.origin;
+      pl.slice.forward = -glm::normalize(cam_t.basis[2]);
+      pl.slice.light_dir = glm::normalize(ldir);
+      pl.slice.near = pl.d0;
+      pl.slice.far = pl.d1;
+      cascade_plan.push_back(pl);
+    }
+  }
+  int shadow_cascade = -1;  // the cascade being drawn, in the shadow pass
+
   void shadow_pass(const DirectionalLight3D& sun, const Camera3D* cam, const Transform3D& cam_t, float aspect) {
     int splits = sun.shadow_splits > 2 ? 4 : 2;
     float max_d = std::min(sun.shadow_max_distance, cam->far);
-    std::vector<float>& d = split_buf;
-    d = cascade_split_distances(cam->near, max_d, splits);
+    plan_cascades(&sun, cam, cam_t, aspect);  // the same as planned before the items, unless the atlas changed
     int tile = shadow_w / 2;
     glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo);
     glViewport(0, 0, shadow_w, shadow_h);
@@ -2156,31 +2226,21 @@ struct Renderer::Impl {
     glPolygonOffset(1.5f, 3.0f);
     set_blend(BlendMode::Opaque);
     default_instance_attribs();
-    vec3 ldir = sun.direction();
     FrameBlock& f = fb;
     // The shadow pass reads the camera block too (billboards, TIME), so upload it first.
     glBindBuffer(GL_UNIFORM_BUFFER, frame_ubo);
     glBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof(FrameBlock), &f);
     for (int c = 0; c < splits; ++c) {
-      float zone = sun.shadow_blend_splits && c + 1 < splits ? (d[std::size_t(c)] - (c ? d[std::size_t(c - 1)] : cam->near)) * 0.1f : 0.0f;
-      float d0 = c == 0 ? cam->near : d[std::size_t(c - 1)] - (sun.shadow_blend_splits ? (d[std::size_t(c - 1)] - (c > 1 ? d[std::size_t(c - 2)] : cam->near)) * 0.1f : 0.0f);
-      float d1 = d[std::size_t(c)];
-      auto corners = frustum_slice_corners(cam_t, deg_to_rad(cam->fov), aspect, d0, d1);
-      CascadeFit fit = fit_cascade(corners, ldir, tile, 80.0f);
+      const CascadePlan& pl = cascade_plan[std::size_t(c)];
+      const float zone = pl.zone, d1 = pl.d1;
+      const CascadeFit& fit = pl.fit;
       int tx = c % 2, ty = c / 2;
       glViewport(tx * tile, ty * tile, tile, tile);
       set_pass_matrix(fit.view_proj);
-      Frustum fr = Frustum::from_matrix(fit.view_proj);
-      // Only what can shadow a receiver of this cascade's slice: the fitted box holds far more
-      // of the view than the slice, so without this a caster draws into two or three cascades.
-      CascadeSlice slice;
-      slice.eye = cam_t.origin;
-      slice.forward = -glm::normalize(cam_t.basis[2]);
-      slice.light_dir = glm::normalize(ldir);
-      slice.near = d0;
-      slice.far = d1;
-      cull_shadow_casters(fr, keys, casters, &slice);
+      cull_shadow_casters(pl.frustum, keys, casters, &pl.slice);
+      shadow_cascade = c;
       for (std::uint32_t i : casters) draw(items[i], true);
+      shadow_cascade = -1;
       // World to atlas tile: clip space to the tile's uv rectangle, depth to 0..1.
       float sx = float(tile) / float(shadow_w), sy = float(tile) / float(shadow_h);
       mat4 bias(1.0f);
