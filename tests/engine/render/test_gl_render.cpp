@@ -473,6 +473,57 @@ TEST_F(GlRender, AFigureSkinnedOnTheProcessorDropsOnlyTheFacesTheRasteriserWould
   }
 }
 
+TEST_F(GlRender, AProcessorSkinnedFigureDrawsTheSameWhateverTheSettingsBeforeIt) {
+  // The faces a figure keeps are decided for the view's size and each cascade's texels: after
+  // another render scale, shadow atlas or number of cascades the frame is the one drawn afresh.
+  auto mesh = std::make_shared<Mesh>(*make_sphere_mesh(0.8f, 24, 12));
+  Surface& su = mesh->surfaces[0];
+  for (const vec3& p : su.positions) {
+    su.joints.push_back(p.y > 0 ? glm::u16vec4(1, 0, 0, 0) : glm::u16vec4(0, 1, 0, 0));
+    su.weights.push_back(vec4(1, 0, 0, 0));
+  }
+  su.material = flat(Color(0.3f, 0.5f, 0.8f, 1));
+  mesh->changed();
+  auto sun = root_->add<DirectionalLight3D>("Sun");
+  sun->shadow_enabled = true;
+  sun->set_rotation_degrees(vec3(-40, 25, 0));
+  root_->add<MeshInstance3D>("Ground", make_plane_mesh(vec2(60.0f)))->material_override = flat(Color(0.6f, 0.6f, 0.6f, 1));
+  for (int k = 0; k < 6; ++k) {
+    auto* mi = root_->add<MeshInstance3D>("Figure", mesh);
+    mi->set_position(vec3(float(k % 3) * 2.0f - 2.0f, 0.8f, -3.0f - 6.0f * float(k)));
+    mi->skin = std::make_shared<SkinPose>();
+    mi->skin->joint_matrices = {mat4(1.0f), glm::translate(mat4(1.0f), vec3(0.1f * float(k), 0.2f, 0))};
+    ++mi->skin->version;
+    mi->skin_on_cpu = true;
+  }
+  look(vec3(0, 2, 4), vec3(0, 0.5f, -15));
+  struct Level {
+    float scale;
+    int atlas, splits;
+  };
+  const Level levels[] = {{1.0f, 2048, 2}, {0.7f, 1024, 2}, {1.0f, 4096, 4}};
+  auto apply = [&](const Level& l) {
+    render_server().settings.render_scale = l.scale;
+    render_server().settings.shadow_atlas_size = l.atlas;
+    sun->shadow_splits = l.splits;
+  };
+  auto drawn_after = [&](const Level& before, const Level& now) {
+    apply(before);
+    draw();
+    draw();
+    apply(now);
+    return draw();
+  };
+  for (const Level& now : levels) {
+    const Image fresh = drawn_after(now, now);
+    for (const Level& before : levels) {
+      const Image img = drawn_after(before, now);
+      EXPECT_TRUE(img.data() == fresh.data()) << now.atlas << " after " << before.atlas;
+    }
+  }
+  apply(levels[0]);
+}
+
 TEST_F(GlRender, TheSkyKeptWhileTheViewStaysIsTheSkyItsProgramDraws) {
   // Half sky, half ground and a box; once the view has stayed a frame the sky is copied from a
   // kept image. Every frame of a still view is the same, and a turn shows the new sky at once.
