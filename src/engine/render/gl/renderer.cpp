@@ -765,6 +765,11 @@ struct Renderer::Impl {
   struct CullScratch {
     std::vector<std::int32_t> remap;
     std::vector<vec3> window;  // per vertex: window x, y and whether in front of the eye
+    // The figure's own occlusion (see figure_hidden).
+    std::vector<float> depth;
+    std::vector<std::vector<vec3>> place;          // per surface and vertex: window x, y and 1 / w
+    std::vector<std::vector<std::uint8_t>> hidden;  // per surface and triangle
+    std::vector<float> signs;
   };
   struct CpuSkin {
     std::uint64_t gen = 0, mesh_serial = 0, mesh_version = 0, skin_version = 0, seen = 0;
@@ -963,9 +968,179 @@ struct Renderer::Impl {
     return &l;
   }
 
+  // Whether a small triangle (in window pixels) may cover one of the pixel centres in its
+  // bounds: each centre is tested against its three edges, counted inside when within
+  // CENTRE_MARGIN of all of them. Larger triangles and slivers too thin to judge keep.
+  static bool covers_centre(const vec3& a, const vec3& b, const vec3& c, float x0, float x1, float y0, float y1,
+                            vec2 size) {
+    const int cx0 = std::max(0, int(std::ceil(x0 - 0.5f - CENTRE_MARGIN)));
+    const int cx1 = std::min(int(size.x) - 1, int(std::floor(x1 - 0.5f + CENTRE_MARGIN)));
+    const int cy0 = std::max(0, int(std::ceil(y0 - 0.5f - CENTRE_MARGIN)));
+    const int cy1 = std::min(int(size.y) - 1, int(std::floor(y1 - 0.5f + CENTRE_MARGIN)));
+    if (cx1 < cx0 || cy1 < cy0) return true;  // the bounds test's to decide
+    if ((cx1 - cx0 + 1) * (cy1 - cy0 + 1) > 16) return true;
+    const float area = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+    if (std::abs(area) < 1e-6f) return true;
+    const float s = area > 0.0f ? 1.0f : -1.0f;
+    // Each edge as s * (n . p + d) >= 0 inside, scaled to pixels from the edge.
+    struct Edge {
+      float nx, ny, d;
+    } e[3];
+    const vec3* v[3] = {&a, &b, &c};
+    for (int k = 0; k < 3; ++k) {
+      const vec3& p0 = *v[k];
+      const vec3& p1 = *v[(k + 1) % 3];
+      const float ex = p1.x - p0.x, ey = p1.y - p0.y;
+      const float len = std::sqrt(ex * ex + ey * ey);
+      if (len < 1e-6f) return true;
+      e[k] = {-ey * s / len, ex * s / len, 0.0f};
+      e[k].d = -(e[k].nx * p0.x + e[k].ny * p0.y);
+    }
+    for (int y = cy0; y <= cy1; ++y)
+      for (int x = cx0; x <= cx1; ++x) {
+        const float px = float(x) + 0.5f, py = float(y) + 0.5f;
+        bool in = true;
+        for (const Edge& ed : e) in = in && ed.nx * px + ed.ny * py + ed.d >= -CENTRE_MARGIN;
+        if (in) return true;
+      }
+    return false;
+  }
+
+  // The triangles of an opaque figure that its own nearer triangles hide at every pixel centre
+  // they might cover: what the depth test would throw away. Occluders are only triangles that
+  // surely face the eye, and only at the centres they surely cover; a triangle is hidden where
+  // it lies behind them by more than HIDE_MARGIN (metres, plus HIDE_SHARE of the distance), far
+  // beyond the depth buffer's steps. Far figures, a few pixels wide, are mostly made of such
+  // triangles. Fills scratch.hidden per surface (empty: nothing decided); false when the figure
+  // is not judged at all (it reaches behind the eye, or it is very large on screen).
+  static constexpr float HIDE_MARGIN = 0.01f, HIDE_SHARE = 1e-3f;
+  static constexpr int HIDE_MAX_CENTRES = 1 << 18;
+  static bool figure_hidden(const CpuSkin& cs, const std::vector<float>& signs, const vec3& eye, const mat4& clip,
+                            vec2 size, CullScratch& sc) {
+    const std::size_t ns = cs.surfaces.size();
+    sc.place.resize(ns);
+    sc.hidden.resize(ns);
+    for (auto& h : sc.hidden) h.clear();
+    float bx0 = 1e30f, bx1 = -1e30f, by0 = 1e30f, by1 = -1e30f;
+    const float* m = glm::value_ptr(clip);
+    bool any = false;
+    for (std::size_t i = 0; i < ns; ++i) {
+      if (signs[i] == 0.0f) continue;
+      const auto& p = cs.skinned[i];
+      auto& w = sc.place[i];
+      w.resize(p.size());
+      for (std::size_t v = 0; v < p.size(); ++v) {
+        const float x = p[v].p[0], y = p[v].p[1], z = p[v].p[2];
+        const float cx = m[0] * x + m[4] * y + m[8] * z + m[12];
+        const float cy = m[1] * x + m[5] * y + m[9] * z + m[13];
+        const float cw = m[3] * x + m[7] * y + m[11] * z + m[15];
+        if (!(cw > 1e-3f)) return false;
+        const float iw = 0.5f / cw;
+        w[v] = vec3((cx * iw + 0.5f) * size.x, (cy * iw + 0.5f) * size.y, 1.0f / cw);
+        bx0 = std::min(bx0, w[v].x);
+        bx1 = std::max(bx1, w[v].x);
+        by0 = std::min(by0, w[v].y);
+        by1 = std::max(by1, w[v].y);
+      }
+      any = true;
+    }
+    if (!any) return false;
+    // Pixel centres x + 0.5 over the figure's bounds, clamped to the view.
+    const int x0 = std::max(0, int(std::floor(bx0))), x1 = std::min(int(size.x) - 1, int(std::floor(bx1)));
+    const int y0 = std::max(0, int(std::floor(by0))), y1 = std::min(int(size.y) - 1, int(std::floor(by1)));
+    if (x1 < x0 || y1 < y0) return false;
+    const int bw = x1 - x0 + 1, bh = y1 - y0 + 1;
+    if (bw * bh > HIDE_MAX_CENTRES) return false;
+    sc.depth.assign(std::size_t(bw * bh), 1e30f);
+    const float m2 = CULL_MARGIN * CULL_MARGIN;
+    // f(centre, nearest edge distance, distance from the eye) for each pixel centre of a
+    // triangle's bounds, edge distances in pixels and positive inside; 1 once f returns true,
+    // -1 for a triangle too thin to judge.
+    auto each_centre = [&](const vec3& a, const vec3& b, const vec3& c, auto&& f) {
+      const float area = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+      if (std::abs(area) < 1e-6f) return -1;
+      const float sg = area > 0.0f ? 1.0f : -1.0f;
+      const vec3* v[3] = {&a, &b, &c};
+      float nx[3], ny[3], d[3];
+      for (int k = 0; k < 3; ++k) {
+        const vec3& p0 = *v[(k + 1) % 3];
+        const vec3& p1 = *v[(k + 2) % 3];
+        const float ex = p1.x - p0.x, ey = p1.y - p0.y;
+        const float len = std::sqrt(ex * ex + ey * ey);
+        if (len < 1e-6f) return -1;
+        nx[k] = -ey * sg / len;
+        ny[k] = ex * sg / len;
+        d[k] = -(nx[k] * p0.x + ny[k] * p0.y);
+      }
+      // Barycentric weights: the distance to the opposite edge over the vertex's own.
+      float h[3];
+      for (int k = 0; k < 3; ++k) h[k] = nx[k] * v[k]->x + ny[k] * v[k]->y + d[k];
+      const int cx0 = std::max(x0, int(std::ceil(std::min({a.x, b.x, c.x}) - 0.5f - CENTRE_MARGIN)));
+      const int cx1 = std::min(x1, int(std::floor(std::max({a.x, b.x, c.x}) - 0.5f + CENTRE_MARGIN)));
+      const int cy0 = std::max(y0, int(std::ceil(std::min({a.y, b.y, c.y}) - 0.5f - CENTRE_MARGIN)));
+      const int cy1 = std::min(y1, int(std::floor(std::max({a.y, b.y, c.y}) - 0.5f + CENTRE_MARGIN)));
+      for (int y = cy0; y <= cy1; ++y)
+        for (int x = cx0; x <= cx1; ++x) {
+          const float px = float(x) + 0.5f, py = float(y) + 0.5f;
+          float e[3];
+          float inv_w = 0.0f;
+          for (int k = 0; k < 3; ++k) {
+            e[k] = nx[k] * px + ny[k] * py + d[k];
+            inv_w += e[k] / h[k] * v[k]->z;
+          }
+          const float dist = inv_w > 0.0f ? 1.0f / inv_w : -1.0f;
+          if (f(std::size_t((y - y0) * bw + (x - x0)), std::min({e[0], e[1], e[2]}), dist)) return 1;
+        }
+      return 0;
+    };
+    auto facing = [&](const PackedVertex* p, const std::uint32_t* t, float sign) {
+      const float* a = p[t[0]].p;
+      const float* b = p[t[1]].p;
+      const float* c = p[t[2]].p;
+      const float ux = b[0] - a[0], uy = b[1] - a[1], uz = b[2] - a[2];
+      const float vx = c[0] - a[0], vy = c[1] - a[1], vz = c[2] - a[2];
+      const float nx = uy * vz - uz * vy, ny = uz * vx - ux * vz, nz = ux * vy - uy * vx;
+      const float dx = eye.x - a[0], dy = eye.y - a[1], dz = eye.z - a[2];
+      const float side = sign * (nx * dx + ny * dy + nz * dz);
+      return side < 0.0f && side * side > m2 * (nx * nx + ny * ny + nz * nz) * (dx * dx + dy * dy + dz * dz);
+    };
+    for (std::size_t i = 0; i < ns; ++i) {
+      if (signs[i] == 0.0f) continue;
+      const auto& t = cs.tris[i];
+      const auto& w = sc.place[i];
+      for (std::size_t k = 0; k + 2 < t.size(); k += 3) {
+        if (!facing(cs.skinned[i].data(), &t[k], signs[i])) continue;
+        each_centre(w[t[k]], w[t[k + 1]], w[t[k + 2]], [&](std::size_t c, float e, float dist) {
+          if (e >= CENTRE_MARGIN && dist > 0.0f) sc.depth[c] = std::min(sc.depth[c], dist);
+          return false;
+        });
+      }
+    }
+    for (std::size_t i = 0; i < ns; ++i) {
+      if (signs[i] == 0.0f) continue;
+      const auto& t = cs.tris[i];
+      const auto& w = sc.place[i];
+      auto& h = sc.hidden[i];
+      h.assign(t.size() / 3, 0);
+      for (std::size_t k = 0; k + 2 < t.size(); k += 3) {
+        bool seen = false;
+        const int r = each_centre(w[t[k]], w[t[k + 1]], w[t[k + 2]], [&](std::size_t c, float e, float dist) {
+          if (e < -CENTRE_MARGIN) return false;
+          seen = true;
+          return !(dist > 0.0f) || dist <= sc.depth[c] + HIDE_MARGIN + HIDE_SHARE * sc.depth[c];
+        });
+        // Hidden: every centre it may cover lies behind an occluder. A triangle that reaches no
+        // centre, or cannot be judged, is left to the other tests.
+        if (r == 0 && seen) h[k / 3] = 1;
+      }
+    }
+    return true;
+  }
+
   // The list's triangles and vertices, on the processor: safe on any thread for distinct lists.
   static void cull_list(const CpuSkin& cs, std::size_t i, CulledList& l, const vec3& from, bool directional, float sign,
-                        const mat4* clip, vec2 size, CullScratch& scratch) {
+                        const mat4* clip, vec2 size, CullScratch& scratch,
+                        const std::vector<std::uint8_t>* hidden = nullptr) {
     const auto& t = cs.tris[i];
     const mat4 clip_key = clip ? *clip : mat4(0.0f);
     if (l.valid && l.skin_version == cs.skin_version && l.from == from && l.sign == sign && l.clip == clip_key &&
@@ -1009,6 +1184,7 @@ struct Renderer::Impl {
       return below < above;
     };
     for (std::size_t k = 0; k + 2 < t.size(); k += 3) {
+      if (hidden && (*hidden)[k / 3]) continue;
       if (clip) {
         const vec3& w0 = cull_window[t[k]];
         const vec3& w1 = cull_window[t[k + 1]];
@@ -1017,6 +1193,7 @@ struct Renderer::Impl {
           const float x0 = std::min({w0.x, w1.x, w2.x}), x1 = std::max({w0.x, w1.x, w2.x});
           const float y0 = std::min({w0.y, w1.y, w2.y}), y1 = std::max({w0.y, w1.y, w2.y});
           if (no_centre(x0, x1, size.x) || no_centre(y0, y1, size.y)) continue;
+          if (!covers_centre(w0, w1, w2, x0, x1, y0, y1, size)) continue;
         }
       }
       const float* a = p[t[k]].p;
@@ -1398,14 +1575,15 @@ struct Renderer::Impl {
     return (m->cull == CullMode::Back ? 1.0f : -1.0f) * mirror;
   }
 
-  // Runs f(i, scratch) for i < n on a few threads (the driving one among them); each thread
-  // has scratch of its own.
+  // Runs f(i, scratch) for i < n on a few threads of its own, each with scratch of its own; the
+  // driving thread only waits, since on the software rasteriser it is the one that also does
+  // all vertex work, set-up and binning. A handful runs in place.
   std::vector<CullScratch> thread_scratch;
   template <class F>
   void parallel_for(std::size_t n, F&& f) {
     const unsigned hw = std::max(1u, std::thread::hardware_concurrency());
-    const std::size_t threads = std::min<std::size_t>({n / 4, std::size_t(hw), 4});
-    if (threads <= 1) {
+    const std::size_t threads = std::min<std::size_t>({(n + 3) / 4, std::size_t(hw), 4});
+    if (n < 4 || threads <= 1) {
       for (std::size_t i = 0; i < n; ++i) f(i, cull_scratch);
       return;
     }
@@ -1413,10 +1591,9 @@ struct Renderer::Impl {
     auto work = [&](CullScratch& sc) {
       for (std::size_t i = next++; i < n; i = next++) f(i, sc);
     };
-    thread_scratch.resize(threads - 1);
+    thread_scratch.resize(threads);
     std::vector<std::thread> pool;
-    for (std::size_t t = 0; t + 1 < threads; ++t) pool.emplace_back(work, std::ref(thread_scratch[t]));
-    work(cull_scratch);
+    for (std::size_t t = 0; t < threads; ++t) pool.emplace_back(work, std::ref(thread_scratch[t]));
     for (auto& t : pool) t.join();
   }
 
@@ -1457,10 +1634,20 @@ struct Renderer::Impl {
       const FigureJob& j = figure_jobs[k];
       skin_pose(*j.cs, *j.mi->mesh, *j.mi->skin);
       const FigureView f = figure_view(j.model, cam_pos, sun, view_proj);
+      // Opaque surfaces that write depth hide one another's triangles in the view.
+      auto& opaque = sc.signs;
+      opaque.assign(j.cs->surfaces.size(), 0.0f);
+      for (std::size_t i = 0; i < opaque.size(); ++i) {
+        const std::shared_ptr<Material> m = j.mi->material_for(i);
+        if (m && m->blend == BlendMode::Opaque && m->depth_test && m->depth_write)
+          opaque[i] = cull_sign(*j.mi, *j.cs, *j.mg, i, f.mirror);
+      }
+      const bool judged = j.in_view && figure_hidden(*j.cs, opaque, f.eye, f.clip, view_size, sc);
       for (std::size_t i = 0; i < j.cs->surfaces.size(); ++i) {
         const float sign = cull_sign(*j.mi, *j.cs, *j.mg, i, f.mirror);
         if (sign == 0.0f) continue;
-        if (j.in_view) cull_list(*j.cs, i, j.cs->view[i], f.eye, false, sign, &f.clip, view_size, sc);
+        const std::vector<std::uint8_t>* hidden = judged && !sc.hidden[i].empty() ? &sc.hidden[i] : nullptr;
+        if (j.in_view) cull_list(*j.cs, i, j.cs->view[i], f.eye, false, sign, &f.clip, view_size, sc, hidden);
         if (!j.casts) continue;
         // The cascades the shadow pass will draw it into (the same test it makes).
         for (std::size_t c = 0; c < cascade_plan.size() && c < 4; ++c) {
