@@ -761,6 +761,13 @@ struct Renderer::Impl {
     std::vector<std::uint32_t> idx;
     std::vector<PackedVertex> verts;
   };
+  // A triangle set up for testing pixel centres (see figure_hidden).
+  struct Raster {
+    int cx0 = 0, cx1 = -1, cy0 = 0, cy1 = -1;
+    bool ok = true;
+    float nx[3], ny[3], d[3];
+    float qx, qy, qc;
+  };
   // What one thread's culling works in.
   struct CullScratch {
     std::vector<std::int32_t> remap;
@@ -769,6 +776,8 @@ struct Renderer::Impl {
     std::vector<float> depth;
     std::vector<std::vector<vec3>> place;          // per surface and vertex: window x, y and 1 / w
     std::vector<std::vector<std::uint8_t>> hidden;  // per surface and triangle
+    std::vector<std::vector<std::int8_t>> turn;     // per surface and triangle: which way it faces
+    std::vector<std::vector<Raster>> raster;        // per surface and triangle
     std::vector<float> signs;
   };
   struct CpuSkin {
@@ -1013,13 +1022,20 @@ struct Renderer::Impl {
   // beyond the depth buffer's steps. Far figures, a few pixels wide, are mostly made of such
   // triangles. Fills scratch.hidden per surface (empty: nothing decided); false when the figure
   // is not judged at all (it reaches behind the eye, or it is very large on screen).
+  //
+  // With `directional`, `eye` is the way toward the light and `clip` a shadow cascade's
+  // (orthographic) matrix: depth is then the window depth, and each occluder counts as pushed
+  // back by the most the shadow pass's polygon offset can add to it (SHADOW_OFFSET).
   static constexpr float HIDE_MARGIN = 0.01f, HIDE_SHARE = 1e-3f;
   static constexpr int HIDE_MAX_CENTRES = 1 << 18;
-  static bool figure_hidden(const CpuSkin& cs, const std::vector<float>& signs, const vec3& eye, const mat4& clip,
-                            vec2 size, CullScratch& sc) {
+  static constexpr float SHADOW_OFFSET_FACTOR = 1.5f, SHADOW_OFFSET_UNITS = 3.0f;
+  static bool figure_hidden(const CpuSkin& cs, const std::vector<float>& signs, const vec3& eye, bool directional,
+                            const mat4& clip, vec2 size, CullScratch& sc) {
     const std::size_t ns = cs.surfaces.size();
     sc.place.resize(ns);
     sc.hidden.resize(ns);
+    sc.turn.resize(ns);
+    sc.raster.resize(ns);
     for (auto& h : sc.hidden) h.clear();
     float bx0 = 1e30f, bx1 = -1e30f, by0 = 1e30f, by1 = -1e30f;
     const float* m = glm::value_ptr(clip);
@@ -1036,7 +1052,8 @@ struct Renderer::Impl {
         const float cw = m[3] * x + m[7] * y + m[11] * z + m[15];
         if (!(cw > 1e-3f)) return false;
         const float iw = 0.5f / cw;
-        w[v] = vec3((cx * iw + 0.5f) * size.x, (cy * iw + 0.5f) * size.y, 1.0f / cw);
+        const float q = directional ? (m[2] * x + m[6] * y + m[10] * z + m[14]) * iw + 0.5f : 1.0f / cw;
+        w[v] = vec3((cx * iw + 0.5f) * size.x, (cy * iw + 0.5f) * size.y, q);
         bx0 = std::min(bx0, w[v].x);
         bx1 = std::max(bx1, w[v].x);
         by0 = std::min(by0, w[v].y);
@@ -1053,45 +1070,58 @@ struct Renderer::Impl {
     if (bw * bh > HIDE_MAX_CENTRES) return false;
     sc.depth.assign(std::size_t(bw * bh), 1e30f);
     const float m2 = CULL_MARGIN * CULL_MARGIN;
-    // f(centre, nearest edge distance, distance from the eye) for each pixel centre of a
-    // triangle's bounds, edge distances in pixels and positive inside; 1 once f returns true,
-    // -1 for a triangle too thin to judge.
-    auto each_centre = [&](const vec3& a, const vec3& b, const vec3& c, auto&& f) {
+    // The light's margin in window depth: HIDE_MARGIN along it, and a few of the depth
+    // buffer's steps (24 bits).
+    const float step = 1.0f / float(1 << 23);
+    const float z_margin = directional ? HIDE_MARGIN * 0.5f * glm::length(vec3(m[2], m[6], m[10])) + 8.0f * step : 0.0f;
+    // A triangle's pixel centres: its bounds' centres, its edges (distances in pixels, positive
+    // inside) and its depth quantity as a plane over the window. `ok` false: a triangle too thin
+    // to judge; no centres when cx1 < cx0.
+    auto setup = [&](const vec3& a, const vec3& b, const vec3& c, Raster& r) {
+      r.cx0 = std::max(x0, int(std::ceil(std::min({a.x, b.x, c.x}) - 0.5f - CENTRE_MARGIN)));
+      r.cx1 = std::min(x1, int(std::floor(std::max({a.x, b.x, c.x}) - 0.5f + CENTRE_MARGIN)));
+      r.cy0 = std::max(y0, int(std::ceil(std::min({a.y, b.y, c.y}) - 0.5f - CENTRE_MARGIN)));
+      r.cy1 = std::min(y1, int(std::floor(std::max({a.y, b.y, c.y}) - 0.5f + CENTRE_MARGIN)));
+      r.ok = true;
+      if (r.cx1 < r.cx0 || r.cy1 < r.cy0) return;
       const float area = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
-      if (std::abs(area) < 1e-6f) return -1;
+      r.ok = std::abs(area) >= 1e-6f;
+      if (!r.ok) return;
       const float sg = area > 0.0f ? 1.0f : -1.0f;
       const vec3* v[3] = {&a, &b, &c};
-      float nx[3], ny[3], d[3];
+      r.qx = r.qy = r.qc = 0.0f;
       for (int k = 0; k < 3; ++k) {
         const vec3& p0 = *v[(k + 1) % 3];
         const vec3& p1 = *v[(k + 2) % 3];
         const float ex = p1.x - p0.x, ey = p1.y - p0.y;
         const float len = std::sqrt(ex * ex + ey * ey);
-        if (len < 1e-6f) return -1;
-        nx[k] = -ey * sg / len;
-        ny[k] = ex * sg / len;
-        d[k] = -(nx[k] * p0.x + ny[k] * p0.y);
+        r.ok = len >= 1e-6f;
+        if (!r.ok) return;
+        r.nx[k] = -ey * sg / len;
+        r.ny[k] = ex * sg / len;
+        r.d[k] = -(r.nx[k] * p0.x + r.ny[k] * p0.y);
+        // The distance to the opposite edge over the vertex's own weighs each vertex.
+        const float wk = v[k]->z / (r.nx[k] * v[k]->x + r.ny[k] * v[k]->y + r.d[k]);
+        r.qx += r.nx[k] * wk;
+        r.qy += r.ny[k] * wk;
+        r.qc += r.d[k] * wk;
       }
-      // Barycentric weights: the distance to the opposite edge over the vertex's own.
-      float h[3];
-      for (int k = 0; k < 3; ++k) h[k] = nx[k] * v[k]->x + ny[k] * v[k]->y + d[k];
-      const int cx0 = std::max(x0, int(std::ceil(std::min({a.x, b.x, c.x}) - 0.5f - CENTRE_MARGIN)));
-      const int cx1 = std::min(x1, int(std::floor(std::max({a.x, b.x, c.x}) - 0.5f + CENTRE_MARGIN)));
-      const int cy0 = std::max(y0, int(std::ceil(std::min({a.y, b.y, c.y}) - 0.5f - CENTRE_MARGIN)));
-      const int cy1 = std::min(y1, int(std::floor(std::max({a.y, b.y, c.y}) - 0.5f + CENTRE_MARGIN)));
-      for (int y = cy0; y <= cy1; ++y)
-        for (int x = cx0; x <= cx1; ++x) {
-          const float px = float(x) + 0.5f, py = float(y) + 0.5f;
-          float e[3];
-          float inv_w = 0.0f;
-          for (int k = 0; k < 3; ++k) {
-            e[k] = nx[k] * px + ny[k] * py + d[k];
-            inv_w += e[k] / h[k] * v[k]->z;
-          }
-          const float dist = inv_w > 0.0f ? 1.0f / inv_w : -1.0f;
-          if (f(std::size_t((y - y0) * bw + (x - x0)), std::min({e[0], e[1], e[2]}), dist)) return 1;
+    };
+    // f(centre, nearest edge distance, distance) for each centre; true once f returns true.
+    auto scan = [&](const Raster& r, auto&& f) {
+      for (int y = r.cy0; y <= r.cy1; ++y) {
+        const float py = float(y) + 0.5f;
+        const float r0 = r.ny[0] * py + r.d[0], r1 = r.ny[1] * py + r.d[1], r2 = r.ny[2] * py + r.d[2];
+        const float rq = r.qy * py + r.qc;
+        for (int x = r.cx0; x <= r.cx1; ++x) {
+          const float px = float(x) + 0.5f;
+          const float e = std::min(std::min(r.nx[0] * px + r0, r.nx[1] * px + r1), r.nx[2] * px + r2);
+          const float q = r.qx * px + rq;
+          const float dist = directional ? q : q > 0.0f ? 1.0f / q : -1.0f;
+          if (f(std::size_t((y - y0) * bw + (x - x0)), e, dist)) return true;
         }
-      return 0;
+      }
+      return false;
     };
     auto facing = [&](const PackedVertex* p, const std::uint32_t* t, float sign) {
       const float* a = p[t[0]].p;
@@ -1100,18 +1130,39 @@ struct Renderer::Impl {
       const float ux = b[0] - a[0], uy = b[1] - a[1], uz = b[2] - a[2];
       const float vx = c[0] - a[0], vy = c[1] - a[1], vz = c[2] - a[2];
       const float nx = uy * vz - uz * vy, ny = uz * vx - ux * vz, nz = ux * vy - uy * vx;
-      const float dx = eye.x - a[0], dy = eye.y - a[1], dz = eye.z - a[2];
+      const float dx = directional ? eye.x : eye.x - a[0], dy = directional ? eye.y : eye.y - a[1],
+                  dz = directional ? eye.z : eye.z - a[2];
       const float side = sign * (nx * dx + ny * dy + nz * dz);
-      return side < 0.0f && side * side > m2 * (nx * nx + ny * ny + nz * nz) * (dx * dx + dy * dy + dz * dz);
+      // 1: surely toward the eye; -1: plainly away (culled before it is drawn, see cull_list).
+      if (side * side <= m2 * (nx * nx + ny * ny + nz * nz) * (dx * dx + dy * dy + dz * dz)) return 0;
+      return side < 0.0f ? 1 : -1;
+    };
+    // The most the polygon offset adds to a triangle's depth: its slope bounded by the sum of
+    // both gradients, and the units by twice the step.
+    auto offset = [&](const vec3& a, const vec3& b, const vec3& c) {
+      const float ux = b.x - a.x, uy = b.y - a.y, uq = b.z - a.z;
+      const float vx = c.x - a.x, vy = c.y - a.y, vq = c.z - a.z;
+      const float det = ux * vy - uy * vx;
+      const float gx = (uq * vy - vq * uy) / det, gy = (vq * ux - uq * vx) / det;
+      return SHADOW_OFFSET_FACTOR * (std::abs(gx) + std::abs(gy)) + SHADOW_OFFSET_UNITS * step;
     };
     for (std::size_t i = 0; i < ns; ++i) {
       if (signs[i] == 0.0f) continue;
       const auto& t = cs.tris[i];
       const auto& w = sc.place[i];
+      auto& turn = sc.turn[i];
+      turn.resize(t.size() / 3);
+      sc.raster[i].resize(t.size() / 3);
       for (std::size_t k = 0; k + 2 < t.size(); k += 3) {
-        if (!facing(cs.skinned[i].data(), &t[k], signs[i])) continue;
-        each_centre(w[t[k]], w[t[k + 1]], w[t[k + 2]], [&](std::size_t c, float e, float dist) {
-          if (e >= CENTRE_MARGIN && dist > 0.0f) sc.depth[c] = std::min(sc.depth[c], dist);
+        turn[k / 3] = std::int8_t(facing(cs.skinned[i].data(), &t[k], signs[i]));
+        if (turn[k / 3] != 1) continue;
+        Raster& r = sc.raster[i][k / 3];
+        setup(w[t[k]], w[t[k + 1]], w[t[k + 2]], r);
+        if (!r.ok || r.cx1 < r.cx0 || r.cy1 < r.cy0) continue;
+        const float push = directional ? offset(w[t[k]], w[t[k + 1]], w[t[k + 2]]) : 0.0f;
+        if (!std::isfinite(push)) continue;
+        scan(r, [&](std::size_t c, float e, float dist) {
+          if (e >= CENTRE_MARGIN && (directional || dist > 0.0f)) sc.depth[c] = std::min(sc.depth[c], dist + push);
           return false;
         });
       }
@@ -1122,16 +1173,19 @@ struct Renderer::Impl {
       const auto& w = sc.place[i];
       auto& h = sc.hidden[i];
       h.assign(t.size() / 3, 0);
+      const auto& turn = sc.turn[i];
       for (std::size_t k = 0; k + 2 < t.size(); k += 3) {
-        bool seen = false;
-        const int r = each_centre(w[t[k]], w[t[k + 1]], w[t[k + 2]], [&](std::size_t c, float e, float dist) {
+        if (turn[k / 3] < 0) continue;  // dropped anyway
+        Raster& r = sc.raster[i][k / 3];
+        if (turn[k / 3] == 0) setup(w[t[k]], w[t[k + 1]], w[t[k + 2]], r);
+        if (!r.ok) continue;
+        const bool shown = scan(r, [&](std::size_t c, float e, float dist) {
           if (e < -CENTRE_MARGIN) return false;
-          seen = true;
+          if (directional) return !std::isfinite(dist) || dist <= sc.depth[c] + z_margin;
           return !(dist > 0.0f) || dist <= sc.depth[c] + HIDE_MARGIN + HIDE_SHARE * sc.depth[c];
         });
-        // Hidden: every centre it may cover lies behind an occluder. A triangle that reaches no
-        // centre, or cannot be judged, is left to the other tests.
-        if (r == 0 && seen) h[k / 3] = 1;
+        // Hidden: every centre it may cover lies behind an occluder, or it may cover none.
+        if (!shown) h[k / 3] = 1;
       }
     }
     return true;
@@ -1582,7 +1636,7 @@ struct Renderer::Impl {
   template <class F>
   void parallel_for(std::size_t n, F&& f) {
     const unsigned hw = std::max(1u, std::thread::hardware_concurrency());
-    const std::size_t threads = std::min<std::size_t>({(n + 3) / 4, std::size_t(hw), 4});
+    const std::size_t threads = std::min<std::size_t>({(n + 3) / 4, std::size_t(hw) / 2, 8});
     if (n < 4 || threads <= 1) {
       for (std::size_t i = 0; i < n; ++i) f(i, cull_scratch);
       return;
@@ -1642,19 +1696,27 @@ struct Renderer::Impl {
         if (m && m->blend == BlendMode::Opaque && m->depth_test && m->depth_write)
           opaque[i] = cull_sign(*j.mi, *j.cs, *j.mg, i, f.mirror);
       }
-      const bool judged = j.in_view && figure_hidden(*j.cs, opaque, f.eye, f.clip, view_size, sc);
+      const bool judged = j.in_view && figure_hidden(*j.cs, opaque, f.eye, false, f.clip, view_size, sc);
       for (std::size_t i = 0; i < j.cs->surfaces.size(); ++i) {
         const float sign = cull_sign(*j.mi, *j.cs, *j.mg, i, f.mirror);
         if (sign == 0.0f) continue;
         const std::vector<std::uint8_t>* hidden = judged && !sc.hidden[i].empty() ? &sc.hidden[i] : nullptr;
         if (j.in_view) cull_list(*j.cs, i, j.cs->view[i], f.eye, false, sign, &f.clip, view_size, sc, hidden);
-        if (!j.casts) continue;
-        // The cascades the shadow pass will draw it into (the same test it makes).
-        for (std::size_t c = 0; c < cascade_plan.size() && c < 4; ++c) {
-          const CascadePlan& pl = cascade_plan[c];
-          if (!pl.frustum.intersects(j.box) || !shadow_reaches_slice(j.box, pl.slice)) continue;
-          const mat4 clip = pl.fit.view_proj * j.model;
-          cull_list(*j.cs, i, j.cs->cascade[i][c], f.sun, true, sign, &clip, vec2(float(shadow_w / 2)), sc);
+      }
+      if (!j.casts) return;
+      // The cascades the shadow pass will draw it into (the same test it makes), each with what
+      // the figure hides of itself from the sun there.
+      for (std::size_t c = 0; c < cascade_plan.size() && c < 4; ++c) {
+        const CascadePlan& pl = cascade_plan[c];
+        if (!pl.frustum.intersects(j.box) || !shadow_reaches_slice(j.box, pl.slice)) continue;
+        const mat4 clip = pl.fit.view_proj * j.model;
+        const vec2 tile(float(shadow_w / 2));
+        const bool seen = figure_hidden(*j.cs, opaque, f.sun, true, clip, tile, sc);
+        for (std::size_t i = 0; i < j.cs->surfaces.size(); ++i) {
+          const float sign = cull_sign(*j.mi, *j.cs, *j.mg, i, f.mirror);
+          if (sign == 0.0f) continue;
+          const std::vector<std::uint8_t>* hidden = seen && !sc.hidden[i].empty() ? &sc.hidden[i] : nullptr;
+          cull_list(*j.cs, i, j.cs->cascade[i][c], f.sun, true, sign, &clip, tile, sc, hidden);
         }
       }
     });
