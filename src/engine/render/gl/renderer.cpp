@@ -192,6 +192,8 @@ struct DrawItem {
   float figure_sign = 0.0f;
   vec3 figure_sun{0.0f};
   GLsizei instances = 0;  // 0: a single draw without instancing
+  GLint base_vertex = 0;  // a figure's list in the frame's shared stream
+  std::size_t first_index = 0;
   bool indexed = false;
   bool billboard = false;
   bool cast_shadow = false;
@@ -389,6 +391,9 @@ struct Renderer::Impl {
   ~Impl() {
     programs.clear();
     cpu_skins.clear();
+    if (stream_vao) glDeleteVertexArrays(1, &stream_vao);
+    GLuint streams[2] = {stream_vbo, stream_ibo};
+    glDeleteBuffers(2, streams);
     GLuint bufs[3] = {frame_ubo, pass_ubo, skin_ubo};
     glDeleteBuffers(3, bufs);
     glDeleteVertexArrays(1, &empty_vao);
@@ -757,7 +762,11 @@ struct Renderer::Impl {
     mat4 clip{0.0f};  // mesh to clip space, for the view's list
     vec2 size{0.0f};  // the view's size in pixels
     bool valid = false;
-    bool pending = false;  // idx and verts not uploaded yet
+    bool pending = false;  // idx and verts not in the list's own buffers yet
+    // The frame whose shared stream holds the list, at `base` (vertices) and `first` (indices).
+    std::uint64_t streamed = 0;
+    GLint base = 0;
+    std::size_t first = 0;
     std::vector<std::uint32_t> idx;
     std::vector<PackedVertex> verts;
   };
@@ -960,7 +969,7 @@ struct Renderer::Impl {
                            float sign, const mat4* clip = nullptr, vec2 size = vec2(0.0f)) {
     if (cs.tris[i].empty() || !cs.surfaces[i].vao) return nullptr;
     cull_list(cs, i, l, from, directional, sign, clip, size, cull_scratch);
-    if (l.pending) upload_list(cs, i, l);
+    if (l.pending && l.streamed != frame_serial) upload_list(cs, i, l);
     return &l;
   }
 
@@ -973,8 +982,65 @@ struct Renderer::Impl {
     CulledList& l = cs.cascade[i][c];
     const mat4 clip = cascade_plan[c].fit.view_proj * it.model;
     cull_list(cs, i, l, it.figure_sun, true, it.figure_sign, &clip, vec2(float(shadow_w / 2)), cull_scratch);
-    if (l.pending) upload_list(cs, i, l);
+    if (l.pending && l.streamed != frame_serial) upload_list(cs, i, l);
     return &l;
+  }
+
+  // The lists made before the items go to the GPU together: one buffer of vertices and one of
+  // indices for the frame, storage given up and mapped once, filled by the threads that made
+  // them, instead of two buffers allocated and filled per list on the driving thread.
+  std::uint64_t frame_serial = 0;
+  GLuint stream_vao = 0, stream_vbo = 0, stream_ibo = 0;
+  std::size_t stream_vcap = 0, stream_icap = 0;
+  std::vector<CulledList*> stream_lists;
+  void stream_figures(const GpuSurface& layout) {
+    std::size_t nv = 0, ni = 0;
+    for (CulledList* l : stream_lists) {
+      l->base = GLint(nv);
+      l->first = ni;
+      nv += l->verts.size();
+      ni += l->idx.size();
+    }
+    if (nv == 0 || ni == 0) return;
+    if (!stream_vao) {
+      glBindVertexArray(0);
+      glGenVertexArrays(1, &stream_vao);
+      glGenBuffers(1, &stream_vbo);
+      glGenBuffers(1, &stream_ibo);
+      glBindVertexArray(stream_vao);
+      GpuSurface own = layout;
+      own.vbo = stream_vbo;
+      own.ibo = stream_ibo;
+      mesh_attribs(own);
+      glBindVertexArray(0);
+      st_vao = 0;
+    }
+    // Room to grow, so that the storage keeps its size from frame to frame.
+    if (nv > stream_vcap) stream_vcap = nv + nv / 2;
+    if (ni > stream_icap) stream_icap = ni + ni / 2;
+    glBindBuffer(GL_COPY_WRITE_BUFFER, stream_vbo);
+    glBufferData(GL_COPY_WRITE_BUFFER, GLsizeiptr(stream_vcap * sizeof(PackedVertex)), nullptr, GL_STREAM_DRAW);
+    auto* vp = static_cast<PackedVertex*>(glMapBufferRange(GL_COPY_WRITE_BUFFER, 0, GLsizeiptr(nv * sizeof(PackedVertex)),
+                                                            GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT));
+    glBindBuffer(GL_COPY_READ_BUFFER, stream_ibo);
+    glBufferData(GL_COPY_READ_BUFFER, GLsizeiptr(stream_icap * 4), nullptr, GL_STREAM_DRAW);
+    auto* ip = static_cast<std::uint32_t*>(
+        glMapBufferRange(GL_COPY_READ_BUFFER, 0, GLsizeiptr(ni * 4), GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT));
+    if (vp && ip) {
+      parallel_for(stream_lists.size(), [&](std::size_t k, CullScratch&) {
+        CulledList& l = *stream_lists[k];
+        if (!l.verts.empty()) std::memcpy(vp + l.base, l.verts.data(), l.verts.size() * sizeof(PackedVertex));
+        if (!l.idx.empty()) std::memcpy(ip + l.first, l.idx.data(), l.idx.size() * 4);
+      });
+    }
+    bool ok = vp && ip;
+    if (vp) ok = glUnmapBuffer(GL_COPY_WRITE_BUFFER) == GL_TRUE && ok;
+    if (ip) ok = glUnmapBuffer(GL_COPY_READ_BUFFER) == GL_TRUE && ok;
+    if (!ok) return;  // each list then fills its own buffers
+    for (CulledList* l : stream_lists) {
+      l->streamed = frame_serial;
+      l->count = GLsizei(l->idx.size());
+    }
   }
 
   // Whether a small triangle (in window pixels) may cover one of the pixel centres in its
@@ -1278,6 +1344,7 @@ struct Renderer::Impl {
     l.size = size;
     l.valid = true;
     l.pending = true;
+    l.streamed = 0;
   }
 
   void upload_list(const CpuSkin& cs, std::size_t i, CulledList& l) {
@@ -1662,10 +1729,12 @@ struct Renderer::Impl {
     mat4 model{1.0f};
     bool in_view = false, casts = false;
     AABB box;
+    std::vector<CulledList*> lists;  // made for this frame, for the shared stream
   };
   std::vector<FigureJob> figure_jobs;
   void skin_figures(const vec3& cam_pos, const DirectionalLight3D* sun, const mat4& view_proj, vec2 view_size,
                     const Frustum& frustum) {
+    ++frame_serial;
     figure_jobs.clear();
     for (VisualInstance3D* v : scene.visuals) {
       auto* mi = dynamic_cast<MeshInstance3D*>(v);
@@ -1685,7 +1754,8 @@ struct Renderer::Impl {
       figure_jobs.push_back(j);
     }
     parallel_for(figure_jobs.size(), [&](std::size_t k, CullScratch& sc) {
-      const FigureJob& j = figure_jobs[k];
+      FigureJob& j = figure_jobs[k];
+      j.lists.clear();
       skin_pose(*j.cs, *j.mi->mesh, *j.mi->skin);
       const FigureView f = figure_view(j.model, cam_pos, sun, view_proj);
       // Opaque surfaces that write depth hide one another's triangles in the view.
@@ -1701,7 +1771,10 @@ struct Renderer::Impl {
         const float sign = cull_sign(*j.mi, *j.cs, *j.mg, i, f.mirror);
         if (sign == 0.0f) continue;
         const std::vector<std::uint8_t>* hidden = judged && !sc.hidden[i].empty() ? &sc.hidden[i] : nullptr;
-        if (j.in_view) cull_list(*j.cs, i, j.cs->view[i], f.eye, false, sign, &f.clip, view_size, sc, hidden);
+        if (j.in_view) {
+          cull_list(*j.cs, i, j.cs->view[i], f.eye, false, sign, &f.clip, view_size, sc, hidden);
+          j.lists.push_back(&j.cs->view[i]);
+        }
       }
       if (!j.casts) return;
       // The cascades the shadow pass will draw it into (the same test it makes), each with what
@@ -1717,9 +1790,18 @@ struct Renderer::Impl {
           if (sign == 0.0f) continue;
           const std::vector<std::uint8_t>* hidden = seen && !sc.hidden[i].empty() ? &sc.hidden[i] : nullptr;
           cull_list(*j.cs, i, j.cs->cascade[i][c], f.sun, true, sign, &clip, tile, sc, hidden);
+          j.lists.push_back(&j.cs->cascade[i][c]);
         }
       }
     });
+    stream_lists.clear();
+    const GpuSurface* layout = nullptr;
+    for (const FigureJob& j : figure_jobs) {
+      stream_lists.insert(stream_lists.end(), j.lists.begin(), j.lists.end());
+      for (const GpuSurface& su : j.cs->surfaces)
+        if (su.vao && !layout) layout = &su;
+    }
+    if (layout) stream_figures(*layout);
   }
 
   // `view_proj`, `view_size` (pixels) and `frustum` place processor-skinned figures on screen.
@@ -1776,8 +1858,11 @@ struct Renderer::Impl {
             // list is made for it.
             if (fig_in_view) {
               const CulledList* l = culled(*cs, i, cs->view[i], fig.eye, false, sign, &fig.clip, view_size);
-              it.vao = l->vao;
+              const bool streamed = l->streamed == frame_serial;
+              it.vao = streamed ? stream_vao : l->vao;
               it.count = l->count;
+              it.base_vertex = streamed ? l->base : 0;
+              it.first_index = streamed ? l->first : 0;
             }
             if (it.cast_shadow) {
               it.figure = cs;
@@ -1908,10 +1993,15 @@ struct Renderer::Impl {
     }
     GLuint vao = it.vao;
     GLsizei count = it.count;
+    GLint base = it.base_vertex;
+    std::size_t first = it.first_index;
     if (shadow_pass && it.figure && shadow_cascade >= 0)
       if (const CulledList* l = cascade_list(it)) {
-        vao = l->vao;
+        const bool streamed = l->streamed == frame_serial;
+        vao = streamed ? stream_vao : l->vao;
         count = l->count;
+        base = streamed ? l->base : 0;
+        first = streamed ? l->first : 0;
       }
     bind_vao(vao);
     if (it.instances > 0) {
@@ -1920,7 +2010,9 @@ struct Renderer::Impl {
       else
         glDrawArraysInstanced(it.mode, 0, count, it.instances);
     } else {
-      if (it.indexed)
+      if (it.indexed && (base || first))
+        glDrawElementsBaseVertex(it.mode, count, GL_UNSIGNED_INT, reinterpret_cast<void*>(first * 4), base);
+      else if (it.indexed)
         glDrawElements(it.mode, count, GL_UNSIGNED_INT, nullptr);
       else
         glDrawArrays(it.mode, 0, count);
