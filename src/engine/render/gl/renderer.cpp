@@ -13,6 +13,9 @@
 #include <unordered_map>
 #include <unordered_set>
 #include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
 #include <thread>
 
 #include <epoxy/gl.h>
@@ -1241,7 +1244,10 @@ struct Renderer::Impl {
       h.assign(t.size() / 3, 0);
       const auto& turn = sc.turn[i];
       for (std::size_t k = 0; k + 2 < t.size(); k += 3) {
-        if (turn[k / 3] < 0) continue;  // dropped anyway
+        if (turn[k / 3] < 0) {
+          h[k / 3] = 1;  // plainly facing away
+          continue;
+        }
         Raster& r = sc.raster[i][k / 3];
         if (turn[k / 3] == 0) setup(w[t[k]], w[t[k + 1]], w[t[k + 2]], r);
         if (!r.ok) continue;
@@ -1269,6 +1275,37 @@ struct Renderer::Impl {
     const auto& p = cs.skinned[i];
     const float m2 = CULL_MARGIN * CULL_MARGIN;
     auto& cull_buf = l.idx;
+    auto keep = [&](std::size_t k) {
+      for (int c = 0; c < 3; ++c) {
+        std::int32_t& r = scratch.remap[t[k + std::size_t(c)]];
+        if (r < 0) {
+          r = std::int32_t(l.verts.size());
+          l.verts.push_back(p[t[k + std::size_t(c)]]);
+        }
+        l.idx.push_back(std::uint32_t(r));
+      }
+    };
+    auto done = [&] {
+      l.skin_version = cs.skin_version;
+      l.from = from;
+      l.sign = sign;
+      l.clip = clip_key;
+      l.size = size;
+      l.valid = true;
+      l.pending = true;
+      l.streamed = 0;
+    };
+    if (hidden) {
+      // figure_hidden has judged every triangle: the faces turned away, those that cover no
+      // centre and those hidden there go by its verdict alone.
+      l.idx.clear();
+      l.verts.clear();
+      scratch.remap.assign(p.size(), -1);
+      for (std::size_t k = 0; k + 2 < t.size(); k += 3)
+        if (!(*hidden)[k / 3]) keep(k);
+      done();
+      return;
+    }
     auto& cull_verts = l.verts;
     auto& cull_remap = scratch.remap;
     auto& cull_window = scratch.window;
@@ -1304,7 +1341,6 @@ struct Renderer::Impl {
       return below < above;
     };
     for (std::size_t k = 0; k + 2 < t.size(); k += 3) {
-      if (hidden && (*hidden)[k / 3]) continue;
       if (clip) {
         const vec3& w0 = cull_window[t[k]];
         const vec3& w1 = cull_window[t[k + 1]];
@@ -1328,23 +1364,9 @@ struct Renderer::Impl {
       // points away from the eye. Back faces are those whose normal points toward it.
       const float side = sign * (nx * dx + ny * dy + nz * dz);
       if (side > 0.0f && side * side > m2 * (nx * nx + ny * ny + nz * nz) * (dx * dx + dy * dy + dz * dz)) continue;
-      for (int c = 0; c < 3; ++c) {
-        std::int32_t& r = cull_remap[t[k + std::size_t(c)]];
-        if (r < 0) {
-          r = std::int32_t(cull_verts.size());
-          cull_verts.push_back(p[t[k + std::size_t(c)]]);
-        }
-        cull_buf.push_back(std::uint32_t(r));
-      }
+      keep(k);
     }
-    l.skin_version = cs.skin_version;
-    l.from = from;
-    l.sign = sign;
-    l.clip = clip_key;
-    l.size = size;
-    l.valid = true;
-    l.pending = true;
-    l.streamed = 0;
+    done();
   }
 
   void upload_list(const CpuSkin& cs, std::size_t i, CulledList& l) {
@@ -1696,26 +1718,75 @@ struct Renderer::Impl {
     return (m->cull == CullMode::Back ? 1.0f : -1.0f) * mirror;
   }
 
-  // Runs f(i, scratch) for i < n on a few threads of its own, each with scratch of its own; the
-  // driving thread only waits, since on the software rasteriser it is the one that also does
-  // all vertex work, set-up and binning. A handful runs in place.
+  // A few threads kept for the frame's processor work, started with the first figures: each
+  // run hands every thread the same job and waits until all are done.
+  struct Workers {
+    std::vector<std::thread> threads;
+    std::mutex m;
+    std::condition_variable wake, done;
+    const std::function<void(std::size_t)>* job = nullptr;
+    std::uint64_t round = 0;
+    std::size_t busy = 0;
+    bool quit = false;
+    void start(std::size_t n) {
+      for (std::size_t w = 0; w < n; ++w)
+        threads.emplace_back([this, w] {
+          std::uint64_t seen = 0;
+          std::unique_lock<std::mutex> lock(m);
+          for (;;) {
+            wake.wait(lock, [&] { return quit || round != seen; });
+            if (quit) return;
+            seen = round;
+            const auto* f = job;
+            lock.unlock();
+            (*f)(w);
+            lock.lock();
+            if (--busy == 0) done.notify_one();
+          }
+        });
+    }
+    void run(const std::function<void(std::size_t)>& f) {
+      std::unique_lock<std::mutex> lock(m);
+      job = &f;
+      busy = threads.size();
+      ++round;
+      wake.notify_all();
+      done.wait(lock, [&] { return busy == 0; });
+      job = nullptr;
+    }
+    ~Workers() {
+      {
+        std::lock_guard<std::mutex> lock(m);
+        quit = true;
+      }
+      wake.notify_all();
+      for (auto& t : threads) t.join();
+    }
+  };
+
+  // Runs f(i, scratch) for i < n on those threads, each with scratch of its own; the driving
+  // thread only waits, since on the software rasteriser it is the one that also does all vertex
+  // work, set-up and binning. A handful runs in place.
   std::vector<CullScratch> thread_scratch;
+  std::unique_ptr<Workers> workers;
   template <class F>
   void parallel_for(std::size_t n, F&& f) {
     const unsigned hw = std::max(1u, std::thread::hardware_concurrency());
-    const std::size_t threads = std::min<std::size_t>({(n + 3) / 4, std::size_t(hw) / 2, 8});
+    const std::size_t threads = std::min<std::size_t>(std::size_t(hw) / 2, 8);
     if (n < 4 || threads <= 1) {
       for (std::size_t i = 0; i < n; ++i) f(i, cull_scratch);
       return;
     }
+    if (!workers) {
+      thread_scratch.resize(threads);
+      workers = std::make_unique<Workers>();
+      workers->start(threads);
+    }
     std::atomic<std::size_t> next{0};
-    auto work = [&](CullScratch& sc) {
-      for (std::size_t i = next++; i < n; i = next++) f(i, sc);
+    const std::function<void(std::size_t)> work = [&](std::size_t w) {
+      for (std::size_t i = next++; i < n; i = next++) f(i, thread_scratch[w]);
     };
-    thread_scratch.resize(threads);
-    std::vector<std::thread> pool;
-    for (std::size_t t = 0; t < threads; ++t) pool.emplace_back(work, std::ref(thread_scratch[t]));
-    for (auto& t : pool) t.join();
+    workers->run(work);
   }
 
   // The processor's work for skinned figures, before the items are made: their poses, and the
