@@ -1094,7 +1094,7 @@ struct Renderer::Impl {
   //
   // With `directional`, `eye` is the way toward the light and `clip` a shadow cascade's
   // (orthographic) matrix: depth is then the window depth, and each occluder counts as pushed
-  // back by the most the shadow pass's polygon offset can add to it (SHADOW_OFFSET).
+  // back by the most the shadow pass's polygon offset (SHADOW_OFFSET_*) can add to it.
   static constexpr float HIDE_MARGIN = 0.01f, HIDE_SHARE = 1e-3f;
   static constexpr int HIDE_MAX_CENTRES = 1 << 18;
   static constexpr float SHADOW_OFFSET_FACTOR = 1.5f, SHADOW_OFFSET_UNITS = 3.0f;
@@ -2635,7 +2635,7 @@ struct Renderer::Impl {
     set_depth(true, true);
     glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(1.5f, 3.0f);
+    glPolygonOffset(SHADOW_OFFSET_FACTOR, SHADOW_OFFSET_UNITS);
     set_blend(BlendMode::Opaque);
     default_instance_attribs();
     FrameBlock& f = fb;
