@@ -9,10 +9,13 @@
 // The last pair draws the same crowd with every part on its own (CharacterModel without
 // merge_parts), for comparison in the same process.
 //
-// LUM_PASSES=1 first prints what each pass costs with the crowd at "media"; LUM_CROWD_PNG=prefix
+// LUM_PASSES=1 first prints what each pass costs at "media" with and without the crowd (only:
+// nothing else); LUM_CROWD_PNG=prefix
 // writes the crowd, merged and part by part, to prefix + "merged.png" and "parts.png".
 
 #include <benchmark/benchmark.h>
+
+#include <chrono>
 
 #include <cstdio>
 #include <cstdlib>
@@ -87,7 +90,9 @@ Stage& stage() {
         c->setup(spec);
         if (merge) c->merge_parts();
         c->set_yaw(yaw);
-        c->play(i % 3 == 0 ? "Idle" : i % 3 == 1 ? "Walking_A" : "Walking_B");
+        c->play(i % 3 == 0 ? "Idle" : i % 3 == 1 ? "Walking_A" : "Walking_B", 0.0f);
+        // Start offsets of their own, not the game's random ones: the same pictures every run.
+        if (c->anim) c->anim->seek(0.37f * float(i % 4) + 0.011f * float(i), true);
         (merge ? st.people : st.unmerged).push_back(c);
       }
     }
@@ -128,7 +133,6 @@ void BM_Crowd(benchmark::State& state) {
     return;
   }
   // Inside the benchmark, not at start-up: the looks' tables are ready only once main runs.
-  if (std::getenv("LUM_PASSES")) print_passes();
   // LUM_CROWD_PNG=prefix: the crowd at "media", merged and drawn part by part, to look at.
   if (const char* png = std::getenv("LUM_CROWD_PNG")) {
     s.view->apply_quality("media");
@@ -136,6 +140,14 @@ void BM_Crowd(benchmark::State& state) {
       show_crowd(s, CROWD, merged);
       for (int i = 0; i < 3; ++i) frame(s);
       s.renderer->capture().save_png(std::string(png) + (merged ? "merged.png" : "parts.png"));
+    }
+  }
+  if (const char* passes = std::getenv("LUM_PASSES")) {
+    print_passes();
+    if (std::string(passes) == "only") {
+      for (auto _ : state) {
+      }
+      return;
     }
   }
   std::vector<Row> rows = {{"media, no crowd", "media", 0, true, {}, {}, {}},
@@ -196,22 +208,50 @@ void print_passes() {
   Stage& s = stage();
   if (!s.renderer) return;
   s.view->apply_quality("media");
-  show_crowd(s, CROWD);
-  for (int i = 0; i < 5; ++i) frame(s);
-  std::map<std::string, std::vector<double>> wall, main;
+  // The merged figures: how many distinct meshes the crowd shares, and their size.
+  {
+    std::map<const Mesh*, int> users;
+    for (auto* c : s.people)
+      if (c->merged()) ++users[c->merged()->mesh.get()];
+    std::size_t verts = 0, tris = 0;
+    for (const auto& [m, n] : users)
+      for (const Surface& su : m->surfaces) {
+        verts += su.positions.size() * std::size_t(n);
+        tris += su.triangle_count() * std::size_t(n);
+      }
+    std::printf("\n%zu merged meshes for %d characters; %.0f vertices and %.0f triangles a character\n",
+                users.size(), CROWD, double(verts) / CROWD, double(tris) / CROWD);
+  }
+  // Frames with and without the crowd in turn; the animation step timed on its own.
+  std::map<std::string, std::vector<double>> wall[2], main[2];
   std::vector<std::string> order;
-  s.renderer->set_pass_timing(true);
-  for (int i = 0; i < 20; ++i) {
+  for (int i = 0; i < 4; ++i) {
+    show_crowd(s, i % 2 ? CROWD : 0);
     frame(s);
+  }
+  s.renderer->set_pass_timing(true);
+  for (int i = 0; i < 24; ++i) {
+    const int k = i % 2;
+    show_crowd(s, k ? CROWD : 0);
+    const auto w0 = std::chrono::steady_clock::now();
+    const double m0 = bench::thread_ms();
+    s.view->tree.step_fixed();
+    wall[k]["step"].push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - w0).count());
+    main[k]["step"].push_back(bench::thread_ms() - m0);
+    if (i == 0) order.push_back("step");
+    s.renderer->render(s.view->tree, W, H, true);
     for (const auto& p : s.renderer->pass_times()) {
-      if (!wall.count(p.name)) order.push_back(p.name);
-      wall[p.name].push_back(p.wall_ms);
-      main[p.name].push_back(p.thread_ms);
+      if (!wall[k].count(p.name) && !wall[1 - k].count(p.name)) order.push_back(p.name);
+      wall[k][p.name].push_back(p.wall_ms);
+      main[k][p.name].push_back(p.thread_ms);
     }
   }
   s.renderer->set_pass_timing(false);
-  std::printf("\nmedia with 50 characters\n%-14s %8s %8s\n", "pass", "wall ms", "main ms");
-  for (const auto& n : order) std::printf("%-14s %8.2f %8.2f\n", n.c_str(), bench::median(wall[n]), bench::median(main[n]));
+  std::printf("\nmedia, each pass waited for  %-17s %-17s\n", "no crowd", "50 characters");
+  std::printf("%-14s %8s %8s %8s %8s\n", "pass", "wall ms", "main ms", "wall ms", "main ms");
+  for (const auto& n : order)
+    std::printf("%-14s %8.2f %8.2f %8.2f %8.2f\n", n.c_str(), bench::median(wall[0][n]), bench::median(main[0][n]),
+                bench::median(wall[1][n]), bench::median(main[1][n]));
   std::fflush(stdout);
 }
 

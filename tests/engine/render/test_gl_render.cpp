@@ -413,6 +413,177 @@ TEST_F(GlRender, SkinningOnTheProcessorDrawsWhatTheVertexProgramDraws) {
   EXPECT_GT(differing(still, draw()), 50);
 }
 
+TEST_F(GlRender, AFigureSkinnedOnTheProcessorDropsOnlyTheFacesTheRasteriserWouldCull) {
+  // The processor drops back faces toward the camera and the sun before drawing: whatever the
+  // material culls and however the figure is turned or mirrored, the figure and its shadow on
+  // the ground come out as the vertex program draws them.
+  auto mesh = std::make_shared<Mesh>(*make_box_mesh(vec3(1.0f, 2.0f, 0.6f)));
+  Surface& su = mesh->surfaces[0];
+  for (const vec3& p : su.positions) {
+    su.joints.push_back(p.y > 0 ? glm::u16vec4(1, 0, 0, 0) : glm::u16vec4(0, 1, 0, 0));
+    su.weights.push_back(p.y > 0 ? vec4(1, 0, 0, 0) : vec4(0.75f, 0.25f, 0, 0));
+  }
+  auto mat = flat(Color(0.8f, 0.3f, 0.2f, 1));
+  su.material = mat;
+  mesh->changed();
+  ASSERT_FALSE(su.indices.empty());
+  auto sun = root_->add<DirectionalLight3D>("Sun");
+  sun->shadow_enabled = true;
+  sun->set_rotation_degrees(vec3(-55, 35, 0));
+  root_->add<MeshInstance3D>("Ground", make_plane_mesh(vec2(20.0f)))->material_override = flat(Color(0.6f, 0.6f, 0.6f, 1));
+  auto* mi = root_->add<MeshInstance3D>("Figure", mesh);
+  mi->skin = std::make_shared<SkinPose>();
+  mi->skin->joint_matrices = {mat4(1.0f), glm::translate(mat4(1.0f), vec3(0.3f, 0.2f, 0)) *
+                                              glm::rotate(mat4(1.0f), 0.4f, vec3(0, 0, 1))};
+  ++mi->skin->version;
+  look(vec3(1, 2.5f, 6), vec3(0, 1, 0));
+  mi->set_visible(false);
+  draw();
+  const Image empty = draw();
+  mi->set_visible(true);
+  auto differing = [](const Image& a, const Image& b) {
+    int n = 0;
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x) {
+        const Color p = a.get_pixel(x, y), q = b.get_pixel(x, y);
+        if (std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > 3.0f / 255.0f) ++n;
+      }
+    return n;
+  };
+  struct Case {
+    CullMode cull;
+    vec3 scale;
+    float yaw;
+  };
+  for (const Case& c : {Case{CullMode::Back, vec3(1), 0.0f}, Case{CullMode::Back, vec3(-1, 1, 1), 0.7f},
+                        Case{CullMode::Front, vec3(1), 2.0f}, Case{CullMode::Front, vec3(1, 1, -1.3f), -0.9f},
+                        Case{CullMode::Disabled, vec3(1), 0.3f}}) {
+    mat->cull = c.cull;
+    mi->set_transform(Transform3D(mat3(glm::rotate(mat4(1.0f), c.yaw, vec3(0, 1, 0))) * mat3(glm::scale(mat4(1.0f), c.scale)),
+                                  vec3(0, 1, 0)));
+    mi->skin_on_cpu = false;
+    draw();
+    const Image gpu = draw();
+    mi->skin_on_cpu = true;
+    draw();
+    const Image cpu = draw();
+    const int drawn = differing(empty, gpu);
+    EXPECT_GT(drawn, 1500) << int(c.cull);  // the figure and its shadow
+    EXPECT_LT(differing(gpu, cpu), 20) << int(c.cull) << " " << c.scale.x << " " << c.scale.z;
+  }
+}
+
+TEST_F(GlRender, AProcessorSkinnedFigureDropsOnlyWhatItsOwnNearerFacesHide) {
+  // A body and a finely divided head sunk into it, in two materials: near, the head hides part
+  // of the body and the body most of the head; far, a few pixels hold many triangles. The
+  // processor keeps only what its own nearer faces leave showing, toward the camera and in each
+  // cascade toward the sun; the figure, its shadow on the ground and on itself come out as the
+  // vertex program draws them.
+  auto mesh = std::make_shared<Mesh>();
+  auto add = [&](const Mesh& part, const mat4& place, Color c, std::uint16_t joint) {
+    Surface su = part.surfaces[0];
+    for (vec3& p : su.positions) p = vec3(place * vec4(p, 1.0f));
+    for (std::size_t v = 0; v < su.positions.size(); ++v) {
+      su.joints.push_back(glm::u16vec4(joint, 0, 0, 0));
+      su.weights.push_back(vec4(1, 0, 0, 0));
+    }
+    su.material = flat(c);
+    mesh->surfaces.push_back(su);
+  };
+  add(*make_box_mesh(vec3(0.8f, 1.6f, 0.5f)), mat4(1.0f), Color(0.8f, 0.3f, 0.2f, 1), 0);
+  add(*make_sphere_mesh(0.45f, 40, 20), glm::translate(mat4(1.0f), vec3(0.1f, 0.75f, 0.15f)), Color(0.2f, 0.4f, 0.8f, 1), 1);
+  mesh->changed();
+  auto sun = root_->add<DirectionalLight3D>("Sun");
+  sun->shadow_enabled = true;
+  sun->set_rotation_degrees(vec3(-50, 30, 0));
+  root_->add<MeshInstance3D>("Ground", make_plane_mesh(vec2(120.0f)))->material_override = flat(Color(0.6f, 0.6f, 0.6f, 1));
+  auto* mi = root_->add<MeshInstance3D>("Figure", mesh);
+  mi->skin = std::make_shared<SkinPose>();
+  mi->skin->joint_matrices = {mat4(1.0f), glm::rotate(mat4(1.0f), 0.2f, vec3(0, 0, 1))};
+  ++mi->skin->version;
+  mi->set_visible(false);
+  look(vec3(0, 1.5f, 4), vec3(0, 1, 0));
+  draw();
+  const Image empty = draw();
+  mi->set_visible(true);
+  auto differing = [](const Image& a, const Image& b) {
+    int n = 0;
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x) {
+        const Color p = a.get_pixel(x, y), q = b.get_pixel(x, y);
+        if (std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > 3.0f / 255.0f) ++n;
+      }
+    return n;
+  };
+  struct Case {
+    float distance, yaw;
+    int drawn;  // at least this many pixels show the figure or its shadow
+  };
+  for (const Case& c : {Case{3.0f, 0.0f, 3000}, Case{3.0f, 2.6f, 3000}, Case{12.0f, -0.8f, 300}, Case{30.0f, 1.3f, 40},
+                        Case{30.0f, 3.1f, 40}}) {
+    mi->set_transform(Transform3D(mat3(glm::rotate(mat4(1.0f), c.yaw, vec3(0, 1, 0))), vec3(0, 0.8f, 4.0f - c.distance)));
+    mi->skin_on_cpu = false;
+    draw();
+    const Image gpu = draw();
+    mi->skin_on_cpu = true;
+    draw();
+    const Image cpu = draw();
+    EXPECT_GT(differing(empty, gpu), c.drawn) << c.distance;
+    EXPECT_LT(differing(gpu, cpu), 20) << c.distance << " " << c.yaw;
+  }
+}
+
+TEST_F(GlRender, AProcessorSkinnedFigureDrawsTheSameWhateverTheSettingsBeforeIt) {
+  // The faces a figure keeps are decided for the view's size and each cascade's texels: after
+  // another render scale, shadow atlas or number of cascades the frame is the one drawn afresh.
+  auto mesh = std::make_shared<Mesh>(*make_sphere_mesh(0.8f, 24, 12));
+  Surface& su = mesh->surfaces[0];
+  for (const vec3& p : su.positions) {
+    su.joints.push_back(p.y > 0 ? glm::u16vec4(1, 0, 0, 0) : glm::u16vec4(0, 1, 0, 0));
+    su.weights.push_back(vec4(1, 0, 0, 0));
+  }
+  su.material = flat(Color(0.3f, 0.5f, 0.8f, 1));
+  mesh->changed();
+  auto sun = root_->add<DirectionalLight3D>("Sun");
+  sun->shadow_enabled = true;
+  sun->set_rotation_degrees(vec3(-40, 25, 0));
+  root_->add<MeshInstance3D>("Ground", make_plane_mesh(vec2(60.0f)))->material_override = flat(Color(0.6f, 0.6f, 0.6f, 1));
+  for (int k = 0; k < 6; ++k) {
+    auto* mi = root_->add<MeshInstance3D>("Figure", mesh);
+    mi->set_position(vec3(float(k % 3) * 2.0f - 2.0f, 0.8f, -3.0f - 6.0f * float(k)));
+    mi->skin = std::make_shared<SkinPose>();
+    mi->skin->joint_matrices = {mat4(1.0f), glm::translate(mat4(1.0f), vec3(0.1f * float(k), 0.2f, 0))};
+    ++mi->skin->version;
+    mi->skin_on_cpu = true;
+  }
+  look(vec3(0, 2, 4), vec3(0, 0.5f, -15));
+  struct Level {
+    float scale;
+    int atlas, splits;
+  };
+  const Level levels[] = {{1.0f, 2048, 2}, {0.7f, 1024, 2}, {1.0f, 4096, 4}};
+  auto apply = [&](const Level& l) {
+    render_server().settings.render_scale = l.scale;
+    render_server().settings.shadow_atlas_size = l.atlas;
+    sun->shadow_splits = l.splits;
+  };
+  auto drawn_after = [&](const Level& before, const Level& now) {
+    apply(before);
+    draw();
+    draw();
+    apply(now);
+    return draw();
+  };
+  for (const Level& now : levels) {
+    const Image fresh = drawn_after(now, now);
+    for (const Level& before : levels) {
+      const Image img = drawn_after(before, now);
+      EXPECT_TRUE(img.data() == fresh.data()) << now.atlas << " after " << before.atlas;
+    }
+  }
+  apply(levels[0]);
+}
+
 TEST_F(GlRender, TheSkyKeptWhileTheViewStaysIsTheSkyItsProgramDraws) {
   // Half sky, half ground and a box; once the view has stayed a frame the sky is copied from a
   // kept image. Every frame of a still view is the same, and a turn shows the new sky at once.

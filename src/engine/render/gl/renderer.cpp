@@ -1,6 +1,7 @@
 #include "engine/render/gl/renderer.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +12,11 @@
 #include <sstream>
 #include <unordered_map>
 #include <unordered_set>
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
 
 #include <epoxy/gl.h>
 #include <glm/gtc/type_ptr.hpp>
@@ -184,7 +190,15 @@ struct DrawItem {
   GLuint vao = 0;
   GLenum mode = GL_TRIANGLES;
   GLsizei count = 0;
+  // A figure skinned on the processor: the shadow pass draws, per cascade, only the
+  // triangles that face the sun and reach a texel (see Impl::cascade_list).
+  void* figure = nullptr;
+  std::uint32_t figure_surface = 0;
+  float figure_sign = 0.0f;
+  vec3 figure_sun{0.0f};
   GLsizei instances = 0;  // 0: a single draw without instancing
+  GLint base_vertex = 0;  // a figure's list in the frame's shared stream
+  std::size_t first_index = 0;
   bool indexed = false;
   bool billboard = false;
   bool cast_shadow = false;
@@ -388,6 +402,9 @@ struct Renderer::Impl {
   ~Impl() {
     programs.clear();
     cpu_skins.clear();
+    if (stream_vao) glDeleteVertexArrays(1, &stream_vao);
+    GLuint streams[2] = {stream_vbo, stream_ibo};
+    glDeleteBuffers(2, streams);
     GLuint bufs[3] = {frame_ubo, pass_ubo, skin_ubo};
     glDeleteBuffers(3, bufs);
     glDeleteVertexArrays(1, &empty_vao);
@@ -742,25 +759,88 @@ struct Renderer::Impl {
 
   // A skinned mesh instance skinned on the processor: its own vertex buffers, plain layout,
   // rewritten whenever the pose or the mesh changes, drawing with the mesh's index buffers.
+  //
+  // Its back faces are dropped on the processor too, once toward the camera and once toward the
+  // sun, and each pass draws from a buffer of only the vertices its kept triangles use: the
+  // software rasteriser shades every vertex in the range an indexed draw spans before it culls
+  // anything, so a figure costs it about half as much this way. Only triangles plainly facing
+  // away go (see CULL_MARGIN); the rasteriser still culls the rest, so what is drawn does not
+  // change.
+  struct CulledList {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLsizei count = 0;
+    std::uint64_t skin_version = 0;
+    vec3 from{0.0f};  // the eye, or the light's direction, in the mesh's space
+    float sign = 1.0f;
+    mat4 clip{0.0f};  // mesh to clip space, for the view's list
+    vec2 size{0.0f};  // the view's size in pixels
+    bool valid = false;
+    bool pending = false;  // idx and verts not in the list's own buffers yet
+    // The frame whose shared stream holds the list, at `base` (vertices) and `first` (indices).
+    std::uint64_t streamed = 0;
+    GLint base = 0;
+    std::size_t first = 0;
+    std::vector<std::uint32_t> idx;
+    std::vector<PackedVertex> verts;
+  };
+  // A triangle set up for testing pixel centres (see figure_hidden).
+  struct Raster {
+    int cx0 = 0, cx1 = -1, cy0 = 0, cy1 = -1;
+    bool ok = true;
+    float nx[3], ny[3], d[3];
+    float qx, qy, qc;
+  };
+  // What one thread's culling works in.
+  struct CullScratch {
+    std::vector<std::int32_t> remap;
+    std::vector<vec3> window;  // per vertex: window x, y and whether in front of the eye
+    // The figure's own occlusion (see figure_hidden).
+    std::vector<float> depth;
+    std::vector<std::vector<vec3>> place;          // per surface and vertex: window x, y and 1 / w
+    std::vector<std::vector<std::uint8_t>> hidden;  // per surface and triangle
+    std::vector<std::vector<std::int8_t>> turn;     // per surface and triangle: which way it faces
+    std::vector<std::vector<Raster>> raster;        // per surface and triangle
+    std::vector<float> signs;
+  };
   struct CpuSkin {
     std::uint64_t gen = 0, mesh_serial = 0, mesh_version = 0, skin_version = 0, seen = 0;
     const SkinPose* skin = nullptr;
     std::vector<GpuSurface> surfaces;  // vao 0: a surface drawn from the mesh's own buffers
     std::vector<std::vector<PackedVertex>> rest;  // colours and coordinates packed once; positions and normals per pose
+    std::vector<std::vector<PackedVertex>> skinned;  // this pose's vertices
+    std::vector<std::uint64_t> uploaded;             // the pose the surface's own buffer holds
+    std::vector<std::vector<std::uint32_t>> tris;  // every surface's triangles, three indices each
+    std::vector<CulledList> view;                    // per surface
+    std::vector<std::array<CulledList, 4>> cascade;  // per surface and shadow cascade
     void release() {
       if (!gl_usable(gen)) return;
       for (auto& s : surfaces) {
         if (s.vao) glDeleteVertexArrays(1, &s.vao);
         if (s.vbo) glDeleteBuffers(1, &s.vbo);
       }
+      auto drop = [](CulledList& l) {
+        if (l.vao) glDeleteVertexArrays(1, &l.vao);
+        if (l.vbo) glDeleteBuffers(1, &l.vbo);
+        if (l.ibo) glDeleteBuffers(1, &l.ibo);
+      };
+      for (auto& l : view) drop(l);
+      for (auto& ls : cascade)
+        for (auto& l : ls) drop(l);
       surfaces.clear();
+      view.clear();
+      cascade.clear();
     }
     ~CpuSkin() { release(); }
   };
+  // A triangle goes when the eye (or the light) lies behind its plane by more than this share
+  // of the distance: far from edge-on, where the rasteriser's own test cannot disagree.
+  static constexpr float CULL_MARGIN = 1e-3f;
+  CullScratch cull_scratch;  // the driving thread's
   std::unordered_map<std::uint64_t, std::unique_ptr<CpuSkin>> cpu_skins;  // by node serial
-  std::vector<PackedVertex> skin_buf;
 
-  CpuSkin* cpu_skin(const MeshInstance3D& mi, const MeshGpu& mg) {
+  // The instance's copy, its buffers made (GL, on the driving thread) and, with `pose_now`, its
+  // vertices skinned for the current pose.
+  CpuSkin* cpu_skin(const MeshInstance3D& mi, const MeshGpu& mg, bool pose_now = true) {
     const Mesh& m = *mi.mesh;
     const SkinPose& pose = *mi.skin;
     auto& slot = cpu_skins[mi.serial()];
@@ -777,6 +857,11 @@ struct Renderer::Impl {
       cs.mesh_version = mg.version;
       cs.surfaces.assign(mg.surfaces.size(), GpuSurface{});
       cs.rest.assign(mg.surfaces.size(), {});
+      cs.skinned.assign(mg.surfaces.size(), {});
+      cs.uploaded.assign(mg.surfaces.size(), 0);
+      cs.tris.assign(mg.surfaces.size(), {});
+      cs.view.assign(mg.surfaces.size(), CulledList{});
+      cs.cascade.assign(mg.surfaces.size(), {});
       glBindVertexArray(0);
       st_vao = 0;
       for (std::size_t i = 0; i < mg.surfaces.size() && i < m.surfaces.size(); ++i) {
@@ -786,6 +871,21 @@ struct Renderer::Impl {
         const Surface& su = m.surfaces[i];
         cs.rest[i].resize(su.positions.size());
         for (std::size_t v = 0; v < su.positions.size(); ++v) pack_vertex(su, v, cs.rest[i][v]);
+        if (src.mode == GL_TRIANGLES) {
+          auto& t = cs.tris[i];
+          if (su.indices.empty()) {
+            for (std::uint32_t v = 0; v + 2 < su.positions.size(); ++v) t.push_back(v);
+          } else {
+            t.assign(su.indices.begin(), su.indices.end() - std::ptrdiff_t(su.indices.size() % 3));
+          }
+          // An index past the vertices would make the culling read outside its copy: such a
+          // surface keeps the mesh's own draw.
+          for (std::uint32_t ix : t)
+            if (ix >= su.positions.size()) {
+              t.clear();
+              break;
+            }
+        }
         s = src;
         s.skinned = false;
         s.ibo = 0;  // the mesh's own, not ours to free
@@ -800,6 +900,15 @@ struct Renderer::Impl {
         glBindVertexArray(0);
       }
     }
+    if (pose_now) skin_pose(cs, m, pose);
+    return &cs;
+  }
+
+  static bool pose_stale(const CpuSkin& cs, const SkinPose& pose) { return cs.skin != &pose || cs.skin_version != pose.version; }
+
+  // The skinning itself: processor work only, safe on any thread for distinct copies.
+  static void skin_pose(CpuSkin& cs, const Mesh& m, const SkinPose& pose) {
+    if (!pose_stale(cs, pose)) return;
     cs.skin = &pose;
     cs.skin_version = pose.version;
     const auto& jm = pose.joint_matrices;
@@ -809,29 +918,491 @@ struct Renderer::Impl {
       if (!s.vao) continue;
       const Surface& src = m.surfaces[i];
       const std::size_t n = src.positions.size();
-      skin_buf = cs.rest[i];
+      std::vector<PackedVertex>& buf = cs.skinned[i];
+      buf = cs.rest[i];
+      static const mat4 none(0.0f);
+      auto joint = [&](std::uint16_t k) -> const float* {
+        k = std::min<std::uint16_t>(k, MAX_JOINTS - 1);
+        return glm::value_ptr(k < joints ? jm[k] : none);
+      };
       for (std::size_t v = 0; v < n; ++v) {
-        PackedVertex& out = skin_buf[v];
+        PackedVertex& out = buf[v];
         // The blend of the vertex program, on the processor: most vertices follow one bone.
+        // Written out (the upper three rows of each column) in the order glm's operators add,
+        // so the figures come out to the bit as they did through them, at a fraction of the cost.
         const glm::u16vec4 j = src.joints[v];
         const vec4 w = src.weights[v];
-        auto joint = [&](std::uint16_t k) -> const mat4& {
-          static const mat4 none(0.0f);
-          k = std::min<std::uint16_t>(k, MAX_JOINTS - 1);
-          return k < joints ? jm[k] : none;
-        };
-        mat4 sk = w.x == 1.0f ? joint(j.x)
-                              : w.x * joint(j.x) + w.y * joint(j.y) + w.z * joint(j.z) + w.w * joint(j.w);
-        const vec3 p = vec3(sk * vec4(src.positions[v], 1.0f));
-        const vec3 nn = mat3(sk) * (v < src.normals.size() ? src.normals[v] : vec3(0, 1, 0));
-        std::memcpy(out.p, &p, sizeof out.p);
-        std::memcpy(out.n, &nn, sizeof out.n);
+        float sk[12];
+        if (w.x == 1.0f) {
+          const float* a = joint(j.x);
+          for (int c = 0; c < 4; ++c)
+            for (int r = 0; r < 3; ++r) sk[c * 3 + r] = a[c * 4 + r];
+        } else {
+          const float *a = joint(j.x), *b = joint(j.y), *c2 = joint(j.z), *d = joint(j.w);
+          for (int c = 0; c < 4; ++c)
+            for (int r = 0; r < 3; ++r) {
+              const int e = c * 4 + r;
+              sk[c * 3 + r] = ((w.x * a[e] + w.y * b[e]) + w.z * c2[e]) + w.w * d[e];
+            }
+        }
+        const vec3& q = src.positions[v];
+        const vec3 nq = v < src.normals.size() ? src.normals[v] : vec3(0, 1, 0);
+        for (int r = 0; r < 3; ++r) {
+          out.p[r] = (sk[r] * q.x + sk[3 + r] * q.y) + (sk[6 + r] * q.z + sk[9 + r]);
+          out.n[r] = (sk[r] * nq.x + sk[3 + r] * nq.y) + sk[6 + r] * nq.z;
+        }
       }
-      glBindBuffer(GL_ARRAY_BUFFER, s.vbo);
-      glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(n * sizeof(PackedVertex)), nullptr, GL_STREAM_DRAW);
-      glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(n * sizeof(PackedVertex)), skin_buf.data());
     }
-    return &cs;
+  }
+
+  // The surface's own buffer with this pose's vertices (uploaded only when a pass draws all of
+  // them).
+  const GpuSurface& whole(CpuSkin& cs, std::size_t i) {
+    GpuSurface& s = cs.surfaces[i];
+    if (s.vao && cs.uploaded[i] != cs.skin_version) {
+      const auto& buf = cs.skinned[i];
+      glBindBuffer(GL_ARRAY_BUFFER, s.vbo);
+      glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(buf.size() * sizeof(PackedVertex)), buf.data(), GL_STREAM_DRAW);
+      cs.uploaded[i] = cs.skin_version;
+    }
+    return s;
+  }
+
+  // The surface's triangles that face `from` (an eye point, or with `directional` the way
+  // toward the light), in the mesh's space, as an index list of its own; redone only when the
+  // pose or `from` changes. `sign` -1 keeps the back faces instead (front culling, or a
+  // mirroring transform).
+  //
+  // With `clip` (mesh to clip space) and the view's `size` in pixels, triangles that cover no
+  // pixel centre go too: the rasteriser samples each pixel at its centre, so a triangle whose
+  // bounds hold none (by more than CENTRE_MARGIN) draws nothing. Far figures are mostly made of
+  // such triangles.
+  static constexpr float CENTRE_MARGIN = 1.0f / 32.0f;
+  const CulledList* culled(CpuSkin& cs, std::size_t i, CulledList& l, const vec3& from, bool directional,
+                           float sign, const mat4* clip = nullptr, vec2 size = vec2(0.0f)) {
+    if (cs.tris[i].empty() || !cs.surfaces[i].vao) return nullptr;
+    cull_list(cs, i, l, from, directional, sign, clip, size, cull_scratch);
+    if (l.pending && l.streamed != frame_serial) upload_list(cs, i, l);
+    return &l;
+  }
+
+  // A figure's triangles for the cascade being drawn: made before the items for the cascades
+  // planned then, else here; either way for this cascade's own matrix.
+  const CulledList* cascade_list(const DrawItem& it) {
+    auto& cs = *static_cast<CpuSkin*>(it.figure);
+    const std::size_t i = it.figure_surface, c = std::size_t(shadow_cascade);
+    if (c >= 4 || c >= cascade_plan.size() || i >= cs.cascade.size()) return nullptr;
+    CulledList& l = cs.cascade[i][c];
+    const mat4 clip = cascade_plan[c].fit.view_proj * it.model;
+    cull_list(cs, i, l, it.figure_sun, true, it.figure_sign, &clip, vec2(float(shadow_w / 2)), cull_scratch);
+    if (l.pending && l.streamed != frame_serial) upload_list(cs, i, l);
+    return &l;
+  }
+
+  // The lists made before the items go to the GPU together: one buffer of vertices and one of
+  // indices for the frame, storage given up and mapped once, filled by the threads that made
+  // them, instead of two buffers allocated and filled per list on the driving thread.
+  std::uint64_t frame_serial = 0;
+  GLuint stream_vao = 0, stream_vbo = 0, stream_ibo = 0;
+  std::size_t stream_vcap = 0, stream_icap = 0;
+  std::vector<CulledList*> stream_lists;
+  void stream_figures(const GpuSurface& layout) {
+    std::size_t nv = 0, ni = 0;
+    for (CulledList* l : stream_lists) {
+      l->base = GLint(nv);
+      l->first = ni;
+      nv += l->verts.size();
+      ni += l->idx.size();
+    }
+    if (nv == 0 || ni == 0) return;
+    if (!stream_vao) {
+      glBindVertexArray(0);
+      glGenVertexArrays(1, &stream_vao);
+      glGenBuffers(1, &stream_vbo);
+      glGenBuffers(1, &stream_ibo);
+      glBindVertexArray(stream_vao);
+      GpuSurface own = layout;
+      own.vbo = stream_vbo;
+      own.ibo = stream_ibo;
+      mesh_attribs(own);
+      glBindVertexArray(0);
+      st_vao = 0;
+    }
+    // Room to grow, so that the storage keeps its size from frame to frame.
+    if (nv > stream_vcap) stream_vcap = nv + nv / 2;
+    if (ni > stream_icap) stream_icap = ni + ni / 2;
+    glBindBuffer(GL_COPY_WRITE_BUFFER, stream_vbo);
+    glBufferData(GL_COPY_WRITE_BUFFER, GLsizeiptr(stream_vcap * sizeof(PackedVertex)), nullptr, GL_STREAM_DRAW);
+    auto* vp = static_cast<PackedVertex*>(glMapBufferRange(GL_COPY_WRITE_BUFFER, 0, GLsizeiptr(nv * sizeof(PackedVertex)),
+                                                            GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT));
+    glBindBuffer(GL_COPY_READ_BUFFER, stream_ibo);
+    glBufferData(GL_COPY_READ_BUFFER, GLsizeiptr(stream_icap * 4), nullptr, GL_STREAM_DRAW);
+    auto* ip = static_cast<std::uint32_t*>(
+        glMapBufferRange(GL_COPY_READ_BUFFER, 0, GLsizeiptr(ni * 4), GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT));
+    if (vp && ip) {
+      parallel_for(stream_lists.size(), [&](std::size_t k, CullScratch&) {
+        CulledList& l = *stream_lists[k];
+        if (!l.verts.empty()) std::memcpy(vp + l.base, l.verts.data(), l.verts.size() * sizeof(PackedVertex));
+        if (!l.idx.empty()) std::memcpy(ip + l.first, l.idx.data(), l.idx.size() * 4);
+      });
+    }
+    bool ok = vp && ip;
+    if (vp) ok = glUnmapBuffer(GL_COPY_WRITE_BUFFER) == GL_TRUE && ok;
+    if (ip) ok = glUnmapBuffer(GL_COPY_READ_BUFFER) == GL_TRUE && ok;
+    if (!ok) return;  // each list then fills its own buffers
+    for (CulledList* l : stream_lists) {
+      l->streamed = frame_serial;
+      l->count = GLsizei(l->idx.size());
+    }
+  }
+
+  // Whether a small triangle (in window pixels) may cover one of the pixel centres in its
+  // bounds: each centre is tested against its three edges, counted inside when within
+  // CENTRE_MARGIN of all of them. Larger triangles and slivers too thin to judge keep.
+  static bool covers_centre(const vec3& a, const vec3& b, const vec3& c, float x0, float x1, float y0, float y1,
+                            vec2 size) {
+    const int cx0 = std::max(0, int(std::ceil(x0 - 0.5f - CENTRE_MARGIN)));
+    const int cx1 = std::min(int(size.x) - 1, int(std::floor(x1 - 0.5f + CENTRE_MARGIN)));
+    const int cy0 = std::max(0, int(std::ceil(y0 - 0.5f - CENTRE_MARGIN)));
+    const int cy1 = std::min(int(size.y) - 1, int(std::floor(y1 - 0.5f + CENTRE_MARGIN)));
+    if (cx1 < cx0 || cy1 < cy0) return true;  // the bounds test's to decide
+    if ((cx1 - cx0 + 1) * (cy1 - cy0 + 1) > 16) return true;
+    const float area = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+    if (std::abs(area) < 1e-6f) return true;
+    const float s = area > 0.0f ? 1.0f : -1.0f;
+    // Each edge as s * (n . p + d) >= 0 inside, scaled to pixels from the edge.
+    struct Edge {
+      float nx, ny, d;
+    } e[3];
+    const vec3* v[3] = {&a, &b, &c};
+    for (int k = 0; k < 3; ++k) {
+      const vec3& p0 = *v[k];
+      const vec3& p1 = *v[(k + 1) % 3];
+      const float ex = p1.x - p0.x, ey = p1.y - p0.y;
+      const float len = std::sqrt(ex * ex + ey * ey);
+      if (len < 1e-6f) return true;
+      e[k] = {-ey * s / len, ex * s / len, 0.0f};
+      e[k].d = -(e[k].nx * p0.x + e[k].ny * p0.y);
+    }
+    for (int y = cy0; y <= cy1; ++y)
+      for (int x = cx0; x <= cx1; ++x) {
+        const float px = float(x) + 0.5f, py = float(y) + 0.5f;
+        bool in = true;
+        for (const Edge& ed : e) in = in && ed.nx * px + ed.ny * py + ed.d >= -CENTRE_MARGIN;
+        if (in) return true;
+      }
+    return false;
+  }
+
+  // The triangles of an opaque figure that its own nearer triangles hide at every pixel centre
+  // they might cover: what the depth test would throw away. Occluders are only triangles that
+  // surely face the eye, and only at the centres they surely cover; a triangle is hidden where
+  // it lies behind them by more than HIDE_MARGIN (metres, plus HIDE_SHARE of the distance), far
+  // beyond the depth buffer's steps. Far figures, a few pixels wide, are mostly made of such
+  // triangles. Fills scratch.hidden per surface (empty: nothing decided); false when the figure
+  // is not judged at all (it reaches behind the eye, or it is very large on screen).
+  //
+  // With `directional`, `eye` is the way toward the light and `clip` a shadow cascade's
+  // (orthographic) matrix: depth is then the window depth, and each occluder counts as pushed
+  // back by the most the shadow pass's polygon offset (SHADOW_OFFSET_*) can add to it.
+  static constexpr float HIDE_MARGIN = 0.01f, HIDE_SHARE = 1e-3f;
+  static constexpr int HIDE_MAX_CENTRES = 1 << 18;
+  static constexpr float SHADOW_OFFSET_FACTOR = 1.5f, SHADOW_OFFSET_UNITS = 3.0f;
+  static bool figure_hidden(const CpuSkin& cs, const std::vector<float>& signs, const vec3& eye, bool directional,
+                            const mat4& clip, vec2 size, CullScratch& sc) {
+    const std::size_t ns = cs.surfaces.size();
+    sc.place.resize(ns);
+    sc.hidden.resize(ns);
+    sc.turn.resize(ns);
+    sc.raster.resize(ns);
+    for (auto& h : sc.hidden) h.clear();
+    float bx0 = 1e30f, bx1 = -1e30f, by0 = 1e30f, by1 = -1e30f;
+    const float* m = glm::value_ptr(clip);
+    bool any = false;
+    for (std::size_t i = 0; i < ns; ++i) {
+      if (signs[i] == 0.0f) continue;
+      const auto& p = cs.skinned[i];
+      auto& w = sc.place[i];
+      w.resize(p.size());
+      for (std::size_t v = 0; v < p.size(); ++v) {
+        const float x = p[v].p[0], y = p[v].p[1], z = p[v].p[2];
+        const float cx = m[0] * x + m[4] * y + m[8] * z + m[12];
+        const float cy = m[1] * x + m[5] * y + m[9] * z + m[13];
+        const float cw = m[3] * x + m[7] * y + m[11] * z + m[15];
+        if (!(cw > 1e-3f)) return false;
+        const float iw = 0.5f / cw;
+        const float q = directional ? (m[2] * x + m[6] * y + m[10] * z + m[14]) * iw + 0.5f : 1.0f / cw;
+        w[v] = vec3((cx * iw + 0.5f) * size.x, (cy * iw + 0.5f) * size.y, q);
+        bx0 = std::min(bx0, w[v].x);
+        bx1 = std::max(bx1, w[v].x);
+        by0 = std::min(by0, w[v].y);
+        by1 = std::max(by1, w[v].y);
+      }
+      any = true;
+    }
+    if (!any) return false;
+    // Pixel centres x + 0.5 over the figure's bounds, clamped to the view.
+    const int x0 = std::max(0, int(std::floor(bx0))), x1 = std::min(int(size.x) - 1, int(std::floor(bx1)));
+    const int y0 = std::max(0, int(std::floor(by0))), y1 = std::min(int(size.y) - 1, int(std::floor(by1)));
+    if (x1 < x0 || y1 < y0) return false;
+    const int bw = x1 - x0 + 1, bh = y1 - y0 + 1;
+    if (bw * bh > HIDE_MAX_CENTRES) return false;
+    sc.depth.assign(std::size_t(bw * bh), 1e30f);
+    const float m2 = CULL_MARGIN * CULL_MARGIN;
+    // The light's margin in window depth: HIDE_MARGIN along it, and a few of the depth
+    // buffer's steps (24 bits).
+    const float step = 1.0f / float(1 << 23);
+    const float z_margin = directional ? HIDE_MARGIN * 0.5f * glm::length(vec3(m[2], m[6], m[10])) + 8.0f * step : 0.0f;
+    // A triangle's pixel centres: its bounds' centres, its edges (distances in pixels, positive
+    // inside) and its depth quantity as a plane over the window. `ok` false: a triangle too thin
+    // to judge; no centres when cx1 < cx0.
+    auto setup = [&](const vec3& a, const vec3& b, const vec3& c, Raster& r) {
+      r.cx0 = std::max(x0, int(std::ceil(std::min({a.x, b.x, c.x}) - 0.5f - CENTRE_MARGIN)));
+      r.cx1 = std::min(x1, int(std::floor(std::max({a.x, b.x, c.x}) - 0.5f + CENTRE_MARGIN)));
+      r.cy0 = std::max(y0, int(std::ceil(std::min({a.y, b.y, c.y}) - 0.5f - CENTRE_MARGIN)));
+      r.cy1 = std::min(y1, int(std::floor(std::max({a.y, b.y, c.y}) - 0.5f + CENTRE_MARGIN)));
+      r.ok = true;
+      if (r.cx1 < r.cx0 || r.cy1 < r.cy0) return;
+      const float area = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+      r.ok = std::abs(area) >= 1e-6f;
+      if (!r.ok) return;
+      const float sg = area > 0.0f ? 1.0f : -1.0f;
+      const vec3* v[3] = {&a, &b, &c};
+      r.qx = r.qy = r.qc = 0.0f;
+      for (int k = 0; k < 3; ++k) {
+        const vec3& p0 = *v[(k + 1) % 3];
+        const vec3& p1 = *v[(k + 2) % 3];
+        const float ex = p1.x - p0.x, ey = p1.y - p0.y;
+        const float len = std::sqrt(ex * ex + ey * ey);
+        r.ok = len >= 1e-6f;
+        if (!r.ok) return;
+        r.nx[k] = -ey * sg / len;
+        r.ny[k] = ex * sg / len;
+        r.d[k] = -(r.nx[k] * p0.x + r.ny[k] * p0.y);
+        // The distance to the opposite edge over the vertex's own weighs each vertex.
+        const float wk = v[k]->z / (r.nx[k] * v[k]->x + r.ny[k] * v[k]->y + r.d[k]);
+        r.qx += r.nx[k] * wk;
+        r.qy += r.ny[k] * wk;
+        r.qc += r.d[k] * wk;
+      }
+    };
+    // f(centre, nearest edge distance, distance) for each centre; true once f returns true.
+    auto scan = [&](const Raster& r, auto&& f) {
+      for (int y = r.cy0; y <= r.cy1; ++y) {
+        const float py = float(y) + 0.5f;
+        const float r0 = r.ny[0] * py + r.d[0], r1 = r.ny[1] * py + r.d[1], r2 = r.ny[2] * py + r.d[2];
+        const float rq = r.qy * py + r.qc;
+        for (int x = r.cx0; x <= r.cx1; ++x) {
+          const float px = float(x) + 0.5f;
+          const float e = std::min(std::min(r.nx[0] * px + r0, r.nx[1] * px + r1), r.nx[2] * px + r2);
+          const float q = r.qx * px + rq;
+          const float dist = directional ? q : q > 0.0f ? 1.0f / q : -1.0f;
+          if (f(std::size_t((y - y0) * bw + (x - x0)), e, dist)) return true;
+        }
+      }
+      return false;
+    };
+    auto facing = [&](const PackedVertex* p, const std::uint32_t* t, float sign) {
+      const float* a = p[t[0]].p;
+      const float* b = p[t[1]].p;
+      const float* c = p[t[2]].p;
+      const float ux = b[0] - a[0], uy = b[1] - a[1], uz = b[2] - a[2];
+      const float vx = c[0] - a[0], vy = c[1] - a[1], vz = c[2] - a[2];
+      const float nx = uy * vz - uz * vy, ny = uz * vx - ux * vz, nz = ux * vy - uy * vx;
+      const float dx = directional ? eye.x : eye.x - a[0], dy = directional ? eye.y : eye.y - a[1],
+                  dz = directional ? eye.z : eye.z - a[2];
+      const float side = sign * (nx * dx + ny * dy + nz * dz);
+      // 1: surely toward the eye; -1: plainly away (culled before it is drawn, see cull_list).
+      if (side * side <= m2 * (nx * nx + ny * ny + nz * nz) * (dx * dx + dy * dy + dz * dz)) return 0;
+      return side < 0.0f ? 1 : -1;
+    };
+    // The most the polygon offset adds to a triangle's depth: its slope bounded by the sum of
+    // both gradients, and the units by twice the step.
+    auto offset = [&](const vec3& a, const vec3& b, const vec3& c) {
+      const float ux = b.x - a.x, uy = b.y - a.y, uq = b.z - a.z;
+      const float vx = c.x - a.x, vy = c.y - a.y, vq = c.z - a.z;
+      const float det = ux * vy - uy * vx;
+      const float gx = (uq * vy - vq * uy) / det, gy = (vq * ux - uq * vx) / det;
+      return SHADOW_OFFSET_FACTOR * (std::abs(gx) + std::abs(gy)) + SHADOW_OFFSET_UNITS * step;
+    };
+    for (std::size_t i = 0; i < ns; ++i) {
+      if (signs[i] == 0.0f) continue;
+      const auto& t = cs.tris[i];
+      const auto& w = sc.place[i];
+      auto& turn = sc.turn[i];
+      turn.resize(t.size() / 3);
+      sc.raster[i].resize(t.size() / 3);
+      for (std::size_t k = 0; k + 2 < t.size(); k += 3) {
+        turn[k / 3] = std::int8_t(facing(cs.skinned[i].data(), &t[k], signs[i]));
+        if (turn[k / 3] != 1) continue;
+        Raster& r = sc.raster[i][k / 3];
+        setup(w[t[k]], w[t[k + 1]], w[t[k + 2]], r);
+        if (!r.ok || r.cx1 < r.cx0 || r.cy1 < r.cy0) continue;
+        const float push = directional ? offset(w[t[k]], w[t[k + 1]], w[t[k + 2]]) : 0.0f;
+        if (!std::isfinite(push)) continue;
+        scan(r, [&](std::size_t c, float e, float dist) {
+          if (e >= CENTRE_MARGIN && (directional || dist > 0.0f)) sc.depth[c] = std::min(sc.depth[c], dist + push);
+          return false;
+        });
+      }
+    }
+    for (std::size_t i = 0; i < ns; ++i) {
+      if (signs[i] == 0.0f) continue;
+      const auto& t = cs.tris[i];
+      const auto& w = sc.place[i];
+      auto& h = sc.hidden[i];
+      h.assign(t.size() / 3, 0);
+      const auto& turn = sc.turn[i];
+      for (std::size_t k = 0; k + 2 < t.size(); k += 3) {
+        if (turn[k / 3] < 0) {
+          h[k / 3] = 1;  // plainly facing away
+          continue;
+        }
+        Raster& r = sc.raster[i][k / 3];
+        if (turn[k / 3] == 0) setup(w[t[k]], w[t[k + 1]], w[t[k + 2]], r);
+        if (!r.ok) continue;
+        const bool shown = scan(r, [&](std::size_t c, float e, float dist) {
+          if (e < -CENTRE_MARGIN) return false;
+          if (directional) return !std::isfinite(dist) || dist <= sc.depth[c] + z_margin;
+          return !(dist > 0.0f) || dist <= sc.depth[c] + HIDE_MARGIN + HIDE_SHARE * sc.depth[c];
+        });
+        // Hidden: every centre it may cover lies behind an occluder, or it may cover none.
+        if (!shown) h[k / 3] = 1;
+      }
+    }
+    return true;
+  }
+
+  // The list's triangles and vertices, on the processor: safe on any thread for distinct lists.
+  static void cull_list(const CpuSkin& cs, std::size_t i, CulledList& l, const vec3& from, bool directional, float sign,
+                        const mat4* clip, vec2 size, CullScratch& scratch,
+                        const std::vector<std::uint8_t>* hidden = nullptr) {
+    const auto& t = cs.tris[i];
+    const mat4 clip_key = clip ? *clip : mat4(0.0f);
+    if (l.valid && l.skin_version == cs.skin_version && l.from == from && l.sign == sign && l.clip == clip_key &&
+        l.size == size)
+      return;
+    const auto& p = cs.skinned[i];
+    const float m2 = CULL_MARGIN * CULL_MARGIN;
+    auto& cull_buf = l.idx;
+    auto keep = [&](std::size_t k) {
+      for (int c = 0; c < 3; ++c) {
+        std::int32_t& r = scratch.remap[t[k + std::size_t(c)]];
+        if (r < 0) {
+          r = std::int32_t(l.verts.size());
+          l.verts.push_back(p[t[k + std::size_t(c)]]);
+        }
+        l.idx.push_back(std::uint32_t(r));
+      }
+    };
+    auto done = [&] {
+      l.skin_version = cs.skin_version;
+      l.from = from;
+      l.sign = sign;
+      l.clip = clip_key;
+      l.size = size;
+      l.valid = true;
+      l.pending = true;
+      l.streamed = 0;
+    };
+    if (hidden) {
+      // figure_hidden has judged every triangle: the faces turned away, those that cover no
+      // centre and those hidden there go by its verdict alone.
+      l.idx.clear();
+      l.verts.clear();
+      scratch.remap.assign(p.size(), -1);
+      for (std::size_t k = 0; k + 2 < t.size(); k += 3)
+        if (!(*hidden)[k / 3]) keep(k);
+      done();
+      return;
+    }
+    auto& cull_verts = l.verts;
+    auto& cull_remap = scratch.remap;
+    auto& cull_window = scratch.window;
+    cull_buf.clear();
+    cull_verts.clear();
+    cull_remap.assign(p.size(), -1);
+    if (clip) {
+      cull_window.resize(p.size());
+      const float* m = glm::value_ptr(*clip);
+      for (std::size_t v = 0; v < p.size(); ++v) {
+        const float x = p[v].p[0], y = p[v].p[1], z = p[v].p[2];
+        const float cx = m[0] * x + m[4] * y + m[8] * z + m[12];
+        const float cy = m[1] * x + m[5] * y + m[9] * z + m[13];
+        const float cw = m[3] * x + m[7] * y + m[11] * z + m[15];
+        // Only vertices well in front of the eye are placed; a triangle with any other keeps.
+        if (cw > 1e-3f) {
+          const float iw = 0.5f / cw;
+          cull_window[v] = vec3((cx * iw + 0.5f) * size.x, (cy * iw + 0.5f) * size.y, 1.0f);
+        } else {
+          cull_window[v] = vec3(0.0f);
+        }
+      }
+    }
+    // Whether [lo, hi] holds no k + 0.5 inside [0, n], widened by the margin. Centres outside
+    // the view draw nothing, so the span is first clamped to just round it; shifted to be
+    // positive, a cast rounds down.
+    auto no_centre = [](float lo, float hi, float n) {
+      lo = std::max(lo, -1.0f) + 1.5f - CENTRE_MARGIN;
+      hi = std::min(hi, n + 1.0f) + 1.5f + CENTRE_MARGIN;
+      if (hi < lo) return true;
+      const int below = int(hi);                        // floor: the last centre at or below hi
+      const int above = int(lo) + (float(int(lo)) < lo);  // ceil: the first at or above lo
+      return below < above;
+    };
+    for (std::size_t k = 0; k + 2 < t.size(); k += 3) {
+      if (clip) {
+        const vec3& w0 = cull_window[t[k]];
+        const vec3& w1 = cull_window[t[k + 1]];
+        const vec3& w2 = cull_window[t[k + 2]];
+        if (w0.z > 0.0f && w1.z > 0.0f && w2.z > 0.0f) {
+          const float x0 = std::min({w0.x, w1.x, w2.x}), x1 = std::max({w0.x, w1.x, w2.x});
+          const float y0 = std::min({w0.y, w1.y, w2.y}), y1 = std::max({w0.y, w1.y, w2.y});
+          if (no_centre(x0, x1, size.x) || no_centre(y0, y1, size.y)) continue;
+          if (!covers_centre(w0, w1, w2, x0, x1, y0, y1, size)) continue;
+        }
+      }
+      const float* a = p[t[k]].p;
+      const float* b = p[t[k + 1]].p;
+      const float* c = p[t[k + 2]].p;
+      const float ux = b[0] - a[0], uy = b[1] - a[1], uz = b[2] - a[2];
+      const float vx = c[0] - a[0], vy = c[1] - a[1], vz = c[2] - a[2];
+      const float nx = uy * vz - uz * vy, ny = uz * vx - ux * vz, nz = ux * vy - uy * vx;
+      const float dx = directional ? from.x : from.x - a[0], dy = directional ? from.y : from.y - a[1],
+                  dz = directional ? from.z : from.z - a[2];
+      // GL's front faces here wind clockwise on screen: their normal by this cross product
+      // points away from the eye. Back faces are those whose normal points toward it.
+      const float side = sign * (nx * dx + ny * dy + nz * dz);
+      if (side > 0.0f && side * side > m2 * (nx * nx + ny * ny + nz * nz) * (dx * dx + dy * dy + dz * dz)) continue;
+      keep(k);
+    }
+    done();
+  }
+
+  void upload_list(const CpuSkin& cs, std::size_t i, CulledList& l) {
+    const auto& cull_buf = l.idx;
+    const auto& cull_verts = l.verts;
+    if (!l.vao) {
+      glBindVertexArray(0);
+      st_vao = 0;
+      glGenVertexArrays(1, &l.vao);
+      glGenBuffers(1, &l.vbo);
+      glGenBuffers(1, &l.ibo);
+      glBindVertexArray(l.vao);
+      GpuSurface own = cs.surfaces[i];
+      own.vbo = l.vbo;
+      own.ibo = l.ibo;
+      mesh_attribs(own);
+      glBindVertexArray(0);
+    }
+    bind_vao(l.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, l.vbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(std::max<std::size_t>(cull_verts.size(), 1) * sizeof(PackedVertex)),
+                 cull_verts.empty() ? nullptr : cull_verts.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(std::max<std::size_t>(cull_buf.size(), 3) * 4),
+                 cull_buf.empty() ? nullptr : cull_buf.data(), GL_STREAM_DRAW);
+    l.count = GLsizei(cull_buf.size());
+    l.pending = false;
   }
 
   MeshGpu* mesh_gpu(const Mesh& m) {
@@ -1132,9 +1703,195 @@ struct Renderer::Impl {
     }
   }
 
-  void build_items(const vec3& cam_pos, bool shadows_on) {
+  // How a processor-skinned figure's faces are dropped: where the camera and the sun lie in the
+  // mesh's space, and whether its transform mirrors (which turns the front).
+  struct FigureView {
+    vec3 eye{0.0f}, sun{0.0f};
+    float mirror = 1.0f;
+    mat4 clip{1.0f};
+  };
+  static FigureView figure_view(const mat4& model, const vec3& cam_pos, const DirectionalLight3D* sun,
+                                const mat4& view_proj) {
+    FigureView f;
+    const mat4 inv = glm::inverse(model);
+    f.eye = vec3(inv * vec4(cam_pos, 1.0f));
+    if (sun) f.sun = mat3(inv) * -sun->direction();
+    if (glm::determinant(mat3(model)) < 0.0f) f.mirror = -1.0f;
+    f.clip = view_proj * model;
+    return f;
+  }
+  // 0 when the surface draws all its triangles; else the side kept (see culled).
+  static float cull_sign(const MeshInstance3D& mi, const CpuSkin& cs, const MeshGpu& mg, std::size_t i, float mirror) {
+    if (i >= cs.surfaces.size() || !cs.surfaces[i].vao || !mg.surfaces[i].indexed || cs.tris[i].empty()) return 0.0f;
+    const std::shared_ptr<Material> m = mi.material_for(i);
+    if (!m || m->cull == CullMode::Disabled || m->billboard) return 0.0f;
+    return (m->cull == CullMode::Back ? 1.0f : -1.0f) * mirror;
+  }
+
+  // A few threads kept for the frame's processor work, started with the first figures: each
+  // run hands every thread the same job and waits until all are done.
+  struct Workers {
+    std::vector<std::thread> threads;
+    std::mutex m;
+    std::condition_variable wake, done;
+    const std::function<void(std::size_t)>* job = nullptr;
+    std::uint64_t round = 0;
+    std::size_t busy = 0;
+    bool quit = false;
+    void start(std::size_t n) {
+      for (std::size_t w = 0; w < n; ++w)
+        threads.emplace_back([this, w] {
+          std::uint64_t seen = 0;
+          std::unique_lock<std::mutex> lock(m);
+          for (;;) {
+            wake.wait(lock, [&] { return quit || round != seen; });
+            if (quit) return;
+            seen = round;
+            const auto* f = job;
+            lock.unlock();
+            (*f)(w);
+            lock.lock();
+            if (--busy == 0) done.notify_one();
+          }
+        });
+    }
+    void run(const std::function<void(std::size_t)>& f) {
+      std::unique_lock<std::mutex> lock(m);
+      job = &f;
+      busy = threads.size();
+      ++round;
+      wake.notify_all();
+      done.wait(lock, [&] { return busy == 0; });
+      job = nullptr;
+    }
+    ~Workers() {
+      {
+        std::lock_guard<std::mutex> lock(m);
+        quit = true;
+      }
+      wake.notify_all();
+      for (auto& t : threads) t.join();
+    }
+  };
+
+  // Runs f(i, scratch) for i < n on those threads, each with scratch of its own; the driving
+  // thread only waits, since on the software rasteriser it is the one that also does all vertex
+  // work, set-up and binning. A handful runs in place.
+  std::vector<CullScratch> thread_scratch;
+  std::unique_ptr<Workers> workers;
+  template <class F>
+  void parallel_for(std::size_t n, F&& f) {
+    const unsigned hw = std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t threads = std::min<std::size_t>(std::size_t(hw) / 2, 8);
+    if (n < 4 || threads <= 1) {
+      for (std::size_t i = 0; i < n; ++i) f(i, cull_scratch);
+      return;
+    }
+    if (!workers) {
+      thread_scratch.resize(threads);
+      workers = std::make_unique<Workers>();
+      workers->start(threads);
+    }
+    std::atomic<std::size_t> next{0};
+    const std::function<void(std::size_t)> work = [&](std::size_t w) {
+      for (std::size_t i = next++; i < n; i = next++) f(i, thread_scratch[w]);
+    };
+    workers->run(work);
+  }
+
+  // The processor's work for skinned figures, before the items are made: their poses, and the
+  // faces each pass keeps, spread over a few threads. Each figure's copy is its own, so they
+  // share nothing but read-only meshes; the buffers are made and filled on the driving thread
+  // alone, before (their storage) and after (the uploads, in build_items).
+  struct FigureJob {
+    const MeshInstance3D* mi = nullptr;
+    CpuSkin* cs = nullptr;
+    const MeshGpu* mg = nullptr;
+    mat4 model{1.0f};
+    bool in_view = false, casts = false;
+    AABB box;
+    std::vector<CulledList*> lists;  // made for this frame, for the shared stream
+  };
+  std::vector<FigureJob> figure_jobs;
+  void skin_figures(const vec3& cam_pos, const DirectionalLight3D* sun, const mat4& view_proj, vec2 view_size,
+                    const Frustum& frustum) {
+    ++frame_serial;
+    figure_jobs.clear();
+    for (VisualInstance3D* v : scene.visuals) {
+      auto* mi = dynamic_cast<MeshInstance3D*>(v);
+      if (!mi || !mi->mesh || !mi->skin_on_cpu || !mi->skin || mi->skin->joint_matrices.empty()) continue;
+      const AABB box = v->global_aabb();
+      if (!box.valid) continue;
+      if (v->visibility_range_end > 0.0f && glm::length(box.center() - cam_pos) > v->visibility_range_end) continue;
+      const MeshGpu* mg = mesh_gpu(*mi->mesh);
+      FigureJob j;
+      j.mi = mi;
+      j.mg = mg;
+      j.cs = cpu_skin(*mi, *mg, false);
+      j.model = v->global_transform().to_mat4();
+      j.in_view = frustum.intersects(box);
+      j.casts = sun && v->cast_shadows;
+      j.box = box;
+      figure_jobs.push_back(j);
+    }
+    parallel_for(figure_jobs.size(), [&](std::size_t k, CullScratch& sc) {
+      FigureJob& j = figure_jobs[k];
+      j.lists.clear();
+      skin_pose(*j.cs, *j.mi->mesh, *j.mi->skin);
+      const FigureView f = figure_view(j.model, cam_pos, sun, view_proj);
+      // Opaque surfaces that write depth hide one another's triangles in the view.
+      auto& opaque = sc.signs;
+      opaque.assign(j.cs->surfaces.size(), 0.0f);
+      for (std::size_t i = 0; i < opaque.size(); ++i) {
+        const std::shared_ptr<Material> m = j.mi->material_for(i);
+        if (m && m->blend == BlendMode::Opaque && m->depth_test && m->depth_write)
+          opaque[i] = cull_sign(*j.mi, *j.cs, *j.mg, i, f.mirror);
+      }
+      const bool judged = j.in_view && figure_hidden(*j.cs, opaque, f.eye, false, f.clip, view_size, sc);
+      for (std::size_t i = 0; i < j.cs->surfaces.size(); ++i) {
+        const float sign = cull_sign(*j.mi, *j.cs, *j.mg, i, f.mirror);
+        if (sign == 0.0f) continue;
+        const std::vector<std::uint8_t>* hidden = judged && !sc.hidden[i].empty() ? &sc.hidden[i] : nullptr;
+        if (j.in_view) {
+          cull_list(*j.cs, i, j.cs->view[i], f.eye, false, sign, &f.clip, view_size, sc, hidden);
+          j.lists.push_back(&j.cs->view[i]);
+        }
+      }
+      if (!j.casts) return;
+      // The cascades the shadow pass will draw it into (the same test it makes), each with what
+      // the figure hides of itself from the sun there.
+      for (std::size_t c = 0; c < cascade_plan.size() && c < 4; ++c) {
+        const CascadePlan& pl = cascade_plan[c];
+        if (!pl.frustum.intersects(j.box) || !shadow_reaches_slice(j.box, pl.slice)) continue;
+        const mat4 clip = pl.fit.view_proj * j.model;
+        const vec2 tile(float(shadow_w / 2));
+        const bool seen = figure_hidden(*j.cs, opaque, f.sun, true, clip, tile, sc);
+        for (std::size_t i = 0; i < j.cs->surfaces.size(); ++i) {
+          const float sign = cull_sign(*j.mi, *j.cs, *j.mg, i, f.mirror);
+          if (sign == 0.0f) continue;
+          const std::vector<std::uint8_t>* hidden = seen && !sc.hidden[i].empty() ? &sc.hidden[i] : nullptr;
+          cull_list(*j.cs, i, j.cs->cascade[i][c], f.sun, true, sign, &clip, tile, sc, hidden);
+          j.lists.push_back(&j.cs->cascade[i][c]);
+        }
+      }
+    });
+    stream_lists.clear();
+    const GpuSurface* layout = nullptr;
+    for (const FigureJob& j : figure_jobs) {
+      stream_lists.insert(stream_lists.end(), j.lists.begin(), j.lists.end());
+      for (const GpuSurface& su : j.cs->surfaces)
+        if (su.vao && !layout) layout = &su;
+    }
+    if (layout) stream_figures(*layout);
+  }
+
+  // `view_proj`, `view_size` (pixels) and `frustum` place processor-skinned figures on screen.
+  void build_items(const vec3& cam_pos, const DirectionalLight3D* sun, const mat4& view_proj, vec2 view_size,
+                   const Frustum& frustum) {
+    const bool shadows_on = sun != nullptr;
     items.clear();
     keys.clear();
+    skin_figures(cam_pos, sun, view_proj, view_size, frustum);
     for (VisualInstance3D* v : scene.visuals) {
       AABB box = v->global_aabb();
       if (!box.valid) continue;
@@ -1156,9 +1913,12 @@ struct Renderer::Impl {
         if (!mi->mesh) continue;
         MeshGpu* mg = mesh_gpu(*mi->mesh);
         bool skin = mi->skin && !mi->skin->joint_matrices.empty();
-        const CpuSkin* cs = skin && mi->skin_on_cpu ? cpu_skin(*mi, *mg) : nullptr;
+        CpuSkin* cs = skin && mi->skin_on_cpu ? cpu_skin(*mi, *mg) : nullptr;
+        const FigureView fig = cs ? figure_view(model, cam_pos, sun, view_proj) : FigureView{};
+        const bool fig_in_view = cs && frustum.intersects(box);
         for (std::size_t i = 0; i < mg->surfaces.size(); ++i) {
           const GpuSurface& s = cs && cs->surfaces[i].vao ? cs->surfaces[i] : mg->surfaces[i];
+          const float sign = cs ? cull_sign(*mi, *cs, *mg, i, fig.mirror) : 0.0f;
           if (s.count == 0) continue;
           DrawItem it;
           base(it);
@@ -1174,6 +1934,26 @@ struct Renderer::Impl {
           it.indexed = s.indexed;
           it.billboard = it.mat->billboard;
           it.triangles = s.triangles;
+          if (sign != 0.0f) {
+            // Out of view the main pass never draws it (the same bounds and frustum decide): no
+            // list is made for it.
+            if (fig_in_view) {
+              const CulledList* l = culled(*cs, i, cs->view[i], fig.eye, false, sign, &fig.clip, view_size);
+              const bool streamed = l->streamed == frame_serial;
+              it.vao = streamed ? stream_vao : l->vao;
+              it.count = l->count;
+              it.base_vertex = streamed ? l->base : 0;
+              it.first_index = streamed ? l->first : 0;
+            }
+            if (it.cast_shadow) {
+              it.figure = cs;
+              it.figure_surface = std::uint32_t(i);
+              it.figure_sign = sign;
+              it.figure_sun = fig.sun;
+            }
+          } else if (cs && cs->surfaces[i].vao) {
+            whole(*cs, i);
+          }
           if (it.prog) add_item(std::move(it));
         }
       } else if (auto* mmi = dynamic_cast<MultiMeshInstance3D*>(v)) {
@@ -1292,17 +2072,31 @@ struct Renderer::Impl {
       last_skin = it.skin;
       last_skin_version = it.skin->version;
     }
-    bind_vao(it.vao);
+    GLuint vao = it.vao;
+    GLsizei count = it.count;
+    GLint base = it.base_vertex;
+    std::size_t first = it.first_index;
+    if (shadow_pass && it.figure && shadow_cascade >= 0)
+      if (const CulledList* l = cascade_list(it)) {
+        const bool streamed = l->streamed == frame_serial;
+        vao = streamed ? stream_vao : l->vao;
+        count = l->count;
+        base = streamed ? l->base : 0;
+        first = streamed ? l->first : 0;
+      }
+    bind_vao(vao);
     if (it.instances > 0) {
       if (it.indexed)
-        glDrawElementsInstanced(it.mode, it.count, GL_UNSIGNED_INT, nullptr, it.instances);
+        glDrawElementsInstanced(it.mode, count, GL_UNSIGNED_INT, nullptr, it.instances);
       else
-        glDrawArraysInstanced(it.mode, 0, it.count, it.instances);
+        glDrawArraysInstanced(it.mode, 0, count, it.instances);
     } else {
-      if (it.indexed)
-        glDrawElements(it.mode, it.count, GL_UNSIGNED_INT, nullptr);
+      if (it.indexed && (base || first))
+        glDrawElementsBaseVertex(it.mode, count, GL_UNSIGNED_INT, reinterpret_cast<void*>(first * 4), base);
+      else if (it.indexed)
+        glDrawElements(it.mode, count, GL_UNSIGNED_INT, nullptr);
       else
-        glDrawArrays(it.mode, 0, it.count);
+        glDrawArrays(it.mode, 0, count);
     }
     ++stats.draw_calls;
     if (shadow_pass) ++stats.shadow_draw_calls;
@@ -1464,13 +2258,14 @@ struct Renderer::Impl {
     fv.sun = order_directional_lights(scene.dirs);
     omni_refs.clear();
     for (OmniLight3D* o : scene.omnis) omni_refs.push_back({o->global_position(), o->range});
-    build_items(fv.cam_pos, fv.sun != nullptr);
+    ensure_shadow_atlas(render_server().settings.shadow_atlas_size, fv.sun ? fv.sun->shadow_splits : 2);
+    plan_cascades(fv.sun, cam, fv.cam_t, fv.aspect);
+    build_items(fv.cam_pos, fv.sun, fv.vp, vec2(float(fv.iw), float(fv.ih)), fv.frustum);
     pass_end("items");
     fill_frame_block(fv, env);
     upload_frame_block();
     radiance_pass(fv, env);
     pass_end("sky radiance");
-    ensure_shadow_atlas(render_server().settings.shadow_atlas_size, fv.sun ? fv.sun->shadow_splits : 2);
     if (fv.sun) shadow_pass(*fv.sun, cam, fv.cam_t, fv.aspect);
     upload_frame_block();
     pass_end("shadows");
@@ -1825,45 +2620,72 @@ struct Renderer::Impl {
     return n;
   }
 
+  // Where each cascade of this frame's sun lies: planned before the items are made, so that
+  // processor-skinned figures can keep only the triangles that reach a shadow texel of it.
+  struct CascadePlan {
+    float d0 = 0.0f, d1 = 0.0f, zone = 0.0f;
+    CascadeFit fit;
+    Frustum frustum;
+    CascadeSlice slice;
+  };
+  std::vector<CascadePlan> cascade_plan;
+  void plan_cascades(const DirectionalLight3D* sun, const Camera3D* cam, const Transform3D& cam_t, float aspect) {
+    cascade_plan.clear();
+    if (!sun || !cam) return;
+    int splits = sun->shadow_splits > 2 ? 4 : 2;
+    float max_d = std::min(sun->shadow_max_distance, cam->far);
+    std::vector<float>& d = split_buf;
+    d = cascade_split_distances(cam->near, max_d, splits);
+    int tile = shadow_w / 2;
+    vec3 ldir = sun->direction();
+    for (int c = 0; c < splits; ++c) {
+      CascadePlan pl;
+      pl.zone = sun->shadow_blend_splits && c + 1 < splits ? (d[std::size_t(c)] - (c ? d[std::size_t(c - 1)] : cam->near)) * 0.1f : 0.0f;
+      pl.d0 = c == 0 ? cam->near : d[std::size_t(c - 1)] - (sun->shadow_blend_splits ? (d[std::size_t(c - 1)] - (c > 1 ? d[std::size_t(c - 2)] : cam->near)) * 0.1f : 0.0f);
+      pl.d1 = d[std::size_t(c)];
+      auto corners = frustum_slice_corners(cam_t, deg_to_rad(cam->fov), aspect, pl.d0, pl.d1);
+      pl.fit = fit_cascade(corners, ldir, tile, 80.0f);
+      pl.frustum = Frustum::from_matrix(pl.fit.view_proj);
+      // Only what can shadow a receiver of this cascade's slice: the fitted box holds far more
+      // of the view than the slice, so without this a caster draws into two or three cascades.
+      pl.slice.eye = cam_t.origin;
+      pl.slice.forward = -glm::normalize(cam_t.basis[2]);
+      pl.slice.light_dir = glm::normalize(ldir);
+      pl.slice.near = pl.d0;
+      pl.slice.far = pl.d1;
+      cascade_plan.push_back(pl);
+    }
+  }
+  int shadow_cascade = -1;  // the cascade being drawn, in the shadow pass
+
   void shadow_pass(const DirectionalLight3D& sun, const Camera3D* cam, const Transform3D& cam_t, float aspect) {
     int splits = sun.shadow_splits > 2 ? 4 : 2;
     float max_d = std::min(sun.shadow_max_distance, cam->far);
-    std::vector<float>& d = split_buf;
-    d = cascade_split_distances(cam->near, max_d, splits);
+    plan_cascades(&sun, cam, cam_t, aspect);  // the same as planned before the items, unless the atlas changed
     int tile = shadow_w / 2;
     glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo);
     glViewport(0, 0, shadow_w, shadow_h);
     set_depth(true, true);
     glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(1.5f, 3.0f);
+    glPolygonOffset(SHADOW_OFFSET_FACTOR, SHADOW_OFFSET_UNITS);
     set_blend(BlendMode::Opaque);
     default_instance_attribs();
-    vec3 ldir = sun.direction();
     FrameBlock& f = fb;
     // The shadow pass reads the camera block too (billboards, TIME), so upload it first.
     glBindBuffer(GL_UNIFORM_BUFFER, frame_ubo);
     glBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof(FrameBlock), &f);
     for (int c = 0; c < splits; ++c) {
-      float zone = sun.shadow_blend_splits && c + 1 < splits ? (d[std::size_t(c)] - (c ? d[std::size_t(c - 1)] : cam->near)) * 0.1f : 0.0f;
-      float d0 = c == 0 ? cam->near : d[std::size_t(c - 1)] - (sun.shadow_blend_splits ? (d[std::size_t(c - 1)] - (c > 1 ? d[std::size_t(c - 2)] : cam->near)) * 0.1f : 0.0f);
-      float d1 = d[std::size_t(c)];
-      auto corners = frustum_slice_corners(cam_t, deg_to_rad(cam->fov), aspect, d0, d1);
-      CascadeFit fit = fit_cascade(corners, ldir, tile, 80.0f);
+      const CascadePlan& pl = cascade_plan[std::size_t(c)];
+      const float zone = pl.zone, d1 = pl.d1;
+      const CascadeFit& fit = pl.fit;
       int tx = c % 2, ty = c / 2;
       glViewport(tx * tile, ty * tile, tile, tile);
       set_pass_matrix(fit.view_proj);
-      Frustum fr = Frustum::from_matrix(fit.view_proj);
-      // Only what can shadow a receiver of this cascade's slice: the fitted box holds far more
-      // of the view than the slice, so without this a caster draws into two or three cascades.
-      CascadeSlice slice;
-      slice.eye = cam_t.origin;
-      slice.forward = -glm::normalize(cam_t.basis[2]);
-      slice.light_dir = glm::normalize(ldir);
-      slice.near = d0;
-      slice.far = d1;
-      cull_shadow_casters(fr, keys, casters, &slice);
+      cull_shadow_casters(pl.frustum, keys, casters, &pl.slice);
+      shadow_cascade = c;
       for (std::uint32_t i : casters) draw(items[i], true);
+      shadow_cascade = -1;
       // World to atlas tile: clip space to the tile's uv rectangle, depth to 0..1.
       float sx = float(tile) / float(shadow_w), sy = float(tile) / float(shadow_h);
       mat4 bias(1.0f);
