@@ -20,6 +20,7 @@
 #include "missions/mission_director.h"
 #include "ui/game_ui.h"
 #include "vida/vida_no_campo.h"
+#include "vida/vida_helpers.h"
 #include "vida/vida_props.h"
 #include "vida/vida_spot.h"
 #include "world/props.h"
@@ -29,15 +30,11 @@
 
 namespace lum {
 
+using vida_detail::fmt;
+using vida_detail::hdist;
+using vida_detail::toast;
+
 namespace {
-
-std::string fmt(const char* f, auto... args) {
-  char buf[1024];
-  std::snprintf(buf, sizeof buf, f, args...);
-  return buf;
-}
-
-float hdist(const vec3& a, const vec3& b) { return glm::length(vec2(a.x - b.x, a.z - b.z)); }
 
 std::string str(std::string_view v) { return std::string(v); }
 
@@ -71,10 +68,6 @@ std::string item_name(std::string_view id) {
 double round_to(double v, double step) { return std::round(v / step) * step; }
 
 Game* game() { return Game::get(); }
-
-void toast(const std::string& text, const char* kind) {
-  if (Game* g = game()) g->notify.emit(text, std::string(kind));
-}
 
 std::shared_ptr<Mesh> plot_mesh(const std::string& look) {
   // Three looks, shared by every plot.

@@ -12,6 +12,7 @@
 #include "world/props_common.h"
 #include "vida/quail.h"
 #include "vida/vida_no_campo.h"
+#include "vida/vida_helpers.h"
 #include "vida/vida_props.h"
 #include "vida/vida_spot.h"
 #include "world/props.h"
@@ -19,19 +20,11 @@
 
 namespace lum {
 
+using vida_detail::fmt;
+using vida_detail::hdist;
+using vida_detail::toast;
+
 namespace {
-
-std::string fmt(const char* f, auto... args) {
-  char buf[512];
-  std::snprintf(buf, sizeof buf, f, args...);
-  return buf;
-}
-
-float hdist(const vec3& a, const vec3& b) { return glm::length(vec2(a.x - b.x, a.z - b.z)); }
-
-void toast(const std::string& text, const char* kind = "info") {
-  if (Game* g = Game::get()) g->notify.emit(text, kind);
-}
 
 bool holds(const char* id) {
   const Game* g = Game::get();

@@ -13,6 +13,7 @@
 #include "engine/render/visual.h"
 #include "missions/locations.h"
 #include "missions/mission_director.h"
+#include "vida/vida_helpers.h"
 #include "vida/vida_npc.h"
 #include "vida/vida_props.h"
 #include "vida/vida_spot.h"
@@ -22,17 +23,8 @@
 
 namespace lum {
 
-namespace {
-
-std::string fmt(const char* f, auto... args) {
-  char buf[512];
-  std::snprintf(buf, sizeof buf, f, args...);
-  return buf;
-}
-
-float hdist(const vec3& a, const vec3& b) { return glm::length(vec2(a.x - b.x, a.z - b.z)); }
-
-}  // namespace
+using vida_detail::fmt;
+using vida_detail::hdist;
 
 VidaNoCampo::VidaNoCampo() : Node3D("Vida"), rng_(4242) {}
 
