@@ -94,6 +94,15 @@ BuildRecord* BuildEntry::data() const {
   return r.type == type ? &r : nullptr;
 }
 
+std::function<void()> VidaNoCampo::_on_entry(std::uint64_t id,
+                                             std::function<void(VidaNoCampo&, BuildEntry*)> fn) {
+  const Weak<VidaNoCampo> self(this);
+  return [self, id, fn = std::move(fn)] {
+    VidaNoCampo* c = self.get();
+    if (BuildEntry* be = c ? c->_entry(id) : nullptr) fn(*c, be);
+  };
+}
+
 BuildEntry* VidaNoCampo::_entry(std::uint64_t id) const {
   for (const auto& e : _built)
     if (e->id == id) return e->data() ? e.get() : nullptr;
@@ -398,15 +407,7 @@ void VidaNoCampo::_use_build(BuildEntry* e) {
   if (!def || !g) return;
   std::string text = str(def->desc);
   std::vector<ActionOption> options;
-  const Weak<VidaNoCampo> self(this);
   const std::uint64_t id = e->id;
-  // Every callback finds its structure again by id: one taken down meanwhile does nothing.
-  auto on_entry = [self, id](void (VidaNoCampo::*fn)(BuildEntry*)) {
-    return [self, id, fn] {
-      VidaNoCampo* c = self.get();
-      if (BuildEntry* be = c ? c->_entry(id) : nullptr) (c->*fn)(be);
-    };
-  };
   if (def->action == "plantar") {
     _plot_options(e, options);
     text = _plot_text(e);
@@ -419,28 +420,19 @@ void VidaNoCampo::_use_build(BuildEntry* e) {
       const int n = rc.count;
       options.push_back({fmt("%s: %d %s → 1 %s (você tem %d)", verb, n, item_name(rc.source).c_str(),
                              item_name(rc.output).c_str(), int(have)),
-                         [self, id, src, n, out] {
-                           VidaNoCampo* c = self.get();
-                           if (c && c->_entry(id)) c->_cook(src, n, out);
-                         },
+                         _on_entry(id, [src, n, out](VidaNoCampo& c, BuildEntry*) { c._cook(src, n, out); }),
                          have >= n});
     }
   } else if (def->action == "descansar") {
     options.push_back({"Dormir até o amanhecer",
-                       [self, id] {
-                         VidaNoCampo* c = self.get();
-                         if (c && c->_entry(id)) c->_rest();
-                       },
+                       _on_entry(id, [](VidaNoCampo& c, BuildEntry*) { c._rest(); }),
                        true});
   } else if (def->action == "rezar") {
     options.push_back({"Rezar uma oração",
-                       [self, id] {
-                         VidaNoCampo* c = self.get();
-                         if (c && c->_entry(id)) c->_pray();
-                       },
+                       _on_entry(id, [](VidaNoCampo& c, BuildEntry*) { c._pray(); }),
                        true});
   }
-  options.push_back({"Desmontar (devolve os materiais)", on_entry(&VidaNoCampo::_demolish), true});
+  options.push_back({"Desmontar (devolve os materiais)", _on_entry(id, &VidaNoCampo::_demolish), true});
   options.push_back({"Fechar", nullptr, true});
   _hero_anim("Interact");
   if (ui) ui->open_actions(str(def->name), text, std::move(options));
@@ -471,14 +463,7 @@ void VidaNoCampo::_plot_options(BuildEntry* e, std::vector<ActionOption>& option
   const BuildRecord* d = e ? e->data() : nullptr;
   Game* g = game();
   if (!d || !g) return;
-  const Weak<VidaNoCampo> self(this);
   const std::uint64_t id = e->id;
-  auto on_entry = [self, id](void (VidaNoCampo::*fn)(BuildEntry*)) {
-    return [self, id, fn] {
-      VidaNoCampo* c = self.get();
-      if (BuildEntry* be = c ? c->_entry(id) : nullptr) (c->*fn)(be);
-    };
-  };
   const std::string st = d->state.value_or("vazio");
   if (st == "arado") {
     bool any = false;
@@ -489,21 +474,18 @@ void VidaNoCampo::_plot_options(BuildEntry* e, std::vector<ActionOption>& option
       any = true;
       const std::string seed = str(it.id);
       options.push_back({fmt("Plantar %s (você tem %d)", str(it.name).c_str(), int(have)),
-                         [self, id, seed] {
-                           VidaNoCampo* c = self.get();
-                           if (BuildEntry* be = c ? c->_entry(id) : nullptr) c->_plant(be, seed);
-                         },
+                         _on_entry(id, [seed](VidaNoCampo& c, BuildEntry* be) { c._plant(be, seed); }),
                          true});
     }
     if (!any) options.push_back({"Você não tem sementes. Compre na loja!", nullptr, false});
   } else if (st == "plantado") {
     if (d->growth.value_or(0.0) >= 1.0) {
-      options.push_back({"Colher", on_entry(&VidaNoCampo::_harvest), true});
+      options.push_back({"Colher", _on_entry(id, &VidaNoCampo::_harvest), true});
     } else if (!d->watered.value_or(false) && !(e->node && _near_well(e->node->global_position()))) {
-      options.push_back({"Regar com o cântaro", on_entry(&VidaNoCampo::_water), g->has_item("cantaro")});
+      options.push_back({"Regar com o cântaro", _on_entry(id, &VidaNoCampo::_water), g->has_item("cantaro")});
     }
   } else {
-    options.push_back({"Arar com a enxada", on_entry(&VidaNoCampo::_plow), g->has_item("enxada")});
+    options.push_back({"Arar com a enxada", _on_entry(id, &VidaNoCampo::_plow), g->has_item("enxada")});
   }
 }
 

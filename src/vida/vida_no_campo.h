@@ -6,6 +6,7 @@
 // Gathering and fishing hang on the hooks marked below; building placement and the structures
 // in use are the block so marked (vida_build.cpp).
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -243,6 +244,9 @@ class VidaNoCampo : public Node3D, public VidaService, public VidaPlacement {
   // an unknown type.
   BuildEntry* _spawn_build(BuildRecord& data);
   BuildEntry* _entry(std::uint64_t id) const;
+  // An action-panel callback on the structure of `id`: it finds the structure again by id when
+  // chosen, so one taken down meanwhile does nothing.
+  std::function<void()> _on_entry(std::uint64_t id, std::function<void(VidaNoCampo&, BuildEntry*)> fn);
   std::string _build_prompt(BuildEntry* e) const;
   void _use_build(BuildEntry* e);
   std::string _plot_text(BuildEntry* e) const;
