@@ -2506,7 +2506,19 @@ struct Renderer::Impl {
 
   void opaque_pass() {
     order_opaque(keys, opaque);
-    for (std::uint32_t i : opaque) draw(items[i], false);
+    // The software rasteriser starts on the pixels of what it was given at a flush while the
+    // driving thread goes on with the next draws; without one it waits for the whole pass.
+    // Scenes are rasterised in order, so the pixels do not change.
+    constexpr std::size_t FLUSH_DRAWS = 16, FLUSH_TRIANGLES = 20000;
+    std::size_t draws = 0, tris = 0;
+    for (std::uint32_t i : opaque) {
+      draw(items[i], false);
+      tris += items[i].triangles;
+      if (++draws >= FLUSH_DRAWS || tris >= FLUSH_TRIANGLES) {
+        glFlush();
+        draws = tris = 0;
+      }
+    }
   }
 
   // Sky behind everything opaque: drawn only where the depth is still clear. Where the sky
