@@ -139,13 +139,22 @@ float shadow_at(vec3 world_position, vec3 normal) {
   int c = 0;
   while (c < count - 1 && depth > lum_shadow_split[c]) c++;
   float ndl = clamp(dot(normal, lum_main_light.xyz), 0.0, 1.0);
-  float s = shadow_cascade(c, world_position, normal, ndl);
 #ifdef FRAGMENT_STAGE
   float zone = lum_shadow_bias[c].w;
-  if (c < count - 1 && zone > 0.0) {
-    float t = clamp((depth - (lum_shadow_split[c] - zone)) / zone, 0.0, 1.0);
-    if (t > 0.0) s = mix(s, shadow_cascade(c + 1, world_position, normal, ndl), t);
-  }
+  float t = c < count - 1 && zone > 0.0 ? clamp((depth - (lum_shadow_split[c] - zone)) / zone, 0.0, 1.0) : 0.0;
+  // The next cascade as a second turn of a loop, not behind an if: the software rasteriser runs
+  // both sides of an if for every pixel, but leaves a loop as soon as none of its pixels goes on,
+  // so only blocks that reach a blend zone pay for the second read.
+  int last = t > 0.0 ? c + 1 : c;
+  float s = 1.0;
+  int k = c;
+  do {
+    float v = shadow_cascade(k, world_position, normal, ndl);
+    s = k == c ? v : mix(s, v, t);
+    k++;
+  } while (k <= last);
+#else
+  float s = shadow_cascade(c, world_position, normal, ndl);
 #endif
   float fade = clamp((depth - lum_counts.z) / max(lum_counts.w - lum_counts.z, 0.001), 0.0, 1.0);
   return mix(s, 1.0, fade);

@@ -203,6 +203,7 @@ struct DrawItem {
   bool billboard = false;
   bool cast_shadow = false;
   bool in_view = false;
+  bool past_shadows = false;  // wholly beyond the shadow distance: drawn without the shadow read
   mat4 model{1.0f};
   AABB bounds;
   float dist = 0.0f;
@@ -1999,7 +2000,7 @@ struct Renderer::Impl {
     int v = it.billboard ? V_BILLBOARD : 0;
     if (!shadow_pass) {
       v |= (it.mat->unshaded ? V_UNSHADED : 0) | (frame_fog && it.mat->receive_fog ? V_FOG : 0) |
-           (frame_shadows ? V_SHADOWS : 0) | (frame_soft_shadows ? V_SOFT_SHADOWS : 0) | (it.omni_n > 0 ? V_OMNI : 0) |
+           (frame_shadows && !it.past_shadows ? V_SHADOWS | (frame_soft_shadows ? V_SOFT_SHADOWS : 0) : 0) | (it.omni_n > 0 ? V_OMNI : 0) |
            (frame_dir_lights << V_DIR_SHIFT) | frame_display;
     }
     if (v) {
@@ -2440,6 +2441,20 @@ struct Renderer::Impl {
     }
   }
 
+  // Whether every point of an item lies beyond the shadow distance along the camera's axis, where
+  // the shadow read gives exactly 1: the program without it draws the same pixels for less. The
+  // margin covers what vertex programs move (sway, waves); billboards and skinned figures reach
+  // past their boxes and keep the read.
+  bool past_shadow_distance(const DrawItem& it) const {
+    if (it.billboard || it.skin || it.figure || !it.bounds.valid) return false;
+    constexpr float MARGIN = 2.0f;
+    const vec3 eye(fb.inv_view[3]), fwd = -vec3(fb.inv_view[2]);
+    // The nearest corner along the axis: per axis, the bound the axis points away from.
+    vec3 p(fwd.x >= 0.0f ? it.bounds.min.x : it.bounds.max.x, fwd.y >= 0.0f ? it.bounds.min.y : it.bounds.max.y,
+           fwd.z >= 0.0f ? it.bounds.min.z : it.bounds.max.z);
+    return glm::dot(p - eye, fwd) > fb.counts.w + MARGIN;
+  }
+
   // What of the items the camera sees, their point lights, and whether the frame can go
   // straight to the 8-bit output.
   void cull_pass(FrameView& fv, const Environment& env) {
@@ -2454,6 +2469,7 @@ struct Renderer::Impl {
       for (std::uint32_t i : *list) {
         DrawItem& it = items[i];
         it.in_view = true;
+        it.past_shadows = frame_shadows && past_shadow_distance(it);
         if (!omni_refs.empty() && !(it.mat->unshaded)) {
           nearest_point_lights(it.bounds, omni_refs, 4, light_tmp);
           it.omni_n = int(light_tmp.size());
@@ -2490,7 +2506,19 @@ struct Renderer::Impl {
 
   void opaque_pass() {
     order_opaque(keys, opaque);
-    for (std::uint32_t i : opaque) draw(items[i], false);
+    // The software rasteriser starts on the pixels of what it was given at a flush while the
+    // driving thread goes on with the next draws; without one it waits for the whole pass.
+    // Scenes are rasterised in order, so the pixels do not change.
+    constexpr std::size_t FLUSH_DRAWS = 16, FLUSH_TRIANGLES = 20000;
+    std::size_t draws = 0, tris = 0;
+    for (std::uint32_t i : opaque) {
+      draw(items[i], false);
+      tris += items[i].triangles;
+      if (++draws >= FLUSH_DRAWS || tris >= FLUSH_TRIANGLES) {
+        glFlush();
+        draws = tris = 0;
+      }
+    }
   }
 
   // Sky behind everything opaque: drawn only where the depth is still clear. Where the sky
