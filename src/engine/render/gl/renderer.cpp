@@ -279,6 +279,22 @@ void flatten(const UniformValue& v, int n, std::vector<float>& out) {
       v);
 }
 
+// How a triangle (corners a, b, c) faces a point, or with `directional` a direction: 1 surely
+// toward it, -1 plainly away, 0 too near edge-on to tell within the margin m2 (the squared sine
+// of the angle). GL's front faces here wind clockwise on screen: their normal by this cross
+// product points away from the eye; `sign` flips the winding.
+int triangle_facing(const float* a, const float* b, const float* c, const vec3& from, bool directional, float sign,
+                    float m2) {
+  const float ux = b[0] - a[0], uy = b[1] - a[1], uz = b[2] - a[2];
+  const float vx = c[0] - a[0], vy = c[1] - a[1], vz = c[2] - a[2];
+  const float nx = uy * vz - uz * vy, ny = uz * vx - ux * vz, nz = ux * vy - uy * vx;
+  const float dx = directional ? from.x : from.x - a[0], dy = directional ? from.y : from.y - a[1],
+              dz = directional ? from.z : from.z - a[2];
+  const float side = sign * (nx * dx + ny * dy + nz * dz);
+  if (side * side <= m2 * (nx * nx + ny * ny + nz * nz) * (dx * dx + dy * dy + dz * dz)) return 0;
+  return side < 0.0f ? 1 : -1;
+}
+
 }  // namespace
 
 struct Renderer::Impl {
@@ -1203,19 +1219,9 @@ struct Renderer::Impl {
       }
       return false;
     };
+    // 1: surely toward the eye; -1: plainly away (culled before it is drawn, see cull_list).
     auto facing = [&](const PackedVertex* p, const std::uint32_t* t, float sign) {
-      const float* a = p[t[0]].p;
-      const float* b = p[t[1]].p;
-      const float* c = p[t[2]].p;
-      const float ux = b[0] - a[0], uy = b[1] - a[1], uz = b[2] - a[2];
-      const float vx = c[0] - a[0], vy = c[1] - a[1], vz = c[2] - a[2];
-      const float nx = uy * vz - uz * vy, ny = uz * vx - ux * vz, nz = ux * vy - uy * vx;
-      const float dx = directional ? eye.x : eye.x - a[0], dy = directional ? eye.y : eye.y - a[1],
-                  dz = directional ? eye.z : eye.z - a[2];
-      const float side = sign * (nx * dx + ny * dy + nz * dz);
-      // 1: surely toward the eye; -1: plainly away (culled before it is drawn, see cull_list).
-      if (side * side <= m2 * (nx * nx + ny * ny + nz * nz) * (dx * dx + dy * dy + dz * dz)) return 0;
-      return side < 0.0f ? 1 : -1;
+      return triangle_facing(p[t[0]].p, p[t[1]].p, p[t[2]].p, eye, directional, sign, m2);
     };
     // The most the polygon offset adds to a triangle's depth: its slope bounded by the sum of
     // both gradients, and the units by twice the step.
@@ -1363,18 +1369,8 @@ struct Renderer::Impl {
           if (!covers_centre(w0, w1, w2, x0, x1, y0, y1, size)) continue;
         }
       }
-      const float* a = p[t[k]].p;
-      const float* b = p[t[k + 1]].p;
-      const float* c = p[t[k + 2]].p;
-      const float ux = b[0] - a[0], uy = b[1] - a[1], uz = b[2] - a[2];
-      const float vx = c[0] - a[0], vy = c[1] - a[1], vz = c[2] - a[2];
-      const float nx = uy * vz - uz * vy, ny = uz * vx - ux * vz, nz = ux * vy - uy * vx;
-      const float dx = directional ? from.x : from.x - a[0], dy = directional ? from.y : from.y - a[1],
-                  dz = directional ? from.z : from.z - a[2];
-      // GL's front faces here wind clockwise on screen: their normal by this cross product
-      // points away from the eye. Back faces are those whose normal points toward it.
-      const float side = sign * (nx * dx + ny * dy + nz * dz);
-      if (side > 0.0f && side * side > m2 * (nx * nx + ny * ny + nz * nz) * (dx * dx + dy * dy + dz * dz)) continue;
+      // Back faces, plainly turned away, go; those near edge-on stay.
+      if (triangle_facing(p[t[k]].p, p[t[k + 1]].p, p[t[k + 2]].p, from, directional, sign, m2) < 0) continue;
       keep(k);
     }
     done();
