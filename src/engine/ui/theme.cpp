@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 #include <imgui.h>
 #include <imgui_internal.h>
@@ -62,18 +63,60 @@ BoxStyle style(Color bg, std::optional<Color> border, float radius, float border
 
 BoxStyle panel_style() { return BoxStyle{}; }
 
+// A soft shadow: eight widening, fading rounded rectangles below and around the box. They are
+// drawn as the nested bands they make, each band once with the opacity of all the layers over
+// it, so that every pixel is blended once instead of up to eight times: the interface is drawn
+// over every frame, and on a software rasteriser the stacked layers cost as much as a pass.
+static void draw_soft_shadow(ImDrawList* dl, Rect r, float radius, float alpha) {
+  constexpr int LAYERS = 8, ARC = 8, POINTS = 4 * (ARC + 1);
+  // Layer k (1 the smallest) grows the box by 1.6 k and lies 5 below it.
+  auto outline = [&](int k, ImVec2* out) {
+    const float g = float(k) * 1.6f;
+    const vec2 a(r.pos.x - g, r.pos.y - g + 5.0f), b(r.end().x + g, r.end().y + g + 5.0f);
+    const float rr = std::clamp(radius + g, 0.0f, 0.5f * std::min(b.x - a.x, b.y - a.y));
+    const vec2 centres[4] = {{a.x + rr, a.y + rr}, {b.x - rr, a.y + rr}, {b.x - rr, b.y - rr}, {a.x + rr, b.y - rr}};
+    for (int c = 0; c < 4; ++c)
+      for (int i = 0; i <= ARC; ++i) {
+        const float t = float(IM_PI) * (1.0f + 0.5f * float(c) + 0.5f * float(i) / float(ARC));
+        out[c * (ARC + 1) + i] = ImVec2(centres[c].x + rr * std::cos(t), centres[c].y + rr * std::sin(t));
+      }
+  };
+  auto layer_alpha = [&](int k) { return 0.05f * alpha * (1.0f - float(k - 1) / float(LAYERS)); };
+  // Band k lies inside layers k..LAYERS: what shows through is the product of their clear parts.
+  float clear[LAYERS + 2];
+  clear[LAYERS + 1] = 1.0f;
+  for (int k = LAYERS; k >= 1; --k) clear[k] = clear[k + 1] * (1.0f - layer_alpha(k));
+  const ImVec2 uv = dl->_Data->TexUvWhitePixel;
+  ImVec2 outer[POINTS], inner[POINTS];
+  outline(LAYERS, outer);
+  for (int k = LAYERS; k >= 2; --k) {
+    outline(k - 1, inner);
+    const ImU32 col = u32(Color(0, 0, 0, 1), 1.0f - clear[k]);
+    dl->PrimReserve(POINTS * 6, POINTS * 2);
+    const auto base = ImDrawIdx(dl->_VtxCurrentIdx);
+    for (int i = 0; i < POINTS; ++i) {
+      const auto o0 = ImDrawIdx(base + 2 * i), i0 = ImDrawIdx(o0 + 1);
+      const auto o1 = ImDrawIdx(base + 2 * ((i + 1) % POINTS)), i1 = ImDrawIdx(o1 + 1);
+      for (ImDrawIdx v : {o0, o1, i1, o0, i1, i0}) dl->PrimWriteIdx(v);
+    }
+    for (int i = 0; i < POINTS; ++i) {
+      dl->PrimWriteVtx(outer[i], uv, col);
+      dl->PrimWriteVtx(inner[i], uv, col);
+    }
+    std::copy(inner, inner + POINTS, outer);
+  }
+  // The smallest layer's inside, under all eight.
+  const ImU32 col = u32(Color(0, 0, 0, 1), 1.0f - clear[1]);
+  dl->PrimReserve((POINTS - 2) * 3, POINTS);
+  const auto base = ImDrawIdx(dl->_VtxCurrentIdx);
+  for (int i = 1; i + 1 < POINTS; ++i)
+    for (int v : {0, i, i + 1}) dl->PrimWriteIdx(ImDrawIdx(base + v));
+  for (int i = 0; i < POINTS; ++i) dl->PrimWriteVtx(outer[i], uv, col);
+}
+
 void draw_box(ImDrawList* dl, Rect r, const BoxStyle& s, float alpha) {
   if (!dl) return;
-  if (s.shadow) {
-    // A soft shadow: widening, fading rings below and around the box.
-    const int rings = 8;
-    for (int k = rings; k >= 1; --k) {
-      const float g = float(k) * 1.6f;
-      const float a = 0.05f * alpha * (1.0f - float(k - 1) / float(rings));
-      dl->AddRectFilled(ImVec2(r.pos.x - g, r.pos.y - g + 5.0f), ImVec2(r.end().x + g, r.end().y + g + 5.0f),
-                        u32(Color(0, 0, 0, 1), a), s.radius + g);
-    }
-  }
+  if (s.shadow) draw_soft_shadow(dl, r, s.radius, alpha);
   dl->AddRectFilled(iv(r.pos), iv(r.end()), u32(s.bg, alpha), s.radius);
   if (s.border_width > 0.0f && s.border.a > 0.0f) {
     const float h = s.border_width * 0.5f;

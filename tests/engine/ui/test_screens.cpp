@@ -494,5 +494,71 @@ TEST_F(ScreenTest, AMapViewHearsWhereAPressLands) {
   EXPECT_EQ(world_presses(), 1);
 }
 
+// The panels' soft shadow stands for eight fading layers, each 1.6 wider than the last and 5
+// below the box: every pixel shows what the eight would, blended once.
+TEST_F(ScreenTest, ASoftShadowBlendsEachPixelOnceAsItsEightLayersWould) {
+  const Rect box{{200, 200}, {300, 100}};
+  constexpr float RADIUS = 10.0f;
+  struct ShadowScreen : Screen {
+    Rect box;
+    explicit ShadowScreen(Rect b) : Screen("shadow", layers::MAIN, 0), box(b) {}
+    void draw(UiFrame& f) override {
+      theme::BoxStyle s = theme::style(Color(0, 0, 0, 0), Color(0, 0, 0, 0), RADIUS, 0.0f, 0.0f);
+      s.shadow = true;
+      theme::draw_box(f.draw_list(), box, s, 1.0f);
+    }
+  };
+  tree.root()->add_child(std::make_unique<ShadowScreen>(box));
+  frames(1);
+  struct Tri {
+    ImVec2 a, b, c;
+    float alpha;
+  };
+  std::vector<Tri> tris;
+  ImDrawData* dd = ui.draw_data();
+  ASSERT_NE(dd, nullptr);
+  for (int n = 0; n < dd->CmdListsCount; ++n) {
+    const ImDrawList* cl = dd->CmdLists[n];
+    for (const ImDrawCmd& cmd : cl->CmdBuffer)
+      for (unsigned i = 0; i + 2 < cmd.ElemCount; i += 3) {
+        const ImDrawVert* v[3];
+        for (int k = 0; k < 3; ++k) v[k] = &cl->VtxBuffer[int(cmd.VtxOffset + cl->IdxBuffer[int(cmd.IdxOffset + i + k)])];
+        if ((v[0]->col & 0x00FFFFFF) != 0) continue;  // not the shadow's black
+        tris.push_back({v[0]->pos, v[1]->pos, v[2]->pos, float(v[0]->col >> IM_COL32_A_SHIFT) / 255.0f});
+      }
+  }
+  ASSERT_FALSE(tris.empty());
+  auto inside_tri = [](const Tri& t, vec2 p) {
+    auto side = [&](ImVec2 a, ImVec2 b) { return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x); };
+    const float s0 = side(t.a, t.b), s1 = side(t.b, t.c), s2 = side(t.c, t.a);
+    return (s0 > 0 && s1 > 0 && s2 > 0) || (s0 < 0 && s1 < 0 && s2 < 0);
+  };
+  auto in_layer = [&](int k, vec2 p) {
+    const float g = 1.6f * float(k), rr = RADIUS + g;
+    const vec2 a(box.pos.x - g, box.pos.y - g + 5.0f), b(box.end().x + g, box.end().y + g + 5.0f);
+    const vec2 q(std::clamp(p.x, a.x + rr, b.x - rr), std::clamp(p.y, a.y + rr, b.y - rr));
+    return p.x > a.x && p.x < b.x && p.y > a.y && p.y < b.y && glm::length(p - q) < rr;
+  };
+  // Off the bands' diagonals, where a point would fall on an edge of two triangles.
+  std::vector<vec2> points{{347.3f, 253.7f}, {347.3f, 300 + 5 + 1.6f * 8 + 3}, {205, 205}};
+  for (int k = 1; k <= 8; ++k) {
+    points.push_back({347.3f, 305 + 1.6f * float(k) - 0.8f});
+    points.push_back({500 + 1.6f * float(k) - 0.8f, 253.7f});
+  }
+  for (vec2 p : points) {
+    float layers_clear = 1.0f, drawn_clear = 1.0f;
+    int blends = 0;
+    for (int k = 1; k <= 8; ++k)
+      if (in_layer(k, p)) layers_clear *= 1.0f - 0.05f * (1.0f - float(k - 1) / 8.0f);
+    for (const Tri& t : tris)
+      if (inside_tri(t, p)) {
+        drawn_clear *= 1.0f - t.alpha;
+        ++blends;
+      }
+    EXPECT_LE(blends, 1) << p.x << "," << p.y;
+    EXPECT_NEAR(1.0f - drawn_clear, 1.0f - layers_clear, 1.0f / 255.0f) << p.x << "," << p.y;
+  }
+}
+
 }  // namespace
 }  // namespace lum
