@@ -2,6 +2,7 @@
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <vector>
@@ -749,6 +750,95 @@ TEST_F(GlRender, AFrameAfterTheSizeChangedAndBackIsTheFrameAFreshRendererDraws) 
     for (int x = 0; x < W; ++x) differ += again.get_pixel(x, y) != reference.get_pixel(x, y);
   EXPECT_EQ(differ, 0);
   EXPECT_GT(luma(first.get_pixel(W / 2, H / 2)), 0.0f);
+}
+
+// A presented frame whose last pass and interface go straight to the window: the window shows
+// what a frame drawn only to the output holds, and capture() still gives that frame, interface
+// included, after the window's pixels are gone (as after a swap).
+TEST_F(GlRender, APresentedFrameShowsAndCapturesWhatAFrameDrawnToTheOutputHolds) {
+  auto* ground = root_->add<MeshInstance3D>("Ground", make_plane_mesh(vec2(40.0f)));
+  ground->material_override = flat(Color(0.6f, 0.5f, 0.4f, 1));
+  auto* box = root_->add<MeshInstance3D>("Box", make_box_mesh(vec3(2.0f)));
+  box->material_override = flat(Color(0.8f, 0.3f, 0.2f, 1));
+  box->set_position(vec3(0, 1, 0));
+  box->set_rotation(vec3(0.0f, 0.4f, 0.0f));
+  auto* sun = root_->add<DirectionalLight3D>("Sun");
+  sun->set_position(vec3(-0.4f, 1, 0.8f));
+  sun->look_at(vec3(0));
+  look(vec3(3, 3, 6), vec3(0, 0.8f, 0));
+  // The interface: a blue column over the 3D picture.
+  render_server().interface_hook = [](int, int h) {
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(10, 0, 3, h);
+    glClearColor(0, 0, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+  };
+  auto window_pixels = [] {
+    std::vector<std::uint8_t> px(std::size_t(W) * H * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, W, H, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    Image img(W, H);
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x) {
+        const std::uint8_t* p = &px[(std::size_t(H - 1 - y) * W + std::size_t(x)) * 4];
+        img.set_pixel(x, y, Color(p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, 1.0f));
+      }
+    return img;
+  };
+  // Pixels that differ, and those more than one 8-bit step apart.
+  auto differ = [](const Image& a, const Image& b, bool alpha) {
+    std::pair<int, int> n{0, 0};
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x) {
+        Color p = a.get_pixel(x, y), q = b.get_pixel(x, y);
+        if (!alpha) p.a = q.a = 1.0f;
+        const float d = std::max({std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b), std::abs(p.a - q.a)});
+        n.first += d > 0.0f;
+        n.second += d > 1.5f / 255.0f;
+      }
+    return n;
+  };
+  struct Case {
+    const char* name;
+    bool occlusion, glow, edge;
+    float scale;
+  };
+  const Case cases[] = {
+      {"edge pass at full size", true, true, true, 1.0f},
+      {"edge pass, scaled 3D", true, false, true, 0.75f},
+      {"composite last, scaled 3D", true, true, false, 0.75f},
+      {"composite split by depth", true, false, false, 1.0f},
+      {"no post chain", false, false, false, 1.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    env_->ssao_enabled = c.occlusion;
+    env_->glow_enabled = c.glow;
+    env_->edge_aa_enabled = c.edge;
+    render_server().settings.render_scale = c.scale;
+    renderer_->render(tree_, W, H, false);
+    const Image kept = renderer_->capture();
+    // The output then holds another frame.
+    box->set_visible(false);
+    renderer_->render(tree_, W, H, false);
+    ASSERT_GT(differ(renderer_->capture(), kept, true).second, 100);
+    box->set_visible(true);
+    renderer_->render(tree_, W, H, true);
+    // The window's framebuffer is rasterised upside down: the filtered reads at interpolated
+    // places then round a few pixels to the next 8-bit step.
+    const auto shown = differ(window_pixels(), kept, false);
+    EXPECT_EQ(shown.second, 0) << "the window shows the frame";
+    EXPECT_LT(shown.first, W * H / 200);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glClearColor(1, 0, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    EXPECT_EQ(differ(renderer_->capture(), kept, true).first, 0) << "capture gives the frame";
+    EXPECT_EQ(differ(renderer_->capture(), kept, true).first, 0) << "and again";
+    EXPECT_EQ(kept.get_pixel(11, H / 2), Color(0, 0, 1, 1));
+  }
+  render_server().interface_hook = nullptr;
 }
 
 // The edge pass smooths the 3D picture's silhouettes and leaves the interface, drawn after it,

@@ -2277,8 +2277,9 @@ struct Renderer::Impl {
     transparent_pass();
     pass_end("transparent");
     main_pass_stats();
+    to_window = present && !fv.direct && window_takes_frame();
     if (!fv.direct) post(env, fv.W, fv.H, fv.iw, fv.ih, fv.proj);
-    finish(fv.W, fv.H, present, t0);
+    finish(fv.W, fv.H, present && !in_window, t0);
     pass_end("finish");
   }
 
@@ -2315,6 +2316,7 @@ struct Renderer::Impl {
   // Counters, targets and GL state every frame starts from.
   FrameView begin_frame(int W, int H) {
     ++frame;
+    in_window = false;
     stats.objects = stats.primitives = stats.draw_calls = stats.shadow_draw_calls = 0;
     FrameView fv;
     fv.W = std::max(1, W);
@@ -2843,89 +2845,194 @@ struct Renderer::Impl {
     // smoothing into the composite cost more: its taps there read the float image.
     const bool edge_pass = env.edge_aa_enabled && p_edge_aa;
     if (edge_pass) ensure_target(pre_aa, W, H, GL_RGBA8, false);
-    const Target& dst = edge_pass ? pre_aa : out;
     const bool exact = iw == W && ih == H;
     // At full size the 3D pass's depth splits the composite: the sky's pixels take the program
     // without the occlusion, whose upscale is most of the pass's cost.
     const bool split = ao_on && exact;
-    glBindFramebuffer(GL_FRAMEBUFFER, split ? pair_fbo(post_fbo, dst.color, hdr.depth) : dst.fbo);
+    const bool two = edge_pass && exact && p_edge_find;
+    // The last pass draws straight into the window when the frame is presented, which saves
+    // copying the whole output there; the split composite needs the 3D pass's depth, the two
+    // edge passes a depth of the window's.
+    const bool window = to_window && (edge_pass ? !two || window_depth : !split);
+    const Target& dst = edge_pass ? pre_aa : out;
+    glBindFramebuffer(GL_FRAMEBUFFER, split ? pair_fbo(post_fbo, dst.color, hdr.depth) : window && !edge_pass ? 0 : dst.fbo);
     glViewport(0, 0, W, H);
     const int bits = (ao_on ? 1 : 0) | (glow_on ? 2 : 0) | (env.adjustments_enabled ? 4 : 0) | (exact ? 8 : 0) |
                      (edge_pass ? 16 : 0);
     GLuint pc = composite_program(bits);
     GLuint pc_sky = split ? composite_program(bits & ~1) : 0;
     if (!pc || (split && !pc_sky)) return;
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, hdr.color);
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, glow_on ? glow[0].color : white_tex);
-    glActiveTexture(GL_TEXTURE2);
-    glBindTexture(GL_TEXTURE_2D, ao_on ? ssao_blur.color : white_tex);
-    if (ao_on) {
-      glActiveTexture(GL_TEXTURE3);
-      glBindTexture(GL_TEXTURE_2D, hdr.depth);
-    }
-    glActiveTexture(GL_TEXTURE0);
-    auto composite = [&](GLuint prog) {
-      use_program(prog);
-      if (ao_on) {
-        glUniform1i(glGetUniformLocation(prog, "u_depth"), 3);
-        glUniform2f(glGetUniformLocation(prog, "u_linear"), proj[2][2], proj[3][2]);
-      }
-      glUniform1i(glGetUniformLocation(prog, "u_color"), 0);
-      glUniform1i(glGetUniformLocation(prog, "u_glow"), 1);
-      glUniform1i(glGetUniformLocation(prog, "u_ao"), 2);
-      glUniform2f(glGetUniformLocation(prog, "u_ao_texel"), ao_on ? 1.0f / float(ssao.w) : 0.0f,
-                  ao_on ? 1.0f / float(ssao.h) : 0.0f);
-      glUniform1f(glGetUniformLocation(prog, "u_glow_intensity"), env.glow_intensity);
-      glUniform1f(glGetUniformLocation(prog, "u_exposure"), env.tonemap_exposure);
-      glUniform1f(glGetUniformLocation(prog, "u_white_scale"),
-                  1.0f / filmic_curve(std::max(env.tonemap_white, 0.001f) * 2.0f));
-      glUniform3f(glGetUniformLocation(prog, "u_adjust"), env.adjustment_brightness, env.adjustment_contrast,
-                  env.adjustment_saturation);
-      fullscreen();
-    };
+    CompositeArgs& a = final_pass.args;
+    a.ao = ao_on;
+    a.glow = glow_on;
+    a.linear[0] = proj[2][2];
+    a.linear[1] = proj[3][2];
+    a.ao_texel[0] = ao_on ? 1.0f / float(ssao.w) : 0.0f;
+    a.ao_texel[1] = ao_on ? 1.0f / float(ssao.h) : 0.0f;
+    a.glow_intensity = env.glow_intensity;
+    a.exposure = env.tonemap_exposure;
+    a.white_scale = 1.0f / filmic_curve(std::max(env.tonemap_white, 0.001f) * 2.0f);
+    a.adjust[0] = env.adjustment_brightness;
+    a.adjust[1] = env.adjustment_contrast;
+    a.adjust[2] = env.adjustment_saturation;
+    final_pass.edge = edge_pass;
+    final_pass.two = two;
+    final_pass.prog = pc;
+    final_pass.W = W;
+    final_pass.H = H;
+    composite_inputs(a);
     if (split) {
       set_depth(true, false);
       glDepthFunc(GL_GREATER);
-      composite(pc);
+      composite_draw(pc, a);
       glDepthFunc(GL_LEQUAL);
-      composite(pc_sky);
+      composite_draw(pc_sky, a);
       glDepthFunc(GL_LESS);
       set_depth(false, false);
     } else {
-      composite(pc);
+      composite_draw(pc, a);
     }
     // Leave sampler units as the next frame expects them.
     glActiveTexture(GL_TEXTURE0);
     pass_end("composite");
     if (edge_pass) {
-      // At full size the 3D pass's depth, no longer needed this frame, holds which pixels the
-      // smoothing changes: most have too little contrast, and its taps along the edge are most
-      // of its cost.
-      const bool two = exact && p_edge_find;
-      glBindFramebuffer(GL_FRAMEBUFFER, two ? pair_fbo(edge_fbo, out.color, hdr.depth) : out.fbo);
-      glBindTexture(GL_TEXTURE_2D, pre_aa.color);
-      if (two) {
-        set_depth(true, true);
-        glDepthFunc(GL_ALWAYS);
-        use_program(p_edge_find);
-        glUniform1i(glGetUniformLocation(p_edge_find, "u_src"), 0);
-        glUniform2f(glGetUniformLocation(p_edge_find, "u_texel"), 1.0f / float(W), 1.0f / float(H));
-        fullscreen();
-        set_depth(true, false);
-        glDepthFunc(GL_GREATER);
-      }
-      use_program(p_edge_aa);
-      glUniform1i(glGetUniformLocation(p_edge_aa, "u_src"), 0);
-      glUniform2f(glGetUniformLocation(p_edge_aa, "u_texel"), 1.0f / float(W), 1.0f / float(H));
-      fullscreen();
-      if (two) {
-        glDepthFunc(GL_LESS);
-        set_depth(false, false);
-      }
+      edge_passes(W, H, two, window);
       pass_end("edge aa");
     }
+    in_window = window;
+  }
+
+  // What the composite reads besides its program, kept with the frame's last pass.
+  struct CompositeArgs {
+    bool ao = false, glow = false;
+    float linear[2]{}, ao_texel[2]{}, glow_intensity = 0.0f, exposure = 1.0f, white_scale = 1.0f, adjust[3]{};
+  };
+  void composite_inputs(const CompositeArgs& a) {
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, hdr.color);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, a.glow ? glow[0].color : white_tex);
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, a.ao ? ssao_blur.color : white_tex);
+    if (a.ao) {
+      glActiveTexture(GL_TEXTURE3);
+      glBindTexture(GL_TEXTURE_2D, hdr.depth);
+    }
+    glActiveTexture(GL_TEXTURE0);
+  }
+  void composite_draw(GLuint prog, const CompositeArgs& a, bool counted = true) {
+    use_program(prog);
+    if (a.ao) {
+      glUniform1i(glGetUniformLocation(prog, "u_depth"), 3);
+      glUniform2f(glGetUniformLocation(prog, "u_linear"), a.linear[0], a.linear[1]);
+    }
+    glUniform1i(glGetUniformLocation(prog, "u_color"), 0);
+    glUniform1i(glGetUniformLocation(prog, "u_glow"), 1);
+    glUniform1i(glGetUniformLocation(prog, "u_ao"), 2);
+    glUniform2f(glGetUniformLocation(prog, "u_ao_texel"), a.ao_texel[0], a.ao_texel[1]);
+    glUniform1f(glGetUniformLocation(prog, "u_glow_intensity"), a.glow_intensity);
+    glUniform1f(glGetUniformLocation(prog, "u_exposure"), a.exposure);
+    glUniform1f(glGetUniformLocation(prog, "u_white_scale"), a.white_scale);
+    glUniform3f(glGetUniformLocation(prog, "u_adjust"), a.adjust[0], a.adjust[1], a.adjust[2]);
+    fullscreen(counted);
+  }
+
+  // Edge smoothing of the composite's output into the output target, or into the window.
+  void edge_passes(int W, int H, bool two, bool window, bool counted = true) {
+    // At full size a depth, the 3D pass's (no longer needed this frame) or the window's, holds
+    // which pixels the smoothing changes: most have too little contrast, and its taps along the
+    // edge are most of its cost.
+    glBindFramebuffer(GL_FRAMEBUFFER, window ? 0 : two ? pair_fbo(edge_fbo, out.color, hdr.depth) : out.fbo);
+    glViewport(0, 0, W, H);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, pre_aa.color);
+    if (two) {
+      set_depth(true, true);
+      glDepthFunc(GL_ALWAYS);
+      use_program(p_edge_find);
+      glUniform1i(glGetUniformLocation(p_edge_find, "u_src"), 0);
+      glUniform2f(glGetUniformLocation(p_edge_find, "u_texel"), 1.0f / float(W), 1.0f / float(H));
+      fullscreen(counted);
+      set_depth(true, false);
+      glDepthFunc(GL_GREATER);
+    }
+    use_program(p_edge_aa);
+    glUniform1i(glGetUniformLocation(p_edge_aa, "u_src"), 0);
+    glUniform2f(glGetUniformLocation(p_edge_aa, "u_texel"), 1.0f / float(W), 1.0f / float(H));
+    fullscreen(counted);
+    if (two) {
+      glDepthFunc(GL_LESS);
+      set_depth(false, false);
+    }
+  }
+
+  // The frame's last pass as drawn, to draw it again.
+  struct FinalPass {
+    bool edge = false, two = false;
+    GLuint prog = 0;  // the composite's, when it is the last pass
+    CompositeArgs args;
+    int W = 0, H = 0;
+  };
+  FinalPass final_pass;
+  bool to_window = false;   // this frame is presented and the window can take its last pass
+  bool in_window = false;   // the last frame's last pass and interface went to the window only
+  bool window_depth = false;
+  int window_checked = 0;   // 0 not yet, 1 the window takes 8-bit colour, -1 not
+
+  // Whether the window's framebuffer can take the last pass as the output would: 8-bit colour
+  // (then the same values as the copy gave), and a depth for the edge pass's mask.
+  bool window_takes_frame() {
+    if (window_checked) return window_checked > 0;
+    window_checked = -1;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) return false;
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    GLint draw = GL_BACK;
+    glGetIntegerv(GL_DRAW_BUFFER, &draw);
+    const GLenum colour = draw == GL_FRONT || draw == GL_FRONT_LEFT ? GL_FRONT_LEFT : GL_BACK_LEFT;
+    GLint r = 0, g = 0, b = 0, d = 0, samples = 0;
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, colour, GL_FRAMEBUFFER_ATTACHMENT_RED_SIZE, &r);
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, colour, GL_FRAMEBUFFER_ATTACHMENT_GREEN_SIZE, &g);
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, colour, GL_FRAMEBUFFER_ATTACHMENT_BLUE_SIZE, &b);
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &d);
+    glGetIntegerv(GL_SAMPLES, &samples);
+    const bool ok = glGetError() == GL_NO_ERROR && r == 8 && g == 8 && b == 8 && samples == 0;
+    window_depth = ok && d > 0;
+    window_checked = ok ? 1 : -1;
+    return ok;
+  }
+
+  // Draws a frame that went straight to the window again into the output, interface included.
+  void redraw_output() {
+    if (!in_window) return;
+    in_window = false;
+    const FinalPass& f = final_pass;
+    reset_state_cache();
+    glDisable(GL_SCISSOR_TEST);
+    set_blend(BlendMode::Opaque);
+    set_depth(false, false);
+    set_cull(CullMode::Disabled);
+    if (f.edge) {
+      edge_passes(f.W, f.H, f.two, false, false);
+    } else {
+      glBindFramebuffer(GL_FRAMEBUFFER, out.fbo);
+      glViewport(0, 0, f.W, f.H);
+      composite_inputs(f.args);
+      composite_draw(f.prog, f.args, false);
+    }
+    glActiveTexture(GL_TEXTURE0);
+    glBindFramebuffer(GL_FRAMEBUFFER, out.fbo);
+    glViewport(0, 0, f.W, f.H);
+    RenderServer& srv = render_server();
+    if (srv.interface_hook) {
+      srv.interface_hook(f.W, f.H);
+      reset_state_cache();
+      glFrontFace(GL_CW);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindVertexArray(0);
+    st_vao = 0;
   }
 
   static float filmic_curve(float x) {
@@ -2950,10 +3057,11 @@ struct Renderer::Impl {
   }
   std::array<GLuint, 32> composite_progs{};
 
+  // present: copy the output to the window (not needed when the last pass drew there).
   void finish(int W, int H, bool present, std::chrono::steady_clock::time_point t0) {
     // The interface draws over the finished frame at full resolution.
     RenderServer& srv = render_server();
-    glBindFramebuffer(GL_FRAMEBUFFER, out.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, in_window ? 0 : out.fbo);
     glViewport(0, 0, W, H);
     if (srv.interface_hook) {
       srv.interface_hook(W, H);
@@ -3011,6 +3119,9 @@ void Renderer::render(Node* root, Camera3D* camera, const Environment* env, int 
 }
 
 Image Renderer::capture() const {
+  // A frame presented straight to the window is drawn again into the output: the window's
+  // pixels may be gone once it has been swapped.
+  impl_->redraw_output();
   const Target& t = impl_->out;
   if (!t.fbo) return {};
   std::vector<std::uint8_t> px(std::size_t(t.w) * std::size_t(t.h) * 4);
