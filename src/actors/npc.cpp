@@ -56,6 +56,9 @@ void NPC::ready() {
 
   model = add<CharacterModel>("Modelo");
   model->setup(spec);
+  // A draw call or two per character instead of one per part: crowds are drawn every frame
+  // and into every shadow cascade.
+  model->merge_parts();
   model->set_yaw(home_yaw);
 
   if (talkable) add_to_group(GROUP);
