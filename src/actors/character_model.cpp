@@ -41,17 +41,27 @@ std::unordered_map<std::string, MergedParts>& merged_cache() {
 }
 // A recolour material with a second palette: the first one's, for the vertices of a merged
 // figure whose colour alpha is 1, and the second one's palette for those whose alpha is 0.
+struct TwoPalettes {
+  std::shared_ptr<Material> first, second, both;
+};
+std::vector<TwoPalettes>& two_palette_cache() {
+  static std::vector<TwoPalettes> c;
+  return c;
+}
+// The merged surface glows as its first material does, whichever character set that glow.
+void follow_glow(Material& both, const Material& first) {
+  if (const UniformValue* g = first.get("glow")) both.set("glow", *g);
+  if (const UniformValue* c = first.get("glow_color")) both.set("glow_color", *c);
+}
 std::shared_ptr<Material> two_palettes(const std::shared_ptr<Material>& a, const std::shared_ptr<Material>& b) {
-  static std::unordered_map<std::string, std::shared_ptr<Material>> cache;
-  char key[64];
-  std::snprintf(key, sizeof key, "%p|%p", static_cast<const void*>(a.get()), static_cast<const void*>(b.get()));
-  auto& slot = cache[key];
-  if (!slot) {
-    slot = a->duplicate();
-    slot->set("swap_count_2", b->get_or<int>("swap_count", 0));
-    slot->set("swap_cells_2", b->get_or<std::vector<vec2>>("swap_cells", std::vector<vec2>(12, vec2(-10.0f))));
-    slot->set("swap_colors_2", b->get_or<std::vector<vec3>>("swap_colors", std::vector<vec3>(12, vec3(1.0f))));
-  }
+  auto& cache = two_palette_cache();
+  for (const TwoPalettes& t : cache)
+    if (t.first == a && t.second == b) return t.both;
+  auto slot = a->duplicate();
+  slot->set("swap_count_2", b->get_or<int>("swap_count", 0));
+  slot->set("swap_cells_2", b->get_or<std::vector<vec2>>("swap_cells", std::vector<vec2>(12, vec2(-10.0f))));
+  slot->set("swap_colors_2", b->get_or<std::vector<vec3>>("swap_colors", std::vector<vec3>(12, vec3(1.0f))));
+  cache.push_back({a, b, slot});
   return slot;
 }
 // Two models of the pack read their own copies of one colour texture: the same pixels and
@@ -207,11 +217,18 @@ void CharacterModel::setup(const CharacterSpec& s) {
 
 void CharacterModel::merge_parts() {
   if (!skeleton || merged_.get()) return;
+  // Shown as far as this model goes: the character itself may still be hidden (a crowd that
+  // appears later).
+  auto shown_here = [this](const Node* n) {
+    for (; n && n != this; n = n->parent())
+      if (!n->is_visible()) return false;
+    return true;
+  };
   // The skinned parts drawn now, in tree order, each surface with the material it draws with.
   std::vector<SkinnedMeshInstance3D*> parts;
   walk([&](Node* n) {
     auto* sm = dynamic_cast<SkinnedMeshInstance3D*>(n);
-    if (!sm || sm->skeleton() != skeleton || !sm->mesh || !sm->binding || !sm->is_visible_in_tree()) return;
+    if (!sm || sm->skeleton() != skeleton || !sm->mesh || !sm->binding || !shown_here(sm)) return;
     for (const Surface& su : sm->mesh->surfaces)
       if (su.primitive != PrimitiveType::Triangles || su.joints.size() != su.positions.size() ||
           su.weights.size() != su.positions.size())
@@ -439,6 +456,10 @@ void CharacterModel::set_glow(float v, const Color& color) {
     m->set("glow", v);
     m->set("glow_color", color);
   }
+  // Looks share materials: a merged character of this look draws its two-palette surface.
+  for (const TwoPalettes& t : two_palette_cache())
+    if (std::find(_own_materials.begin(), _own_materials.end(), t.first) != _own_materials.end())
+      follow_glow(*t.both, *t.first);
 }
 
 void CharacterModel::face(const vec3& dir, float delta, float speed) {

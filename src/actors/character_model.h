@@ -38,12 +38,12 @@ class CharacterModel : public Node3D {
 
   // Builds the model; once, after the owner has added this node.
   void setup(const CharacterSpec& s);
-  // For crowds: draws the kept skinned parts (a transplanted head included) as one skinned mesh
-  // with one surface per material, so that a character costs a draw call or two instead of one
-  // per part and surface. The merged mesh is built once per set of parts and shared by every
-  // character that has the same set; the part nodes stay in the tree, hidden, so that code
-  // asking for a part by name still finds it (a part shown again later draws twice). Call once,
-  // after setup; does nothing when there is nothing to merge.
+  // Draws the kept skinned parts (a transplanted head included) as one skinned mesh with one
+  // surface per material, so that a character costs a draw call or two instead of one per part
+  // and surface. The merged mesh is built once per set of parts and shared by every character
+  // that has the same set; the part nodes stay in the tree, hidden, so that code asking for a
+  // part by name still finds it (a part shown again later draws twice). Call once, after setup,
+  // hidden or not; does nothing when there is nothing to merge.
   void merge_parts();
   // The merged node, or null before merge_parts or when nothing was merged.
   SkinnedMeshInstance3D* merged() const { return merged_.get(); }

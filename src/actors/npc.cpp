@@ -77,6 +77,9 @@ void NPC::ready() {
   goal_ = home;
   wait_ = float(rng_.randf_range(0.5, 4.0));
   play_mode_anim();
+  // A draw call or two per character instead of one per part: crowds are drawn every frame
+  // and into every shadow cascade.
+  model->merge_parts();
 }
 
 void NPC::play_mode_anim() {

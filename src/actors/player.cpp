@@ -710,6 +710,8 @@ void Player::set_character(const CharacterSpec& look, const std::string& name) {
   model = add<CharacterModel>("Modelo");
   move_child(model, 0);
   model->setup(look);
+  // Held items hang from bone attachments and stay drawn apart; a new look is a new model.
+  model->merge_parts();
   model->set_yaw(keep);
   hero_name = name;
 }

@@ -313,3 +313,66 @@ TEST_F(NpcTest, WanderersStrollAboutHome) {
   EXPECT_LE(far, w->wander_radius + 0.6f);      // goals lie within the radius (arrival within 0.5 m)
   EXPECT_NEAR(top, 1.3f, 0.02f);                // at a stroll
 }
+
+// Every character draws its skinned parts as one merged figure, also one that enters hidden
+// (a crowd shown later), and the merged surfaces glow as the parts' shared materials do,
+// whichever character of the look sets the glow.
+TEST_F(NpcTest, CharactersDrawMergedAndGlowAsTheirParts) {
+  const struct {
+    const char* what;
+    CharacterSpec spec;
+    bool enters_hidden;
+  } cases[] = {{"own head", Characters::pedro(), false},
+               {"transplanted head, entering hidden", Characters::abraao(), true},
+               {"hooded with a cape", Characters::sara(), false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto* group = scene->add<Node3D>("Grupo");
+    group->set_visible(!c.enters_hidden);
+    auto made = std::make_unique<NPC>();
+    made->spec = c.spec;
+    made->world = world;
+    NPC* n = group->add_child(std::move(made));
+    ASSERT_TRUE(n->model);
+    SkinnedMeshInstance3D* merged = n->model->merged();
+    ASSERT_TRUE(merged);
+    group->show();
+    int drawn_skinned = 0;
+    std::vector<Material*> part_mats;
+    n->walk([&](Node* x) {
+      auto* sm = dynamic_cast<SkinnedMeshInstance3D*>(x);
+      if (!sm) return;
+      drawn_skinned += sm->is_visible_in_tree();
+      if (sm != merged)
+        for (std::size_t i = 0; i < sm->mesh->surfaces.size(); ++i) part_mats.push_back(sm->material_for(i).get());
+    });
+    EXPECT_EQ(drawn_skinned, 1);
+    EXPECT_TRUE(merged->is_visible_in_tree());
+    // A twin of the same look drawn part by part shares the parts' materials.
+    auto* twin = scene->add<CharacterModel>("Gemeo");
+    twin->setup(c.spec);
+    const struct {
+      CharacterModel* who;
+      float glow;
+    } steps_[] = {{n->model, 0.3f}, {twin, 0.55f}, {twin, 0.0f}};
+    for (const auto& s : steps_) {
+      s.who->set_glow(s.glow, Color(1.0f, 0.9f, 0.7f, 1.0f));
+      for (Material* m : part_mats) EXPECT_FLOAT_EQ(m->get_or<float>("glow", -1.0f), s.glow);
+      for (std::size_t i = 0; i < merged->mesh->surfaces.size(); ++i) {
+        EXPECT_FLOAT_EQ(merged->material_for(i)->get_or<float>("glow", -1.0f), s.glow) << i;
+        EXPECT_EQ(merged->material_for(i)->get_or<vec4>("glow_color", vec4(0.0f)), vec4(1.0f, 0.9f, 0.7f, 1.0f));
+      }
+    }
+    // Another character of the look, merged after the glow, draws with it too.
+    twin->set_glow(0.4f);
+    auto again = std::make_unique<NPC>();
+    again->spec = c.spec;
+    NPC* second = scene->add_child(std::move(again));
+    ASSERT_TRUE(second->model->merged());
+    for (std::size_t i = 0; i < second->model->merged()->mesh->surfaces.size(); ++i)
+      EXPECT_FLOAT_EQ(second->model->merged()->material_for(i)->get_or<float>("glow", -1.0f), 0.4f);
+    twin->set_glow(0.0f);
+    for (Node* x : {static_cast<Node*>(group), static_cast<Node*>(twin), static_cast<Node*>(second)})
+      auto gone = x->parent()->remove_child(x);
+  }
+}

@@ -666,3 +666,38 @@ TEST_F(PlayerTest, ArmLengthEasesToTheZoomAndTheShakeOffsetShiftsTheCamera) {
   steps(1);
   EXPECT_LT(glm::length(hero->camera->global_position() - still), 0.02f);
 }
+
+// The hero draws merged too: every new look is merged again, an item held at a hand bone
+// stays drawn apart, and the prayer's glow reaches the merged surfaces.
+TEST_F(PlayerTest, EveryLookDrawsMergedWithItsHeldItemApart) {
+  const struct {
+    const char* what;
+    std::optional<CharacterSpec> look;
+  } cases[] = {{"the first look", std::nullopt},
+               {"transplanted head", Characters::abraao()},
+               {"hooded with a cape", Characters::sara()}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.look) hero->set_character(*c.look, "Outro");
+    int models = 0;
+    for (const auto& ch : hero->children()) models += dynamic_cast<CharacterModel*>(ch.get()) != nullptr;
+    EXPECT_EQ(models, 1);
+    SkinnedMeshInstance3D* merged = hero->model->merged();
+    ASSERT_TRUE(merged);
+    Skeleton* sk = hero->model->skeleton;
+    ASSERT_GE(sk->find_bone("handslot.r"), 0);
+    auto* slot = sk->add<BoneAttachment>("Balde", "handslot.r");
+    auto* item = slot->add<MeshInstance3D>("Mesh", std::make_shared<Mesh>());
+    int drawn_skinned = 0;
+    hero->walk([&](Node* x) {
+      if (auto* sm = dynamic_cast<SkinnedMeshInstance3D*>(x)) drawn_skinned += sm->is_visible_in_tree();
+    });
+    EXPECT_EQ(drawn_skinned, 1);
+    EXPECT_TRUE(item->is_visible_in_tree());
+    EXPECT_EQ(hero->model->merged(), merged);
+    hero->model->set_glow(0.35f);
+    for (std::size_t i = 0; i < merged->mesh->surfaces.size(); ++i)
+      EXPECT_FLOAT_EQ(merged->material_for(i)->get_or<float>("glow", -1.0f), 0.35f) << i;
+    hero->model->set_glow(0.0f);
+  }
+}
