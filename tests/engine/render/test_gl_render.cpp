@@ -672,6 +672,83 @@ TEST_F(GlRender, AFrameDrawnStraightToTheOutputMatchesOneThroughTheFloatImage) {
   EXPECT_GT(lit.r, lit.b + 0.3f);
 }
 
+// The fog's aerial colour read from the small per-view image matches the look-up of the sky's
+// radiance map along each pixel's view ray, done directly in a program of its own: at full size
+// and below, through the transparent pass, without the sky's tint, after a turn of the view and
+// after the sky changed. The view looks along -z, across the radiance map's seam.
+TEST_F(GlRender, FogTakesTheSkysColourAlongEachViewRayAsTheDirectLookUpDoes) {
+  static const char* FOGGED = R"(
+void fragment(inout Fragment f) { f.albedo = vec3(0.5, 0.1, 0.05); }
+)";
+  static const char* DIRECT = R"(
+void fragment(inout Fragment f) {
+#ifdef FRAGMENT_STAGE
+  vec3 fc = mix(lum_fog.rgb, sky_radiance(f.world_position - CAMERA_POSITION, 0.55), lum_fog2.x);
+  f.albedo = mix(vec3(0.5, 0.1, 0.05), fc, fog_amount(f.world_position));
+#endif
+}
+)";
+  // At the game's size: the image's cells then span as much of the view as they do in play.
+  constexpr int FW = 1280, FH = 720;
+  auto frame = [&] {
+    renderer_->render(tree_, FW, FH, false);
+    return renderer_->capture();
+  };
+  renderer_->add_shader_source("fog_probe", FOGGED);
+  renderer_->add_shader_source("fog_direct", DIRECT);
+  auto mat = [](const char* shader, bool fog, bool transparent) {
+    auto m = std::make_shared<Material>(shader);
+    m->unshaded = true;
+    m->receive_fog = fog;
+    if (transparent) m->blend = BlendMode::Alpha;
+    return m;
+  };
+  env_->fog_enabled = true;
+  env_->fog_density = 0.012f;  // about three quarters fog at the wall
+  env_->fog_light_color = Color(0.9f, 0.85f, 0.7f, 1);
+  camera_->far = 500.0f;
+  auto* wall = root_->add<MeshInstance3D>("Wall", make_quad_mesh(vec2(600.0f)));  // faces +z, fills the view
+  wall->set_position(vec3(0, 0, -110));
+  struct Case {
+    float scale, aerial;
+    bool transparent;
+  };
+  for (const Case c : {Case{1.0f, 1.0f, false}, Case{0.5f, 0.7f, false}, Case{0.75f, 1.0f, true}, Case{1.0f, 0.0f, false}}) {
+    SCOPED_TRACE(testing::Message() << "scale " << c.scale << " aerial " << c.aerial << " transparent " << c.transparent);
+    render_server().settings.render_scale = c.scale;
+    env_->fog_aerial_perspective = c.aerial;
+    env_->sky_top_color = Color(0.1f, 0.3f, 0.9f, 1);
+    env_->ground_bottom_color = Color(0.2f, 0.5f, 0.1f, 1);
+    const auto fogged = mat("fog_probe", true, c.transparent), direct = mat("fog_direct", false, c.transparent);
+    struct Step {
+      vec3 target;
+      Color horizon;
+    };
+    const Color warm(0.95f, 0.75f, 0.5f, 1), cold(0.3f, 0.7f, 0.9f, 1);
+    std::optional<vec3> looking;
+    for (const Step st : {Step{vec3(0, 8, -100), warm}, Step{vec3(-30, -12, -100), warm}, Step{vec3(-30, -12, -100), cold}}) {
+      if (looking != st.target) look(vec3(0), st.target);  // the last step keeps the view exactly
+      looking = st.target;
+      env_->sky_horizon_color = st.horizon;
+      wall->material_override = fogged;
+      frame();
+      const Image got = frame();  // the second frame of a still view keeps the image
+      wall->material_override = direct;
+      const Image want = frame();
+      float worst = 0.0f, top_bottom = 0.0f;
+      for (int y = 0; y < FH; ++y)
+        for (int x = 0; x < FW; ++x)
+          for (int k = 0; k < 3; ++k) worst = std::max(worst, std::abs(got.get_pixel(x, y)[k] - want.get_pixel(x, y)[k]));
+      for (int k = 0; k < 3; ++k) top_bottom += std::abs(want.get_pixel(FW / 2, 2)[k] - want.get_pixel(FW / 2, FH - 3)[k]);
+      EXPECT_LE(worst * 255.0f, 2.5f) << "steps of 255";
+      // The sky's tint varies across the view, so a misplaced read would show.
+      if (c.aerial > 0.0f) {
+        EXPECT_GT(top_bottom, 0.15f);
+      }
+    }
+  }
+}
+
 TEST_F(GlRender, AmbientLightFollowsTheSkyWhenItChanges) {
   // The sky's light is kept between frames while the sky stays the same; a new colour reaches
   // both the background and the light on a surface lit by the sky alone.

@@ -72,6 +72,7 @@ struct Vertex {
 };
 uniform sampler2DShadow lum_shadow_map;
 uniform sampler2D lum_sky_radiance;
+uniform sampler2D lum_aerial;  // the fog's aerial colour across the screen, for this frame's view
 uniform int lum_unshaded;
 uniform int lum_fog_on;
 uniform int lum_omni_count;
@@ -160,11 +161,26 @@ float shadow_at(vec3 world_position, vec3 normal) {
   return mix(s, 1.0, fade);
 }
 
+// The blur of the sky that tints the fog toward a point.
+#define LUM_AERIAL_BLUR 0.55
+
+// The sky's light toward a point, as the fog takes it on. From the frame's camera that direction
+// is the view ray through the pixel, and the blurred sky changes slowly across the screen: a
+// small image of it per view (drawn by sky_radiance) gives the colour for one bilinear read,
+// where the direct look-up costs every pixel a normalize, two arc functions and a trilinear read.
+vec3 aerial_color(vec3 world_position) {
+#ifdef FRAGMENT_STAGE
+  return texture(lum_aerial, gl_FragCoord.xy * lum_viewport.zw).rgb;
+#else
+  return sky_radiance(world_position - CAMERA_POSITION, LUM_AERIAL_BLUR);
+#endif
+}
+
 vec3 apply_fog(vec3 color, vec3 world_position) {
   float f = fog_amount(world_position);
   if (f <= 0.0) return color;
   vec3 fc = lum_fog.rgb;
-  if (lum_fog2.x > 0.0) fc = mix(fc, sky_radiance(world_position - CAMERA_POSITION, 0.55), lum_fog2.x);
+  if (lum_fog2.x > 0.0) fc = mix(fc, aerial_color(world_position), lum_fog2.x);
   return mix(color, fc, f);
 }
 
@@ -397,6 +413,17 @@ void main() {
   c = lum_display(c, lum_tonemap.x, lum_tonemap.y, lum_adjust.xyz);
 #endif
   o_color = vec4(c, 1.0);
+}
+)GLSL";
+
+// The fog's aerial colour per screen position (after SKY_VERTEX): the sky's blurred light along
+// each view ray, read by the material programs' apply_fog.
+inline constexpr const char* AERIAL_FRAGMENT = R"GLSL(
+in vec2 v_uv;
+in vec3 v_dir;
+layout(location = 0) out vec4 o_color;
+void main() {
+  o_color = vec4(sky_radiance(v_dir, LUM_AERIAL_BLUR), 1.0);
 }
 )GLSL";
 

@@ -48,8 +48,13 @@ constexpr int UNIT_SHADOW = 0;
 constexpr int UNIT_SKY = 1;
 constexpr int UNIT_USER = 2;
 constexpr int UNIT_SKY_VIEW = 14;  // the kept sky, read by its copy pass only
+constexpr int UNIT_AERIAL = 15;
 constexpr int MAX_JOINTS = 128;
 constexpr int SKY_W = 64, SKY_H = 32;
+// The fog's aerial image is this many times smaller than the 3D pass each way: the blurred sky it
+// holds changes over hundreds of pixels, so its bilinear read matches the direct look-up to a step
+// of 255 in a few hundred pixels of a frame.
+constexpr int AERIAL_DIVISOR = 8;
 // The glow's chain starts at a quarter of the 3D pass's size: the finest level at half size cost
 // the software rasteriser more than all the others together, for a blur no one could tell apart.
 constexpr int GLOW_LEVELS = 4;
@@ -309,9 +314,9 @@ struct Renderer::Impl {
   GLuint white_tex = 0;
   GLuint shadow_tex = 0, shadow_fbo = 0;
   int shadow_w = 0, shadow_h = 0;
-  Target sky, hdr, out, ssao, ssao_blur, pre_aa;
+  Target sky, hdr, out, ssao, ssao_blur, pre_aa, aerial;
   Target glow[GLOW_LEVELS];
-  GLuint p_glow_pre = 0, p_glow_down = 0, p_glow_up = 0, p_ssao = 0, p_ssao_mask = 0, p_ssao_blur = 0, p_composite = 0, p_sky_copy = 0, p_edge_aa = 0, p_edge_find = 0;
+  GLuint p_glow_pre = 0, p_glow_down = 0, p_glow_up = 0, p_ssao = 0, p_ssao_mask = 0, p_ssao_blur = 0, p_composite = 0, p_sky_copy = 0, p_edge_aa = 0, p_edge_find = 0, p_aerial = 0;
   Material default_material, label_material, gradient_sky;
   std::shared_ptr<Material> sky_fallback;
   Environment default_env;
@@ -405,6 +410,18 @@ struct Renderer::Impl {
       glUniform1i(glGetUniformLocation(p_sky_copy, "u_src"), UNIT_SKY_VIEW);
       glUseProgram(0);
     }
+    p_aerial = link_gl_program(std::string("#version 330 core\n#define VERTEX_STAGE\n") + glsl::COMMON + glsl::SKY_VERTEX,
+                               std::string("#version 330 core\n#define FRAGMENT_STAGE\n") + glsl::COMMON + glsl::AERIAL_FRAGMENT,
+                               "aerial");
+    if (p_aerial && !bind_blocks(p_aerial, "aerial")) {
+      glDeleteProgram(p_aerial);
+      p_aerial = 0;
+    }
+    if (p_aerial) {
+      glUseProgram(p_aerial);
+      glUniform1i(glGetUniformLocation(p_aerial, "lum_sky_radiance"), UNIT_SKY);
+      glUseProgram(0);
+    }
 
     default_material.use_vertex_color = true;
     default_material.vertex_color_srgb = true;
@@ -436,10 +453,11 @@ struct Renderer::Impl {
     if (shadow_tex) glDeleteTextures(1, &shadow_tex);
     if (shadow_fbo) glDeleteFramebuffers(1, &shadow_fbo);
     free_target(sky_view);
+    free_target(aerial);
     for (GLuint f : {direct_fbo, ao_blur_fbo.fbo, post_fbo.fbo, edge_fbo.fbo}) {
       if (f) glDeleteFramebuffers(1, &f);
     }
-    for (GLuint p : {p_glow_pre, p_glow_down, p_glow_up, p_ssao, p_ssao_mask, p_ssao_blur, p_sky_copy, p_edge_aa, p_edge_find}) {
+    for (GLuint p : {p_glow_pre, p_glow_down, p_glow_up, p_ssao, p_ssao_mask, p_ssao_blur, p_sky_copy, p_edge_aa, p_edge_find, p_aerial}) {
       if (p) glDeleteProgram(p);
     }
     for (GLuint p : composite_progs) {
@@ -567,6 +585,8 @@ struct Renderer::Impl {
     if (l >= 0) glUniform1i(l, UNIT_SHADOW);
     l = glGetUniformLocation(id, "lum_sky_radiance");
     if (l >= 0) glUniform1i(l, UNIT_SKY);
+    l = glGetUniformLocation(id, "lum_aerial");
+    if (l >= 0) glUniform1i(l, UNIT_AERIAL);
     GLint n = 0;
     glGetProgramiv(id, GL_ACTIVE_UNIFORMS, &n);
     int unit = UNIT_USER;
@@ -2145,6 +2165,7 @@ struct Renderer::Impl {
     for (int k = 0; k < 6; ++k) f.ambient_cube[k] = vec4(wsum[k] > 0 ? sum[k] / wsum[k] : vec3(0.0f), 0.0f);
   }
   std::vector<float> cube_buf;
+  std::uint64_t radiance_serial = 0;  // counts the radiance map's redraws
 
   // The radiance map (and the ambient light read back from it) is redrawn only when what the
   // sky could depend on changes: its material, program, energy, the lights and fog of the frame
@@ -2268,6 +2289,8 @@ struct Renderer::Impl {
     pass_end("shadows");
     cull_pass(fv, env);
     pass_end("cull");
+    aerial_pass(fv);
+    pass_end("aerial");
     main_pass_begin(fv);
     pass_end("main clear");
     opaque_pass();
@@ -2432,6 +2455,7 @@ struct Renderer::Impl {
       fullscreen();
       glBindTexture(GL_TEXTURE_2D, sky.color);
       glGenerateMipmap(GL_TEXTURE_2D);
+      ++radiance_serial;
       ambient_cube(f);
       std::copy(std::begin(f.ambient_cube), std::end(f.ambient_cube), std::begin(sky_key.cube));
     } else if (skyp) {
@@ -2498,8 +2522,53 @@ struct Renderer::Impl {
     glBindTexture(GL_TEXTURE_2D, shadow_tex);
     glActiveTexture(GL_TEXTURE0 + UNIT_SKY);
     glBindTexture(GL_TEXTURE_2D, sky.color);
+    glActiveTexture(GL_TEXTURE0 + UNIT_AERIAL);
+    glBindTexture(GL_TEXTURE_2D, aerial_drawn ? aerial.color : white_tex);
     glActiveTexture(GL_TEXTURE0);
     default_instance_attribs();
+  }
+
+  // The fog's aerial colour across the screen (see aerial_color in glsl.h), for frames whose fog
+  // takes on the sky. It depends on the view's turn and lens and on the radiance map, not on
+  // where the camera stands, and is drawn again only when one of those changed.
+  struct AerialKey {
+    mat4 turn{0.0f}, inv_proj{0.0f};
+    int w = 0, h = 0;
+    std::uint64_t radiance = 0;
+    bool operator==(const AerialKey& o) const {
+      return turn == o.turn && inv_proj == o.inv_proj && w == o.w && h == o.h && radiance == o.radiance;
+    }
+  } aerial_key;
+  bool aerial_drawn = false;  // this frame's fog reads the image
+  bool aerial_valid = false;  // the image holds aerial_key's colours
+
+  void aerial_pass(const FrameView& fv) {
+    aerial_drawn = frame_fog && fb.fog2.x > 0.0f && p_aerial;
+    if (!aerial_drawn) return;
+    AerialKey k;
+    k.turn = fb.inv_view;
+    k.turn[3] = vec4(0.0f, 0.0f, 0.0f, 1.0f);
+    k.inv_proj = fb.inv_proj;
+    k.w = std::max(1, (fv.iw + AERIAL_DIVISOR - 1) / AERIAL_DIVISOR);
+    k.h = std::max(1, (fv.ih + AERIAL_DIVISOR - 1) / AERIAL_DIVISOR);
+    k.radiance = radiance_serial;
+    if (aerial_valid && k == aerial_key) return;
+    glActiveTexture(GL_TEXTURE0 + UNIT_AERIAL);
+    // Full floats: half floats' rounding alone changed a step of 255 in thousands of pixels.
+    ensure_target(aerial, k.w, k.h, GL_RGBA32F, false);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glActiveTexture(GL_TEXTURE0 + UNIT_SKY);
+    glBindTexture(GL_TEXTURE_2D, sky.color);
+    glActiveTexture(GL_TEXTURE0);
+    glBindFramebuffer(GL_FRAMEBUFFER, aerial.fbo);
+    glViewport(0, 0, k.w, k.h);
+    set_blend(BlendMode::Opaque);
+    set_depth(false, false);
+    set_cull(CullMode::Disabled);
+    use_program(p_aerial);
+    fullscreen(false);  // like an upload: a still view's frames count alike
+    aerial_key = k;
+    aerial_valid = true;
   }
 
   void opaque_pass() {
