@@ -131,9 +131,10 @@ Diff diff(const Image& a, const Image& b) {
 }
 
 // What the layer may differ by from drawing straight, in 8-bit steps. Straight, the frame is
-// rounded after each of a shadow's eight rings; the layer rounds its own sums and once more
-// over the frame. (Measured: 3 at most, on a handful of pixels; most that differ do by 1.)
-constexpr int ROUNDING = 3;
+// rounded after each of a shadow's eight rings and each outline of a glyph; the layer rounds its
+// own sums and once more over the frame. (Measured: 3 here and 4 in the game's pictures, on a
+// handful of pixels; most of those that differ do by 1.)
+constexpr int ROUNDING = 4;
 
 // Shadowed translucent panels, text and a picture: what the game's HUD is made of.
 struct Hud : Screen {
