@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
+#include <string>
 
 #include <SDL.h>
 #include <epoxy/gl.h>
@@ -56,6 +58,22 @@ struct Target {
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
   }
+  // A backdrop that varies in every channel, so that any blending error shows.
+  void fill_pattern() {
+    std::vector<std::uint8_t> px(std::size_t(w) * std::size_t(h) * 4);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        std::uint8_t* p = &px[(std::size_t(y) * std::size_t(w) + std::size_t(x)) * 4];
+        p[0] = std::uint8_t(x * 255 / w);
+        p[1] = std::uint8_t(y * 255 / h);
+        p[2] = std::uint8_t((x ^ y) & 255);
+        p[3] = 255;
+      }
+    glBindTexture(GL_TEXTURE_2D, tex);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+  }
   ~Target() {
     glDeleteFramebuffers(1, &fbo);
     glDeleteTextures(1, &tex);
@@ -94,6 +112,166 @@ struct Sample : Screen {
     theme::label(f, "Não há ação ✔", {{20, 120}, {0, 0}}, o);
   }
 };
+
+// The largest difference of any channel, in 8-bit steps, and how many pixels differ at all.
+struct Diff {
+  int max = 0;
+  int pixels = 0;
+};
+Diff diff(const Image& a, const Image& b) {
+  Diff d;
+  if (a.width() != b.width() || a.height() != b.height()) return {256, std::max(a.width() * a.height(), b.width() * b.height())};
+  for (std::size_t i = 0; i < a.data().size(); i += 4) {
+    int m = 0;
+    for (std::size_t c = 0; c < 4; ++c) m = std::max(m, std::abs(int(a.data()[i + c]) - int(b.data()[i + c])));
+    d.max = std::max(d.max, m);
+    d.pixels += m > 0;
+  }
+  return d;
+}
+
+// What the layer may differ by from drawing straight, in 8-bit steps. Straight, the frame is
+// rounded after each of a shadow's eight rings and each outline of a glyph; the layer rounds its
+// own sums and once more over the frame. (Measured: 3 here and 4 in the game's pictures, on a
+// handful of pixels; most of those that differ do by 1.)
+constexpr int ROUNDING = 4;
+
+// Shadowed translucent panels, text and a picture: what the game's HUD is made of.
+struct Hud : Screen {
+  std::string text = "Ouro 120";
+  std::shared_ptr<Texture> picture;
+  Hud() : Screen("hud", layers::MAIN, 0) {
+    auto img = std::make_shared<Image>(2, 2);
+    for (int y = 0; y < 2; ++y)
+      for (int x = 0; x < 2; ++x) img->set_pixel(x, y, Color(0.9f, 0.2f, 0.1f, 0.8f));
+    picture = std::make_shared<Texture>(img);
+    picture->filter = TextureFilter::Nearest;
+  }
+  void draw(UiFrame& f) override {
+    theme::panel(f, {{16, 12}, {150, 40}});
+    theme::panel(f, {{200, 120}, {90, 44}});
+    theme::image(f, picture, {{240, 20}, {50, 50}});
+    theme::LabelOpts o;
+    o.size = 20;
+    o.color = Color(1, 0.9f, 0.6f, 1);
+    theme::label(f, text, {{24, 20}, {0, 0}}, o);
+  }
+};
+
+// Draws the interface as it stands onto the backdrop, straight (no layer).
+Image draw_directly(Ui& ui, int w, int h) {
+  UiGlRenderer r;
+  r.set_layer(false);
+  Target t(w, h);
+  t.fill_pattern();
+  r.render(ui, w, h);
+  EXPECT_EQ(r.last_drawn(), UiGlRenderer::Drawn::direct);
+  return t.read();
+}
+
+TEST(UiGl, TheKeptLayerDrawsWhatDrawingStraightDoes) {
+  GlContext gl;
+  if (!gl.ctx) GTEST_SKIP() << "no GL 3.3 context: " << SDL_GetError();
+  SceneTree tree;
+  Input input;
+  input.set_window_size({320, 180});
+  input.attach(tree);
+  Ui ui{FontConfig::small()};
+  ui.attach(tree, input, 20);
+  tree.root()->add_child(std::make_unique<Hud>());
+  tree.step(1.0 / 60.0);
+
+  for (int scale : {1, 2}) {
+    SCOPED_TRACE(scale);
+    const int w = 320 * scale, h = 180 * scale;
+    const Image straight = draw_directly(ui, w, h);
+    Target bare(w, h);
+    bare.fill_pattern();
+    ASSERT_GT(diff(straight, bare.read()).pixels, 2000 * scale * scale) << "the interface covers part of the frame";
+
+    UiGlRenderer r;
+    Target t(w, h);
+    const UiGlRenderer::Drawn expect[] = {UiGlRenderer::Drawn::layer_redrawn, UiGlRenderer::Drawn::layer_kept,
+                                          UiGlRenderer::Drawn::layer_kept};
+    for (UiGlRenderer::Drawn e : expect) {
+      t.fill_pattern();
+      r.render(ui, w, h);
+      EXPECT_EQ(r.last_drawn(), e);
+      const Diff d = diff(t.read(), straight);
+      EXPECT_LE(d.max, ROUNDING) << d.pixels << " pixels differ";
+      GLint bound = -1;
+      glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &bound);
+      EXPECT_EQ(GLuint(bound), t.fbo) << "the caller's framebuffer stays bound";
+    }
+  }
+  EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+TEST(UiGl, AChangedInterfaceIsDrawnAgainNotKept) {
+  GlContext gl;
+  if (!gl.ctx) GTEST_SKIP() << "no GL 3.3 context: " << SDL_GetError();
+  struct Case {
+    const char* what;
+    std::function<void(Hud&, int&)> change;  // the Hud and the framebuffer's width
+  };
+  const Case cases[] = {
+      {"a text", [](Hud& h, int&) { h.text = "Ouro 121"; }},
+      {"a picture's pixels (its version)",
+       [](Hud& h, int&) {
+         h.picture->image()->set_pixel(0, 0, Color(0.1f, 0.3f, 0.9f, 1));
+         h.picture->changed();
+       }},
+      {"the framebuffer's size", [](Hud&, int& w) { w = 400; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SceneTree tree;
+    Input input;
+    input.set_window_size({320, 180});
+    input.attach(tree);
+    Ui ui{FontConfig::small()};
+    ui.attach(tree, input, 20);
+    auto* hud = tree.root()->add_child(std::make_unique<Hud>());
+    tree.step(1.0 / 60.0);
+    int w = 320;
+    const int h = 180;
+    UiGlRenderer r;
+    for (int i = 0; i < 3; ++i) {
+      Target t(w, h);
+      t.fill_pattern();
+      r.render(ui, w, h);
+    }
+    ASSERT_EQ(r.last_drawn(), UiGlRenderer::Drawn::layer_kept);
+    const Image before = draw_directly(ui, w, h);
+
+    c.change(*hud, w);
+    tree.step(1.0 / 60.0);
+    const Image after = draw_directly(ui, w, h);
+    ASSERT_GT(diff(before, after).pixels, 0) << "the change shows";
+    for (UiGlRenderer::Drawn e : {UiGlRenderer::Drawn::layer_redrawn, UiGlRenderer::Drawn::layer_kept}) {
+      Target t(w, h);
+      t.fill_pattern();
+      r.render(ui, w, h);
+      EXPECT_EQ(r.last_drawn(), e);
+      EXPECT_LE(diff(t.read(), after).max, ROUNDING);
+    }
+    // A change on each of two frames in a row: the second goes straight over the frame.
+    hud->text = "Ouro 5";
+    tree.step(1.0 / 60.0);
+    {
+      Target t(w, h);
+      r.render(ui, w, h);
+    }
+    hud->text = "Ouro 6";
+    tree.step(1.0 / 60.0);
+    Target t(w, h);
+    t.fill_pattern();
+    r.render(ui, w, h);
+    EXPECT_EQ(r.last_drawn(), UiGlRenderer::Drawn::direct);
+    EXPECT_EQ(diff(t.read(), draw_directly(ui, w, h)).max, 0);
+  }
+  EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
 
 bool near(Color a, Color b, float tol = 0.02f) {
   return std::abs(a.r - b.r) <= tol && std::abs(a.g - b.g) <= tol && std::abs(a.b - b.b) <= tol;
@@ -186,6 +364,21 @@ TEST(UiGl, TheInterfaceDrawsAtFullSizeOverAScaledThreeDPass) {
     const Color mid = img.get_pixel(250, 150), behind = img.get_pixel(250, 20);
     EXPECT_NEAR(mid.g, 0.5f * behind.g, 0.02f) << "half-dark panel over the green";
     EXPECT_EQ(mid.a, 1.0f) << "the frame stays opaque under a translucent panel";
+    // Later frames blend the kept layer: the same picture, and the 3D pass unharmed by the state
+    // the interface left.
+    for (int frame = 0; frame < 2; ++frame) {
+      renderer.render(scene.tree, 320, 240, false);
+      EXPECT_EQ(ui_gl.last_drawn(), UiGlRenderer::Drawn::layer_kept);
+      EXPECT_EQ(diff(renderer.capture(), img).max, 0) << frame;
+    }
+    // A frame without the interface, then the interface again.
+    ui_gl.uninstall();
+    renderer.render(scene.tree, 320, 240, false);
+    const Image without = renderer.capture();
+    EXPECT_EQ(without.get_pixel(101, 120), without.get_pixel(100, 120)) << "no line";
+    ui_gl.install(ui);
+    renderer.render(scene.tree, 320, 240, false);
+    EXPECT_EQ(diff(renderer.capture(), img).max, 0);
   }
   EXPECT_FALSE(bool(render_server().interface_hook)) << "the hook goes with its renderer";
   // A hook whose interface has gone draws nothing and does not crash.
