@@ -84,7 +84,17 @@ galilee_card() { is_button 885 530; }
 intro() { is_black 640 460 && is_black 100 100 && is_black 1180 640; }
 # In play the life layer's bag button stands at the bottom; the intro's fade shows the world but no
 # interface, and a key pressed then goes to the intro, not to the game.
-playing() { not_dark 640 100 && is_button 425 650 && ! is_button 100 345; }
+# The fade darkens the sand toward black, and on the way it can pass for the button's brown: the
+# button holds its colour from one look to the next, a fading frame does not.
+steady() {
+  local r0 g0 b0 r g b
+  read -r r0 g0 b0 <<<"$(pixel "$1" "$2")"
+  sleep 1
+  capture
+  read -r r g b <<<"$(pixel "$1" "$2")"
+  [ $((r > r0 ? r - r0 : r0 - r)) -le 3 ] && [ $((g > g0 ? g - g0 : g0 - g)) -le 3 ] && [ $((b > b0 ? b - b0 : b0 - b)) -le 3 ]
+}
+playing() { not_dark 640 100 && is_button 425 650 && ! is_button 100 345 && steady 425 650 && is_button 425 650; }
 pause_menu() { is_button 440 155 && is_button 440 567 && is_button 440 621; }
 
 expect title 120 title_fresh
