@@ -585,6 +585,62 @@ TEST_F(GlRender, AProcessorSkinnedFigureDrawsTheSameWhateverTheSettingsBeforeIt)
   apply(levels[0]);
 }
 
+TEST_F(GlRender, ACrowdSkinnedOnTheProcessorDrawsWhatTheVertexProgramDraws) {
+  // Enough finely divided figures to share the work among the threads, each posed its own way
+  // and anew each frame: every figure comes out as the vertex program draws it, and a pose
+  // worked out again gives the same frame.
+  auto mesh = std::make_shared<Mesh>(*make_sphere_mesh(0.7f, 64, 32));
+  Surface& su = mesh->surfaces[0];
+  for (const vec3& p : su.positions) {
+    su.joints.push_back(p.y > 0 ? glm::u16vec4(1, 0, 0, 0) : glm::u16vec4(0, 1, 0, 0));
+    su.weights.push_back(p.y > 0 ? vec4(1, 0, 0, 0) : vec4(0.75f, 0.25f, 0, 0));
+  }
+  su.material = flat(Color(0.8f, 0.3f, 0.2f, 1));
+  mesh->changed();
+  auto sun = root_->add<DirectionalLight3D>("Sun");
+  sun->shadow_enabled = true;
+  sun->set_rotation_degrees(vec3(-50, 30, 0));
+  root_->add<MeshInstance3D>("Ground", make_plane_mesh(vec2(60.0f)))->material_override = flat(Color(0.6f, 0.6f, 0.6f, 1));
+  std::vector<MeshInstance3D*> crowd;
+  for (int k = 0; k < 24; ++k) {
+    auto* mi = root_->add<MeshInstance3D>("Figure", mesh);
+    mi->set_transform(Transform3D(mat3(glm::rotate(mat4(1.0f), 0.4f * float(k), vec3(0, 1, 0))),
+                                  vec3(float(k % 6) * 1.6f - 4.0f, 0.8f, -1.8f * float(k / 6))));
+    mi->skin = std::make_shared<SkinPose>();
+    crowd.push_back(mi);
+  }
+  look(vec3(0, 3, 6), vec3(0, 0.5f, -2));
+  auto frame = [&](int f, bool on_cpu) {
+    for (std::size_t k = 0; k < crowd.size(); ++k) {
+      const float lean = 0.05f * float(f) + 0.03f * float(k);
+      crowd[k]->skin->joint_matrices = {mat4(1.0f), glm::translate(mat4(1.0f), vec3(lean, 0.1f, 0)) *
+                                                        glm::rotate(mat4(1.0f), lean, vec3(0, 0, 1))};
+      ++crowd[k]->skin->version;
+      crowd[k]->skin_on_cpu = on_cpu;
+    }
+    return draw();
+  };
+  auto differing = [](const Image& a, const Image& b) {
+    int n = 0;
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x) {
+        const Color p = a.get_pixel(x, y), q = b.get_pixel(x, y);
+        if (std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > 3.0f / 255.0f) ++n;
+      }
+    return n;
+  };
+  for (int f = 0; f < 4; ++f) {
+    frame(f, false);
+    const Image gpu = frame(f, false);
+    const RenderStats gs = render_server().stats;
+    const Image cpu = frame(f, true);
+    const RenderStats cs = render_server().stats;
+    EXPECT_LT(differing(gpu, cpu), 60) << f;  // rounding at a few edge pixels at most
+    EXPECT_EQ(cs.draw_calls, gs.draw_calls) << f;
+    EXPECT_TRUE(frame(f, true).data() == cpu.data()) << f;
+  }
+}
+
 TEST_F(GlRender, TheSkyKeptWhileTheViewStaysIsTheSkyItsProgramDraws) {
   // Half sky, half ground and a box; once the view has stayed a frame the sky is copied from a
   // kept image. Every frame of a still view is the same, and a turn shows the new sky at once.

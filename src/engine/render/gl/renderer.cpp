@@ -1745,8 +1745,8 @@ struct Renderer::Impl {
     return (m->cull == CullMode::Back ? 1.0f : -1.0f) * mirror;
   }
 
-  // A few threads kept for the frame's processor work, started with the first figures: each
-  // run hands every thread the same job and waits until all are done.
+  // Threads kept for the frame's processor work, started with the first figures: each run
+  // hands every thread the same job and waits until all are done.
   struct Workers {
     std::vector<std::thread> threads;
     std::mutex m;
@@ -1793,13 +1793,14 @@ struct Renderer::Impl {
 
   // Runs f(i, scratch) for i < n on those threads, each with scratch of its own; the driving
   // thread only waits, since on the software rasteriser it is the one that also does all vertex
-  // work, set-up and binning. A handful runs in place.
+  // work, set-up and binning. A handful runs in place. The threads are the processor's cores
+  // less the driving one: the rasteriser's have no pixels to shade at that point of the frame.
   std::vector<CullScratch> thread_scratch;
   std::unique_ptr<Workers> workers;
   template <class F>
   void parallel_for(std::size_t n, F&& f) {
     const unsigned hw = std::max(1u, std::thread::hardware_concurrency());
-    const std::size_t threads = std::min<std::size_t>(std::size_t(hw) / 2, 8);
+    const std::size_t threads = std::min<std::size_t>(std::size_t(hw) - 1, 16);
     if (n < 4 || threads <= 1) {
       for (std::size_t i = 0; i < n; ++i) f(i, cull_scratch);
       return;
@@ -1817,7 +1818,7 @@ struct Renderer::Impl {
   }
 
   // The processor's work for skinned figures, before the items are made: their poses, and the
-  // faces each pass keeps, spread over a few threads. Each figure's copy is its own, so they
+  // faces each pass keeps, spread over the threads. Each figure's copy is its own, so they
   // share nothing but read-only meshes; the buffers are made and filled on the driving thread
   // alone, before (their storage) and after (the uploads, in build_items).
   struct FigureJob {
