@@ -233,4 +233,12 @@ void order_opaque(const std::vector<ItemKey>& keys, std::vector<std::uint32_t>& 
   opaque.swap(ordered);
 }
 
+void FrameRate::add(double seconds) {
+  ends_.push_back(seconds);
+  // Keep the oldest end that still spans a second with the newest.
+  while (ends_.size() > 2 && seconds - ends_[1] >= 1.0) ends_.pop_front();
+  const double span = seconds - ends_.front();
+  fps_ = ends_.size() > 1 && span > 0.0 ? double(ends_.size() - 1) / span : 0.0;
+}
+
 }  // namespace lum

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -134,5 +135,19 @@ void cull_shadow_casters(const Frustum& frustum, const std::vector<ItemKey>& key
 // to far within a group, so the depth test rejects hidden pixels before they are shaded; and the
 // groups near to far by their nearest item, so that what stands close fills the depth first.
 void order_opaque(const std::vector<ItemKey>& keys, std::vector<std::uint32_t>& opaque);
+
+// Frames per second over the last second of frames, a window that slides frame by frame: a
+// figure read a second after the view changed tells of the new view alone.
+class FrameRate {
+ public:
+  // A frame that ended at `seconds` (on any steady clock).
+  void add(double seconds);
+  // 0 until two frames have ended.
+  double fps() const { return fps_; }
+
+ private:
+  std::deque<double> ends_;
+  double fps_ = 0.0;
+};
 
 }  // namespace lum

@@ -323,6 +323,7 @@ ItemKey key_at(const vec3& c, std::uintptr_t program, std::uintptr_t material, f
   return k;
 }
 
+
 }  // namespace
 
 TEST(ItemCulling, SplitsWhatIsInViewIntoOpaqueAndTransparentInItemOrder) {
@@ -418,4 +419,23 @@ TEST(ItemCulling, ACasterDrawsOnlyIntoTheCascadesItsShadowCanReach) {
   EXPECT_EQ(out, (std::vector<std::uint32_t>{0, 2}));  // 14 m deep: its shadow still reaches 20 m
   cull_shadow_casters(f, keys, out);
   EXPECT_EQ(out.size(), 3u);
+}
+
+// The frame rate read a second after the frames changed pace tells of the new pace alone; a
+// count over fixed one-second turns would still hold frames of the old one.
+TEST(FrameRateWindow, FollowsTheLastSecondOfFrames) {
+  FrameRate r;
+  EXPECT_EQ(r.fps(), 0.0);
+  double t = 0.0;
+  r.add(t);
+  EXPECT_EQ(r.fps(), 0.0) << "one frame is no rate";
+  for (int i = 0; i < 30; ++i) r.add(t += 0.05);
+  EXPECT_NEAR(r.fps(), 20.0, 1e-6);
+  // Once a second and a half of 25 ms frames has gone by, the window holds those alone.
+  for (int i = 0; i < 60; ++i) r.add(t += 0.025);
+  EXPECT_NEAR(r.fps(), 40.0, 1e-6);
+  for (int i = 0; i < 15; ++i) r.add(t += 0.1);
+  EXPECT_NEAR(r.fps(), 10.0, 1e-6);
+  r.add(t += 2.0);
+  EXPECT_NEAR(r.fps(), 1.0 / 2.0, 1e-6) << "a frame slower than the window";
 }

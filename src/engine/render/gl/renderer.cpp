@@ -323,9 +323,7 @@ struct Renderer::Impl {
   RenderStats stats;
   std::uint64_t frame = 0;
   std::uint64_t epoch = 1;  // bumped when shader sources change
-  double fps_accum = 0;
-  int fps_frames = 0;
-  std::chrono::steady_clock::time_point last_frame_time{};
+  FrameRate frame_rate;
   std::chrono::steady_clock::time_point start_time = std::chrono::steady_clock::now();
 
   // ---- per-frame lists (kept to avoid allocating every frame)
@@ -3148,18 +3146,8 @@ struct Renderer::Impl {
     st_vao = 0;
     auto t1 = std::chrono::steady_clock::now();
     stats.frame_ms = std::chrono::duration<double, std::milli>(t1 - t0).count();
-    if (last_frame_time.time_since_epoch().count() != 0) {
-      fps_accum += std::chrono::duration<double>(t1 - last_frame_time).count();
-      ++fps_frames;
-      if (fps_accum >= 1.0 || stats.fps == 0.0) {
-        stats.fps = fps_frames / std::max(fps_accum, 1e-9);
-        if (fps_accum >= 1.0) {
-          fps_accum = 0;
-          fps_frames = 0;
-        }
-      }
-    }
-    last_frame_time = t1;
+    frame_rate.add(std::chrono::duration<double>(t1.time_since_epoch()).count());
+    stats.fps = frame_rate.fps();
     srv.stats = stats;
   }
 
