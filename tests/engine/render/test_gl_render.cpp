@@ -35,6 +35,20 @@ std::shared_ptr<Material> flat(Color c, bool unshaded = false) {
   return m;
 }
 
+// A mesh whose upper half follows joint 1 and lower half joint 0 (with a quarter of joint 1
+// where `blend`), drawn with `mat`.
+std::shared_ptr<Mesh> two_joint_mesh(const Mesh& shape, std::shared_ptr<Material> mat, bool blend = true) {
+  auto mesh = std::make_shared<Mesh>(shape);
+  Surface& su = mesh->surfaces[0];
+  for (const vec3& p : su.positions) {
+    su.joints.push_back(p.y > 0 ? glm::u16vec4(1, 0, 0, 0) : glm::u16vec4(0, 1, 0, 0));
+    su.weights.push_back(p.y > 0 || !blend ? vec4(1, 0, 0, 0) : vec4(0.75f, 0.25f, 0, 0));
+  }
+  su.material = std::move(mat);
+  mesh->changed();
+  return mesh;
+}
+
 class GlRender : public OffscreenGlTest<W, H> {
  protected:
   void SetUp() override {
@@ -363,14 +377,7 @@ TEST_F(GlRender, SwitchingSwayOffNeverDrawsMore) {
 
 TEST_F(GlRender, SkinningOnTheProcessorDrawsWhatTheVertexProgramDraws) {
   // A box whose upper half follows joint 1 and lower half joint 0, lit by a sun that casts.
-  auto mesh = std::make_shared<Mesh>(*make_box_mesh(vec3(1.0f, 2.0f, 1.0f)));
-  Surface& su = mesh->surfaces[0];
-  for (const vec3& p : su.positions) {
-    su.joints.push_back(p.y > 0 ? glm::u16vec4(1, 0, 0, 0) : glm::u16vec4(0, 1, 0, 0));
-    su.weights.push_back(p.y > 0 ? vec4(1, 0, 0, 0) : vec4(0.75f, 0.25f, 0, 0));
-  }
-  su.material = flat(Color(0.8f, 0.3f, 0.2f, 1));
-  mesh->changed();
+  auto mesh = two_joint_mesh(*make_box_mesh(vec3(1.0f, 2.0f, 1.0f)), flat(Color(0.8f, 0.3f, 0.2f, 1)));
   auto sun = root_->add<DirectionalLight3D>("Sun");
   sun->shadow_enabled = true;
   sun->set_rotation_degrees(vec3(-60, 20, 0));
@@ -418,15 +425,9 @@ TEST_F(GlRender, AFigureSkinnedOnTheProcessorDropsOnlyTheFacesTheRasteriserWould
   // The processor drops back faces toward the camera and the sun before drawing: whatever the
   // material culls and however the figure is turned or mirrored, the figure and its shadow on
   // the ground come out as the vertex program draws them.
-  auto mesh = std::make_shared<Mesh>(*make_box_mesh(vec3(1.0f, 2.0f, 0.6f)));
-  Surface& su = mesh->surfaces[0];
-  for (const vec3& p : su.positions) {
-    su.joints.push_back(p.y > 0 ? glm::u16vec4(1, 0, 0, 0) : glm::u16vec4(0, 1, 0, 0));
-    su.weights.push_back(p.y > 0 ? vec4(1, 0, 0, 0) : vec4(0.75f, 0.25f, 0, 0));
-  }
   auto mat = flat(Color(0.8f, 0.3f, 0.2f, 1));
-  su.material = mat;
-  mesh->changed();
+  auto mesh = two_joint_mesh(*make_box_mesh(vec3(1.0f, 2.0f, 0.6f)), mat);
+  const Surface& su = mesh->surfaces[0];
   ASSERT_FALSE(su.indices.empty());
   auto sun = root_->add<DirectionalLight3D>("Sun");
   sun->shadow_enabled = true;
@@ -537,14 +538,7 @@ TEST_F(GlRender, AProcessorSkinnedFigureDropsOnlyWhatItsOwnNearerFacesHide) {
 TEST_F(GlRender, AProcessorSkinnedFigureDrawsTheSameWhateverTheSettingsBeforeIt) {
   // The faces a figure keeps are decided for the view's size and each cascade's texels: after
   // another render scale, shadow atlas or number of cascades the frame is the one drawn afresh.
-  auto mesh = std::make_shared<Mesh>(*make_sphere_mesh(0.8f, 24, 12));
-  Surface& su = mesh->surfaces[0];
-  for (const vec3& p : su.positions) {
-    su.joints.push_back(p.y > 0 ? glm::u16vec4(1, 0, 0, 0) : glm::u16vec4(0, 1, 0, 0));
-    su.weights.push_back(vec4(1, 0, 0, 0));
-  }
-  su.material = flat(Color(0.3f, 0.5f, 0.8f, 1));
-  mesh->changed();
+  auto mesh = two_joint_mesh(*make_sphere_mesh(0.8f, 24, 12), flat(Color(0.3f, 0.5f, 0.8f, 1)), false);
   auto sun = root_->add<DirectionalLight3D>("Sun");
   sun->shadow_enabled = true;
   sun->set_rotation_degrees(vec3(-40, 25, 0));
@@ -589,14 +583,7 @@ TEST_F(GlRender, ACrowdSkinnedOnTheProcessorDrawsWhatTheVertexProgramDraws) {
   // Enough finely divided figures to share the work among the threads, each posed its own way
   // and anew each frame: every figure comes out as the vertex program draws it, and a pose
   // worked out again gives the same frame.
-  auto mesh = std::make_shared<Mesh>(*make_sphere_mesh(0.7f, 64, 32));
-  Surface& su = mesh->surfaces[0];
-  for (const vec3& p : su.positions) {
-    su.joints.push_back(p.y > 0 ? glm::u16vec4(1, 0, 0, 0) : glm::u16vec4(0, 1, 0, 0));
-    su.weights.push_back(p.y > 0 ? vec4(1, 0, 0, 0) : vec4(0.75f, 0.25f, 0, 0));
-  }
-  su.material = flat(Color(0.8f, 0.3f, 0.2f, 1));
-  mesh->changed();
+  auto mesh = two_joint_mesh(*make_sphere_mesh(0.7f, 64, 32), flat(Color(0.8f, 0.3f, 0.2f, 1)));
   auto sun = root_->add<DirectionalLight3D>("Sun");
   sun->shadow_enabled = true;
   sun->set_rotation_degrees(vec3(-50, 30, 0));

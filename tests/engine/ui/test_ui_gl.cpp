@@ -44,6 +44,18 @@ struct GlContext {
   }
 };
 
+// A scene tree with the input hub and the interface attached to it.
+struct UiScene {
+  SceneTree tree;
+  Input input;
+  Ui ui{FontConfig::small()};
+  UiScene() {
+    input.set_window_size({320, 180});
+    input.attach(tree);
+    ui.attach(tree, input, 20);
+  }
+};
+
 // An RGBA8 framebuffer of its own, read back top row first.
 struct Target {
   GLuint fbo = 0, tex = 0;
@@ -172,12 +184,8 @@ Image draw_directly(Ui& ui, int w, int h) {
 TEST(UiGl, TheKeptLayerDrawsWhatDrawingStraightDoes) {
   GlContext gl;
   if (!gl.ctx) GTEST_SKIP() << "no GL 3.3 context: " << SDL_GetError();
-  SceneTree tree;
-  Input input;
-  input.set_window_size({320, 180});
-  input.attach(tree);
-  Ui ui{FontConfig::small()};
-  ui.attach(tree, input, 20);
+  UiScene scene;
+  auto& [tree, input, ui] = scene;
   tree.root()->add_child(std::make_unique<Hud>());
   tree.step(1.0 / 60.0);
 
@@ -225,12 +233,8 @@ TEST(UiGl, AChangedInterfaceIsDrawnAgainNotKept) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    SceneTree tree;
-    Input input;
-    input.set_window_size({320, 180});
-    input.attach(tree);
-    Ui ui{FontConfig::small()};
-    ui.attach(tree, input, 20);
+    UiScene scene;
+    auto& [tree, input, ui] = scene;
     auto* hud = tree.root()->add_child(std::make_unique<Hud>());
     tree.step(1.0 / 60.0);
     int w = 320;
@@ -280,12 +284,8 @@ bool near(Color a, Color b, float tol = 0.02f) {
 TEST(UiGl, DrawsPanelsPicturesAndTextAtAnyFramebufferScale) {
   GlContext gl;
   if (!gl.ctx) GTEST_SKIP() << "no GL 3.3 context: " << SDL_GetError();
-  SceneTree tree;
-  Input input;
-  input.set_window_size({320, 180});
-  input.attach(tree);
-  Ui ui{FontConfig::small()};
-  ui.attach(tree, input, 20);
+  UiScene scene;
+  auto& [tree, input, ui] = scene;
   auto* s = tree.root()->add_child(std::make_unique<Sample>());
   tree.step(1.0 / 60.0);
   UiGlRenderer r;
