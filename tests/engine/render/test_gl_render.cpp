@@ -35,6 +35,17 @@ std::shared_ptr<Material> flat(Color c, bool unshaded = false) {
   return m;
 }
 
+// Pixels whose colours differ by more than three steps of 255 in all.
+int pixels_differing(const Image& a, const Image& b) {
+  int n = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x) {
+      const Color p = a.get_pixel(x, y), q = b.get_pixel(x, y);
+      if (std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > 3.0f / 255.0f) ++n;
+    }
+  return n;
+}
+
 // A mesh whose upper half follows joint 1 and lower half joint 0 (with a quarter of joint 1
 // where `blend`), drawn with `mat`.
 std::shared_ptr<Mesh> two_joint_mesh(const Mesh& shape, std::shared_ptr<Material> mat, bool blend = true) {
@@ -391,15 +402,6 @@ TEST_F(GlRender, SkinningOnTheProcessorDrawsWhatTheVertexProgramDraws) {
                                                 glm::rotate(mat4(1.0f), lean * 0.5f, vec3(0, 0, 1))};
     ++mi->skin->version;
   };
-  auto differing = [](const Image& a, const Image& b) {
-    int n = 0;
-    for (int y = 0; y < H; ++y)
-      for (int x = 0; x < W; ++x) {
-        const Color p = a.get_pixel(x, y), q = b.get_pixel(x, y);
-        if (std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > 3.0f / 255.0f) ++n;
-      }
-    return n;
-  };
   for (float lean : {0.0f, 0.6f, -0.4f}) {
     pose(lean);
     mi->skin_on_cpu = false;
@@ -409,7 +411,7 @@ TEST_F(GlRender, SkinningOnTheProcessorDrawsWhatTheVertexProgramDraws) {
     mi->skin_on_cpu = true;
     Image cpu = draw();
     const RenderStats cs = render_server().stats;
-    EXPECT_LT(differing(gpu, cpu), 20) << lean;  // rounding at a few edge pixels at most
+    EXPECT_LT(pixels_differing(gpu, cpu), 20) << lean;  // rounding at a few edge pixels at most
     EXPECT_EQ(cs.draw_calls, gs.draw_calls);
     EXPECT_EQ(cs.primitives, gs.primitives);
   }
@@ -418,7 +420,7 @@ TEST_F(GlRender, SkinningOnTheProcessorDrawsWhatTheVertexProgramDraws) {
   pose(0.0f);
   Image still = draw();
   pose(0.8f);
-  EXPECT_GT(differing(still, draw()), 50);
+  EXPECT_GT(pixels_differing(still, draw()), 50);
 }
 
 TEST_F(GlRender, AFigureSkinnedOnTheProcessorDropsOnlyTheFacesTheRasteriserWouldCull) {
@@ -443,15 +445,6 @@ TEST_F(GlRender, AFigureSkinnedOnTheProcessorDropsOnlyTheFacesTheRasteriserWould
   draw();
   const Image empty = draw();
   mi->set_visible(true);
-  auto differing = [](const Image& a, const Image& b) {
-    int n = 0;
-    for (int y = 0; y < H; ++y)
-      for (int x = 0; x < W; ++x) {
-        const Color p = a.get_pixel(x, y), q = b.get_pixel(x, y);
-        if (std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > 3.0f / 255.0f) ++n;
-      }
-    return n;
-  };
   struct Case {
     CullMode cull;
     vec3 scale;
@@ -469,9 +462,9 @@ TEST_F(GlRender, AFigureSkinnedOnTheProcessorDropsOnlyTheFacesTheRasteriserWould
     mi->skin_on_cpu = true;
     draw();
     const Image cpu = draw();
-    const int drawn = differing(empty, gpu);
+    const int drawn = pixels_differing(empty, gpu);
     EXPECT_GT(drawn, 1500) << int(c.cull);  // the figure and its shadow
-    EXPECT_LT(differing(gpu, cpu), 20) << int(c.cull) << " " << c.scale.x << " " << c.scale.z;
+    EXPECT_LT(pixels_differing(gpu, cpu), 20) << int(c.cull) << " " << c.scale.x << " " << c.scale.z;
   }
 }
 
@@ -508,15 +501,6 @@ TEST_F(GlRender, AProcessorSkinnedFigureDropsOnlyWhatItsOwnNearerFacesHide) {
   draw();
   const Image empty = draw();
   mi->set_visible(true);
-  auto differing = [](const Image& a, const Image& b) {
-    int n = 0;
-    for (int y = 0; y < H; ++y)
-      for (int x = 0; x < W; ++x) {
-        const Color p = a.get_pixel(x, y), q = b.get_pixel(x, y);
-        if (std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > 3.0f / 255.0f) ++n;
-      }
-    return n;
-  };
   struct Case {
     float distance, yaw;
     int drawn;  // at least this many pixels show the figure or its shadow
@@ -530,8 +514,8 @@ TEST_F(GlRender, AProcessorSkinnedFigureDropsOnlyWhatItsOwnNearerFacesHide) {
     mi->skin_on_cpu = true;
     draw();
     const Image cpu = draw();
-    EXPECT_GT(differing(empty, gpu), c.drawn) << c.distance;
-    EXPECT_LT(differing(gpu, cpu), 20) << c.distance << " " << c.yaw;
+    EXPECT_GT(pixels_differing(empty, gpu), c.drawn) << c.distance;
+    EXPECT_LT(pixels_differing(gpu, cpu), 20) << c.distance << " " << c.yaw;
   }
 }
 
@@ -607,22 +591,13 @@ TEST_F(GlRender, ACrowdSkinnedOnTheProcessorDrawsWhatTheVertexProgramDraws) {
     }
     return draw();
   };
-  auto differing = [](const Image& a, const Image& b) {
-    int n = 0;
-    for (int y = 0; y < H; ++y)
-      for (int x = 0; x < W; ++x) {
-        const Color p = a.get_pixel(x, y), q = b.get_pixel(x, y);
-        if (std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > 3.0f / 255.0f) ++n;
-      }
-    return n;
-  };
   for (int f = 0; f < 4; ++f) {
     frame(f, false);
     const Image gpu = frame(f, false);
     const RenderStats gs = render_server().stats;
     const Image cpu = frame(f, true);
     const RenderStats cs = render_server().stats;
-    EXPECT_LT(differing(gpu, cpu), 60) << f;  // rounding at a few edge pixels at most
+    EXPECT_LT(pixels_differing(gpu, cpu), 60) << f;  // rounding at a few edge pixels at most
     EXPECT_EQ(cs.draw_calls, gs.draw_calls) << f;
     EXPECT_TRUE(frame(f, true).data() == cpu.data()) << f;
   }
