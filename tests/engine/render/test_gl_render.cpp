@@ -84,6 +84,24 @@ class GlRender : public OffscreenGlTest<W, H> {
     camera_->set_position(eye);
     camera_->look_at(target);
   }
+  // The occlusion cases' setting: strong occlusion, a sun from the front left, a long view.
+  void occlusion_scene() {
+    env_->ssao_radius = 1.4f;
+    env_->ssao_intensity = 1.6f;
+    env_->ssao_power = 1.4f;
+    auto* sun = root_->add<DirectionalLight3D>("Sun");
+    sun->set_position(vec3(-0.4f, 1, 0.8f));
+    sun->look_at(vec3(0));
+    camera_->near = 0.1f;
+    camera_->far = 900.0f;
+  }
+  // The frame drawn without occlusion, then with it.
+  std::pair<Image, Image> without_and_with_occlusion() {
+    env_->ssao_enabled = false;
+    Image plain = draw();
+    env_->ssao_enabled = true;
+    return {plain, draw()};
+  }
 
   GlTestScene scene_;
   SceneTree& tree_ = scene_.tree;
@@ -985,19 +1003,12 @@ TEST_F(GlRender, TheEdgePassSmoothsSilhouettesAndLeavesTheInterfaceSharp) {
 // camera: smooth from pixel to pixel (the half-size pass and its noise must not show), no darker
 // than without it away from the foot, while the ground along the foot still darkens.
 TEST_F(GlRender, OcclusionLeavesAFlatWallSmoothAndStillDarkensItsFoot) {
-  env_->ssao_radius = 1.4f;
-  env_->ssao_intensity = 1.6f;
-  env_->ssao_power = 1.4f;
+  occlusion_scene();
   auto* ground = root_->add<MeshInstance3D>("Ground", make_plane_mesh(vec2(80.0f)));
   ground->material_override = flat(Color(0.7f, 0.65f, 0.5f, 1));
   auto* house = root_->add<MeshInstance3D>("House", make_box_mesh(vec3(6.0f, 3.0f, 4.0f)));
   house->material_override = flat(Color(0.8f, 0.78f, 0.72f, 1));
   house->set_position(vec3(0, 1.5f, 0));
-  auto* sun = root_->add<DirectionalLight3D>("Sun");
-  sun->set_position(vec3(-0.4f, 1, 0.8f));
-  sun->look_at(vec3(0));
-  camera_->near = 0.1f;
-  camera_->far = 900.0f;
   struct View {
     vec3 eye, target;
     int w, h;
@@ -1047,9 +1058,7 @@ TEST_F(GlRender, OcclusionLeavesAFlatWallSmoothAndStillDarkensItsFoot) {
 // A thin post a metre before a wall, as an awning's, darkens the wall behind it barely at all:
 // few samples meet the post, and their occlusion showed as a wide streaked band on the wall.
 TEST_F(GlRender, OcclusionOfAThinPostDoesNotBandTheWallBehindIt) {
-  env_->ssao_radius = 1.4f;
-  env_->ssao_intensity = 1.6f;
-  env_->ssao_power = 1.4f;
+  occlusion_scene();
   auto* ground = root_->add<MeshInstance3D>("Ground", make_plane_mesh(vec2(80.0f)));
   ground->material_override = flat(Color(0.7f, 0.65f, 0.5f, 1));
   auto* house = root_->add<MeshInstance3D>("House", make_box_mesh(vec3(6.0f, 3.0f, 4.0f)));
@@ -1058,16 +1067,8 @@ TEST_F(GlRender, OcclusionOfAThinPostDoesNotBandTheWallBehindIt) {
   auto* post = root_->add<MeshInstance3D>("Post", make_box_mesh(vec3(0.1f, 3.0f, 0.1f)));
   post->material_override = flat(Color(0.5f, 0.35f, 0.2f, 1));
   post->set_position(vec3(0, 1.5f, 3.2f));
-  auto* sun = root_->add<DirectionalLight3D>("Sun");
-  sun->set_position(vec3(-0.4f, 1, 0.8f));
-  sun->look_at(vec3(0));
-  camera_->near = 0.1f;
-  camera_->far = 900.0f;
   look(vec3(0.0f, 1.6f, 7.5f), vec3(0.0f, 1.5f, 0));
-  env_->ssao_enabled = false;
-  Image plain = draw();
-  env_->ssao_enabled = true;
-  Image ao = draw();
+  auto [plain, ao] = without_and_with_occlusion();
   // The wall beside the post's image, clear of the post itself and of the foot.
   const vec2 post_px = camera_->unproject_position(vec3(0, 2.0f, 3.2f), vec2(W, H));
   float worst = 0.0f;
@@ -1085,9 +1086,7 @@ TEST_F(GlRender, OcclusionOfAThinPostDoesNotBandTheWallBehindIt) {
 // occlusion against the wall behind it, must not spill onto the far ground seen past its
 // lower edge, and the far ground's light must not spill onto the beam.
 TEST_F(GlRender, OcclusionStopsAtADepthEdge) {
-  env_->ssao_radius = 1.4f;
-  env_->ssao_intensity = 1.6f;
-  env_->ssao_power = 1.4f;
+  occlusion_scene();
   auto* ground = root_->add<MeshInstance3D>("Ground", make_plane_mesh(vec2(200.0f)));
   ground->material_override = flat(Color(0.7f, 0.65f, 0.5f, 1));
   auto* wall = root_->add<MeshInstance3D>("Wall", make_box_mesh(vec3(12.0f, 4.0f, 0.4f)));
@@ -1096,17 +1095,9 @@ TEST_F(GlRender, OcclusionStopsAtADepthEdge) {
   auto* beam = root_->add<MeshInstance3D>("Beam", make_box_mesh(vec3(12.0f, 0.3f, 1.2f)));
   beam->material_override = flat(Color(0.8f, 0.78f, 0.72f, 1));
   beam->set_position(vec3(0, 2.6f, 0.8f));
-  auto* sun = root_->add<DirectionalLight3D>("Sun");
-  sun->set_position(vec3(-0.4f, 1, 0.8f));
-  sun->look_at(vec3(0));
-  camera_->near = 0.1f;
-  camera_->far = 900.0f;
   // From below the beam's level, its underside against the wall.
   look(vec3(0.3f, 1.2f, 7.0f), vec3(0.3f, 2.4f, 0.0f));
-  env_->ssao_enabled = false;
-  Image plain = draw();
-  env_->ssao_enabled = true;
-  Image ao = draw();
+  auto [plain, ao] = without_and_with_occlusion();
   // Down each column, where the wall's top or the beam gives way to the sky behind them: the sky
   // has no occlusion, so the sky pixels by the edge change no more than those two further out.
   auto is_sky = [&](int x, int y) { Color c = plain.get_pixel(x, y); return c.b > c.r + 0.1f; };
@@ -1131,9 +1122,7 @@ TEST_F(GlRender, OcclusionStopsAtADepthEdge) {
 // The sky takes no occlusion at all, not even beside a silhouette: near objects and far ones,
 // whose wide depth tolerance once let their occlusion spread onto the sky around them.
 TEST_F(GlRender, OcclusionLeavesEverySkyPixelAsItWas) {
-  env_->ssao_radius = 1.4f;
-  env_->ssao_intensity = 1.6f;
-  env_->ssao_power = 1.4f;
+  occlusion_scene();
   // Glow that adds nothing, so that both frames go through the float image.
   env_->glow_enabled = true;
   env_->glow_intensity = 0.0f;
@@ -1151,16 +1140,8 @@ TEST_F(GlRender, OcclusionLeavesEverySkyPixelAsItWas) {
     box->material_override = flat(Color(0.7f, 0.45f, 0.3f, 1));
     box->set_position(b.at);
   }
-  auto* sun = root_->add<DirectionalLight3D>("Sun");
-  sun->set_position(vec3(-0.4f, 1, 0.8f));
-  sun->look_at(vec3(0));
-  camera_->near = 0.1f;
-  camera_->far = 900.0f;
   look(vec3(0, 1.6f, 9), vec3(0, 3.0f, 0));
-  env_->ssao_enabled = false;
-  Image plain = draw();
-  env_->ssao_enabled = true;
-  Image ao = draw();
+  auto [plain, ao] = without_and_with_occlusion();
   auto is_sky = [&](int x, int y) {
     Color c = plain.get_pixel(x, y);
     return c.b > c.r + 0.1f;
