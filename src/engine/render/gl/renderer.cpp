@@ -2183,7 +2183,11 @@ struct Renderer::Impl {
     vec4 cube[6];
   } sky_key;
   bool sky_changed(const Program& p, const Material& m, float energy, const FrameBlock& f) {
-    FrameBlock lights = f;  // without the camera
+    FrameBlock lights = f;  // without the camera and the shadow cascades, which follow it
+    for (mat4& m : lights.shadow_mat) m = mat4(0.0f);
+    for (vec4& b : lights.shadow_bias) b = vec4(0.0f);
+    lights.shadow_split = vec4(0.0f);
+    lights.counts.y = lights.counts.z = lights.counts.w = 0.0f;
     lights.view = lights.proj = lights.view_proj = lights.inv_view = lights.inv_proj = mat4(0.0f);
     lights.camera = lights.viewport = vec4(0.0f);
     const float time = f.camera.w;
@@ -2281,11 +2285,14 @@ struct Renderer::Impl {
     pass_end("items");
     fill_frame_block(fv, env);
     upload_frame_block();
-    radiance_pass(fv, env);
-    pass_end("sky radiance");
+    // Shadows before the sky: the radiance map's read-back waits for everything queued before
+    // it, and the shadow casters' vertex work on this thread then overlaps the rasteriser's
+    // finishing of the frame before instead of following it.
     if (fv.sun) shadow_pass(*fv.sun, cam, fv.cam_t, fv.aspect);
-    upload_frame_block();
     pass_end("shadows");
+    radiance_pass(fv, env);
+    upload_frame_block();
+    pass_end("sky radiance");
     cull_pass(fv, env);
     pass_end("cull");
     aerial_pass(fv);
