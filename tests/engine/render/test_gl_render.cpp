@@ -808,6 +808,28 @@ TEST_F(GlRender, AmbientLightFollowsTheSkyWhenItChanges) {
   EXPECT_GT(luma(draw().get_pixel(W / 2, H / 2)), luma(red) + 0.05f);
 }
 
+TEST_F(GlRender, TheSkysLightIsNotDrawnAgainWhenOnlyTheCameraMoves) {
+  // The sun's shadow cascades follow the camera; the sky's radiance map does not depend on
+  // them, so a step sideways draws the same passes and the picture a fresh renderer draws there.
+  env_->ambient_sky_contribution = 1.0f;
+  auto* sun = root_->add<DirectionalLight3D>("Sun");
+  sun->shadow_enabled = true;
+  sun->set_rotation_degrees(vec3(-55, 25, 0));
+  root_->add<MeshInstance3D>("Ground", make_plane_mesh(vec2(40.0f)))->material_override = flat(Color(0.5f, 0.6f, 0.4f, 1));
+  root_->add<MeshInstance3D>("Box", make_box_mesh())->material_override = flat(Color(0.9f, 0.3f, 0.1f, 1));
+  look(vec3(0, 2, 6), vec3(0, 0.5f, 0));
+  draw();
+  draw();
+  const RenderStats settled = render_server().stats;
+  camera_->set_position(camera_->position() + vec3(0.7f, 0, 0));
+  const Image moved = draw();
+  const RenderStats after = render_server().stats;
+  EXPECT_EQ(after.draw_calls - after.shadow_draw_calls, settled.draw_calls - settled.shadow_draw_calls);
+  renderer_ = std::make_unique<Renderer>();
+  draw();
+  EXPECT_EQ(pixels_differing(moved, draw()), 0);
+}
+
 TEST_F(GlRender, RenderScaleKeepsTheOutputSizeAndAnInterfaceHookDrawsAtFullSize) {
   auto* box = root_->add<MeshInstance3D>("Box", make_box_mesh());
   box->material_override = flat(Color(0, 1, 0, 1), true);

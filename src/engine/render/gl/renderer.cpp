@@ -2184,8 +2184,8 @@ struct Renderer::Impl {
   } sky_key;
   bool sky_changed(const Program& p, const Material& m, float energy, const FrameBlock& f) {
     FrameBlock lights = f;  // without the camera and the shadow cascades, which follow it
-    for (mat4& m : lights.shadow_mat) m = mat4(0.0f);
-    for (vec4& b : lights.shadow_bias) b = vec4(0.0f);
+    for (mat4& cascade : lights.shadow_mat) cascade = mat4(0.0f);
+    for (vec4& bias : lights.shadow_bias) bias = vec4(0.0f);
     lights.shadow_split = vec4(0.0f);
     lights.counts.y = lights.counts.z = lights.counts.w = 0.0f;
     lights.view = lights.proj = lights.view_proj = lights.inv_view = lights.inv_proj = mat4(0.0f);
