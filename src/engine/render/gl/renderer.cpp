@@ -8,6 +8,7 @@
 #include <cstring>
 #include <ctime>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <sstream>
 #include <unordered_map>
@@ -2132,6 +2133,16 @@ struct Renderer::Impl {
     glBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof(mat4), glm::value_ptr(vp));
   }
 
+  // The post programs' uniforms, looked up once each: a lookup is a question to the driver, and
+  // when GL runs on a thread of its own each question waits for every command queued before it.
+  // The programs live as long as the renderer, and the names are literals.
+  std::map<std::pair<GLuint, const char*>, GLint> uniform_locs;
+  GLint uniform_at(GLuint prog, const char* name) {
+    auto [it, fresh] = uniform_locs.try_emplace({prog, name}, -1);
+    if (fresh) it->second = glGetUniformLocation(prog, name);
+    return it->second;
+  }
+
   void fullscreen(bool counted = true) {
     bind_vao(empty_vao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
@@ -2829,23 +2840,23 @@ struct Renderer::Impl {
       use_program(p_glow_pre);
       glActiveTexture(GL_TEXTURE0);
       glBindTexture(GL_TEXTURE_2D, hdr.color);
-      glUniform1i(glGetUniformLocation(p_glow_pre, "u_src"), 0);
-      glUniform1f(glGetUniformLocation(p_glow_pre, "u_threshold"), env.glow_hdr_threshold);
-      glUniform1f(glGetUniformLocation(p_glow_pre, "u_bloom"), env.glow_bloom);
-      glUniform1f(glGetUniformLocation(p_glow_pre, "u_strength"), env.glow_strength);
-      glUniform2f(glGetUniformLocation(p_glow_pre, "u_texel"), 1.0f / float(iw), 1.0f / float(ih));
+      glUniform1i(uniform_at(p_glow_pre, "u_src"), 0);
+      glUniform1f(uniform_at(p_glow_pre, "u_threshold"), env.glow_hdr_threshold);
+      glUniform1f(uniform_at(p_glow_pre, "u_bloom"), env.glow_bloom);
+      glUniform1f(uniform_at(p_glow_pre, "u_strength"), env.glow_strength);
+      glUniform2f(uniform_at(p_glow_pre, "u_texel"), 1.0f / float(iw), 1.0f / float(ih));
       fullscreen();
       use_program(p_glow_down);
-      glUniform1i(glGetUniformLocation(p_glow_down, "u_src"), 0);
+      glUniform1i(uniform_at(p_glow_down, "u_src"), 0);
       for (int i = 1; i < levels; ++i) {
         glBindFramebuffer(GL_FRAMEBUFFER, glow[i].fbo);
         glViewport(0, 0, glow[i].w, glow[i].h);
         glBindTexture(GL_TEXTURE_2D, glow[i - 1].color);
-        glUniform2f(glGetUniformLocation(p_glow_down, "u_texel"), 1.0f / float(glow[i - 1].w), 1.0f / float(glow[i - 1].h));
+        glUniform2f(uniform_at(p_glow_down, "u_texel"), 1.0f / float(glow[i - 1].w), 1.0f / float(glow[i - 1].h));
         fullscreen();
       }
       use_program(p_glow_up);
-      glUniform1i(glGetUniformLocation(p_glow_up, "u_src"), 0);
+      glUniform1i(uniform_at(p_glow_up, "u_src"), 0);
       glEnable(GL_BLEND);
       glBlendFunc(GL_ONE, GL_ONE);
       st_blend = -1;
@@ -2853,7 +2864,7 @@ struct Renderer::Impl {
         glBindFramebuffer(GL_FRAMEBUFFER, glow[i - 1].fbo);
         glViewport(0, 0, glow[i - 1].w, glow[i - 1].h);
         glBindTexture(GL_TEXTURE_2D, glow[i].color);
-        glUniform2f(glGetUniformLocation(p_glow_up, "u_texel"), 1.0f / float(glow[i].w), 1.0f / float(glow[i].h));
+        glUniform2f(uniform_at(p_glow_up, "u_texel"), 1.0f / float(glow[i].w), 1.0f / float(glow[i].h));
         fullscreen();
       }
       set_blend(BlendMode::Opaque);
@@ -2875,20 +2886,20 @@ struct Renderer::Impl {
         set_depth(true, true);
         glDepthFunc(GL_ALWAYS);
         use_program(p_ssao_mask);
-        glUniform1i(glGetUniformLocation(p_ssao_mask, "u_depth"), 0);
-        glUniform2f(glGetUniformLocation(p_ssao_mask, "u_texel"), tx, ty);
+        glUniform1i(uniform_at(p_ssao_mask, "u_depth"), 0);
+        glUniform2f(uniform_at(p_ssao_mask, "u_texel"), tx, ty);
         fullscreen();
         set_depth(true, false);
         glDepthFunc(GL_GREATER);
         glDepthRange(0.25, 0.25);
       }
       use_program(p_ssao);
-      glUniform1i(glGetUniformLocation(p_ssao, "u_depth"), 0);
-      glUniform4f(glGetUniformLocation(p_ssao, "u_persp"), proj[0][0], proj[1][1], proj[2][2], proj[3][2]);
-      glUniform2f(glGetUniformLocation(p_ssao, "u_texel"), 1.0f / float(iw), 1.0f / float(ih));
-      glUniform1f(glGetUniformLocation(p_ssao, "u_radius"), env.ssao_radius);
-      glUniform1f(glGetUniformLocation(p_ssao, "u_intensity"), env.ssao_intensity);
-      glUniform1f(glGetUniformLocation(p_ssao, "u_power"), env.ssao_power);
+      glUniform1i(uniform_at(p_ssao, "u_depth"), 0);
+      glUniform4f(uniform_at(p_ssao, "u_persp"), proj[0][0], proj[1][1], proj[2][2], proj[3][2]);
+      glUniform2f(uniform_at(p_ssao, "u_texel"), 1.0f / float(iw), 1.0f / float(ih));
+      glUniform1f(uniform_at(p_ssao, "u_radius"), env.ssao_radius);
+      glUniform1f(uniform_at(p_ssao, "u_intensity"), env.ssao_intensity);
+      glUniform1f(uniform_at(p_ssao, "u_power"), env.ssao_power);
       fullscreen();
       // The noise repeats every 4x4 pixels, so a 4x4 box over it averages every rotation.
       if (masked) {
@@ -2904,10 +2915,10 @@ struct Renderer::Impl {
       glBindTexture(GL_TEXTURE_2D, ssao.color);
       glActiveTexture(GL_TEXTURE1);
       glBindTexture(GL_TEXTURE_2D, hdr.depth);
-      glUniform1i(glGetUniformLocation(p_ssao_blur, "u_ao"), 0);
-      glUniform1i(glGetUniformLocation(p_ssao_blur, "u_depth"), 1);
-      glUniform2f(glGetUniformLocation(p_ssao_blur, "u_texel"), tx, ty);
-      glUniform2f(glGetUniformLocation(p_ssao_blur, "u_linear"), proj[2][2], proj[3][2]);
+      glUniform1i(uniform_at(p_ssao_blur, "u_ao"), 0);
+      glUniform1i(uniform_at(p_ssao_blur, "u_depth"), 1);
+      glUniform2f(uniform_at(p_ssao_blur, "u_texel"), tx, ty);
+      glUniform2f(uniform_at(p_ssao_blur, "u_linear"), proj[2][2], proj[3][2]);
       fullscreen();
       glActiveTexture(GL_TEXTURE0);
       glDepthRange(0.0, 1.0);
@@ -2998,17 +3009,17 @@ struct Renderer::Impl {
   void composite_draw(GLuint prog, const CompositeArgs& a, bool counted = true) {
     use_program(prog);
     if (a.ao) {
-      glUniform1i(glGetUniformLocation(prog, "u_depth"), 3);
-      glUniform2f(glGetUniformLocation(prog, "u_linear"), a.linear[0], a.linear[1]);
+      glUniform1i(uniform_at(prog, "u_depth"), 3);
+      glUniform2f(uniform_at(prog, "u_linear"), a.linear[0], a.linear[1]);
     }
-    glUniform1i(glGetUniformLocation(prog, "u_color"), 0);
-    glUniform1i(glGetUniformLocation(prog, "u_glow"), 1);
-    glUniform1i(glGetUniformLocation(prog, "u_ao"), 2);
-    glUniform2f(glGetUniformLocation(prog, "u_ao_texel"), a.ao_texel[0], a.ao_texel[1]);
-    glUniform1f(glGetUniformLocation(prog, "u_glow_intensity"), a.glow_intensity);
-    glUniform1f(glGetUniformLocation(prog, "u_exposure"), a.exposure);
-    glUniform1f(glGetUniformLocation(prog, "u_white_scale"), a.white_scale);
-    glUniform3f(glGetUniformLocation(prog, "u_adjust"), a.adjust[0], a.adjust[1], a.adjust[2]);
+    glUniform1i(uniform_at(prog, "u_color"), 0);
+    glUniform1i(uniform_at(prog, "u_glow"), 1);
+    glUniform1i(uniform_at(prog, "u_ao"), 2);
+    glUniform2f(uniform_at(prog, "u_ao_texel"), a.ao_texel[0], a.ao_texel[1]);
+    glUniform1f(uniform_at(prog, "u_glow_intensity"), a.glow_intensity);
+    glUniform1f(uniform_at(prog, "u_exposure"), a.exposure);
+    glUniform1f(uniform_at(prog, "u_white_scale"), a.white_scale);
+    glUniform3f(uniform_at(prog, "u_adjust"), a.adjust[0], a.adjust[1], a.adjust[2]);
     fullscreen(counted);
   }
 
@@ -3025,15 +3036,15 @@ struct Renderer::Impl {
       set_depth(true, true);
       glDepthFunc(GL_ALWAYS);
       use_program(p_edge_find);
-      glUniform1i(glGetUniformLocation(p_edge_find, "u_src"), 0);
-      glUniform2f(glGetUniformLocation(p_edge_find, "u_texel"), 1.0f / float(W), 1.0f / float(H));
+      glUniform1i(uniform_at(p_edge_find, "u_src"), 0);
+      glUniform2f(uniform_at(p_edge_find, "u_texel"), 1.0f / float(W), 1.0f / float(H));
       fullscreen(counted);
       set_depth(true, false);
       glDepthFunc(GL_GREATER);
     }
     use_program(p_edge_aa);
-    glUniform1i(glGetUniformLocation(p_edge_aa, "u_src"), 0);
-    glUniform2f(glGetUniformLocation(p_edge_aa, "u_texel"), 1.0f / float(W), 1.0f / float(H));
+    glUniform1i(uniform_at(p_edge_aa, "u_src"), 0);
+    glUniform2f(uniform_at(p_edge_aa, "u_texel"), 1.0f / float(W), 1.0f / float(H));
     fullscreen(counted);
     if (two) {
       glDepthFunc(GL_LESS);

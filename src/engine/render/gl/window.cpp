@@ -24,6 +24,11 @@ std::unique_ptr<GlWindow> GlWindow::create(const WindowOptions& o) {
     std::fprintf(stderr, "lumarel: cannot open a window: %s\n", SDL_GetError());
     return nullptr;
   }
+  // Mesa then runs its driver on a thread of its own: a software rasteriser shades every
+  // vertex and sets up every triangle on the thread that calls GL, and the game's own work
+  // (the step, the draw lists) goes on beside it. Read when the context is made; a value in
+  // the environment wins.
+  setenv("mesa_glthread", "true", 0);
   SDL_GLContext ctx = SDL_GL_CreateContext(w);
   if (!ctx) {
     std::fprintf(stderr, "lumarel: no OpenGL 3.3 core context: %s\n", SDL_GetError());
