@@ -16,6 +16,7 @@
 
 #include <epoxy/gl.h>
 
+#include "engine/render/gl/gl_clock.h"
 #include "engine/render/primitives.h"
 
 namespace lum::bench {
@@ -66,11 +67,12 @@ inline double cpu_ms() {
   return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) * 1e-6;
 }
 
-// Processor time of the calling thread (the one that drives GL), in ms.
+// Processor time of the thread that drives GL, in ms: the calling thread, with Mesa's own GL
+// thread when the driver's work runs there.
 inline double thread_ms() {
   timespec ts{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-  return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) * 1e-6;
+  return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) * 1e-6 + gl_thread_ms();
 }
 
 // Built once and kept: the scene benchmarks draw it between their own frames.

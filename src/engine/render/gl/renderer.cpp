@@ -27,6 +27,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/environment.h"
 #include "engine/render/font.h"
+#include "engine/render/gl/gl_clock.h"
 #include "engine/render/gl/gl_program.h"
 #include "engine/render/gl/glsl.h"
 #include "engine/render/label3d.h"
@@ -2338,14 +2339,14 @@ struct Renderer::Impl {
     pass_times.clear();
     glFinish();
     pass_t = std::chrono::steady_clock::now();
-    pass_cpu = cpu_ms(CLOCK_THREAD_CPUTIME_ID);
+    pass_cpu = cpu_ms(CLOCK_THREAD_CPUTIME_ID) + gl_thread_ms();
     pass_process = cpu_ms(CLOCK_PROCESS_CPUTIME_ID);
   }
   void pass_end(const char* name) {
     if (!pass_timing) return;
     glFinish();
     auto t = std::chrono::steady_clock::now();
-    const double c = cpu_ms(CLOCK_THREAD_CPUTIME_ID), pc = cpu_ms(CLOCK_PROCESS_CPUTIME_ID);
+    const double c = cpu_ms(CLOCK_THREAD_CPUTIME_ID) + gl_thread_ms(), pc = cpu_ms(CLOCK_PROCESS_CPUTIME_ID);
     pass_times.push_back(
         {name, std::chrono::duration<double, std::milli>(t - pass_t).count(), c - pass_cpu, pc - pass_process});
     pass_t = t;

@@ -47,9 +47,9 @@ class Renderer {
   const RenderStats& stats() const;
 
   // With timing on, every pass of a frame waits for the driver to finish it and records its
-  // wall time, the processor time of the calling thread (the one that drives GL) and that of the
-  // whole process (the rasteriser's workers included), in milliseconds. The waits slow the
-  // frame: for profiling only.
+  // wall time, the processor time of the thread that drives GL (the calling thread, with Mesa's
+  // own GL thread when it runs one) and that of the whole process (the rasteriser's workers
+  // included), in milliseconds. The waits slow the frame: for profiling only.
   struct PassTime {
     const char* name = "";
     double wall_ms = 0.0;

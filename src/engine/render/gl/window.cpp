@@ -2,13 +2,62 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+
+#include <unistd.h>
 
 #include <SDL.h>
 #include <epoxy/gl.h>
 
 namespace lum {
 
+namespace {
+
+// Mesa says on standard error that an option came from the environment. Of the GL thread we
+// asked for ourselves that line is no news; whatever else it prints still shows.
+class QuietOwnOption {
+ public:
+  explicit QuietOwnOption(bool on) {
+    if (!on) return;
+    std::fflush(stderr);
+    file_ = std::tmpfile();
+    if (!file_) return;
+    saved_ = dup(STDERR_FILENO);
+    if (saved_ >= 0 && dup2(fileno(file_), STDERR_FILENO) < 0) {
+      close(saved_);
+      saved_ = -1;
+    }
+  }
+  ~QuietOwnOption() {
+    if (saved_ >= 0) {
+      std::fflush(stderr);
+      dup2(saved_, STDERR_FILENO);
+      close(saved_);
+      std::rewind(file_);
+      char line[1024];
+      while (std::fgets(line, sizeof line, file_))
+        if (!std::strstr(line, "option mesa_glthread overridden by environment")) std::fputs(line, stderr);
+    }
+    if (file_) std::fclose(file_);
+  }
+  QuietOwnOption(const QuietOwnOption&) = delete;
+  QuietOwnOption& operator=(const QuietOwnOption&) = delete;
+
+ private:
+  std::FILE* file_ = nullptr;
+  int saved_ = -1;
+};
+
+}  // namespace
+
 std::unique_ptr<GlWindow> GlWindow::create(const WindowOptions& o) {
+  // Mesa then runs its driver on a thread of its own: a software rasteriser shades every
+  // vertex and sets up every triangle on the thread that calls GL, and the game's own work
+  // (the step, the draw lists) goes on beside it. Mesa reads it when video starts and when
+  // the context is made; a value in the environment wins.
+  static const bool own_glthread = std::getenv("mesa_glthread") == nullptr;
+  if (own_glthread) setenv("mesa_glthread", "true", 0);
+  QuietOwnOption quiet(own_glthread);
   if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     std::fprintf(stderr, "lumarel: cannot start video: %s\n", SDL_GetError());
     return nullptr;
@@ -24,11 +73,6 @@ std::unique_ptr<GlWindow> GlWindow::create(const WindowOptions& o) {
     std::fprintf(stderr, "lumarel: cannot open a window: %s\n", SDL_GetError());
     return nullptr;
   }
-  // Mesa then runs its driver on a thread of its own: a software rasteriser shades every
-  // vertex and sets up every triangle on the thread that calls GL, and the game's own work
-  // (the step, the draw lists) goes on beside it. Read when the context is made; a value in
-  // the environment wins.
-  setenv("mesa_glthread", "true", 0);
   SDL_GLContext ctx = SDL_GL_CreateContext(w);
   if (!ctx) {
     std::fprintf(stderr, "lumarel: no OpenGL 3.3 core context: %s\n", SDL_GetError());
