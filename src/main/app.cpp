@@ -96,15 +96,6 @@ int run_game(const Options& opts, const std::function<void(Host&)>& on_start,
     if (on_start) on_start(host);
 
     Uint64 last = SDL_GetPerformanceCounter();
-    // A frame is swapped only after the next step: the swap waits until GL has drawn the frame,
-    // and the step then runs while Mesa's GL thread and the rasteriser are still drawing it.
-    bool unswapped = false;
-    const auto present = [&] {
-      if (!unswapped) return;
-      win->swap();
-      win->limit_frame_rate(rs.max_fps);
-      unswapped = false;
-    };
     for (long long i = 0; frames < 0 || i < frames; ++i) {
       if (win) {
         bool open = win->poll_events([&](const SDL_Event& e) { sdl_input->handle(e); });
@@ -122,16 +113,15 @@ int run_game(const Options& opts, const std::function<void(Host&)>& on_start,
       }
       if (tree.quit_requested()) break;
       if (win) {
-        present();
         int w = 0, h = 0;
         win->drawable_size(w, h);
         renderer->render(tree, w, h);
-        unswapped = true;
+        win->swap();
+        win->limit_frame_rate(rs.max_fps);
       }
       if (on_frame) on_frame(host);
       if (tree.quit_requested()) break;
     }
-    if (win) present();
     code = tree.exit_code();
     // The scene and Game go before the interface and the hub they listen to, GL objects
     // before the context.
