@@ -2,7 +2,6 @@
 
 #include <atomic>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -14,12 +13,12 @@ namespace {
 
 // Mesa names its GL thread "<process>:gl0" (or "gl0"), cut to 15 characters.
 int find_gl_thread() {
+  const std::string tail = ":gl0";
   std::error_code ec;
   for (const auto& e : std::filesystem::directory_iterator("/proc/self/task", ec)) {
     std::ifstream in(e.path() / "comm");
     std::string name;
     std::getline(in, name);
-    const std::string tail = ":gl0";
     if (name == "gl0" || (name.size() > tail.size() && name.compare(name.size() - tail.size(), tail.size(), tail) == 0))
       return std::atoi(e.path().filename().c_str());
   }
