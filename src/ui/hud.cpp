@@ -131,11 +131,14 @@ void HudScreen::draw(UiFrame& f) {
   // Place banner, top centre.
   if (banner.alpha > 0.0f && !banner.text.empty()) {
     theme::LabelOpts o;
-    o.size = 56.0f;
+    const float outline = 5.0f;
+    const float full = measure_text(f.fonts().regular(hud::BANNER_SIZE), hud::BANNER_SIZE, banner.text).x;
+    o.size = hud::banner_size(full + 2.0f * outline, s.x);
     o.color = theme::with_alpha(GOLD, banner.alpha);
     o.align = TextAlign::Center;
-    o.outline = 5.0f;
+    o.outline = outline * o.size / hud::BANNER_SIZE;
     o.outline_color = theme::with_alpha(TEXT_OUTLINE, banner.alpha);
+    o.wrap = hud::banner_band(s.x);
     theme::label(f, banner.text, {{0, 90}, {s.x, 0}}, o);
   }
 

@@ -251,6 +251,17 @@ void Banner::set_banner(const std::string& s) {
   anim_ = Anim::None;
 }
 
+float banner_band(float screen_width) {
+  constexpr float COLUMN = 16.0f + 400.0f + 12.0f;  // margin, panel, gap
+  return std::max(screen_width - 2.0f * COLUMN, 200.0f);
+}
+
+float banner_size(float width_at_full, float screen_width) {
+  const float band = banner_band(screen_width);
+  if (width_at_full <= band) return BANNER_SIZE;
+  return std::max(BANNER_SIZE * band / width_at_full, BANNER_MIN_SIZE);
+}
+
 void Banner::update(double dt) {
   if (anim_ == Anim::None) return;
   t_ += dt;

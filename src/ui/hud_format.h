@@ -141,6 +141,14 @@ struct Banner {
   float from_ = 0.0f;
 };
 
+// The banner's letters fill the band between the HUD's two 400-pixel side columns (the objective
+// panel and the time, coins and toasts), so a long name never runs under a panel: the full
+// size when the name fits, smaller when it does not, never under BANNER_MIN_SIZE (the band then
+// wraps it). width_at_full is the name's width drawn at BANNER_SIZE.
+inline constexpr float BANNER_SIZE = 56.0f, BANNER_MIN_SIZE = 30.0f;
+float banner_band(float screen_width);
+float banner_size(float width_at_full, float screen_width);
+
 // --- dialogue box
 // clamp(n / 55, 0.3, 4.0) seconds for n code points.
 double typing_duration(std::size_t code_points);

@@ -257,6 +257,30 @@ TEST(HudFormat, BannerCallsReplaceTheEarlierAnimation) {
   EXPECT_EQ(b.alpha, 0.0f);
 }
 
+TEST(HudFormat, BannerFitsBetweenTheSideColumns) {
+  // At 1280 wide the band must clear the objective panel (to x 416) and the time panel (from 864).
+  const float band = hud::banner_band(1280.0f);
+  EXPECT_GT(640.0f - band * 0.5f, 416.0f);
+  EXPECT_LT(640.0f + band * 0.5f, 864.0f);
+  struct Case {
+    float width, screen, size;
+  } cases[] = {
+      {200.0f, 1280.0f, hud::BANNER_SIZE},         // a short name keeps the full size
+      {band, 1280.0f, hud::BANNER_SIZE},           // exactly the band
+      {band * 1.6f, 1280.0f, hud::BANNER_SIZE / 1.6f},  // a long one shrinks to fit
+      {band * 4.0f, 1280.0f, hud::BANNER_MIN_SIZE},     // but not below the least size
+      {720.0f, 1920.0f, hud::BANNER_SIZE},         // a wide screen has room for it
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.width);
+    EXPECT_NEAR(hud::banner_size(c.width, c.screen), c.size, 1e-3f);
+    const float size = hud::banner_size(c.width, c.screen);
+    if (size > hud::BANNER_MIN_SIZE) {
+      EXPECT_LE(c.width * size / hud::BANNER_SIZE, hud::banner_band(c.screen) + 1e-3f);
+    }
+  }
+}
+
 TEST(HudFormat, TypingDurationIsClamped) {
   struct Case {
     std::size_t n;
