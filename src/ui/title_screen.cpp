@@ -7,7 +7,7 @@ TitleScreen::TitleScreen(GameUI& u) : GuiScreen(u, "TitleScreen", TITLE) {}
 
 const char* TitleScreen::credit_line() {
   return "Feito com o motor próprio do Lumarel (C++20), sobre SDL2, OpenGL, Dear ImGui, Bullet, "
-         "tinygltf, GLM e as fontes DejaVu.  Os textos bíblicos são parafraseados.";
+         "tinygltf, GLM e as fontes DejaVu. Os textos bíblicos são parafraseados.";
 }
 
 void TitleScreen::refresh_continue() {

@@ -44,7 +44,7 @@ constexpr Section GUIDE[] = {
     {"3. Plante e colha",
      "Construa um Canteiro (C), are a terra com a enxada, plante as sementes e regue com o cântaro. As plantas "
      "crescem com o passar das horas, mais depressa quando regadas. Segure F para rezar: enquanto você reza, o "
-     "tempo passa mais rápido. Colha quando estiver maduro."},
+     "tempo passa mais rápido. Colha quando estiverem maduras."},
     {"4. Pesque e apanhe codornas",
      "Com a rede de pesca, vá até a beira d'água onde a água faz ondinhas e lance a rede, como Pedro e André. "
      "Com a rede de caça, apanhe as codornas que ciscam no campo. Asse peixes e codornas numa fogueira."},
