@@ -32,8 +32,23 @@ constexpr const char* LETTERS[] = {"A", "B", "C", "D"};
 
 }  // namespace
 
+// The life HUD, drawn just above the main HUD (its own screen order, added after it) and under
+// the dialogue box, journal, map and pause menu, as the main HUD is.
+class VidaHudScreen : public Screen {
+ public:
+  explicit VidaHudScreen(VidaUI& v) : Screen("VidaHud", layers::MAIN, gui::HUD), vida_ui_(v) {}
+  void draw(UiFrame& f) override {
+    GameUI* u = vida_ui_.main_ui();
+    if (u && u->hud_shown()) vida_ui_.draw_hud(f);
+  }
+
+ private:
+  VidaUI& vida_ui_;
+};
+
 VidaUI::VidaUI() : Screen("VidaUI", layers::LIFE, 0), rng_(random_seed()) {
   set_process_mode(ProcessMode::Always);
+  add<VidaHudScreen>(*this);
   if (Input* in = Input::current())
     in->add_consumer(GameUI::LIFE_INPUT_ORDER, [this](const InputEvent& e) { return handle_input(e); }, this);
   if (Game* g = Game::get()) {
@@ -861,8 +876,6 @@ void VidaUI::draw_actions(UiFrame& f, Rect r) {
 }
 
 void VidaUI::draw(UiFrame& f) {
-  GameUI* u = main_ui();
-  if (u && u->hud_shown()) draw_hud(f);
   if (place_shown) draw_place_bar(f);
   if (shown_ == NONE) return;
   // Each panel's height: the quiz and action panels take what their contents took on the last

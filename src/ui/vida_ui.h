@@ -1,8 +1,8 @@
 #pragma once
 // VidaUI: the life layer's interface, one screen on the life overlay layer (11), above the main
-// interface. It shows the life HUD (coins, wisdom, the bag and build buttons), the placement
-// bar, and five modal panels of which at most one is visible: quiz, shop, bag, build and
-// actions. It keeps running and taking input while the tree is paused, and holds Game's
+// interface. It shows the placement bar and five modal panels of which at most one is visible:
+// quiz, shop, bag, build and actions. The life HUD (coins, wisdom, the bag and build buttons)
+// is a child screen that stands with the main HUD, so the dialogue box and the menus cover it. It keeps running and taking input while the tree is paused, and holds Game's
 // menu_open under its own name while a panel is open (and 0.15 s after the last one closes).
 
 #include <functional>
@@ -39,6 +39,8 @@ struct VidaPlacement {
 };
 
 class VidaUI : public Screen {
+  friend class VidaHudScreen;
+
  public:
   static constexpr const char* MENU_HOLDER = "VidaUI";
   static constexpr Color GREEN{0.55f, 0.92f, 0.5f, 1.0f};
