@@ -476,6 +476,15 @@ bool GameUI::early_input(const InputEvent& ev) {
 
 bool GameUI::late_input(const InputEvent& ev) {
   const Game* g = Game::get();
+  if (title_shown() && is_action_press(ev, "pause")) {
+    // Esc backs out of the topmost of the title's overlays, as its Voltar or Fechar button does.
+    gui::TitleOverlay* top = nullptr;
+    for (const auto& c : children())
+      if (auto* o = dynamic_cast<gui::TitleOverlay*>(c.get()); o && !o->is_queued_for_deletion())
+        if (!top || o->order() > top->order()) top = o;
+    if (top) top->back();
+    return top != nullptr;
+  }
   if (title_shown() || loading_shown() || intro_shown() || !g || !g->playing) return false;
   if (is_action_press(ev, "pause")) {
     if (any_menu_open()) _close_all();

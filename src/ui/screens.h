@@ -115,8 +115,15 @@ class FadeRect : public GuiScreen {
   void draw(UiFrame& f) override;
 };
 
-// The title's overlays: made when they open, freed when they close.
-class PhaseChoice : public GuiScreen {
+// The title's overlays: made when they open, freed when they close. back() is their Voltar or
+// Fechar button, which the pause key (Esc) presses too.
+class TitleOverlay : public GuiScreen {
+ public:
+  using GuiScreen::GuiScreen;
+  virtual void back() { queue_free(); }
+};
+
+class PhaseChoice : public TitleOverlay {
  public:
   explicit PhaseChoice(GameUI& ui);
   void draw(UiFrame& f) override;
@@ -124,14 +131,15 @@ class PhaseChoice : public GuiScreen {
   static std::string card_title(const std::string& phase);
 };
 
-class HeroChoice : public GuiScreen {
+class HeroChoice : public TitleOverlay {
  public:
   HeroChoice(GameUI& ui, std::string phase);
   void draw(UiFrame& f) override;
+  void back() override;  // to the phase choice
   std::string phase;
 };
 
-class ControlsPopup : public GuiScreen {
+class ControlsPopup : public TitleOverlay {
  public:
   explicit ControlsPopup(GameUI& ui);
   void draw(UiFrame& f) override;

@@ -54,7 +54,7 @@ void TitleScreen::draw(UiFrame& f) {
 
 // ---------------------------------------------------------------- phase choice
 
-PhaseChoice::PhaseChoice(GameUI& u) : GuiScreen(u, "PhaseChoice", 0) { set_dim(MENU_DIM); }
+PhaseChoice::PhaseChoice(GameUI& u) : TitleOverlay(u, "PhaseChoice", 0) { set_dim(MENU_DIM); }
 
 std::string PhaseChoice::card_title(const std::string& id) {
   const Game* g = Game::get();
@@ -100,13 +100,13 @@ void PhaseChoice::draw(UiFrame& f) {
     if (info.heroes.size() > 1) ui.defer([u = &ui, chosen] { u->open_hero_choice(chosen); });
     else ui.defer([u = &ui, chosen, hero] { u->new_game_pressed.emit(chosen, hero); });
   } else if (back) {
-    queue_free();
+    this->back();
   }
 }
 
 // ---------------------------------------------------------------- hero choice
 
-HeroChoice::HeroChoice(GameUI& u, std::string ph) : GuiScreen(u, "HeroChoice", 0), phase(std::move(ph)) {
+HeroChoice::HeroChoice(GameUI& u, std::string ph) : TitleOverlay(u, "HeroChoice", 0), phase(std::move(ph)) {
   set_dim(MENU_DIM);
 }
 
@@ -132,14 +132,18 @@ void HeroChoice::draw(UiFrame& f) {
     queue_free();
     ui.defer([u = &ui, ph = phase, chosen] { u->new_game_pressed.emit(ph, chosen); });
   } else if (back) {
-    queue_free();
-    ui.defer([u = &ui] { u->open_phase_choice(); });
+    this->back();
   }
+}
+
+void HeroChoice::back() {
+  queue_free();
+  ui.defer([u = &ui] { u->open_phase_choice(); });
 }
 
 // ---------------------------------------------------------------- controls popup
 
-ControlsPopup::ControlsPopup(GameUI& u) : GuiScreen(u, "ControlsPopup", 0), options(u._options_box()) {
+ControlsPopup::ControlsPopup(GameUI& u) : TitleOverlay(u, "ControlsPopup", 0), options(u._options_box()) {
   set_dim(MENU_DIM);
 }
 
@@ -149,7 +153,7 @@ void ControlsPopup::draw(UiFrame& f) {
   GameUI::_label(f, "Controles", {p.pos + vec2(0, 14), {p.size.x, 0}}, 30.0f, GOLD, TextAlign::Center);
   draw_controls_grid(f, {p.pos + vec2(30, 62), {600, p.size.y - 140}}, 16.0f);
   options->draw(f, {p.pos + vec2(660, 70), {p.size.x - 690, 0}});
-  if (GameUI::_button(f, "Fechar", {{p.center().x - 110, p.end().y - 64}, {220, 50}})) queue_free();
+  if (GameUI::_button(f, "Fechar", {{p.center().x - 110, p.end().y - 64}, {220, 50}})) back();
 }
 
 float draw_controls_grid(UiFrame& f, Rect r, float size) {

@@ -202,6 +202,33 @@ TEST_F(UiTest, PhaseAndHeroChoice) {
   EXPECT_TRUE(game->menu_open);  // the title still holds it
 }
 
+TEST_F(UiTest, EscBacksOutOfTheTitleOverlays) {
+  gui->hide_loading();
+  step(60);
+  gui->show_title();
+  step();
+  auto esc = [&] {
+    press("pause");
+    step(2);
+  };
+  ASSERT_TRUE(click("Novo jogo"));
+  ASSERT_TRUE(click("Jogar eden"));
+  ASSERT_TRUE(has_control("Eva"));
+  esc();  // the hero choice goes back to the phase list, as its Voltar does
+  EXPECT_FALSE(has_control("Eva"));
+  EXPECT_TRUE(has_control("Jogar eden"));
+  esc();
+  EXPECT_FALSE(has_control("Jogar eden"));
+  EXPECT_TRUE(has_control("Novo jogo"));
+  ASSERT_TRUE(click("Controles"));
+  ASSERT_TRUE(has_control("Qualidade"));
+  esc();
+  EXPECT_FALSE(has_control("Qualidade"));
+  esc();  // nothing open: the bare title stays
+  EXPECT_TRUE(has_control("Novo jogo"));
+  EXPECT_TRUE(gui->title_shown());
+}
+
 TEST_F(UiTest, FinishedPhaseCardsEndWithACheck) {
   game->phases_done = {"noe"};
   EXPECT_EQ(gui::PhaseChoice::card_title("noe"), "Fase 2 — " + PhaseData::info("noe").title + "  ✔");
