@@ -169,11 +169,17 @@ bool Ui::feed(const InputEvent& ev) {
       // The pointer leaves, in its turn with the events before it.
       pending_.push_back(InputEvent::mouse_motion(vec2(-FLT_MAX), vec2(0.0f)));
     }
+    // The release of any press the widgets saw still comes through, so no button stays held:
+    // a press beside the controls that started a camera drag is released while captured, and a
+    // button held down would keep every control from hovering or clicking after it. It goes on
+    // to the camera unless the widgets took the press.
     const std::uint32_t bit = ev.button > 0 && ev.button < 32 ? (1u << ev.button) : 0u;
-    if (ev.type == InputType::MouseButton && !ev.pressed && (captured_buttons_ & bit)) {
-      captured_buttons_ &= ~bit;
+    if (ev.type == InputType::MouseButton && !ev.pressed && (down_buttons_ & bit)) {
+      down_buttons_ &= ~bit;
       pending_.push_back(ev);
-      return true;
+      const bool taken = (captured_buttons_ & bit) != 0;
+      captured_buttons_ &= ~bit;
+      return taken;
     }
     return false;
   }
@@ -188,6 +194,8 @@ bool Ui::feed(const InputEvent& ev) {
     case InputType::MouseButton: {
       pending_.push_back(ev);
       const std::uint32_t bit = ev.button > 0 && ev.button < 32 ? (1u << ev.button) : 0u;
+      if (ev.pressed) down_buttons_ |= bit;
+      else down_buttons_ &= ~bit;
       if (ev.pressed) {
         if (pointer_over_control(ev.position)) {
           captured_buttons_ |= bit;

@@ -189,6 +189,7 @@ class Ui : public Object {
   std::uint64_t next_seq_ = 1;
   std::vector<InputEvent> pending_;
   std::uint32_t captured_buttons_ = 0;  // presses the widgets took (their releases follow)
+  std::uint32_t down_buttons_ = 0;      // presses the widgets saw, not yet released
   int pointer_finger_ = -1;
   vec2 pointer_finger_pos_{0.0f};
   bool pointer_on_control_ = false;  // the pointer's finger went down on a control

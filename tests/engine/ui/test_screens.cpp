@@ -179,6 +179,32 @@ TEST_F(ScreenTest, ACapturedPointerHoversAndClicksNothing) {
   EXPECT_FALSE(ImGui::GetIO().MouseDown[0]) << "no button stays held";
 }
 
+TEST_F(ScreenTest, AfterACameraDragTheControlsStillClick) {
+  auto* s = tree.root()->add_child(
+      std::make_unique<ButtonScreen>("hud", layers::MAIN, 0, "Pular", Rect{{500, 300}, {200, 46}}));
+  frames(2);
+  int released_in_world = 0;
+  input.add_consumer(41, [&](const InputEvent& e) {
+    released_in_world += e.type == InputType::MouseButton && !e.pressed;
+    return false;
+  });
+  // The right button goes down beside the controls, the camera captures the pointer, and the
+  // button comes up while it is captured.
+  input.post(InputEvent::mouse_button(MOUSE_RIGHT, true, vec2(100, 600)));
+  frames(2);
+  input.set_mouse_mode(MouseMode::Captured);
+  input.post(InputEvent::mouse_motion(vec2(100, 600), vec2(30, 0)));
+  frames(2);
+  input.post(InputEvent::mouse_button(MOUSE_RIGHT, false, vec2(100, 600)));
+  frames(2);
+  EXPECT_EQ(released_in_world, 1) << "the camera sees the end of its drag";
+  EXPECT_FALSE(ImGui::GetIO().MouseDown[1]) << "no button stays held";
+  input.set_mouse_mode(MouseMode::Visible);
+  ui.click_control("Pular", input);
+  frames(4);
+  EXPECT_EQ(s->clicks, 1);
+}
+
 // A prompt that shows the pointing hand, and a dimmed screen that may cover it.
 struct PromptScreen : Screen {
   Rect rect{{540, 600}, {200, 50}};
