@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "actors/player.h"
 #include "engine/ui/theme.h"
 #include "game/game.h"
@@ -36,8 +38,11 @@ void MapScreen::on_place_clicked(const std::string& id) {
 void MapScreen::draw(UiFrame& f) {
   const Game* g = Game::get();
   // The map keeps its 640 px; the title, hint and close button stand in a column beside it,
-  // so the whole screen fits a 720 px high window.
-  const float side = 640.0f, col = 280.0f;
+  // so the whole screen fits a 720 px high window. A smaller window shrinks the map, so that
+  // the panel and its close button stay on the screen.
+  const float col = 280.0f;
+  const vec2 room = f.size() - vec2(16.0f) - vec2(col + 72.0f, 48.0f);
+  const float side = std::max(std::min({640.0f, room.x, room.y}), 160.0f);
   const Rect p = GameUI::_center_panel(f, {side + col + 72, side + 48});
   const Rect r{{p.end().x - 24 - side, p.pos.y + 24}, {side, side}};
   const float x = p.pos.x + 24, w = col;

@@ -49,7 +49,11 @@ void TitleScreen::draw(UiFrame& f) {
   y += bs.y + 14.0f;
   if (GameUI::_button(f, "Sair", {{x, y}, bs}) && ui.quit_app) ui.defer([u = &ui] { u->quit_app(); });
   f.end_area();
-  GameUI::_label(f, credit_line(), {{24, s.y - 34}, {0, 0}}, 14.0f, Color(0.85f, 0.8f, 0.7f, 0.9f));
+  // Wrapped in a narrow window, and raised by its extra lines so the last stays on the screen.
+  const float credit_w = s.x - 48.0f;
+  const float credit_h = measure_text(f.fonts().regular(14), 14.0f, credit_line(), credit_w).y;
+  GameUI::_label(f, credit_line(), {{24, s.y - 34 - std::max(credit_h - 17.0f, 0.0f)}, {0, 0}}, 14.0f,
+                 Color(0.85f, 0.8f, 0.7f, 0.9f), TextAlign::Left, credit_w);
 }
 
 // ---------------------------------------------------------------- phase choice

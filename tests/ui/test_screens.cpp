@@ -229,6 +229,25 @@ TEST_F(UiTest, EscBacksOutOfTheTitleOverlays) {
   EXPECT_TRUE(gui->title_shown());
 }
 
+TEST_F(UiTest, TheMapFitsASmallWindow) {
+  // The map shrinks rather than push its close button off the screen.
+  for (const vec2 size : {vec2(1280, 720), vec2(1024, 600), vec2(800, 600)}) {
+    SCOPED_TRACE(size.x);
+    input->set_window_size(size);
+    make_ui();
+    play();
+    gui->open_map();
+    step(2);
+    const auto r = ui->control_rect("Fechar");
+    ASSERT_TRUE(r.has_value());
+    EXPECT_GE(r->pos.x, 0.0f);
+    EXPECT_GE(r->pos.y, 0.0f);
+    EXPECT_LE(r->end().x, size.x);
+    EXPECT_LE(r->end().y, size.y);
+  }
+  input->set_window_size(vec2(1280, 720));
+}
+
 TEST_F(UiTest, FinishedPhaseCardsEndWithACheck) {
   game->phases_done = {"noe"};
   EXPECT_EQ(gui::PhaseChoice::card_title("noe"), "Fase 2 — " + PhaseData::info("noe").title + "  ✔");
