@@ -12,7 +12,23 @@
 
 namespace lum::gui {
 
-HudScreen::HudScreen(GameUI& u) : GuiScreen(u, "HUD", HUD) {}
+namespace {
+
+// The HUD's toasts, drawn above the journal, the map and the pause menu: what a click in a menu
+// answers (a place not yet visited on the map) would otherwise lie under the menu. It is the
+// HUD's child, so it shows and fades with it, and it stays under the end card and the popups.
+class ToastColumn : public GuiScreen {
+ public:
+  ToastColumn(GameUI& u, HudScreen& hud) : GuiScreen(u, "HUD toasts", END_CARD), hud_(hud) {}
+  void draw(UiFrame& f) override;
+
+ private:
+  HudScreen& hud_;
+};
+
+}  // namespace
+
+HudScreen::HudScreen(GameUI& u) : GuiScreen(u, "HUD", HUD) { toast_column = add<ToastColumn>(u, *this); }
 
 void HudScreen::refresh_objective() {
   if (const Game* g = Game::get()) objective = hud::objective(*g);
@@ -45,6 +61,7 @@ void HudScreen::_refresh_move_controls() {
 }
 
 void HudScreen::update(double dt) {
+  toast_column->set_opacity(opacity());  // it fades with the HUD
   toasts.update(dt);
   cards.update(dt);
   banner.update(dt);
@@ -81,6 +98,22 @@ void draw_arrow(ImDrawList* dl, vec2 c, float rotation, float alpha) {
 
 }  // namespace
 
+void ToastColumn::draw(UiFrame& f) {
+  // Along the right edge below the time panel, newest at the bottom.
+  const float w = 360.0f, x = f.size().x - w - 16.0f;
+  float y = hud_.toast_top;
+  for (const hud::Toast& t : hud_.toasts.items) {
+    const hud::ToastColors c = hud::toast_colors(t.kind);
+    const float ta = t.alpha();
+    const vec2 ts = measure_text(f.fonts().regular(18), 18.0f, t.text, w - 28);
+    const Rect r{{x, y}, {w, ts.y + 20}};
+    theme::panel(f, r, _style(theme::with_alpha(DARK, DARK.a * ta), theme::with_alpha(c.border, ta), 8, 2, 10));
+    GameUI::_label(f, t.text, {{x + 14, y + 9}, {w - 28, 0}}, 18.0f, theme::with_alpha(c.text, ta), TextAlign::Left,
+                   w - 28);
+    y += r.size.y + 8;
+  }
+}
+
 void HudScreen::draw(UiFrame& f) {
   const vec2 s = f.size();
   const float a = f.alpha();
@@ -112,21 +145,7 @@ void HudScreen::draw(UiFrame& f) {
     GameUI::_label(f, virtues_text, {{x + 14, y + 36}, {w - 28, 0}}, 17.0f, PARCH, TextAlign::Right);
   }
 
-  // Toasts, along the right edge below the time panel, newest at the bottom.
-  {
-    const float w = 360.0f, x = s.x - w - 16.0f;
-    float y = toast_top;
-    for (const hud::Toast& t : toasts.items) {
-      const hud::ToastColors c = hud::toast_colors(t.kind);
-      const float ta = t.alpha();
-      const vec2 ts = measure_text(f.fonts().regular(18), 18.0f, t.text, w - 28);
-      const Rect r{{x, y}, {w, ts.y + 20}};
-      theme::panel(f, r, _style(theme::with_alpha(DARK, DARK.a * ta), theme::with_alpha(c.border, ta), 8, 2, 10));
-      GameUI::_label(f, t.text, {{x + 14, y + 9}, {w - 28, 0}}, 18.0f, theme::with_alpha(c.text, ta),
-                     TextAlign::Left, w - 28);
-      y += r.size.y + 8;
-    }
-  }
+  // The toasts: ToastColumn, above the menus.
 
   // Place banner, top centre.
   if (banner.alpha > 0.0f && !banner.text.empty()) {

@@ -45,6 +45,7 @@ class HudScreen : public GuiScreen {
   hud::MoveControls move;
   std::string _move_ui_state;
   hud::ToastQueue toasts;
+  Screen* toast_column = nullptr;  // draws the toasts, above the menus
   hud::Banner banner;
   hud::TeachingCards cards;
   float toast_top = 96.0f;  // the top edge of the toast column

@@ -248,6 +248,25 @@ TEST_F(UiTest, TheMapFitsASmallWindow) {
   input->set_window_size(vec2(1280, 720));
 }
 
+TEST_F(UiTest, ToastsLieAboveTheMenusAndFadeWithTheHud) {
+  play();
+  const std::vector<Screen*> order = ui->screens_in_order();
+  auto at = [&](const Screen* s) { return std::find(order.begin(), order.end(), s) - order.begin(); };
+  const Screen* toasts = gui->hud->toast_column;
+  ASSERT_NE(toasts, nullptr);
+  // A place not yet visited, clicked on the map, is answered by a toast: it must not lie under it.
+  for (const Screen* menu : std::initializer_list<const Screen*>{gui->hud, gui->dialogue, gui->journal, gui->map,
+                                                                  gui->pause_menu})
+    EXPECT_GT(at(toasts), at(menu));
+  for (const Screen* popup : std::initializer_list<const Screen*>{gui->end_card, gui->stage_popup, gui->title})
+    EXPECT_LT(at(toasts), at(popup));
+  gui->hud->set_opacity(0.4f);
+  step();
+  EXPECT_FLOAT_EQ(toasts->opacity(), 0.4f);
+  gui->hud->hide();
+  EXPECT_FALSE(toasts->is_visible_in_tree());
+}
+
 TEST_F(UiTest, FinishedPhaseCardsEndWithACheck) {
   game->phases_done = {"noe"};
   EXPECT_EQ(gui::PhaseChoice::card_title("noe"), "Fase 2 — " + PhaseData::info("noe").title + "  ✔");
