@@ -51,9 +51,11 @@ void TitleScreen::draw(UiFrame& f) {
   f.end_area();
   // Wrapped in a narrow window, and raised by its extra lines so the last stays on the screen.
   const float credit_w = s.x - 48.0f;
-  const float credit_h = measure_text(f.fonts().regular(14), 14.0f, credit_line(), credit_w).y;
-  GameUI::_label(f, credit_line(), {{24, s.y - 34 - std::max(credit_h - 17.0f, 0.0f)}, {0, 0}}, 14.0f,
-                 Color(0.85f, 0.8f, 0.7f, 0.9f), TextAlign::Left, credit_w);
+  ImFont* credit_font = f.fonts().regular(14);
+  const float extra = measure_text(credit_font, 14.0f, credit_line(), credit_w).y -
+                      measure_text(credit_font, 14.0f, credit_line()).y;
+  GameUI::_label(f, credit_line(), {{24, s.y - 34 - extra}, {0, 0}}, 14.0f, Color(0.85f, 0.8f, 0.7f, 0.9f),
+                 TextAlign::Left, credit_w);
 }
 
 // ---------------------------------------------------------------- phase choice

@@ -2,8 +2,9 @@
 // VidaUI: the life layer's interface, one screen on the life overlay layer (11), above the main
 // interface. It shows the placement bar and five modal panels of which at most one is visible:
 // quiz, shop, bag, build and actions. The life HUD (coins, wisdom, the bag and build buttons)
-// is a child screen that stands with the main HUD, so the dialogue box and the menus cover it. It keeps running and taking input while the tree is paused, and holds Game's
-// menu_open under its own name while a panel is open (and 0.15 s after the last one closes).
+// is a child screen that stands with the main HUD, so the dialogue box and the menus cover it.
+// It keeps running and taking input while the tree is paused, and holds Game's menu_open under
+// its own name while a panel is open (and 0.15 s after the last one closes).
 
 #include <functional>
 #include <optional>
