@@ -43,15 +43,18 @@ void TitleScreen::draw(UiFrame& f) {
                  Color(0.92f, 0.88f, 0.8f, 1.0f));
   y += 56.0f;
   const vec2 bs(340.0f, 54.0f);
-  const float note_h = note.empty() ? 0.0f : 30.0f;
-  f.begin_area("title_buttons", {{x, y}, {bs.x, 4 * (bs.y + 14.0f) + note_h}});
+  // The note wraps under the button and pushes the buttons below it down.
+  const float note_w = 420.0f;
+  const float note_h = note.empty() ? 0.0f : measure_text(f.fonts().regular(17), 17.0f, note, note_w).y + 8.0f;
+  f.begin_area("title_buttons", {{x, y}, {note_w, 4 * (bs.y + 14.0f) + note_h}});
   if (GameUI::_button(f, "Novo jogo", {{x, y}, bs})) ui.defer([u = &ui] { u->open_phase_choice(); });
   y += bs.y + 14.0f;
   if (GameUI::_button(f, continue_text + "##title_continue", {{x, y}, bs}, !continue_enabled, "Continuar"))
     ui.defer([u = &ui] { u->continue_pressed.emit(); });
   y += bs.y + 14.0f;
   if (!note.empty()) {
-    GameUI::_label(f, note, {{x + 4, y - 10.0f}, {0, 0}}, 17.0f, Color(1.0f, 0.78f, 0.55f, 1.0f));
+    GameUI::_label(f, note, {{x + 4, y - 8.0f}, {note_w, 0}}, 17.0f, Color(1.0f, 0.78f, 0.55f, 1.0f), TextAlign::Left,
+                   note_w);
     y += note_h;
   }
   if (GameUI::_button(f, "Controles", {{x, y}, bs})) ui.defer([u = &ui] { u->open_controls(); });
@@ -165,7 +168,7 @@ SaveChoice::SaveChoice(GameUI& u, std::function<void()> cont, std::function<void
 
 const char* SaveChoice::question() {
   return "Você já tem um jogo salvo nesta fase. Quer continuar de onde parou ou começar de novo? "
-         "O jogo salvo será guardado numa cópia.";
+         "Se começar de novo, uma cópia do jogo salvo fica guardada.";
 }
 
 void SaveChoice::draw(UiFrame& f) {
