@@ -323,6 +323,9 @@ class Game : public Node {
   // earlier copy is never written over. The copy's path, or nullopt when none could be made.
   std::optional<std::filesystem::path> keep_save_aside(std::string_view id = {}) const;
   void mark_phase_done();
+  // The end card of this phase is owed: asked for and never shown, or (a save from before that
+  // was noted) the quest that asks for it is done while the phase is not yet finished.
+  bool end_card_owed() const;
   // Operating-system notifications.
   void on_close_request();
   void on_background();

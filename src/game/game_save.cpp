@@ -450,6 +450,16 @@ std::optional<fs::path> Game::keep_save_aside(std::string_view id) const {
   return std::nullopt;
 }
 
+bool Game::end_card_owed() const {
+  if (has_flag(END_CARD_FLAG)) return true;
+  if (std::find(phases_done.begin(), phases_done.end(), phase) != phases_done.end()) return false;
+  for (const auto& [id, def] : quest_defs()) {
+    const auto& fx = def.rewards.fx;
+    if (is_done(id) && std::find(fx.begin(), fx.end(), "action:chapter_end") != fx.end()) return true;
+  }
+  return false;
+}
+
 void Game::mark_phase_done() {
   if (std::find(phases_done.begin(), phases_done.end(), phase) != phases_done.end()) return;
   phases_done.push_back(phase);

@@ -258,7 +258,7 @@ Task<void> Main::_continue_game() {
   if (VidaService* v = vida_of(vida)) v->apply_state();
   _begin_play();
   // The last quest was done but the game was left before its end card showed.
-  if (game.has_flag(Game::END_CARD_FLAG)) ui->show_end_card();
+  if (game.end_card_owed()) ui->show_end_card();
 }
 
 void Main::update_title_camera() {

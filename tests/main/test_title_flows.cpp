@@ -68,6 +68,29 @@ TEST(TitleFlow, AGameLeftBeforeItsEndCardShowsTheCardOnContinue) {
   EXPECT_FALSE(h.gui()->end_card_shown());
 }
 
+// A save from before the phase was marked at its last quest: the last quest done, the phase not
+// finished, no card asked for. Continue shows the card and finishes the phase.
+TEST(TitleFlow, AnOlderSaveWhoseLastQuestIsDoneShowsTheCard) {
+  const fs::path dir = lum_test::scratch_dir();
+  {
+    SceneTree tree;
+    Game* g = Game::install(tree, {}, Game::Config{dir, {}});
+    g->set_phase("galileia");
+    g->new_game();
+    g->quests = Main::_qs(g->quest_order(), "ovelha", 0);  // "tempestade" done
+    g->playing = true;
+    ASSERT_TRUE(g->save_game());
+    ASSERT_FALSE(g->has_flag(Game::END_CARD_FLAG));
+  }
+  Harness h(dir);
+  ASSERT_TRUE(h.until([&] { return h.title_ready(); }));
+  ASSERT_TRUE(h.game->phases_done.empty());
+  h.main()->_on_continue_pressed();
+  ASSERT_TRUE(h.until([&] { return h.gui()->end_card_shown(); }, 600));
+  EXPECT_TRUE(has(h.game->phases_done, "galileia"));
+  EXPECT_FALSE(h.game->end_card_owed());
+}
+
 // A popup queued during the play, and a prayer held when the title comes: neither outlives it.
 TEST(TitleFlow, TheTitleClearsThePopupQueueAndKeepsItsSkyStill) {
   Harness h(lum_test::scratch_dir());
