@@ -121,9 +121,11 @@ void Game::load_settings() {
     std::string names;
     for (std::size_t i = 0; i < off.size() && i < 12; ++i) names += (i ? ", " : "") + off[i];
     if (off.size() > 12) names += " and " + std::to_string(off.size() - 12) + " more";
-    std::fprintf(stderr, "lumarel: %s: %zu damaged line(s) skipped%s%s; it will be kept aside before it is rewritten\n",
-                 settings_path().filename().c_str(), skipped, off.empty() ? "" : ", values set to their defaults: ",
-                 names.c_str());
+    std::string what;
+    if (skipped > 0) what = std::to_string(skipped) + " damaged line(s) skipped";
+    if (!off.empty()) what += (what.empty() ? "" : "; ") + std::string("values held to their range or default: ") + names;
+    std::fprintf(stderr, "lumarel: %s: %s; it is kept aside before it is rewritten\n", settings_path().filename().c_str(),
+                 what.c_str());
     settings_keep_ = true;
   }
 }
