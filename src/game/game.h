@@ -37,6 +37,7 @@ namespace lum {
 class ActionMap;
 class SceneTree;
 struct InputActionDef;  // game/input_actions.h
+struct SaveMemo;        // game/game_save.cpp
 
 struct QuestState {
   int stage = 0;                      // current stage; the number of stages once done
@@ -91,6 +92,8 @@ struct VidaState {
 };
 
 struct QuizStats {
+  // The counters stop here, whatever the settings file held.
+  static constexpr int64_t MAX_COUNT = int64_t{1} << 53;
   int64_t correct = 0;
   int64_t answered = 0;
   std::vector<int64_t> seen;             // question ids answered right, each once
@@ -154,6 +157,11 @@ class Game : public Node {
   // A save nests a few levels (the life layer's records a few more); a deeper one is
   // damaged, and copying it would run out of stack.
   static constexpr std::size_t MAX_SAVE_NESTING = 64;
+  // What a save may hold beyond any play: larger values are damage. Positions lie on the
+  // 600 m land; a billion days of life-layer hours still count days exactly.
+  static constexpr int64_t MAX_STAGE = int64_t{1} << 20;
+  static constexpr double WORLD_REACH = 300.0;
+  static constexpr double MAX_HOURS = 24.0 * 1e9;
 
   // ---------------------------------------------------------------- signals
   Signal<std::string> quest_started;              // id
@@ -307,8 +315,11 @@ class Game : public Node {
   bool has_save(std::string_view id = {}) const;
   // The PhaseSave record of the current state (engine/io/json.h to use it).
   Json save_record() const;
+  // Who asked for a save: a failed autosave is told once by a toast, the player's own
+  // save is told by the menu that asked, the system's close and background are logged.
+  enum class SaveBy { autosave, player, system };
   // Writes the phase save while playing; true only when the file was written.
-  bool save_game();
+  bool save_game(SaveBy by = SaveBy::autosave);
   // The record read (empty when there is no usable save, and then nothing changes).
   Json load_game();
   std::string saved_hero(std::string_view id = {}) const;
@@ -355,6 +366,11 @@ class Game : public Node {
   void reset_virtues();
 
   std::filesystem::path user_dir_;
+  // What the saves on disk were found to be, so that an unchanged file is not parsed again.
+  mutable std::shared_ptr<SaveMemo> save_memo_;
+  bool save_failure_told_ = false;
+  // The settings file read held damaged lines or values: it is kept before it is replaced.
+  mutable bool settings_keep_ = false;
   std::filesystem::path content_root_;
   std::map<std::string, std::shared_ptr<const PhaseContent>> content_cache_;
   std::shared_ptr<const PhaseContent> content_;

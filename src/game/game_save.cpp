@@ -5,7 +5,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <limits>
+#include <map>
 
 #include "engine/core/scene_tree.h"
 #include "engine/io/files.h"
@@ -62,10 +64,19 @@ std::optional<double> real(const J& v) {
 
 constexpr int64_t kIntMax = std::numeric_limits<int>::max();
 constexpr int64_t kIntMin = std::numeric_limits<int>::min();
+constexpr double kTurn = 6.283185307179586;
+
+// A finite number held to [lo, hi]; the field's path goes to `clamped` when it was outside.
+double held(double d, double lo, double hi, const std::string& at, std::vector<std::string>& clamped) {
+  const double c = std::clamp(d, lo, hi);
+  if (c != d) clamped.push_back(at);
+  return c;
+}
 
 // The saved state, read completely before anything of Game changes. A field of the
-// wrong type keeps its default and its path goes to `bad`, so that one damaged value
-// costs that value, not the player's whole progress.
+// wrong type, or a number beyond what play can make, keeps its default and its path goes
+// to `bad`, so that one damaged value costs that value, not the player's whole progress.
+// A number only a little out of its range is held to it and named in `clamped`.
 struct SavedState {
   OrderedMap<QuestState> quests;
   OrderedMap<bool> flags;
@@ -75,6 +86,7 @@ struct SavedState {
   VidaState vida;
   std::string hero;
   std::vector<std::string> bad;
+  std::vector<std::string> clamped;
 };
 
 Json encode_build(const BuildRecord& b) {
@@ -93,7 +105,8 @@ Json encode_build(const BuildRecord& b) {
 }
 
 // False when the element is not a record at all.
-bool decode_build(const J& j, BuildRecord& b, const std::string& at, std::vector<std::string>& bad) {
+bool decode_build(const J& j, BuildRecord& b, const std::string& at, std::vector<std::string>& bad,
+                  std::vector<std::string>& clamped) {
   b = BuildRecord{};
   if (!j.is_object()) return false;
   for (auto e = j.begin(); e != j.end(); ++e) {
@@ -112,8 +125,17 @@ bool decode_build(const J& j, BuildRecord& b, const std::string& at, std::vector
         bad.push_back(at + "." + k);
         continue;
       }
-      if (k == "growth") b.growth = *d;
-      else (k == "x" ? b.x : k == "z" ? b.z : b.rot) = *d;
+      // On the land, a turn and a growth fraction: the scene casts them to floats and
+      // looks the ground up under them.
+      const std::string path = at + "." + k;
+      if (k == "growth") {
+        b.growth = held(*d, 0.0, 1.0, path, clamped);
+      } else if (k == "rot") {
+        b.rot = std::abs(*d) <= kTurn ? *d : std::remainder(*d, kTurn);
+        if (b.rot != *d) clamped.push_back(path);
+      } else {
+        (k == "x" ? b.x : b.z) = held(*d, -Game::WORLD_REACH, Game::WORLD_REACH, path, clamped);
+      }
     } else if (k == "watered") {
       if (!v.is_boolean()) {
         bad.push_back(at + "." + k);
@@ -127,7 +149,7 @@ bool decode_build(const J& j, BuildRecord& b, const std::string& at, std::vector
   return true;
 }
 
-void decode_vida(const J& j, VidaState& v, std::vector<std::string>& bad) {
+void decode_vida(const J& j, VidaState& v, std::vector<std::string>& bad, std::vector<std::string>& clamped) {
   v = VidaState{};
   if (j.is_null()) return;
   if (!j.is_object()) {
@@ -157,18 +179,18 @@ void decode_vida(const J& j, VidaState& v, std::vector<std::string>& bad) {
     for (std::size_t i = 0; i < x.size(); ++i) {
       const std::string at = "vida.builds." + std::to_string(i);
       BuildRecord b;
-      if (decode_build(x[i], b, at, bad)) v.builds.push_back(std::move(b));
+      if (decode_build(x[i], b, at, bad, clamped)) v.builds.push_back(std::move(b));
       else bad.push_back(at);
     }
     return true;
   });
   field("hours", [&](const J& x) {
     auto d = real(x);
-    if (d) v.hours = *d;
+    if (d) v.hours = held(*d, 0.0, Game::MAX_HOURS, "vida.hours", clamped);
     return bool(d);
   });
   field("altar_day", [&](const J& x) {
-    auto n = whole(x, kIntMin, kIntMax);
+    auto n = whole(x, -1, int64_t(Game::MAX_HOURS / 24.0));
     if (n) v.altar_day = *n;
     return bool(n);
   });
@@ -181,7 +203,7 @@ void decode_vida(const J& j, VidaState& v, std::vector<std::string>& bad) {
 
 void decode_quest(const J& r, QuestState& st, const std::string& at, std::vector<std::string>& bad) {
   if (auto stage = r.find("stage"); stage != r.end()) {
-    if (auto n = whole(*stage, 0, kIntMax)) st.stage = int(*n);
+    if (auto n = whole(*stage, 0, Game::MAX_STAGE)) st.stage = int(*n);
     else bad.push_back(at + ".stage");
   }
   if (auto c = r.find("counts"); c != r.end()) {
@@ -255,16 +277,22 @@ SavedState decode_save(const J& j) {
   };
   text("tracked", s.tracked);
   text("hero", s.hero);
-  if (auto it = j.find("vida"); it != j.end()) decode_vida(*it, s.vida, bad);
-  // The root scene reads these two from the returned record; an unusable one is left out there.
+  if (auto it = j.find("vida"); it != j.end()) decode_vida(*it, s.vida, bad, s.clamped);
+  // The root scene reads these two from the returned record; an unusable one is left out
+  // there: a position off the land, an hour outside the day.
   if (auto it = j.find("player"); it != j.end()) {
     bool ok = it->is_array() && it->size() == 3;
     if (ok)
-      for (const J& c : *it) ok = ok && real(c).has_value();
+      for (const J& c : *it) {
+        const std::optional<double> d = real(c);
+        ok = ok && d && std::abs(*d) <= Game::WORLD_REACH;
+      }
     if (!ok) bad.push_back("player");
   }
-  if (auto it = j.find("time"); it != j.end())
-    if (!real(*it)) bad.push_back("time");
+  if (auto it = j.find("time"); it != j.end()) {
+    const std::optional<double> h = real(*it);
+    if (!h || *h < 0.0 || *h > 24.0) bad.push_back("time");
+  }
   return s;
 }
 
@@ -275,24 +303,86 @@ struct SaveFile {
   J record;
 };
 
-// Missing covers anything that is not a file (a folder in its place): there is
-// nothing to keep and nothing to read.
-SaveFile read_save(const fs::path& path) {
+// The bytes of a save; missing covers anything that is not a file (a folder in its
+// place): there is nothing to keep and nothing to read. Damaged: too large or unreadable.
+struct SaveBytes {
+  SaveStatus status = SaveStatus::missing;
+  std::string text;
+};
+
+SaveBytes read_save_bytes(const fs::path& path) {
   std::error_code ec;
   const fs::file_status st = fs::status(path, ec);
   if (ec || !fs::is_regular_file(st)) return {};
   std::optional<std::string> text = read_file(path, Game::MAX_SAVE_BYTES);
-  if (!text || json_nesting(*text) > Game::MAX_SAVE_NESTING) return {SaveStatus::damaged, {}};
-  std::optional<J> j = parse_ordered_json(*text);
+  if (!text) return {SaveStatus::damaged, {}};
+  return {SaveStatus::ok, std::move(*text)};
+}
+
+SaveFile parse_save(const SaveBytes& bytes) {
+  if (bytes.status != SaveStatus::ok) return {bytes.status, {}};
+  if (json_nesting(bytes.text) > Game::MAX_SAVE_NESTING) return {SaveStatus::damaged, {}};
+  std::optional<J> j = parse_ordered_json(bytes.text);
   if (!j || !j->is_object()) return {SaveStatus::damaged, {}};
   return {SaveStatus::ok, std::move(*j)};
 }
 
+std::string hero_of(const SaveFile& f) {
+  if (f.status != SaveStatus::ok) return {};
+  auto it = f.record.find("hero");
+  return it != f.record.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+std::size_t hash_of(std::string_view text) { return std::hash<std::string_view>{}(text); }
+
+}  // namespace
+
+// What each save file held when it was last read or written. Reading the bytes again
+// is cheap; parsing them is not, and the title, Continue and every save ask.
+struct SaveMemo {
+  struct Seen {
+    std::size_t size = 0;
+    std::size_t hash = 0;
+    SaveStatus status = SaveStatus::missing;
+    std::string hero;
+    bool keep = false;  // loaded with fields set to defaults: kept before it is replaced
+  };
+  std::map<std::string, Seen> files;
+
+  Seen probe(const fs::path& path) {
+    const SaveBytes bytes = read_save_bytes(path);
+    if (bytes.status != SaveStatus::ok) {
+      files.erase(path.string());
+      return Seen{0, 0, bytes.status, {}, false};
+    }
+    const std::size_t h = hash_of(bytes.text);
+    auto it = files.find(path.string());
+    if (it != files.end() && it->second.size == bytes.text.size() && it->second.hash == h) return it->second;
+    const SaveFile f = parse_save(bytes);
+    Seen seen{bytes.text.size(), h, f.status, hero_of(f), false};
+    files[path.string()] = seen;
+    return seen;
+  }
+  void note(const fs::path& path, std::string_view text, SaveStatus status, std::string hero, bool keep) {
+    files[path.string()] = Seen{text.size(), hash_of(text), status, std::move(hero), keep};
+  }
+};
+
+namespace {
+
+SaveMemo& memo_of(std::shared_ptr<SaveMemo>& m) {
+  if (!m) m = std::make_shared<SaveMemo>();
+  return *m;
+}
+
 void log_line(const std::string& text) { std::fprintf(stderr, "lumarel: %s\n", text.c_str()); }
 
+// The first few names and how many more: a hostile save may name thousands.
 std::string joined(const std::vector<std::string>& items) {
+  constexpr std::size_t kShown = 12;
   std::string out;
-  for (const std::string& s : items) out += (out.empty() ? "" : ", ") + s;
+  for (std::size_t i = 0; i < items.size() && i < kShown; ++i) out += (out.empty() ? "" : ", ") + items[i];
+  if (items.size() > kShown) out += " and " + std::to_string(items.size() - kShown) + " more";
   return out;
 }
 
@@ -302,7 +392,9 @@ std::string joined(const std::vector<std::string>& items) {
 
 fs::path Game::save_path(std::string_view id) const { return user_dir_ / phase_info(id).save; }
 
-bool Game::has_save(std::string_view id) const { return read_save(save_path(id)).status == SaveStatus::ok; }
+bool Game::has_save(std::string_view id) const {
+  return memo_of(save_memo_).probe(save_path(id)).status == SaveStatus::ok;
+}
 
 Json Game::save_record() const {
   Json j = Json::object();
@@ -342,49 +434,63 @@ Json Game::save_record() const {
   return j;
 }
 
-bool Game::save_game() {
+bool Game::save_game(SaveBy by) {
   if (!playing) return false;
   const fs::path path = save_path();
+  const std::string name = path.filename().string();
+  auto fail = [&](const std::string& why) {
+    log_line("not saved: " + why);
+    // An autosave comes back every minute: one toast until a save gets through again.
+    if (by == SaveBy::autosave && !save_failure_told_) {
+      save_failure_told_ = true;
+      toast("Não foi possível salvar o jogo.", "warn");
+    }
+    return false;
+  };
   // Keys sorted, except the bag, which is written in the order its items came in.
   OrderedJson doc(save_record());
   OrderedJson inv = OrderedJson::object();
-  for (const auto& [item, n] : vida.inv) inv[item] = n;
+  // The bag's ids are distinct: appended without the ordered object's search per key.
+  auto& items = inv.get_ref<OrderedJson::object_t&>();
+  for (const auto& [item, n] : vida.inv) items.emplace_back(item, n);
   doc["vida"]["inv"] = std::move(inv);
   const std::string text = dump_json(doc);
   // Never write what the loader would refuse: the old file is worth more.
-  if (text.size() > MAX_SAVE_BYTES || json_nesting(text) > MAX_SAVE_NESTING) {
-    log_line("not saved: the save of " + phase + " would be too large to read back (" +
-             std::to_string(text.size()) + " bytes); " + path.filename().string() + " is kept as it was");
-    return false;
-  }
-  // A damaged save may still hold the player's progress for someone to rescue: keep it.
-  if (read_save(path).status == SaveStatus::damaged) {
-    fs::path aside = path;
-    aside += ".danificado";
+  if (text.size() > MAX_SAVE_BYTES || json_nesting(text) > MAX_SAVE_NESTING)
+    return fail("the save of " + phase + " would be too large to read back (" + std::to_string(text.size()) +
+                " bytes); " + name + " is kept as it was");
+  // A damaged save, or one read with fields set to defaults, may still hold the player's
+  // progress for someone to rescue: keep it.
+  SaveMemo& memo = memo_of(save_memo_);
+  const SaveMemo::Seen old = memo.probe(path);
+  if (old.status == SaveStatus::damaged || (old.status == SaveStatus::ok && old.keep)) {
     std::error_code ec;
-    fs::rename(path, aside, ec);
-    if (ec) {
-      log_line("not saved: " + path.filename().string() + " is damaged and could not be set aside: " + ec.message());
-      return false;
-    }
-    log_line(path.filename().string() + " was damaged; kept as " + aside.filename().string());
-    toast("O jogo salvo estava danificado. Uma cópia foi guardada como " + aside.filename().string() + ".", "info");
+    const std::optional<fs::path> aside = set_aside(path, ".danificado", ec);
+    if (!aside) return fail(name + " is damaged and could not be set aside: " + ec.message());
+    log_line(name + " was damaged; kept as " + aside->filename().string());
+    toast("O jogo salvo estava danificado. Uma cópia foi guardada como " + aside->filename().string() + ".", "info");
   }
-  const bool written = write_file_atomic(path, text);
+  if (!write_file_atomic(path, text)) return fail(name + " could not be written in " + path.parent_path().string());
+  memo.note(path, text, SaveStatus::ok, hero, false);
+  save_failure_told_ = false;
   // A save that did not reach the disk does not make this the phase to continue.
-  if (written && last_phase != phase) {
+  if (last_phase != phase) {
     last_phase = phase;
     save_settings();
   }
-  return written;
+  return true;
 }
 
 Json Game::load_game() {
-  SaveFile file = read_save(save_path());
+  const fs::path path = save_path();
+  const SaveBytes bytes = read_save_bytes(path);
+  SaveFile file = parse_save(bytes);
   if (file.status != SaveStatus::ok) return Json::object();
   SavedState s = decode_save(file.record);
-  if (!s.bad.empty())
-    log_line(save_path().filename().string() + ": fields of the wrong type took their defaults: " + joined(s.bad));
+  const std::string name = path.filename().string();
+  if (!s.bad.empty()) log_line(name + ": damaged fields took their defaults: " + joined(s.bad));
+  if (!s.clamped.empty()) log_line(name + ": numbers out of range were held to it: " + joined(s.clamped));
+  memo_of(save_memo_).note(path, bytes.text, SaveStatus::ok, hero_of(file), !s.bad.empty() || !s.clamped.empty());
   reset_state();
   quests = std::move(s.quests);
   flags = std::move(s.flags);
@@ -401,11 +507,8 @@ Json Game::load_game() {
 }
 
 std::string Game::saved_hero(std::string_view id) const {
-  SaveFile file = read_save(save_path(id));
-  if (file.status != SaveStatus::ok) return {};
-  auto it = file.record.find("hero");
-  if (it == file.record.end() || !it->is_string()) return {};
-  return it->get<std::string>();
+  const SaveMemo::Seen seen = memo_of(save_memo_).probe(save_path(id));
+  return seen.status == SaveStatus::ok ? seen.hero : std::string();
 }
 
 std::string Game::continue_hero(std::string_view id) const {
@@ -426,7 +529,7 @@ std::string Game::continue_phase() const {
 }
 
 bool Game::last_save_damaged() const {
-  return PhaseData::has_phase(last_phase) && read_save(save_path(last_phase)).status == SaveStatus::damaged;
+  return PhaseData::has_phase(last_phase) && memo_of(save_memo_).probe(save_path(last_phase)).status == SaveStatus::damaged;
 }
 
 std::optional<fs::path> Game::keep_save_aside(std::string_view id) const {
@@ -467,11 +570,11 @@ void Game::mark_phase_done() {
 }
 
 void Game::on_close_request() {
-  if (autosave && playing) save_game();
+  if (autosave && playing) save_game(SaveBy::system);
 }
 
 void Game::on_background() {
-  if (autosave && playing) save_game();
+  if (autosave && playing) save_game(SaveBy::system);
 }
 
 void Game::on_resume() {
@@ -542,12 +645,14 @@ int Game::quiz_level() const {
 }
 
 void Game::record_answer(int64_t qid, const std::string& cat, bool right) {
-  quiz_stats.answered += 1;
+  // Saturating: the settings file may hold a counter at its limit.
+  auto bump = [](int64_t& n) { n = n < QuizStats::MAX_COUNT ? std::max<int64_t>(n, 0) + 1 : QuizStats::MAX_COUNT; };
+  bump(quiz_stats.answered);
   if (right) {
-    quiz_stats.correct += 1;
+    bump(quiz_stats.correct);
     if (std::find(quiz_stats.seen.begin(), quiz_stats.seen.end(), qid) == quiz_stats.seen.end())
       quiz_stats.seen.push_back(qid);
-    quiz_stats.cats[cat] += 1;
+    bump(quiz_stats.cats[cat]);
   }
   save_settings();
   vida_changed.emit();

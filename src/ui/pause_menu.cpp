@@ -7,12 +7,11 @@
 
 namespace lum::gui {
 
-// Saves the phase; a failure is told instead of being passed over.
+// Saves the phase; a failure is told instead of being passed over (save_game logs why).
 bool save_or_report(GameUI& ui) {
   Game* g = Game::get();
-  if (g && g->save_game()) return true;
+  if (g && g->save_game(Game::SaveBy::player)) return true;
   ui.toast("Não foi possível salvar o jogo.", "warn");
-  std::fprintf(stderr, "lumarel: the phase could not be saved\n");
   return false;
 }
 

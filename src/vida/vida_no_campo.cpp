@@ -1,5 +1,6 @@
 #include "vida/vida_no_campo.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -369,7 +370,8 @@ void VidaNoCampo::_on_quest_completed(const std::string& id) {
 // ---------------------------------------------------------------- the frame
 
 void VidaNoCampo::_advance_hours(double h) {
-  if (Game* g = Game::get()) g->vida.hours += h;
+  // Held below the limit a save may carry, so the day number stays exact.
+  if (Game* g = Game::get()) g->vida.hours = std::min(Game::MAX_HOURS, g->vida.hours + h);
   _advance_crops(h);
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <csignal>
 #include <functional>
 #include <fstream>
@@ -335,14 +337,186 @@ TEST_F(SaveTest, DamagedSaveIsKeptAside) {
   ASSERT_TRUE(game->save_game());
   EXPECT_TRUE(log.take().empty());
   EXPECT_EQ(read_all(aside), damaged);
-  // Where the copy cannot be made, the damaged file is not replaced.
+  // A second damaged save never replaces the first copy: it takes the next number.
+  write_text(game->save_path(), damaged + "2");
+  testing::internal::CaptureStderr();
+  ASSERT_TRUE(game->save_game());
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(read_all(aside), damaged);
+  EXPECT_EQ(read_all(dir / "fase1_eden.save.json.danificado.2"), damaged + "2");
+  EXPECT_EQ(log.take(), (Lines{"toast info O jogo salvo estava danificado. Uma cópia foi guardada como "
+                               "fase1_eden.save.json.danificado.2."}));
+  // Where no copy can be made (every name taken), the damaged file is not replaced.
   write_text(game->save_path(), damaged);
-  std::filesystem::remove(aside);
-  std::filesystem::create_directories(aside / "blocked");
+  for (int n = 3; n <= kMaxAsideCopies; ++n)
+    std::filesystem::create_directories(dir / ("fase1_eden.save.json.danificado." + std::to_string(n)));
   testing::internal::CaptureStderr();
   EXPECT_FALSE(game->save_game());
   testing::internal::GetCapturedStderr();
   EXPECT_EQ(read_all(game->save_path()), damaged);
+}
+
+// Numbers beyond what play can make, in every numeric field: each is held to its range or
+// takes its default, the log names it, and the state handed on is one the game can run.
+TEST_F(SaveTest, NumbersOutOfRange) {
+  struct Field {
+    const char* name;
+    std::function<std::string(const std::string&)> save;  // the save with the value in place
+    const char* logged;
+    std::function<void(Game&, const Json&)> check;
+  };
+  const auto vida = [](const std::string& member) {
+    return [member](const std::string& v) { return R"({"hero": "eva", "vida": {)" + member + ": " + v + "}}"; };
+  };
+  const auto build = [](const std::string& member) {
+    return [member](const std::string& v) {
+      return R"({"hero": "eva", "vida": {"builds": [{"type": "canteiro", "state": "plantado", "crop": "trigo", )" +
+             member + ": " + v + "}]}}";
+    };
+  };
+  const auto in_land = [](double d) { return std::abs(d) <= Game::WORLD_REACH; };
+  const std::vector<Field> fields = {
+      {"stage", [](const std::string& v) { return R"({"hero": "eva", "quests": {"a": {"stage": )" + v + "}}}"; },
+       "quests.a.stage",
+       [](Game& g, const Json&) {
+         EXPECT_GE(g.stage_of("a"), 0);
+         EXPECT_LE(g.stage_of("a"), Game::MAX_STAGE);
+       }},
+      {"count",
+       [](const std::string& v) { return R"({"hero": "eva", "quests": {"a": {"stage": 0, "counts": {"x": )" + v + "}}}}"; },
+       "quests.a.counts.x",
+       [](Game& g, const Json&) {
+         for (const auto& [ev, n] : g.quests.find("a")->counts) EXPECT_GE(n, 0) << ev;
+       }},
+      {"virtue", [](const std::string& v) { return R"({"hero": "eva", "virtues": {"fe": )" + v + "}}"; }, "virtues.fe",
+       [](Game& g, const Json&) { g.add_virtue("fe", 5); }},
+      {"coins", vida(R"("coins")"), "vida.coins", [](Game& g, const Json&) {
+         EXPECT_GE(g.coins(), 0);
+         EXPECT_LE(g.coins(), VidaState::MAX_AMOUNT);
+       }},
+      {"bag", [](const std::string& v) { return R"({"hero": "eva", "vida": {"inv": {"pedra": 1, "madeira": )" + v + "}}}"; },
+       "vida.inv.madeira",
+       [](Game& g, const Json&) { EXPECT_LE(g.item_count("madeira"), VidaState::MAX_AMOUNT); }},
+      {"hours", vida(R"("hours")"), "vida.hours", [](Game& g, const Json&) {
+         EXPECT_GE(g.vida.hours, 0.0);
+         EXPECT_LE(g.vida.hours, Game::MAX_HOURS);
+       }},
+      {"altar day", vida(R"("altar_day")"), "vida.altar_day", [](Game& g, const Json&) {
+         EXPECT_GE(g.vida.altar_day, -1);
+         EXPECT_LE(double(g.vida.altar_day), Game::MAX_HOURS / 24.0);
+       }},
+      {"build x", build(R"("x")"), "vida.builds.0.x", [&](Game& g, const Json&) { EXPECT_TRUE(in_land(g.vida.builds.at(0).x)); }},
+      {"build z", build(R"("z")"), "vida.builds.0.z", [&](Game& g, const Json&) { EXPECT_TRUE(in_land(g.vida.builds.at(0).z)); }},
+      {"build turn", build(R"("rot")"), "vida.builds.0.rot",
+       [](Game& g, const Json&) { EXPECT_LE(std::abs(g.vida.builds.at(0).rot), 6.3); }},
+      {"growth", build(R"("growth")"), "vida.builds.0.growth", [](Game& g, const Json&) {
+         const double gr = g.vida.builds.at(0).growth.value_or(0.0);
+         EXPECT_GE(gr, 0.0);
+         EXPECT_LE(gr, 1.0);
+       }},
+      {"position", [](const std::string& v) { return R"({"hero": "eva", "player": [1.0, )" + v + ", 2.0]}"; }, "player",
+       [&](Game&, const Json& rec) {
+         if (!rec.contains("player")) return;
+         for (const Json& c : rec["player"]) EXPECT_TRUE(in_land(c.get<double>()));
+       }},
+      {"hour", [](const std::string& v) { return R"({"hero": "eva", "time": )" + v + "}"; }, "time",
+       [](Game&, const Json& rec) {
+         if (rec.contains("time")) {
+           EXPECT_GE(rec["time"].get<double>(), 0.0);
+           EXPECT_LE(rec["time"].get<double>(), 24.0);
+         }
+       }},
+  };
+  // Far past play, past a float's range, past every whole type, and below zero. The ones
+  // marked beyond lie outside every field's range and must be named (a negative count in
+  // the bag is dropped without a word, as an empty entry is).
+  const std::pair<const char*, bool> values[] = {{"1e10", false},  {"1e300", true}, {"3.5e38", true},
+                                                 {"-1e300", true}, {"-1", false},   {"9223372036854775808", true},
+                                                 {"-9223372036854775809", false}};
+  for (const Field& f : fields)
+    for (const auto& [v, beyond] : values) {
+      const std::string at = std::string(f.name) + " = " + v;
+      write_text(game->save_path(), f.save(v));
+      testing::internal::CaptureStderr();
+      const Json rec = game->load_game();
+      const std::string err = testing::internal::GetCapturedStderr();
+      ASSERT_FALSE(rec.empty()) << at;
+      EXPECT_EQ(game->hero, "eva") << at;
+      if (beyond && !(std::string(f.name) == "bag" && v[0] == '-')) {
+        EXPECT_NE(err.find(f.logged), std::string::npos) << at << ": " << err;
+      }
+      EXPECT_LE(std::count(err.begin(), err.end(), '\n'), 1) << at << ": " << err;
+      f.check(*game, rec);
+    }
+}
+
+// A save read with fields set to defaults is kept before the next save replaces it; one
+// read whole is simply replaced.
+TEST_F(SaveTest, SaveReadWithDefaultsIsKeptAside) {
+  const std::string text = R"({"hero": "eva", "flags": {"casa": true}, "vida": {"hours": 1e300, "coins": "dez"}})";
+  write_text(game->save_path(), text);
+  testing::internal::CaptureStderr();
+  ASSERT_FALSE(game->load_game().empty());
+  game->playing = true;
+  log.take();
+  ASSERT_TRUE(game->save_game());
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(read_all(dir / "fase1_eden.save.json.danificado"), text);
+  EXPECT_EQ(log.take(), (Lines{"toast info O jogo salvo estava danificado. Uma cópia foi guardada como "
+                               "fase1_eden.save.json.danificado."}));
+  ASSERT_FALSE(game->load_game().empty());
+  EXPECT_TRUE(game->has_flag("casa"));
+  log.take();
+  ASSERT_TRUE(game->save_game());
+  EXPECT_TRUE(log.take().empty());
+  EXPECT_FALSE(std::filesystem::exists(dir / "fase1_eden.save.json.danificado.2"));
+}
+
+// What the title and Continue were told follows the file, even a file changed behind the
+// game's back to one of the same size.
+TEST_F(SaveTest, SaveQueriesFollowTheFile) {
+  game->hero = "eva";
+  game->playing = true;
+  ASSERT_TRUE(game->save_game());
+  EXPECT_EQ(game->saved_hero(), "eva");
+  std::string text = read_all(game->save_path());
+  const std::size_t at = text.find("\"eva\"");
+  ASSERT_NE(at, std::string::npos);
+  text.replace(at, 5, "\"ada\"");
+  write_text(game->save_path(), text);
+  EXPECT_EQ(game->saved_hero(), "ada");
+  text.replace(text.find('{'), 1, "[");
+  write_text(game->save_path(), text);
+  EXPECT_FALSE(game->has_save());
+  EXPECT_EQ(game->saved_hero(), "");
+}
+
+// A save that cannot be written is told: an autosave by one toast until a save gets
+// through, the player's own save by the menu that asked (not here), the system's on stderr.
+TEST_F(SaveTest, FailedSavesAreTold) {
+  game->new_game();
+  game->playing = true;
+  std::filesystem::create_directories(game->save_path() / "blocked");
+  log.take();
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(game->save_game());
+  EXPECT_FALSE(game->save_game());
+  EXPECT_FALSE(game->save_game(Game::SaveBy::player));
+  game->on_close_request();
+  game->on_background();
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(log.take(), (Lines{"toast warn Não foi possível salvar o jogo."}));
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 5) << err;
+  EXPECT_NE(err.find("not saved: fase1_eden.save.json could not be written"), std::string::npos) << err;
+  // Once a save gets through, the next failure is told again.
+  std::filesystem::remove_all(game->save_path());
+  ASSERT_TRUE(game->save_game());
+  std::filesystem::remove(game->save_path());
+  std::filesystem::create_directories(game->save_path() / "blocked");
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(game->save_game());
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(log.take(), (Lines{"toast warn Não foi possível salvar o jogo."}));
 }
 
 // The bag keeps the order in which its items first came, in memory and in the save,

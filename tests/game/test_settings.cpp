@@ -115,6 +115,74 @@ TEST_F(SettingsTest, SensitivitiesHeldToTheirSliders) {
   }
 }
 
+// A settings file read only in part: the damaged line reads as its default, the rest loads,
+// and the file is kept as a numbered damaged copy (never over an earlier one) before the
+// next write replaces it.
+TEST_F(SettingsTest, DamagedLinesAreKeptAsNumberedCopies) {
+  struct Case {
+    const char* name;
+    std::string file;
+    int64_t correct;  // quiz.acertos as loaded
+  };
+  const std::string good = "[progresso]\nultima_fase=\"davi\"\n";
+  const Case cases[] = {
+      {"broken header", good + "[quiz\nacertos=5\n", 0},
+      {"letters after a number", good + "[quiz]\nacertos=5abc\nrespondidas=7\n", 0},
+      {"a line that is no key", good + "[quiz]\nacertos 5\nrespondidas=7\n", 0},
+      {"a counter past its limit", good + "[quiz]\nacertos=9223372036854775807\n", QuizStats::MAX_COUNT},
+      {"a negative counter", good + "[quiz]\nacertos=-4\n", 0},
+      {"a value of another kind", good + "[quiz]\nacertos=\"5\"\n", 0},
+  };
+  const auto path = dir / "configuracoes.cfg";
+  int copies = 0;
+  for (const Case& c : cases) {
+    write_text(path, c.file);
+    testing::internal::CaptureStderr();
+    make_game();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("kept aside"), std::string::npos) << c.name << ": " << err;
+    EXPECT_EQ(game->phase, "davi") << c.name;
+    EXPECT_EQ(game->quiz_stats.correct, c.correct) << c.name;
+    testing::internal::CaptureStderr();
+    game->set_always_run(true);
+    testing::internal::GetCapturedStderr();
+    ++copies;
+    const std::string copy = "configuracoes.cfg.danificado" + (copies > 1 ? "." + std::to_string(copies) : "");
+    EXPECT_EQ(log.take(), (Lines{"toast info As configurações estavam danificadas. Uma cópia foi guardada como " +
+                                     copy + ".",
+                                 "toast info Correr sempre: ligado"}))
+        << c.name;
+    EXPECT_EQ(read_file(dir / copy), c.file) << c.name;
+    // The file written is sound: the next write simply replaces it.
+    game->set_always_run(false);
+    EXPECT_EQ(log.take(), (Lines{"toast info Correr sempre: desligado"})) << c.name;
+    make_game();
+    game->set_always_run(true);
+    EXPECT_EQ(log.take(), (Lines{"toast info Correr sempre: ligado"})) << c.name;
+  }
+  // A sound file with keys it does not know is no damaged file.
+  write_text(path, good + "[outra]\nchave=1\n");
+  testing::internal::CaptureStderr();
+  make_game();
+  game->set_always_run(false);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(log.take(), (Lines{"toast info Correr sempre: desligado"}));
+}
+
+// The quiz's counters stop at their limit, whatever the file held.
+TEST_F(SettingsTest, QuizCountersNeverOverflow) {
+  const std::string max = std::to_string(QuizStats::MAX_COUNT);
+  write_text(dir / "configuracoes.cfg",
+             "[quiz]\nacertos=" + max + "\nrespondidas=" + max + "\npor_tema={\"Gênesis\": " + max + "}\n");
+  make_game();
+  game->record_answer(3, "Gênesis", true);
+  game->record_answer(4, "Gênesis", false);
+  EXPECT_EQ(game->quiz_stats.correct, QuizStats::MAX_COUNT);
+  EXPECT_EQ(game->quiz_stats.answered, QuizStats::MAX_COUNT);
+  EXPECT_EQ(game->quiz_stats.cats.at("Gênesis"), QuizStats::MAX_COUNT);
+  EXPECT_EQ(game->quiz_level(), 3);
+}
+
 // A settings file that could not be read is kept beside it before it is replaced.
 TEST_F(SettingsTest, UnreadableFileIsKeptAside) {
   std::string utf16 = "\xFF\xFE";

@@ -407,6 +407,7 @@ void ConfigFile::erase_section(std::string_view section) {
 void ConfigFile::clear() {
   sections_.clear();
   section_index_.clear();
+  skipped_ = 0;
 }
 
 std::string ConfigFile::encode() const {
@@ -471,6 +472,7 @@ ConfigFile ConfigFile::decode(std::string_view text, bool* unreadable) {
     }
   }
   if (unreadable) *unreadable = meaningful > 0 && understood == 0;
+  cfg.skipped_ = meaningful - understood;
   return cfg;
 }
 

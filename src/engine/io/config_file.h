@@ -81,6 +81,10 @@ class ConfigFile {
 
   static bool valid_name(std::string_view name);
 
+  // How many lines the last decode or load skipped as damaged (a broken header, a
+  // value not of one of the forms, a key under no readable header).
+  std::size_t skipped_lines() const { return skipped_; }
+
  private:
   struct Section {
     std::string name;
@@ -96,6 +100,7 @@ class ConfigFile {
 
   std::vector<Section> sections_;
   std::unordered_map<std::string, std::size_t> section_index_;
+  std::size_t skipped_ = 0;
 };
 
 }  // namespace lum

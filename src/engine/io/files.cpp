@@ -184,4 +184,36 @@ std::optional<std::string> read_file(const fs::path& path, std::size_t max_bytes
   return out;
 }
 
+std::optional<fs::path> set_aside(const fs::path& path, std::string_view suffix, std::error_code& ec) {
+  fs::path base = path;
+  base += std::string(suffix);
+  for (int n = 1; n <= kMaxAsideCopies; ++n) {
+    fs::path to = base;
+    if (n > 1) to += "." + std::to_string(n);
+    // link() refuses an existing name, so the copy never replaces an earlier one.
+    if (::link(path.c_str(), to.c_str()) == 0) {
+      if (::unlink(path.c_str()) != 0) {
+        ec.assign(errno, std::generic_category());
+        ::unlink(to.c_str());
+        return std::nullopt;
+      }
+      ec.clear();
+      return to;
+    }
+    if (errno == EEXIST) continue;
+    // Where hard links are not offered, a rename after a look serves.
+    if (errno == EPERM || errno == EXDEV || errno == EMLINK || errno == ENOTSUP) {
+      std::error_code probe;
+      if (fs::exists(fs::symlink_status(to, probe))) continue;
+      fs::rename(path, to, ec);
+      if (ec) return std::nullopt;
+      return to;
+    }
+    ec.assign(errno, std::generic_category());
+    return std::nullopt;
+  }
+  ec = std::make_error_code(std::errc::file_exists);
+  return std::nullopt;
+}
+
 }  // namespace lum

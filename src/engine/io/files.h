@@ -23,6 +23,13 @@ std::filesystem::path user_data_dir();
 // process that no longer runs) are removed first.
 bool write_file_atomic(const std::filesystem::path& path, std::string_view bytes);
 
+// Moves the file to "<name><suffix>", or when that is taken to "<name><suffix>.2",
+// ".3", ... up to kMaxAsideCopies: an earlier copy is never replaced. The new path,
+// or nullopt (ec set) when the file could not be moved.
+inline constexpr int kMaxAsideCopies = 1000;
+std::optional<std::filesystem::path> set_aside(const std::filesystem::path& path, std::string_view suffix,
+                                               std::error_code& ec);
+
 inline constexpr std::size_t kDefaultReadLimit = std::size_t{64} << 20;  // 64 MiB
 
 // The whole file, or nullopt when it is missing, not a regular file, unreadable,

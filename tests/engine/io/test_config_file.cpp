@@ -190,6 +190,23 @@ TEST(ConfigFile, FileStates) {
   EXPECT_EQ(ConfigFile::inspect(dir), State::missing);
 }
 
+// Every line skipped as damaged is counted; comments, blank lines and sound lines are not.
+TEST(ConfigFile, CountsTheLinesItSkips) {
+  const std::pair<const char*, std::size_t> cases[] = {
+      {"; c\n\n[a]\nx=1\n# d\n", 0},
+      {"[a\nx=1\n", 2},                  // a broken header, and the key under it
+      {"[a]\nx=5abc\ny=2\n", 1},         // letters after a number
+      {"[a]\nx 5\n=3\n[ ]\n", 3},        // no equals sign, no key, an empty header
+      {"x=1\n[a]\ny=\"open\n", 2},       // a key before any header, an unterminated text
+      {"[a]\nx=[1, 2\ny={\"k\": 1,}\n", 2},
+  };
+  for (const auto& [text, skipped] : cases) {
+    const ConfigFile c = ConfigFile::decode(text);
+    EXPECT_EQ(c.skipped_lines(), skipped) << text;
+    EXPECT_EQ(ConfigFile::decode(c.encode()).skipped_lines(), 0u) << text;
+  }
+}
+
 TEST(ConfigFile, DuplicatesLastWinsFirstPlaceKept) {
   ConfigFile c = ConfigFile::decode("[a]\nx=1\ny=2\nx=3\n[b]\nz=1\n[a]\nw=4\ny=\"dois\"\n");
   EXPECT_EQ(c.sections(), (std::vector<std::string>{"a", "b"}));

@@ -93,6 +93,29 @@ TEST(AtomicWrite, ReplacesWholeAndLeavesNoTemporaryFiles) {
   EXPECT_EQ(files, 1);
 }
 
+// Each copy set aside takes the next free number; an earlier copy, or a folder or link of
+// that name, is never replaced; a missing file is reported.
+TEST(SetAside, NumbersCopiesAndNeverReplacesOne) {
+  fs::path dir = lum_test::scratch_dir();
+  fs::path f = dir / "a.cfg";
+  fs::create_directories(dir / "a.cfg.velho.3");
+  fs::create_symlink(dir / "elsewhere", dir / "a.cfg.velho.4");
+  const char* expect[] = {"a.cfg.velho", "a.cfg.velho.2", "a.cfg.velho.5"};
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_TRUE(lum::write_file_atomic(f, "copy " + std::to_string(i)));
+    std::error_code ec;
+    const std::optional<fs::path> to = lum::set_aside(f, ".velho", ec);
+    ASSERT_TRUE(to) << ec.message();
+    EXPECT_EQ(to->filename(), expect[i]);
+    EXPECT_FALSE(fs::exists(f));
+  }
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(lum::read_file(dir / expect[i]), "copy " + std::to_string(i));
+  EXPECT_FALSE(fs::exists(dir / "elsewhere"));
+  std::error_code ec;
+  EXPECT_FALSE(lum::set_aside(f, ".velho", ec));
+  EXPECT_TRUE(ec);
+}
+
 // Failures that root cannot bypass: the target is a non-empty folder, the parent is
 // a regular file, the parent is missing.
 TEST(AtomicWrite, FailureKeepsTheOldFileAndCleansUp) {

@@ -22,6 +22,34 @@ TEST(Json, ContentKeepsWrittenOrder) {
   EXPECT_EQ(keys, "zeta,alfa,meio,");
 }
 
+// The ordered reader builds what the library's own ordered parse builds, keys in written
+// order, a key written twice in its first place with its last value, and names each repeat.
+TEST(Json, OrderedReadMatchesTheLibrary) {
+  const char* cases[] = {
+      R"({"zeta": 1, "alfa": {"b": [1, {"c": null, "a": true}], "a": -2.5e3}, "meio": []})",
+      R"({"a": 1, "b": 2, "a": 3})",
+      R"({"a": {"x": 1, "y": [1]}, "b": 0, "a": "texto"})",
+      R"({"a": [], "a": {"z": 1, "z": {}}})",
+      R"([{"b": 1, "a": 2}, {}, [[], {"é": "ção"}], 18446744073709551615, -9223372036854775808])",
+      R"("só um texto")",
+      "17",
+      "{}",
+  };
+  for (const char* text : cases) {
+    const std::optional<lum::OrderedJson> ours = lum::parse_ordered_json(text);
+    ASSERT_TRUE(ours) << text;
+    const lum::OrderedJson theirs = lum::OrderedJson::parse(text);
+    EXPECT_EQ(*ours, theirs) << text;
+    EXPECT_EQ(lum::dump_json(*ours), lum::dump_json(theirs)) << text;
+  }
+  std::vector<lum::JsonDuplicateKey> dups;
+  ASSERT_TRUE(lum::parse_ordered_json(R"({"a": {"x": 1, "x": 2}, "x": 3, "l": [{"k": 1, "k": 2}], "x": 4})", dups));
+  ASSERT_EQ(dups.size(), 3u);
+  EXPECT_EQ(dups[0].parent + "/" + dups[0].key, "a/x");
+  EXPECT_EQ(dups[1].parent + "/" + dups[1].key, "/k");
+  EXPECT_EQ(dups[2].parent + "/" + dups[2].key, "/x");
+}
+
 TEST(Json, BadInputGivesNothingAndNeverThrows) {
   const char* cases[] = {"", "{", "{\"a\": }", "[1, 2,]", "nul", "\"unterminated", "1e99999", "{\"a\":1} trailing",
                          "\xff\xfe{}"};
