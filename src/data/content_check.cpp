@@ -1,6 +1,7 @@
 #include "data/content_check.h"
 
 #include <algorithm>
+#include <optional>
 #include <set>
 
 #include "data/lang.h"
@@ -123,11 +124,25 @@ class Checker {
 
   void dialogue(const std::string& id, const std::vector<DialogueLine>& ls) { lines(id, ls, ""); }
 
+  static bool always_holds(const std::string& cond) {
+    const std::vector<CondPart> parts = parse_condition(cond);
+    return !parts.empty() && std::all_of(parts.begin(), parts.end(), [](const CondPart& p) {
+      return p.well_formed && p.kind == CondKind::Always && !p.negate;
+    });
+  }
+
   void rule_list(const std::string& npc, const std::vector<DialogueRule>& rules) {
     const std::string& file = f_.dialogues;
+    // The first row that holds wins, so a row written below one that always holds (a
+    // line for a later moment of the story put after the default) is never used.
+    std::optional<std::size_t> closed;
     for (std::size_t i = 0; i < rules.size(); ++i) {
       const DialogueRule& r = rules[i];
       const std::string where = "rule " + std::to_string(i);
+      if (closed)
+        add(file, npc, where + " is never used: rule " + std::to_string(*closed) + " before it always holds");
+      else if (always_holds(r.condition))
+        closed = i;
       condition(file, npc, where, r.condition);
       if (r.result.empty()) continue;
       for (const std::string& d : split(r.result, '|')) dialogue_ref(file, npc, where, d);

@@ -8,6 +8,7 @@
 #include "game/game.h"
 #include "vida/quiz.h"
 #include "vida/vida_tables.h"
+#include "vida/vida_words.h"
 
 namespace lum::vida_panels {
 
@@ -36,17 +37,17 @@ struct Section {
 constexpr Section GUIDE[] = {
     {"1. Ganhe moedas respondendo",
      "De vez em quando chegam visitantes com um sinal de \"?\" sobre a cabeça: aperte E perto deles para "
-     "responder às suas perguntas sobre a Bíblia e a fé. O sábio que fica sempre perto da loja também faz uma "
+     "responder às suas perguntas sobre a Bíblia e a fé. %s, que fica sempre perto da loja, também faz uma "
      "rodada de três perguntas. Cada resposta certa vale moedas, e acertar todas dá um bônus."},
     {"2. Compre na loja",
      "Vá até a loja para comprar sementes, ferramentas e materiais. Cada ferramenta se compra uma vez só e dura "
      "para sempre; sementes e materiais você compra quantas vezes quiser."},
     {"3. Plante e colha",
      "Construa um Canteiro (C), are a terra com a enxada, plante as sementes e regue com o cântaro. As plantas "
-     "crescem com o passar das horas, mais depressa quando regadas. Segure F para rezar: enquanto você reza, o "
+     "crescem com o passar das horas, mais depressa quando regadas. Segure F para orar: enquanto você ora, o "
      "tempo passa mais rápido. Colha quando estiverem maduras."},
     {"4. Pesque e apanhe codornas",
-     "Com a rede de pesca, vá até a beira d'água onde a água faz ondinhas e lance a rede, como Pedro e André. "
+     "Com a rede de pesca, vá até a margem onde a água faz ondinhas e lance a rede, como Pedro e André. "
      "Com a rede de caça, apanhe as codornas que ciscam no campo. Asse peixes e codornas numa fogueira."},
     {"5. Junte madeira, pedra e palha",
      "Com o machado, corte lenha das árvores secas; junte pedras nos montes de pedras. Depois de um tempo eles "
@@ -72,7 +73,7 @@ std::string where(std::string_view material) {
 
 // ---------------------------------------------------------------- shop
 
-std::string coins_text(const Game& g) { return fmt("%lld moedas", ll(g.coins())); }
+std::string coins_text(const Game& g) { return counted(g.coins(), "moeda", "moedas"); }
 
 std::vector<ShopTab> shop_tabs(const Game& g) {
   std::vector<ShopTab> tabs;
@@ -161,13 +162,13 @@ void sell(Game& g, std::string_view id, int64_t n) {
     g.add_item(std::string(id), n);
     return;
   }
-  g.notify.emit(fmt("Vendeu %lld %s: +%lld moedas", ll(n), std::string(d->name).c_str(), ll(coins)), "info");
+  g.notify.emit("Vendeu " + item_counted(n, id) + ": +" + counted(coins, "moeda", "moedas"), "info");
 }
 
 void donate(Game& g, std::string_view id) {
   if (!g.take_item(std::string(id), 1)) return;
   g.add_virtue("compaixao", id == "pao" ? 2 : 1);
-  g.notify.emit("Você doou " + Quiz::lower(item_name(id)) + " a quem tem fome. Deus ama quem dá com alegria! (2Cor 9,7)",
+  g.notify.emit("Você doou " + Quiz::lower(item_name(id)) + " a quem tem fome. Deus ama quem dá com alegria! (2 Coríntios 9:7)",
           "virtue");
 }
 
@@ -202,7 +203,8 @@ BagView bag_view(const Game& g, const QuizBank& bank) {
                 ll(qs.answered), int(qs.seen.size()), int(bank.total_questions()));
   if (lvl < 3) {
     const int64_t next = lvl == 2 ? VD::LEVEL_3_AT : VD::LEVEL_2_AT;
-    v.missing = fmt("Faltam %lld acertos para o próximo nível.", ll(std::max<int64_t>(0, next - qs.correct)));
+    const int64_t left = std::max<int64_t>(0, next - qs.correct);
+    v.missing = std::string(faltar(left)) + " " + counted(left, "acerto", "acertos") + " para o próximo nível.";
   }
   const std::set<int64_t> seen(qs.seen.begin(), qs.seen.end());
   const auto counts = bank.count_by_cat();
@@ -218,7 +220,14 @@ BagView bag_view(const Game& g, const QuizBank& bank) {
     b.count = fmt("%d / %d", b.value, total);
     v.cats.push_back(std::move(b));
   }
-  for (const Section& s : GUIDE) v.guide.push_back({s.heading, g.fill_text(s.text)});
+  // The first section names the phase's own quiz-giver (the guardian angel in Eden).
+  const PhasePeople* people = vida_tables().people_for(g.phase);
+  const std::string giver = people && !people->fixed.name.empty() ? people->fixed.name : "O sábio";
+  for (const Section& s : GUIDE) {
+    std::string text = s.text;
+    if (const std::size_t at = text.find("%s"); at != std::string::npos) text.replace(at, 2, giver);
+    v.guide.push_back({s.heading, g.fill_text(text)});
+  }
   return v;
 }
 
@@ -243,7 +252,7 @@ std::vector<Card> build_cards(const Game& g) {
     c.affordable = g.can_afford(cost_of(type));
     std::string needs;
     for (const VD::ItemCount& m : s->cost)
-      needs += (needs.empty() ? "" : ", ") + fmt("%d %s (tem %lld)", m.count, item_name(m.id).c_str(), ll(g.item_count(m.id)));
+      needs += (needs.empty() ? "" : ", ") + item_counted(m.count, m.id) + fmt(" (tem %lld)", ll(g.item_count(m.id)));
     c.needs = "Precisa: " + needs;
     c.button = {"Obra: " + c.type, c.affordable ? "Escolher lugar" : "Ver o que falta", 220.0f, true, Act::Build, c.type};
     cards.push_back(std::move(c));
@@ -258,7 +267,7 @@ std::vector<std::string> shortfall(const Game& g, std::string_view type) {
   for (const VD::ItemCount& m : s->cost) {
     const int64_t lack = m.count - g.item_count(m.id);
     if (lack > 0)
-      lines.push_back(fmt("Faltam %lld %s: %s.", ll(lack), item_name(m.id).c_str(), where(m.id).c_str()));
+      lines.push_back(std::string(faltar(lack)) + " " + item_counted(lack, m.id) + ": " + where(m.id) + ".");
   }
   return lines;
 }

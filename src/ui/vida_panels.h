@@ -100,7 +100,7 @@ struct Card {
 };
 std::map<std::string, int64_t> cost_of(std::string_view type);
 std::vector<Card> build_cards(const Game& g);
-// "Faltam %d %s: %s." for each material of the cost the bag lacks, in the cost's order.
+// "Faltam 4 palhas: ..." ("Falta 1 ..." for one) for each material of the cost the bag lacks, in the cost's order.
 std::vector<std::string> shortfall(const Game& g, std::string_view type);
 
 }  // namespace vida_panels

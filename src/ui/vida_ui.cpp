@@ -15,6 +15,7 @@
 #include "ui/screens.h"
 #include "ui/touch_controls.h"
 #include "vida/vida_tables.h"
+#include "vida/vida_words.h"
 
 namespace lum {
 
@@ -75,13 +76,13 @@ GameUI* VidaUI::main_ui() const {
 
 std::string VidaUI::coin_text() const {
   const Game* g = Game::get();
-  return fmt("%lld moedas", (long long)(g ? g->coins() : 0));
+  return counted(g ? g->coins() : 0, "moeda", "moedas");
 }
 
 std::string VidaUI::wisdom_text() const {
   const Game* g = Game::get();
-  return fmt("Sabedoria nível %d  •  %lld acertos", g ? g->quiz_level() : 1,
-             (long long)(g ? g->quiz_stats.correct : 0));
+  return fmt("Sabedoria nível %d  •  ", g ? g->quiz_level() : 1) +
+         counted(g ? g->quiz_stats.correct : 0, "acerto", "acertos");
 }
 
 void VidaUI::refresh() {
@@ -389,7 +390,7 @@ void VidaUI::_summary() {
   q_feedback.clear();
   for (std::size_t i = 0; i < lines.size(); ++i) q_feedback += (i ? "\n" : "") + lines[i];
   q_feedback_color = PARCH;
-  q_reward = fmt("Você tem %lld moedas", (long long)(g ? g->coins() : 0));
+  q_reward = "Você tem " + counted(g ? g->coins() : 0, "moeda", "moedas");
   q_pop = 1.0;
   q_advance = "Fechar";
   q_advance_shown = true;

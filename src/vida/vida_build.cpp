@@ -23,6 +23,7 @@
 #include "vida/vida_helpers.h"
 #include "vida/vida_props.h"
 #include "vida/vida_spot.h"
+#include "vida/vida_words.h"
 #include "world/props.h"
 #include "world/props_common.h"
 #include "world/sky_system.h"
@@ -388,7 +389,8 @@ std::string VidaNoCampo::_build_prompt(BuildEntry* e) const {
       const VD::CropDef* c = VD::crop(d->crop.value_or(""));
       const std::string name = c ? str(c->name) : d->crop.value_or("");
       const double gr = d->growth.value_or(0.0);
-      if (gr >= 1.0) return "Colher " + lower(name);
+      // What is gathered is the fruit: "Colher uvas", not the vine.
+      if (gr >= 1.0) return "Colher " + lower(c && c->yield.size ? item_name(c->yield.items[0].id) : name);
       return fmt("%s crescendo (%d%%)", name.c_str(), int(gr * 100.0));
     }
     return std::string("Arar o canteiro") + (g && g->has_item("enxada") ? "" : " (precisa de enxada)");
@@ -418,8 +420,8 @@ void VidaNoCampo::_use_build(BuildEntry* e) {
       const int64_t have = g->item_count(rc.source);
       const std::string src = str(rc.source), out = str(rc.output);
       const int n = rc.count;
-      options.push_back({fmt("%s: %d %s → 1 %s (você tem %d)", verb, n, item_name(rc.source).c_str(),
-                             item_name(rc.output).c_str(), int(have)),
+      options.push_back({fmt("%s: %s → %s (você tem %d)", verb, item_counted(n, rc.source).c_str(),
+                             item_counted(1, rc.output).c_str(), int(have)),
                          _on_entry(id, [src, n, out](VidaNoCampo& c, BuildEntry*) { c._cook(src, n, out); }),
                          have >= n});
     }
@@ -447,12 +449,14 @@ std::string VidaNoCampo::_plot_text(BuildEntry* e) const {
   const VD::CropDef* c = VD::crop(d->crop.value_or(""));
   const std::string name = c ? str(c->name) : d->crop.value_or("");
   const double gr = d->growth.value_or(0.0);
-  if (gr >= 1.0) return fmt("%s está maduro. Hora de colher!", name.c_str());
+  const VidaWord w = crop_word(d->crop.value_or(""));
+  if (gr >= 1.0) return fmt("%s %s %s. Hora de colher!", name.c_str(), estar(w), agreed("maduro", w).c_str());
   const bool wet = d->watered.value_or(false) || (e->node && _near_well(e->node->global_position()));
   const double hours = c ? c->hours : 1.0;
   const double left = (1.0 - gr) * hours / (wet ? VD::WATER_BONUS : 1.0);
   const std::string s =
-      fmt("%s: %d%% crescido. Faltam cerca de %.1f horas do jogo.%s", name.c_str(), int(gr * 100.0), left,
+      fmt("%s: %d%% %s. Faltam cerca de %.1f horas do jogo.%s", name.c_str(), int(gr * 100.0),
+          agreed("crescido", w).c_str(), left,
           wet ? " (regado)" : " Regue com o cântaro para crescer mais rápido.") +
       "\nDica: segure F para orar e o tempo passa mais depressa.";
   const Game* g = game();
@@ -473,7 +477,7 @@ void VidaNoCampo::_plot_options(BuildEntry* e, std::vector<ActionOption>& option
       if (have <= 0) continue;
       any = true;
       const std::string seed = str(it.id);
-      options.push_back({fmt("Plantar %s (você tem %d)", str(it.name).c_str(), int(have)),
+      options.push_back({fmt("Plantar %s (você tem %d)", lower(it.name).c_str(), int(have)),
                          _on_entry(id, [seed](VidaNoCampo& c, BuildEntry* be) { c._plant(be, seed); }),
                          true});
     }
@@ -544,8 +548,8 @@ void VidaNoCampo::_plant(BuildEntry* e, const std::string& seed_id) {
   d->growth = 0.0;
   d->watered = false;
   _hero_anim("PickUp");
-  toast(fmt("Você plantou %s.", lower(seed->name).c_str()) +
-            " \"Um semeou, outro regou, mas Deus fez crescer\" (1Cor 3,6).",
+  toast(fmt("Você plantou %s.", with_article(item_word(seed_id), seed->name).c_str()) +
+            " \"Um semeou, outro regou, mas Deus fez crescer\" (1 Coríntios 3:6).",
         "info");
   _refresh_plot(e);
 }
@@ -570,7 +574,7 @@ void VidaNoCampo::_harvest(BuildEntry* e) {
   for (const VD::ItemCount& y : c->yield) {
     g->add_item(str(y.id), y.count);
     if (!parts.empty()) parts += ", ";
-    parts += fmt("+%d %s", y.count, item_name(y.id).c_str());
+    parts += "+" + item_counted(y.count, y.id);
   }
   _hero_anim("PickUp");
   toast("Colheita! " + parts, "done");
@@ -600,7 +604,10 @@ void VidaNoCampo::_advance_crops(double hours) {
     const bool wet = d->watered.value_or(false) || (e->node && _near_well(e->node->global_position()));
     const double next = std::min(1.0, gr + hours / c->hours * (wet ? VD::WATER_BONUS : 1.0));
     d->growth = next;
-    if (next >= 1.0) toast(fmt("%s está pronto para colher!", str(c->name).c_str()), "done");
+    if (next >= 1.0) {
+      const VidaWord w = crop_word(c->id);
+      toast(fmt("%s %s %s para colher!", str(c->name).c_str(), estar(w), agreed("pronto", w).c_str()), "done");
+    }
     _refresh_plot(e);
   }
 }
@@ -613,7 +620,7 @@ void VidaNoCampo::_cook(const std::string& src, int n, const std::string& out) {
   if (!g->take_item(src, n)) return;
   g->add_item(out, 1);
   _hero_anim("Interact");
-  toast(fmt("+1 %s", item_name(out).c_str()), "info");
+  toast("+" + item_counted(1, out), "info");
 }
 
 void VidaNoCampo::_rest() {
@@ -684,8 +691,9 @@ void VidaNoCampo::_demolish(BuildEntry* e) {
     if (other.get() != e && other->index > index) --other->index;
   if (e->node) e->node->queue_free();
   const std::string name = str(def->name);
+  const VidaWord w = structure_word(def->type);
   std::erase_if(_built, [e](const std::unique_ptr<BuildEntry>& p) { return p.get() == e; });
-  toast(fmt("%s desmontado. Os materiais voltaram para a mochila.", name.c_str()), "info");
+  toast(fmt("%s %s. Os materiais voltaram para a mochila.", name.c_str(), agreed("desmontado", w).c_str()), "info");
   _save();
 }
 

@@ -158,8 +158,33 @@ std::vector<ContentIssue> check_vida_tables(const VidaTables& t, const std::stri
     if (!ends_with(t.prayers[i].text, "Amém.") && !ends_with(t.prayers[i].text, "Amém"))
       add("PRAYERS", "the prayer '" + t.prayers[i].title + "' does not end in Amém");
   }
-  if (t.donate_text != "\"Tive fome e me destes de comer.\" (Mt 25,35)")
+  if (t.donate_text != "\"Tive fome e me destes de comer.\" (Mateus 25:35)")
     add("DONATE_TEXT", "is not the donation line");
+  // Every name of the fixed tables has its word, and nothing else does; an item's or a
+  // crop's word is its own name in lower case, in the name's number.
+  auto words = [&](const char* key, const OrderedMap<VidaWord>& table, const auto& defs, auto id_of, bool same_name) {
+    const std::string at = std::string("WORDS.") + key;
+    std::set<std::string> known;
+    for (const auto& d : defs) {
+      const std::string id(id_of(d));
+      known.insert(id);
+      const VidaWord* w = table.find(id);
+      if (!w) {
+        add(at, "has no word for '" + id + "'");
+        continue;
+      }
+      const std::string name = Quiz::lower(d.name);
+      if (same_name && name != (w->plural ? w->many : w->one))
+        add(at + "." + id, "the " + std::string(w->plural ? "'many'" : "'one'") + " form is not the name '" +
+                               std::string(d.name) + "' in lower case");
+    }
+    for (const auto& [id, w] : table)
+      if (!known.count(id)) add(at, "names '" + id + "', which is not in the fixed tables");
+  };
+  words("ITEMS", t.item_words, VidaData::ITEMS, [](const VidaData::ItemDef& d) { return d.id; }, true);
+  words("CROPS", t.crop_words, VidaData::CROPS, [](const VidaData::CropDef& d) { return d.id; }, true);
+  words("STRUCTURES", t.structure_words, VidaData::STRUCTURES, [](const VidaData::StructureDef& d) { return d.type; },
+        false);
   return out;
 }
 

@@ -15,6 +15,7 @@
 #include "vida/vida_helpers.h"
 #include "vida/vida_props.h"
 #include "vida/vida_spot.h"
+#include "vida/vida_words.h"
 #include "world/props.h"
 #include "world/world.h"
 
@@ -29,11 +30,6 @@ namespace {
 bool holds(const char* id) {
   const Game* g = Game::get();
   return g && g->has_item(id);
-}
-
-std::string item_name(const std::string& id) {
-  const VD::ItemDef* def = VD::item(id);
-  return def ? std::string(def->name) : id;
 }
 
 // The fixed meshes, built once and shared by every resource.
@@ -112,7 +108,7 @@ void VidaNoCampo::_use_resource(ResourceEntry& r) {
   }
   const std::string id = wood ? "madeira" : "pedra";
   if (Game* g = Game::get()) g->add_item(id, 2);
-  toast(fmt("+2 %s", item_name(id).c_str()));
+  toast("+" + item_counted(2, id));
   if (r.full) r.full->hide();
   if (r.empty) r.empty->show();
   if (r.spot) r.spot->enabled = false;
@@ -157,7 +153,7 @@ void VidaNoCampo::_catch_quail(QuailEntry& e) {
     return;
   }
   if (Game* g = Game::get()) g->add_item("codorna", 1);
-  toast("Você apanhou uma codorna com a rede! (+1 Codorna)");
+  toast("Você apanhou uma codorna com a rede! (+1 codorna)");
   if (e.node) {
     e.node->hide();
     e.node->set_process(false);
@@ -247,7 +243,7 @@ void VidaNoCampo::_fish(FishSpotEntry& e) {
   e.timer = FISH_COOLDOWN;
   const int n = fish_for_roll(_fish_roll());
   if (n == 3)
-    toast("“Lançai a rede à direita do barco e achareis” (Jo 21,6). A rede veio cheia: +3 peixes!", "teaching");
+    toast("“Lançai a rede à direita do barco e achareis” (João 21:6). A rede veio cheia: +3 peixes!", "teaching");
   else if (n > 0)
     toast(fmt("Você puxou a rede: +%d peixe%s!", n, n == 2 ? "s" : ""));
   else

@@ -18,6 +18,7 @@
 #include "vida/vida_npc.h"
 #include "vida/vida_props.h"
 #include "vida/vida_spot.h"
+#include "vida/vida_words.h"
 #include "world/sky_system.h"
 #include "world/vegetation.h"
 #include "world/world.h"
@@ -279,8 +280,9 @@ bool VidaNoCampo::spawn_visitor() {
   visitor_state = "coming";
   _walk_visitor_to_player();
   if (Game* g = Game::get())
-    g->notify.emit(fmt("%s quer fazer perguntas sobre Deus! Fale com ele para ganhar moedas.", visitor_def.name.c_str()),
-             "side");
+    g->notify.emit(fmt("%s quer fazer perguntas sobre Deus! Fale com %s para ganhar moedas.", visitor_def.name.c_str(),
+                       pronoun_for_look(visitor_def.spec)),
+                   "side");
   return true;
 }
 
@@ -383,8 +385,7 @@ void VidaNoCampo::_on_event(const std::string& ev) {
   else if (ev == "coletar:pedra") id = "pedra";
   else return;
   g->add_item(id, 1);
-  const VD::ItemDef* def = VD::item(id);
-  g->notify.emit(fmt("+1 %s na mochila (para construir)", def ? std::string(def->name).c_str() : id.c_str()), "info");
+  g->notify.emit("+" + item_counted(1, id) + " na mochila (para construir)", "info");
 }
 
 void VidaNoCampo::_save() {

@@ -54,6 +54,32 @@ class Reader {
     return p;
   }
 
+  // One word table; an entry with a wrong field is reported and left out, so the
+  // fallback built from the display name serves it.
+  void words(const OrderedJson& doc, const char* key, OrderedMap<VidaWord>& out) {
+    const std::string id = std::string("WORDS.") + key;
+    const OrderedJson* t = object(doc, key, id);
+    if (!t) return;
+    for (auto it = t->begin(); it != t->end(); ++it) {
+      const std::string wid = id + "." + it.key();
+      if (!it->is_object()) {
+        issue(wid, "is not an object");
+        continue;
+      }
+      const std::size_t before = issues.size();
+      VidaWord w;
+      const std::string g = text(*it, "gender", wid), n = text(*it, "number", wid);
+      if (g != "m" && g != "f") issue(wid, "'gender' is not \"m\" or \"f\"");
+      if (n != "sg" && n != "pl") issue(wid, "'number' is not \"sg\" or \"pl\"");
+      w.feminine = g == "f";
+      w.plural = n == "pl";
+      w.one = text(*it, "one", wid);
+      w.many = text(*it, "many", wid);
+      if (w.one.empty() || w.many.empty()) issue(wid, "'one' and 'many' must not be empty");
+      if (issues.size() == before) out.set(it.key(), std::move(w));
+    }
+  }
+
   void issue(const std::string& id, std::string msg) { issues.push_back({file_, id, std::move(msg)}); }
 
   std::vector<ContentIssue> issues;
@@ -121,6 +147,11 @@ VidaTablesLoad read_vida_tables(const OrderedJson& doc, const std::string& file)
     }
   }
   t.donate_text = r.text(doc, "DONATE_TEXT", "DONATE_TEXT");
+  if (const OrderedJson* w = r.object(doc, "WORDS", "WORDS")) {
+    r.words(*w, "ITEMS", t.item_words);
+    r.words(*w, "CROPS", t.crop_words);
+    r.words(*w, "STRUCTURES", t.structure_words);
+  }
   out.issues = std::move(r.issues);
   return out;
 }

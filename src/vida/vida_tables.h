@@ -9,7 +9,8 @@
 //                          "visitors": [{"name", "spec", "cats"}], "keywords": [..]}},
 //    "VISITOR_HELLO": [..], "VISITOR_AFTER_QUEST": "..%s..",
 //    "ENCOURAGE_RIGHT": [..], "ENCOURAGE_RETRY": [..], "ENCOURAGE_WRONG": [..],
-//    "PRAYERS": [{"title", "text"}], "DONATE_TEXT": ".."}
+//    "PRAYERS": [{"title", "text"}], "DONATE_TEXT": "..",
+//    "WORDS": {"ITEMS"|"CROPS"|"STRUCTURES": {id: {"gender", "number", "one", "many"}}}}
 
 #include <filesystem>
 #include <string>
@@ -43,6 +44,15 @@ struct Prayer {
   std::string text;
 };
 
+// How a name of the fixed tables agrees: the gender and number of the display name
+// itself, and the lower-case forms a count takes ("1 tijolo de barro", "4 tijolos de barro").
+struct VidaWord {
+  bool feminine = false;
+  bool plural = false;  // the display name is a plural ("Uvas", "Sementes de trigo")
+  std::string one;
+  std::string many;
+};
+
 struct VidaTables {
   OrderedMap<PhasePeople> people;  // phase id -> characters
   std::vector<std::string> visitor_hello;
@@ -52,6 +62,9 @@ struct VidaTables {
   std::vector<std::string> encourage_wrong;
   std::vector<Prayer> prayers;
   std::string donate_text;
+  OrderedMap<VidaWord> item_words;       // item id -> word
+  OrderedMap<VidaWord> crop_words;       // crop id -> word
+  OrderedMap<VidaWord> structure_words;  // structure type -> word
 
   // The phase's row, or the "galileia" row for a phase without one (null only when
   // that row is missing too).

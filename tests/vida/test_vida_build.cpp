@@ -267,7 +267,7 @@ TEST_F(BuildTest, WheatGrowsDryInThreeHoursAndWateredInLess) {
     EXPECT_EQ(vida->_build_prompt(e), "Plantar no canteiro");
     vida->_plant(e, "semente_trigo");
   }
-  EXPECT_TRUE(toasted("Você plantou sementes de trigo. \"Um semeou, outro regou, mas Deus fez crescer\" (1Cor 3,6)."));
+  EXPECT_TRUE(toasted("Você plantou sementes de trigo. \"Um semeou, outro regou, mas Deus fez crescer\" (1 Coríntios 3:6)."));
   vida->_water(wet);
   vida->_advance_hours(1.0);
   EXPECT_NEAR(*wet->data()->growth, 1.6 / 3.0, 1e-9);  // 53 % in one hour
@@ -286,7 +286,7 @@ TEST_F(BuildTest, WheatGrowsDryInThreeHoursAndWateredInLess) {
   vida->_harvest(dry);
   EXPECT_EQ(game->item_count("trigo"), 3);
   EXPECT_EQ(game->item_count("palha"), 1);
-  EXPECT_TRUE(toasted("done: Colheita! +3 Trigo, +1 Palha"));
+  EXPECT_TRUE(toasted("done: Colheita! +3 trigos, +1 palha"));
   EXPECT_EQ(dry->data()->state, "vazio");
   EXPECT_FALSE(dry->data()->crop);
   EXPECT_EQ(dry->stage, -1);
@@ -329,6 +329,52 @@ TEST_F(BuildTest, AVineRegrowsAtFortyFivePerCentDry) {
   EXPECT_EQ(e->stage, 2);
 }
 
+// The plot's texts agree with every crop's name, and a ripe fruit tree gathers its fruit.
+TEST_F(BuildTest, PlotTextsAgreeWithEveryCrop) {
+  struct Row {
+    const char* crop;
+    const char* growing;  // at 40 %, dry
+    const char* ripe;
+    const char* ready;  // the toast when it ripens
+    const char* prompt;
+  };
+  const Row rows[] = {
+      {"trigo", "Trigo: 40% crescido.", "Trigo está maduro. Hora de colher!", "done: Trigo está pronto para colher!",
+       "Colher trigo"},
+      {"cevada", "Cevada: 40% crescida.", "Cevada está madura. Hora de colher!",
+       "done: Cevada está pronta para colher!", "Colher cevada"},
+      {"lentilha", "Lentilha: 40% crescida.", "Lentilha está madura. Hora de colher!",
+       "done: Lentilha está pronta para colher!", "Colher lentilha"},
+      {"videira", "Videira: 40% crescida.", "Videira está madura. Hora de colher!",
+       "done: Videira está pronta para colher!", "Colher uvas"},
+      {"figueira", "Figueira: 40% crescida.", "Figueira está madura. Hora de colher!",
+       "done: Figueira está pronta para colher!", "Colher figos"},
+  };
+  ASSERT_EQ(std::size(rows), VD::CROPS.size());
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.crop);
+    BuildEntry* e = stand("canteiro", OPEN);
+    BuildRecord* d = e->data();
+    d->state = "plantado";
+    d->crop = r.crop;
+    d->growth = 0.4;
+    d->watered = false;
+    EXPECT_TRUE(vida->_plot_text(e).starts_with(r.growing)) << vida->_plot_text(e);
+    vida->_advance_hours(100.0);
+    EXPECT_TRUE(toasted(r.ready));
+    EXPECT_EQ(vida->_plot_text(e), r.ripe);
+    EXPECT_EQ(vida->_build_prompt(e), r.prompt);
+    vida->_demolish(e);
+  }
+  game->add_item("enxada");
+  game->add_item("muda_videira");
+  BuildEntry* e = stand("canteiro", OPEN);
+  vida->_plow(e);
+  vida->_plant(e, "muda_videira");
+  EXPECT_TRUE(toasted("info: Você plantou uma muda de videira. \"Um semeou, outro regou, mas Deus fez crescer\" "
+                      "(1 Coríntios 3:6)."));
+}
+
 TEST_F(BuildTest, AWellWithinFourteenMetresWatersThePlot) {
   game->add_item("cantaro");
   BuildEntry* near = stand("canteiro", OPEN);
@@ -367,8 +413,8 @@ TEST_F(BuildTest, ATilledPlotOffersTheSeedsInTableOrderThenTakingDownAndClose) {
   EXPECT_EQ(vui->actions_text, "Terra pronta! Escolha uma semente da sua mochila.");
   std::vector<std::string> labels;
   for (const ActionOption& o : vui->actions_options) labels.push_back(o.label);
-  EXPECT_EQ(labels, (std::vector<std::string>{"Plantar Sementes de trigo (você tem 2)",
-                                              "Plantar Muda de videira (você tem 1)",
+  EXPECT_EQ(labels, (std::vector<std::string>{"Plantar sementes de trigo (você tem 2)",
+                                              "Plantar muda de videira (você tem 1)",
                                               "Desmontar (devolve os materiais)", "Fechar"}));
   // Without seeds or a hoe the options are shown, disabled.
   game->vida.inv = {};
@@ -396,14 +442,14 @@ TEST_F(BuildTest, CookingTakesTheIngredientsOrNothing) {
   vida->_cook("trigo", 3, "pao");
   EXPECT_EQ(game->item_count("trigo"), 0);
   EXPECT_EQ(game->item_count("pao"), 1);
-  EXPECT_TRUE(toasted("info: +1 Pão"));
+  EXPECT_TRUE(toasted("info: +1 pão"));
   game->add_item("peixe");
   BuildEntry* fire = stand("fogueira", OPEN);
   vida->_use_build(fire);
   ASSERT_EQ(vui->actions_options.size(), 4u);
-  EXPECT_EQ(vui->actions_options[0].label, "Assar: 1 Peixe → 1 Peixe assado (você tem 1)");
+  EXPECT_EQ(vui->actions_options[0].label, "Assar: 1 peixe → 1 peixe assado (você tem 1)");
   EXPECT_TRUE(vui->actions_options[0].enabled);
-  EXPECT_EQ(vui->actions_options[1].label, "Assar: 1 Codorna → 1 Codorna assada (você tem 0)");
+  EXPECT_EQ(vui->actions_options[1].label, "Assar: 1 codorna → 1 codorna assada (você tem 0)");
   EXPECT_FALSE(vui->actions_options[1].enabled);
 }
 
@@ -495,7 +541,7 @@ TEST_F(BuildTest, TakingDownAHouseGivesItsMaterialsBack) {
   EXPECT_EQ(game->item_count("palha"), 4);
   EXPECT_TRUE(game->vida.builds.empty());
   EXPECT_TRUE(vida->_built.empty());
-  EXPECT_TRUE(toasted("info: Casa de barro desmontado. Os materiais voltaram para a mochila."));
+  EXPECT_TRUE(toasted("info: Casa de barro desmontada. Os materiais voltaram para a mochila."));
   ASSERT_TRUE(game->save_game());
   game->vida = VidaState{};
   game->add_item("madeira");

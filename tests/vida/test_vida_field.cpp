@@ -255,7 +255,7 @@ TEST_F(VidaTest, StoryGatheringFeedsTheBag) {
     EXPECT_EQ(game->item_count("madeira") - wood, c.item == "madeira" ? 1 : 0) << c.ev;
     EXPECT_EQ(game->item_count("pedra") - stone, c.item == "pedra" ? 1 : 0) << c.ev;
   }
-  EXPECT_TRUE(toasted("+1 Madeira na mochila (para construir)") || toasted("na mochila (para construir)"));
+  EXPECT_TRUE(toasted("+1 madeira na mochila (para construir)") || toasted("na mochila (para construir)"));
   game->playing = false;
   game->emit_event("coletar:pedra");
   EXPECT_EQ(game->item_count("pedra"), 1);
@@ -331,6 +331,9 @@ TEST_F(VidaTest, TheFirstVisitorComesAfterFiftySecondsAndLeavesAfterItsPatience)
   EXPECT_LE(d, 17.0f + 1e-3f);
   EXPECT_TRUE(toasted("side: "));
   EXPECT_TRUE(toasted("quer fazer perguntas sobre Deus!"));
+  const bool woman = vida->visitor_def.spec == "mulher" || vida->visitor_def.spec == "menina";
+  EXPECT_TRUE(toasted(vida->visitor_def.name + " quer fazer perguntas sobre Deus! Fale com " + (woman ? "ela" : "ele") +
+                      " para ganhar moedas."));
   Weak<VidaNPC> first(vida->visitor);
 
   seconds(109.0);

@@ -113,7 +113,7 @@ TEST_F(GatherTest, WoodNeedsTheAxeStonesNeedNothingAndBothRegrowAfter120Seconds)
   // Stones with no tool at all.
   EXPECT_EQ(*heap.spot->get_prompt(), "Juntar pedras");
   heap.spot->interact(nullptr);
-  EXPECT_EQ(last_toast(), "info: +2 Pedra");
+  EXPECT_EQ(last_toast(), "info: +2 pedras");
   EXPECT_EQ(game->item_count("pedra"), 2);
   EXPECT_FALSE(heap.full->is_visible());
   EXPECT_TRUE(heap.empty->is_visible());
@@ -123,7 +123,7 @@ TEST_F(GatherTest, WoodNeedsTheAxeStonesNeedNothingAndBothRegrowAfter120Seconds)
   game->add_item("machado", 1);
   EXPECT_EQ(*tree_.spot->get_prompt(), "Cortar lenha");
   vida->_use_resource(tree_);
-  EXPECT_EQ(last_toast(), "info: +2 Madeira");
+  EXPECT_EQ(last_toast(), "info: +2 madeiras");
   EXPECT_EQ(game->item_count("madeira"), 2);
   EXPECT_EQ(game->item_count("machado"), 1);  // a tool is never used up
   EXPECT_FALSE(tree_.full->is_visible());
@@ -220,7 +220,7 @@ TEST_F(GatherTest, AQuailIsCaughtOnlyWithTheNetAndComesBackAMinuteLater) {
   game->add_item("rede_caca", 1);
   EXPECT_EQ(*e.spot->get_prompt(), "Apanhar codorna");
   e.spot->interact(nullptr);
-  EXPECT_EQ(last_toast(), "info: Você apanhou uma codorna com a rede! (+1 Codorna)");
+  EXPECT_EQ(last_toast(), "info: Você apanhou uma codorna com a rede! (+1 codorna)");
   EXPECT_EQ(game->item_count("codorna"), 1);
   EXPECT_EQ(game->item_count("rede_caca"), 1);
   EXPECT_FALSE(e.node->is_visible());
@@ -336,7 +336,7 @@ TEST_F(GatherTest, TheCastsOutcomeFollowsItsRoll) {
   game->add_item("rede_pesca", 1);
   VidaNoCampo::FishSpotEntry& post = vida->fish_spots[0];
   const std::string full =
-      "teaching: “Lançai a rede à direita do barco e achareis” (Jo 21,6). A rede veio cheia: +3 peixes!";
+      "teaching: “Lançai a rede à direita do barco e achareis” (João 21:6). A rede veio cheia: +3 peixes!";
   struct Case {
     double roll;
     int fish;

@@ -127,7 +127,7 @@ TEST_F(PanelTest, TheSellListLeavesOutSeedsToolsBricksClothAndUnknownItems) {
   vp::sell(*game, "trigo", 3);
   EXPECT_EQ(game->coins(), coins + 6);
   EXPECT_FALSE(game->vida.inv.contains("trigo"));
-  EXPECT_EQ(toasts.back(), "info: Vendeu 3 Trigo: +6 moedas");
+  EXPECT_EQ(toasts.back(), "info: Vendeu 3 trigos: +6 moedas");
   vp::sell(*game, "madeira", 10);  // lowered to the four held
   EXPECT_EQ(game->coins(), coins + 10);
   EXPECT_EQ(game->item_count("madeira"), 0);
@@ -166,7 +166,7 @@ TEST_F(PanelTest, DonationsListFoodOnlyAndBreadCountsDouble) {
     EXPECT_EQ(game->virtue("compaixao"), before + c.compassion);
     EXPECT_FALSE(game->has_item(c.id));
     EXPECT_EQ(toasts.back(), std::string("virtue: Você doou ") + c.name +
-                                 " a quem tem fome. Deus ama quem dá com alegria! (2Cor 9,7)");
+                                 " a quem tem fome. Deus ama quem dá com alegria! (2 Coríntios 9:7)");
   }
   const int before = game->virtue("compaixao");
   vp::donate(*game, "pao");  // none left
@@ -194,6 +194,31 @@ TEST_F(PanelTest, AnEmptyBagAndAFreshQuizRecord) {
   ASSERT_EQ(v.cats.size(), VD::CATEGORIES.size());
   EXPECT_EQ(v.cats[0].name, "Bíblia");
   EXPECT_EQ(v.guide.size(), 7u);
+}
+
+// Counts of one take the singular; the guide names the phase's own quiz-giver and says
+// "orar" for F, as the HUD does.
+TEST_F(PanelTest, CountsOfOneAndTheGuideInEachPhase) {
+  game->spend(9);
+  game->quiz_stats.correct = 11;
+  const vp::BagView one = vp::bag_view(*game, small_bank());
+  EXPECT_EQ(one.coins, "1 moeda");
+  EXPECT_EQ(one.missing, "Falta 1 acerto para o próximo nível.");
+  struct Row {
+    const char* phase;
+    const char* giver;
+  };
+  for (const Row& r : {Row{"eden", "Anjo da Guarda, que fica sempre perto da loja"},
+                       Row{"galileia", "Ancião da Sinagoga, que fica sempre perto da loja"},
+                       Row{"desconhecida", "Ancião da Sinagoga, que fica sempre perto da loja"}}) {
+    game->phase = r.phase;
+    const vp::BagView v = vp::bag_view(*game, small_bank());
+    ASSERT_EQ(v.guide.size(), 7u);
+    EXPECT_NE(v.guide[0].text.find(r.giver), std::string::npos) << r.phase << ": " << v.guide[0].text;
+    EXPECT_EQ(v.guide[0].text.find("%s"), std::string::npos);
+    EXPECT_NE(v.guide[2].text.find("Segure F para orar: enquanto você ora"), std::string::npos) << v.guide[2].text;
+    EXPECT_EQ(v.guide[3].text.find("d'água onde a água"), std::string::npos) << v.guide[3].text;
+  }
 }
 
 TEST_F(PanelTest, TheBagGroupsItemsByKindAndTheWisdomTabFollowsTheCounters) {
@@ -263,11 +288,11 @@ TEST_F(PanelTest, BuildCardsShowTheCostAgainstTheBag) {
   ASSERT_EQ(cards.size(), VD::BUILD_ORDER.size());
   for (std::size_t i = 0; i < cards.size(); ++i) EXPECT_EQ(cards[i].type, VD::BUILD_ORDER[i]);
   EXPECT_EQ(cards[0].name, "Canteiro (horta)");
-  EXPECT_EQ(cards[0].needs, "Precisa: 2 Madeira (tem 2)");
+  EXPECT_EQ(cards[0].needs, "Precisa: 2 madeiras (tem 2)");
   EXPECT_TRUE(cards[0].affordable);
   EXPECT_EQ(cards[0].button.label, "Escolher lugar");
   EXPECT_EQ(cards[0].button.name, "Obra: canteiro");
-  EXPECT_EQ(cards[2].needs, "Precisa: 2 Madeira (tem 2), 3 Pedra (tem 0)");
+  EXPECT_EQ(cards[2].needs, "Precisa: 2 madeiras (tem 2), 3 pedras (tem 0)");
   EXPECT_FALSE(cards[2].affordable);
   EXPECT_EQ(cards[2].button.label, "Ver o que falta");
 }
@@ -280,13 +305,13 @@ TEST_F(PanelTest, TheShortfallNamesOnlyWhatIsMissingWithWhereItComesFrom) {
   };
   const std::vector<Case> cases = {
       {"casa", {{"tijolo", 3}, {"madeira", 4}},
-       {"Faltam 5 Tijolo de barro: compre na loja.",
-        "Faltam 4 Palha: vem da colheita do trigo e da cevada, ou compre na loja."}},
+       {"Faltam 5 tijolos de barro: compre na loja.",
+        "Faltam 4 palhas: vem da colheita do trigo e da cevada, ou compre na loja."}},
       {"canteiro", {{"madeira", 1}},
-       {"Faltam 1 Madeira: corte lenha nas árvores secas (precisa de machado), recolha madeira nas missões ou "
+       {"Falta 1 madeira: corte lenha nas árvores secas (precisa de machado), recolha madeira nas missões ou "
         "compre na loja."}},
       {"poco", {{"madeira", 5}},
-       {"Faltam 8 Pedra: junte nos montes de pedras, recolha nas missões ou compre na loja."}},
+       {"Faltam 8 pedras: junte nos montes de pedras, recolha nas missões ou compre na loja."}},
       {"tenda", {{"madeira", 3}, {"tecido", 3}}, {}},
   };
   for (const Case& c : cases) {
@@ -303,7 +328,7 @@ TEST_F(PanelTest, ACardLackingMaterialsExplainsAndComesBackAndOneWithThemStartsP
   ASSERT_TRUE(vui->press("Obra: canteiro"));
   EXPECT_EQ(vui->shown(), VidaUI::ACTIONS);
   EXPECT_EQ(vui->actions_title, "Canteiro (horta)");
-  EXPECT_NE(vui->actions_text.find("Madeira"), std::string::npos);
+  EXPECT_NE(vui->actions_text.find("Faltam 2 madeiras: "), std::string::npos);
   ASSERT_EQ(vui->actions_options.size(), 2u);
   EXPECT_EQ(vui->actions_options[0].label, "Voltar para Construir");
   EXPECT_EQ(vui->actions_options[1].label, "Fechar");

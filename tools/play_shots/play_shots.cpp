@@ -169,7 +169,7 @@ int main(int argc, char** argv) {
        2, [&](Host& h) { key(h, SDL_SCANCODE_E); }},
       {"second", [](Host& h) {
          GameUI* g = gui_of(h);
-         return g->_dlg_waiting_choice() && g->_dlg_current()->t.value_or("").find("templo") != std::string::npos;
+         return g->_dlg_waiting_choice() && g->_dlg_current()->t.value_or("").find("Templo") != std::string::npos;
        },
        [&](Host& h) { key(h, SDL_SCANCODE_1); }, 2, [&](Host& h) { key(h, SDL_SCANCODE_E); }},
       {"third", [](Host& h) {

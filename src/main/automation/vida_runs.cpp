@@ -414,7 +414,7 @@ struct VidaRun {
     if (!vui->build_cards.empty()) vui->press(vui->build_cards.front().button.name);
     co_await m._frames(1);
     check("sem material: o botão explica o que falta", vui->shown() == VidaUI::ACTIONS &&
-                                                           vui->actions_text.find("Madeira") != std::string::npos &&
+                                                           vui->actions_text.find("Faltam 2 madeiras") != std::string::npos &&
                                                            !vida->is_placing());
     vui->close_panels();
 

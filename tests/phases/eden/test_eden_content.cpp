@@ -239,7 +239,7 @@ TEST(EdenContent, DialoguesHaveTheirSpeakersAndEffects) {
   EXPECT_EQ(objective, (Strings{"parceiro_coleta", "parceiro_roca"}));
 }
 
-TEST(EdenContent, ThePrayerIsTheOnlyQuestionAndWrongAnswersReplayTheSameReply) {
+TEST(EdenContent, ThePrayerIsTheOnlyQuestionAndEachWrongAnswerHasItsOwnReply) {
   int questions = 0;
   for (const auto& [id, d] : content().dialogues)
     each_line(d, [&](const DialogueLine& l) {
@@ -258,12 +258,16 @@ TEST(EdenContent, ThePrayerIsTheOnlyQuestionAndWrongAnswersReplayTheSameReply) {
   ASSERT_EQ(wrong.size(), 1u);  // one narrator line
   EXPECT_EQ(wrong[0].s, "Narrador");
   ASSERT_TRUE(wrong[0].t);
-  for (int i : {1, 2}) {
+  // Each wrong answer has its own narrator line: the complaint is told as a complaint,
+  // the proud claim as pride.
+  const std::pair<int, const char*> replies[] = {{1, "queixa"}, {2, "orgulho"}};
+  for (const auto& [i, word] : replies) {
     const DialogueChoice& c = q.choices[i];
     EXPECT_EQ(c.ok, std::optional<bool>(false)) << i;
     ASSERT_EQ(c.reply.size(), 1u) << i;
     EXPECT_EQ(c.reply[0].s, wrong[0].s);
-    EXPECT_EQ(c.reply[0].t, wrong[0].t);
+    ASSERT_TRUE(c.reply[0].t);
+    EXPECT_NE(c.reply[0].t->find(word), std::string::npos) << *c.reply[0].t;
     EXPECT_TRUE(c.fx.empty());
   }
   EXPECT_TRUE(q.choices[0].fx.empty());

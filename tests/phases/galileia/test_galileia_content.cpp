@@ -70,7 +70,7 @@ TEST(GalileiaContent, Totals) {
   const Strings order = {"nazare", "batismo", "deserto", "chamado", "cana", "sermao", "paes", "tempestade", "ovelha"};
   EXPECT_EQ(c.order, order);
   EXPECT_EQ(c.quests.keys(), order);
-  EXPECT_EQ(c.dialogues.size(), 60u);
+  EXPECT_EQ(c.dialogues.size(), 61u);
   EXPECT_EQ(c.rules.size(), 18u);
   EXPECT_EQ(c.teachings.size(), 14u);
 
@@ -84,8 +84,8 @@ TEST(GalileiaContent, Totals) {
       "Jesus",    "Narrador", "Maria",     "João Batista", "Voz do céu", "O Tentador", "Simão",
       "André",    "Tiago",    "João",      "Filipe",       "Servente",   "Mestre-sala", "Noivo",
       "Ouvinte",  "Menino",   "Mulher",    "Homem",        "Pastor",     "Aldeão",     "Aldeã",
-      "Convidada", "Convidado", "Pescador", "Ancião",       "Morador",    "Soldado romano"};
-  EXPECT_EQ(want.size(), 27u);
+      "Convidada", "Convidado", "Pescador", "Ancião",       "Morador",    "Soldado romano", "Discípulo"};
+  EXPECT_EQ(want.size(), 28u);
   EXPECT_EQ(speakers, want);
 
   // Every spoken line and choice has words; no line of the chapter is left blank.
@@ -288,7 +288,7 @@ TEST(GalileiaContent, DialoguesHaveTheirSpeakersAndEffects) {
       {"mestre_depois", {"Mestre-sala"}, {}},
       {"noivo_padrao", {"Noivo"}, {}},
       {"sermao",
-       {"Narrador", "Jesus", "Jesus", "Jesus", "Jesus", "Jesus", "Tiago", "Jesus", "Jesus", "Jesus", "Jesus",
+       {"Narrador", "Jesus", "Jesus", "Jesus", "Jesus", "Jesus", "Discípulo", "Jesus", "Jesus", "Jesus", "Jesus",
         "Narrador"},
        {}},
       {"multidao_monte", {"Ouvinte"}, {}},
@@ -312,6 +312,7 @@ TEST(GalileiaContent, DialoguesHaveTheirSpeakersAndEffects) {
       {"aldeao_nazare_1", {"Aldeão"}, {}},
       {"aldeao_nazare_2", {"Aldeã"}, {}},
       {"aldeao_nazare_3", {"Aldeão"}, {}},
+      {"aldeao_nazare_4", {"Aldeão"}, {}},
       {"aldeao_cana_1", {"Convidada"}, {}},
       {"aldeao_cana_2", {"Convidado"}, {}},
       {"aldeao_cafarnaum_1", {"Pescador"}, {}},
@@ -343,7 +344,7 @@ TEST(GalileiaContent, DialoguesHaveTheirSpeakersAndEffects) {
       for (const DialogueLine& l : d) EXPECT_TRUE(l.choices.empty()) << r.id;
     }
   }
-  EXPECT_EQ(ids.size(), 60u);
+  EXPECT_EQ(ids.size(), 61u);
   EXPECT_EQ(content().dialogues.keys(), ids) << "the dialogues are written in scene order";
 }
 
@@ -470,6 +471,18 @@ class GalileiaPlay : public ::testing::Test {
     if (d.empty()) game->emit_event(ev);
     else play(d, ev);
   }
+  // Whether a character's first holding rule offers a dialogue with that text.
+  bool offered_line_with(const std::string& text) {
+    for (const auto& [npc, rules] : game->dialogue_rules()) {
+      auto row = std::find_if(rules.begin(), rules.end(), [&](const DialogueRule& r) { return game->check(r.condition); });
+      if (row == rules.end()) continue;
+      for (const std::string& id : split(row->result, '|'))
+        if (const Dialogue* d = game->dialogues().find(id))
+          for (const DialogueLine& l : *d)
+            if (l.t && l.t->find(text) != std::string::npos) return true;
+    }
+    return false;
+  }
   void expect_stage(const std::string& q, int stage) {
     EXPECT_TRUE(game->is_active(q)) << q;
     EXPECT_EQ(game->stage_of(q), stage) << q;
@@ -499,8 +512,10 @@ TEST_F(GalileiaPlay, TheWholeChapter) {
   talk("joao", "joao_entre");
   game->emit_event("reach:agua_batismo");
   expect_stage("batismo", 3);
+  EXPECT_TRUE(offered_line_with("está batizando"));
   play("voz_ceu");  // requested by the director
   EXPECT_TRUE(game->is_done("batismo"));
+  EXPECT_FALSE(offered_line_with("está batizando")) << "John's baptizing is no news after the baptism";
   EXPECT_EQ(game->dialogue_for("joao"), "joao_padrao");
 
   game->emit_event("reach:deserto");
