@@ -667,6 +667,29 @@ TEST_F(PlayerTest, ArmLengthEasesToTheZoomAndTheShakeOffsetShiftsTheCamera) {
   EXPECT_LT(glm::length(hero->camera->global_position() - still), 0.02f);
 }
 
+// A wall close behind pushes the arm, and so the camera, into the hero's head: the figure fades
+// and its hair goes, and both come back once the arm is free again.
+TEST_F(PlayerTest, CameraPushedIntoTheHeadFadesTheHero) {
+  hero->yaw = 0.0f;  // the arm reaches toward +z
+  hero->pitch = -0.32f;
+  seconds(1.0);
+  ASSERT_TRUE(hero->model);
+  MeshInstance3D* hair = hero->model->find<MeshInstance3D>("Hair");
+  ASSERT_TRUE(hair);
+  EXPECT_EQ(hero->model->fade(), 0.0f);
+  EXPECT_TRUE(hair->is_visible());
+  auto* wall = scene->add<StaticBody3D>("Wall");
+  wall->set_position(hero->global_position() + vec3(0.0f, 0.0f, 0.9f));
+  wall->add_box(vec3(0.0f, 2.0f, 0.25f), vec3(6.0f, 4.0f, 0.5f));
+  seconds(0.5);
+  EXPECT_EQ(hero->model->fade(), 1.0f);
+  EXPECT_FALSE(hair->is_visible());
+  wall->set_collision_layer(0);
+  seconds(1.5);
+  EXPECT_EQ(hero->model->fade(), 0.0f);
+  EXPECT_TRUE(hair->is_visible());
+}
+
 // The hero draws merged too: every new look is merged again, an item held at a hand bone
 // stays drawn apart, and the prayer's glow reaches the merged surfaces.
 TEST_F(PlayerTest, EveryLookDrawsMergedWithItsHeldItemApart) {
