@@ -153,6 +153,7 @@ class VidaNoCampo : public Node3D, public VidaService, public VidaPlacement {
     MeshInstance3D* empty = nullptr;  // shown while it regrows
     double timer = 0.0;               // seconds until it can be used again
     VidaSpot* spot = nullptr;
+    StaticBody3D* trunk = nullptr;    // a tree's: takes clicks while the tree stands
   };
   struct QuailEntry {
     Quail* node = nullptr;
