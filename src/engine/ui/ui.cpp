@@ -88,6 +88,13 @@ void UiFrame::control(std::string_view name, Rect r, bool blocks_touch) {
   if (blocks_touch) ui_.touch_building_.push_back(r);
 }
 
+std::vector<Rect> UiFrame::controls_so_far() const {
+  std::vector<Rect> out;
+  out.reserve(ui_.controls_building_.size());
+  for (const NamedControl& c : ui_.controls_building_) out.push_back(c.rect);
+  return out;
+}
+
 // ---------------------------------------------------------------- Ui
 
 Ui::Ui(const FontConfig& fc) {

@@ -114,6 +114,8 @@ class UiFrame {
   void end_area();
   // Registers a control by name for automation and for the touch-block query.
   void control(std::string_view name, Rect r, bool blocks_touch = false);
+  // The controls registered so far in this frame (by the screens drawn under this one).
+  std::vector<Rect> controls_so_far() const;
   // While the pointer rests on r in the current window (nothing above it), the cursor takes
   // this shape (the interaction prompt shows the pointing hand).
   void cursor_area(Rect r, CursorShape shape);
