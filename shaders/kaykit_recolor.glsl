@@ -12,8 +12,17 @@ uniform vec2 swap_cells_2[12];
 uniform vec3 swap_colors_2[12];
 uniform float glow = 0.0;      // 0: no glow
 uniform vec4 glow_color = vec4(1.0, 0.88, 0.55, 1.0);
+uniform float fade = 0.0;      // share of the figure's pixels left out (the camera inside it)
 
 void fragment(inout Fragment f) {
+#ifdef FRAGMENT_STAGE
+  if (fade > 0.0) {
+    // A 4 x 4 ordered dither: the figure thins evenly and stays in the opaque pass.
+    const float B[16] = float[16](0.0, 8.0, 2.0, 10.0, 12.0, 4.0, 14.0, 6.0, 3.0, 11.0, 1.0, 9.0, 15.0, 7.0, 13.0, 5.0);
+    ivec2 q = ivec2(gl_FragCoord.xy) & 3;
+    if ((B[q.y * 4 + q.x] + 0.5) / 16.0 < fade) discard;
+  }
+#endif
   vec3 albedo = texture(albedo_tex, f.uv).rgb;
   // The swatch is found from the texture coordinate, not the texel's colour, so filtering at a
   // swatch's edge never changes which override applies.

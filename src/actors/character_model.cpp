@@ -433,6 +433,7 @@ void CharacterModel::add_hair(const Color& h, const std::string& style) {
     mesh = kit.build(Props::rigid_material());
   }
   auto* mi = att->add<MeshInstance3D>("Hair", mesh);
+  hair_.reset(mi);
   // At rest the hair sits where it is modelled, in the model's own space.
   mi->set_transform(skeleton->bone_global_rest(head).affine_inverse());
 }
@@ -464,6 +465,13 @@ void CharacterModel::set_glow(float v, const Color& color) {
   for (const TwoPalettes& t : two_palette_cache())
     if (std::find(_own_materials.begin(), _own_materials.end(), t.first) != _own_materials.end())
       follow_glow(*t.both, *t.first);
+}
+
+void CharacterModel::set_fade(float v) {
+  fade_ = std::clamp(v, 0.0f, 1.0f);
+  for (const auto& m : _own_materials) m->set("fade", fade_);
+  // The hair shares the props' material, which knows no fade: it goes once half the figure has.
+  if (MeshInstance3D* h = hair_.get()) h->set_visible(fade_ < 0.5f);
 }
 
 void CharacterModel::face(const vec3& dir, float delta, float speed) {

@@ -52,6 +52,11 @@ class CharacterModel : public Node3D {
   void play(const std::string& a, float blend = 0.2f, float speed = 1.0f);
   void play_once(const std::string& a, const std::string& then = "Idle", float blend = 0.15f);
   void set_glow(float v, const Color& color = Color(1.0f, 0.88f, 0.55f, 1.0f));
+  // 0 draws the figure whole, 1 leaves none of it: a dither drops that share of its pixels (its
+  // shadow stays), and the hair goes past one half. The materials are shared by every figure of
+  // the same look, so a look that fades alone keeps its materials apart (`glow_id`).
+  void set_fade(float v);
+  float fade() const { return fade_; }
   void face(const vec3& dir, float delta, float speed = 10.0f);
 
   // The loaded body model, read once per name for the whole run (null when missing).
@@ -66,6 +71,8 @@ class CharacterModel : public Node3D {
  private:
   void recolor(MeshInstance3D* mi, const CellColors& overrides, const std::string& source);
   Weak<SkinnedMeshInstance3D> merged_;
+  float fade_ = 0.0f;
+  Weak<MeshInstance3D> hair_;
   void add_hair(const Color& h, const std::string& style);
 };
 

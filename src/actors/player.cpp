@@ -329,6 +329,13 @@ void Player::camera_update(double dt) {
     const float floor = std::max(w->get_height(c.x, c.z), 0.0f) + 0.4f;
     if (c.y < floor) camera->set_global_position(vec3(c.x, floor, c.z));
   }
+  // An arm pushed short by a wall puts the camera into the hero's head: the figure thins out
+  // instead of filling the view with hair.
+  if (model) {
+    const float d = glm::length(camera->global_position() - pivot->global_position());
+    const float f = std::clamp((CAMERA_FADE_START - d) / (CAMERA_FADE_START - CAMERA_FADE_FULL), 0.0f, 1.0f);
+    if (f != model->fade()) model->set_fade(f);
+  }
 }
 
 // ------------------------------------------------------------------ prayer
@@ -700,6 +707,17 @@ void Player::focus_camera(const vec3& point) {
   yaw = std::atan2(-d.x, -d.z);
 }
 
+void Player::focus_on_speaker(const vec3& speaker) {
+  const vec3 d = flat(speaker - global_position());
+  const float len = glm::length(d);
+  if (len < 1e-3f) return;
+  const double straight = std::atan2(-d.x, -d.z);
+  auto off = [&](double side) { return fposmod(straight + side - double(yaw) + PI, TAU) - PI; };
+  const double a = off(SPEAKER_SIDE), b = off(-SPEAKER_SIDE);
+  const double want = straight + (std::abs(a) <= std::abs(b) ? SPEAKER_SIDE : -SPEAKER_SIDE);
+  focus_camera(global_position() + len * vec3(float(-std::sin(want)), 0.0f, float(-std::cos(want))));
+}
+
 void Player::set_character(const CharacterSpec& look, const std::string& name) {
   float keep = 0.0f;
   if (model) {
@@ -709,7 +727,10 @@ void Player::set_character(const CharacterSpec& look, const std::string& name) {
   }
   model = add<CharacterModel>("Modelo");
   move_child(model, 0);
-  model->setup(look);
+  // The hero's materials are its own: its fade and glow must not reach a figure of the same look.
+  CharacterSpec own = look;
+  if (!own.glow_id) own.glow_id = "heroi";
+  model->setup(own);
   // Held items hang from bone attachments and stay drawn apart; a new look is a new model.
   model->merge_parts();
   model->set_yaw(keep);

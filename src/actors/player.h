@@ -61,6 +61,10 @@ class Player : public CharacterBody3D {
   static constexpr float COYOTE_TIME = 0.12f;
   static constexpr float JUMP_BUFFER = 0.15f;
   static constexpr float CLICK_RAY_LENGTH = 260.0f;
+  // The hero's figure fades while the camera is nearer its head (the pivot) than this, and is
+  // gone at the second distance: the head is large, and from closer it fills the view.
+  static constexpr float CAMERA_FADE_START = 1.6f;
+  static constexpr float CAMERA_FADE_FULL = 1.1f;
   static constexpr float PITCH_MIN = -1.25f;
   static constexpr float PITCH_MAX = 0.45f;
   static constexpr float ZOOM_MIN = 2.5f;
@@ -127,6 +131,10 @@ class Player : public CharacterBody3D {
   void _scan_interactables();
   void teleport(const vec3& pos, std::optional<float> face_yaw = std::nullopt);
   void focus_camera(const vec3& point);
+  // A dialogue's camera: focused on a point beside the speaker, SPEAKER_SIDE off the line from
+  // the hero (on the side nearer the current yaw), so the hero does not stand in front of it.
+  void focus_on_speaker(const vec3& speaker);
+  static constexpr float SPEAKER_SIDE = 0.6f;
   void sit_on(Node3D* seat, const std::string& anim = "Sit_Floor_Idle");
   void stand_up(const vec3& pos);
   void set_character(const CharacterSpec& look, const std::string& name);

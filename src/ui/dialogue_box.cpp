@@ -35,6 +35,9 @@ void DialogueBox::start(const std::string& id, Node* speaker) {
   _dlg_close_time = 0.0;
   show();
   ui.hud->hide_prompt();
+  // The camera turns so the speaker stands beside the hero, not hidden behind it.
+  auto* hero = dynamic_cast<Player*>(ui.player.get());
+  if (auto* at = dynamic_cast<Node3D*>(speaker); hero && at && at != hero) hero->focus_on_speaker(at->global_position());
   _next_entry();
 }
 

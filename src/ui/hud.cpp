@@ -62,6 +62,9 @@ void HudScreen::_refresh_move_controls() {
 
 void HudScreen::update(double dt) {
   toast_column->set_opacity(opacity());  // it fades with the HUD
+  // Unseen, the toasts run their course: only a drawn column holds one back.
+  if (!toast_column->is_visible_in_tree())
+    for (hud::Toast& t : toasts.items) t.held = false;
   toasts.update(dt);
   cards.update(dt);
   banner.update(dt);
@@ -99,18 +102,25 @@ void draw_arrow(ImDrawList* dl, vec2 c, float rotation, float alpha) {
 }  // namespace
 
 void ToastColumn::draw(UiFrame& f) {
-  // Along the right edge below the time panel, newest at the bottom.
-  const float w = 360.0f, x = f.size().x - w - 16.0f;
-  float y = hud_.toast_top;
-  for (const hud::Toast& t : hud_.toasts.items) {
+  // Along the right edge below the time panel, newest at the bottom; never over a button of the
+  // menus below nor over the teaching card.
+  std::vector<Rect> keep_out = f.controls_so_far();
+  if (hud_.card_rect) keep_out.push_back(*hud_.card_rect);
+  std::deque<hud::Toast>& items = hud_.toasts.items;
+  auto height = [&](std::size_t i, float w) {
+    return measure_text(f.fonts().regular(18), 18.0f, items[i].text, w - 28).y + 20;
+  };
+  hud_.toast_rects = hud::place_toasts(items.size(), height, f.size(), hud_.toast_top, keep_out);
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    hud::Toast& t = items[i];
+    t.held = !hud_.toast_rects[i];
+    if (t.held) continue;
+    const Rect r = *hud_.toast_rects[i];
     const hud::ToastColors c = hud::toast_colors(t.kind);
     const float ta = t.alpha();
-    const vec2 ts = measure_text(f.fonts().regular(18), 18.0f, t.text, w - 28);
-    const Rect r{{x, y}, {w, ts.y + 20}};
     theme::panel(f, r, _style(theme::with_alpha(DARK, DARK.a * ta), theme::with_alpha(c.border, ta), 8, 2, 10));
-    GameUI::_label(f, t.text, {{x + 14, y + 9}, {w - 28, 0}}, 18.0f, theme::with_alpha(c.text, ta), TextAlign::Left,
-                   w - 28);
-    y += r.size.y + 8;
+    GameUI::_label(f, t.text, {{r.pos.x + 14, r.pos.y + 9}, {r.size.x - 28, 0}}, 18.0f, theme::with_alpha(c.text, ta),
+                   TextAlign::Left, r.size.x - 28);
   }
 }
 
@@ -162,6 +172,7 @@ void HudScreen::draw(UiFrame& f) {
   }
 
   // Teaching card, under the banner.
+  card_rect.reset();
   if (cards.busy && g) {
     const float ca = cards.alpha();
     const TeachingDef* def = g->teaching_defs().find(cards.current);
@@ -170,6 +181,7 @@ void HudScreen::draw(UiFrame& f) {
     const float w = 600.0f, x = (s.x - w) * 0.5f, y = 170.0f;
     const vec2 ts = measure_text(f.fonts().regular(18), 18.0f, text, w - 40);
     const Rect r{{x, y}, {w, 24 + 30 + 32 + ts.y + 20}};
+    card_rect = r;
     theme::BoxStyle b = panel_style();
     b.bg = theme::with_alpha(DARK, DARK.a * ca);
     b.border = theme::with_alpha(GOLD, ca);

@@ -191,8 +191,62 @@ void ToastQueue::add(std::string text, std::string kind) {
 }
 
 void ToastQueue::update(double dt) {
-  for (Toast& t : items) t.age += dt;
+  for (Toast& t : items)
+    if (!t.held) t.age += dt;
   std::erase_if(items, [](const Toast& t) { return t.finished(); });
+}
+
+std::vector<std::optional<Rect>> place_toasts(std::size_t count, const std::function<float(std::size_t, float)>& height,
+                                              vec2 screen, float top, const std::vector<Rect>& keep_out) {
+  auto meets = [](const Rect& a, const Rect& b) {
+    return a.pos.x < b.end().x + TOAST_GAP && b.pos.x < a.end().x + TOAST_GAP && a.pos.y < b.end().y + TOAST_GAP &&
+           b.pos.y < a.end().y + TOAST_GAP;
+  };
+  const float right = screen.x - TOAST_MARGIN, bottom = screen.y - TOAST_MARGIN;
+  std::vector<std::optional<Rect>> out;
+  out.reserve(count);
+  float y = top;
+  bool waiting = false;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (waiting) {
+      out.emplace_back();
+      continue;
+    }
+    float x = right - TOAST_W;
+    Rect r;
+    bool placed = false;
+    // Every move goes right or down past what it met, so a few rounds per keep-out settle it.
+    for (std::size_t round = 0; round < 2 * keep_out.size() + 2; ++round) {
+      r = {{x, y}, {right - x, height(i, right - x)}};
+      bool hit = false;
+      float hit_right = 0.0f, hit_bottom = 0.0f;
+      for (const Rect& k : keep_out)
+        if (meets(r, k)) {
+          hit_right = hit ? std::max(hit_right, k.end().x) : k.end().x;
+          hit_bottom = hit ? std::max(hit_bottom, k.end().y) : k.end().y;
+          hit = true;
+        }
+      if (!hit) {
+        placed = true;
+        break;
+      }
+      const float beside = hit_right + TOAST_GAP;
+      if (beside > x && right - beside >= TOAST_MIN_W) {
+        x = beside;
+      } else {
+        y = hit_bottom + TOAST_GAP;
+        x = right - TOAST_W;
+      }
+    }
+    if (!placed || r.end().y > bottom) {
+      waiting = true;
+      out.emplace_back();
+      continue;
+    }
+    out.push_back(r);
+    y = r.end().y + TOAST_GAP;
+  }
+  return out;
 }
 
 void TeachingCards::unlock(const std::string& id) {

@@ -96,6 +96,7 @@ struct Toast {
   std::string text;
   std::string kind;
   double age = 0.0;
+  bool held = false;  // waiting for room in the column: its time does not run
   float alpha() const;
   bool finished() const { return age >= TOAST_IN + TOAST_HOLD + TOAST_OUT; }
 };
@@ -105,6 +106,14 @@ struct ToastQueue {
   void add(std::string text, std::string kind);
   void update(double dt);
 };
+
+// Where the toasts lie: down the column at the right edge from `top`, never over a keep-out
+// rect (a button, the teaching card). A toast that would meet one moves beside it while the
+// column keeps TOAST_MIN_W there, else under it; one with no room left above the bottom margin
+// waits (none), and the newer ones wait behind it. `height` gives a toast's height at a width.
+inline constexpr float TOAST_W = 360.0f, TOAST_MIN_W = 240.0f, TOAST_MARGIN = 16.0f, TOAST_GAP = 8.0f;
+std::vector<std::optional<Rect>> place_toasts(std::size_t count, const std::function<float(std::size_t, float)>& height,
+                                              vec2 screen, float top, const std::vector<Rect>& keep_out);
 
 // --- teaching card: 0.5 s in, 6.5 s held, 0.6 s out, then the next in unlock order
 inline constexpr double CARD_IN = 0.5, CARD_HOLD = 6.5, CARD_OUT = 0.6;

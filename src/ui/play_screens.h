@@ -49,6 +49,9 @@ class HudScreen : public GuiScreen {
   hud::Banner banner;
   hud::TeachingCards cards;
   float toast_top = 96.0f;  // the top edge of the toast column
+  // Last drawn (the tests read them): the teaching card, and each toast's place (none: waiting).
+  std::optional<Rect> card_rect;
+  std::vector<std::optional<Rect>> toast_rects;
   // What another layer holds at the bottom this frame (empty for none): the hint, the
   // mouse-mode buttons and the prompt keep clear of it.
   Rect bottom_band;

@@ -125,6 +125,16 @@ void VidaNoCampo::begin_place(const std::string& type) {
   _ghost_mesh = _ghost->add<MeshInstance3D>("Malha", _structure_mesh(type).mesh);
   _ghost_mesh->material_override = _ghost_mat;
   _ghost_mesh->cast_shadows = false;
+  // A fainter copy drawn through whatever stands in front: grass taller than a plot, at dusk,
+  // would hide the ghost.
+  _ghost_through_mat = unshaded(GHOST_OK);
+  _ghost_through_mat->blend = BlendMode::Alpha;
+  _ghost_through_mat->depth_write = false;
+  _ghost_through_mat->depth_test = false;
+  _ghost_through_mat->render_priority = -1;
+  auto* through = _ghost->add<MeshInstance3D>("Atraves", _ghost_mesh->mesh);
+  through->material_override = _ghost_through_mat;
+  through->cast_shadows = false;
   if (Game* g = game()) g->placing = true;
   if (ui) ui->show_placement(true, str(def->name));
   _update_ghost();
@@ -178,6 +188,7 @@ void VidaNoCampo::_update_ghost() {
   _place_ok = problem.empty();
   const Color c = _place_ok ? GHOST_OK : GHOST_BAD;
   if (_ghost_mat) _ghost_mat->set("color", vec4(c.r, c.g, c.b, c.a));
+  if (_ghost_through_mat) _ghost_through_mat->set("color", vec4(c.r, c.g, c.b, GHOST_THROUGH_ALPHA));
   if (ui) ui->set_place_status(_place_ok, problem);
 }
 
@@ -226,6 +237,7 @@ void VidaNoCampo::place_cancel() {
     _ghost = nullptr;
     _ghost_mesh = nullptr;
     _ghost_mat.reset();
+    _ghost_through_mat.reset();
   }
   if (!_place_type.empty()) {
     if (ui) ui->show_placement(false, "");
@@ -320,6 +332,8 @@ BuildEntry* VidaNoCampo::_spawn_build(BuildRecord& data) {
   e->node->set_rotation(vec3(0.0f, float(data.rot), 0.0f));
   const StructureMesh sm = _structure_mesh(data.type);
   e->mesh = e->node->add<MeshInstance3D>("Malha", sm.mesh);
+  // What is built stands on bare ground: no blade grows through a plot or a floor.
+  if (loc && loc->veg) loc->veg->clear_ground_cover(vec2(at.x, at.z), def->r + GROUND_CLEAR);
   if (!sm.boxes.empty()) {
     auto* b = e->node->add<StaticBody3D>("Colisao");
     b->set_collision_layer(1);

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "engine/core/tween.h"
+#include "engine/physics/collision_object.h"
 #include "engine/render/material.h"
 #include "engine/render/visual.h"
 #include "missions/locations.h"
@@ -77,6 +78,11 @@ void VidaNoCampo::_build_resources() {
       logs->set_position(vec3(1.0f, 0.0f, 0.4f));
       logs->set_yaw(float(rng_.randf_range(0.0, TAU)));
       r.empty = r.root->add<MeshInstance3D>("Toco", shared<&VidaProps::stump>());
+      // The trunk takes the click ray: a click on the tree above its foot would otherwise land
+      // on the ground far behind it, out of the spot's reach, and only walk there.
+      r.trunk = r.root->add<StaticBody3D>("Tronco");
+      r.trunk->set_collision_layer(1);
+      r.trunk->add_box(vec3(0.0f, 1.15f, 0.0f), vec3(0.5f, 2.3f, 0.5f));
     } else {
       r.full = r.root->add<MeshInstance3D>("Monte", shared<&CommonProps::stone_pile>());
       r.full->set_yaw(float(rng_.randf_range(0.0, TAU)));
@@ -112,6 +118,7 @@ void VidaNoCampo::_use_resource(ResourceEntry& r) {
   if (r.full) r.full->hide();
   if (r.empty) r.empty->show();
   if (r.spot) r.spot->enabled = false;
+  if (r.trunk) r.trunk->set_collision_layer(0);
   r.timer = RESPAWN_RES;
 }
 
@@ -273,6 +280,7 @@ void VidaNoCampo::_update_respawns(double delta) {
     if (r.full) r.full->show();
     if (r.empty) r.empty->hide();
     if (r.spot) r.spot->enabled = true;
+    if (r.trunk) r.trunk->set_collision_layer(1);
   }
   for (QuailEntry& e : quails) {
     if (e.timer <= 0.0) continue;

@@ -44,6 +44,9 @@ class VidaNoCampo : public Node3D, public VidaService, public VidaPlacement {
   static constexpr double VISITOR_PATIENCE = 110.0;
   static constexpr double FIXED_COOLDOWN = 40.0;
   static constexpr double RESPAWN_RES = 120.0;
+  // How far past a structure's footprint the grass is cleared when it is built (the grass keeps
+  // 0.5 m inside the disc it is cleared from, so this reaches 0.3 m past the footprint).
+  static constexpr float GROUND_CLEAR = 0.8f;
   static constexpr double RESPAWN_QUAIL = 60.0;
   static constexpr double FISH_COOLDOWN = 20.0;
   static constexpr double AUTOSAVE = 60.0;
@@ -153,6 +156,7 @@ class VidaNoCampo : public Node3D, public VidaService, public VidaPlacement {
     MeshInstance3D* empty = nullptr;  // shown while it regrows
     double timer = 0.0;               // seconds until it can be used again
     VidaSpot* spot = nullptr;
+    StaticBody3D* trunk = nullptr;    // a tree's: takes clicks while the tree stands
   };
   struct QuailEntry {
     Quail* node = nullptr;
@@ -218,6 +222,7 @@ class VidaNoCampo : public Node3D, public VidaService, public VidaPlacement {
   static constexpr double PLACE_RELEASE = 0.15;
   static constexpr Color GHOST_OK{0.4f, 1.0f, 0.5f, 0.45f};
   static constexpr Color GHOST_BAD{1.0f, 0.35f, 0.3f, 0.45f};
+  static constexpr float GHOST_THROUGH_ALPHA = 0.25f;
   static constexpr Color FIRE_LIGHT{1.0f, 0.65f, 0.3f, 1.0f};
   static constexpr float FIRE_RANGE = 7.0f;
   static constexpr float FIRE_ENERGY = 1.4f;
@@ -230,6 +235,7 @@ class VidaNoCampo : public Node3D, public VidaService, public VidaPlacement {
   Node3D* _ghost = nullptr;
   MeshInstance3D* _ghost_mesh = nullptr;
   std::shared_ptr<Material> _ghost_mat;
+  std::shared_ptr<Material> _ghost_through_mat;  // the copy seen through grass
   bool _resting = false;  // from the first fade until the screen is back
 
   const std::string& place_type() const { return _place_type; }

@@ -138,6 +138,9 @@ PropBuild Props::workshop(Rng& rng) {
                TRUNK);
   for (vec3 p : {vec3(-2.2f, 1.3f, -1.6f), vec3(2.2f, 1.3f, -1.6f), vec3(-2.2f, 1.3f, 1.6f), vec3(2.2f, 1.3f, 1.6f)})
     out.boxes.push_back({p, vec3(0.25f, 2.6f, 0.25f)});
+  // The plank roof as one box on the world layer: the camera arm sweeps that layer only, and a
+  // hero standing at the bench would otherwise be seen from above through a roof it cannot meet.
+  out.boxes.push_back({vec3(0, 2.6f, 0), vec3(5.0f + 0.78f, 0.08f, 4.2f), 0.0f, 8.0f});
   out.mesh = k.build(rigid_material());
   return out;
 }

@@ -627,7 +627,7 @@ Task<void> Vegetation::_grass(LoadProgress progress) {
       node->cast_shadows = false;
       node->visibility_range_end_margin = 8.0f;
       _range(node, 75.0f, Kind::grass, vec2(x0, z0) + vec2(0.5f * float(GRASS_CHUNK)));
-      placed_.push_back({node, std::move(at), GRASS_MARGIN});
+      placed_.push_back({node, std::move(at), GRASS_MARGIN, true});
       if (++nodes % 40 == 0) {
         if (progress) progress(0.72f + 0.14f * float(cz * 20 + cx) / 400.0f, "Semeando a relva...");
         co_await next_frame();
@@ -676,7 +676,7 @@ void Vegetation::_flowers() {
         auto* node = add<PlantBatch>(name, mm);
         node->cast_shadows = false;
         _range(node, 70.0f, Kind::flower);
-        placed_.push_back({node, std::move(at[k]), FLOWER_MARGIN});
+        placed_.push_back({node, std::move(at[k]), FLOWER_MARGIN, true});
       }
     }
   }
@@ -684,8 +684,11 @@ void Vegetation::_flowers() {
 
 // A disc that arrives after the scatter clears what stands inside it, with each stage's margin,
 // and the colliders of the trees and rocks it removes.
-void Vegetation::_clear_disc(const ExclusionDisc& d) {
+void Vegetation::clear_ground_cover(vec2 p, float r) { _clear_disc({p, r}, true); }
+
+void Vegetation::_clear_disc(const ExclusionDisc& d, bool cover_only) {
   for (Group& g : groups_) {
+    if (cover_only) break;
     std::size_t keep = 0;
     for (std::size_t i = 0; i < g.at.size(); ++i) {
       if (d.excludes(g.at[i].x, g.at[i].y, g.margin)) continue;
@@ -698,7 +701,7 @@ void Vegetation::_clear_disc(const ExclusionDisc& d) {
   }
   for (Placed& p : placed_) {
     PlantBatch* node = p.node.get();
-    if (!node) continue;
+    if (!node || (cover_only && !p.cover)) continue;
     MultiMesh& mm = *node->group;
     const bool custom = mm.custom_data.size() == mm.transforms.size();
     const bool colors = mm.colors.size() == mm.transforms.size();
@@ -721,6 +724,7 @@ void Vegetation::_clear_disc(const ExclusionDisc& d) {
     if (keep == 0) node->queue_free();
   }
   std::erase_if(placed_, [](const Placed& p) { return p.node.gone() || p.at.empty(); });
+  if (cover_only) return;
   std::erase_if(colliders_, [&](const PlantCollider& c) {
     if (!d.excludes(c.plant.x, c.plant.y, TREE_MARGIN)) return false;
     if (trunks_ && c.index >= 0) trunks_->set_shape_disabled(c.index, true);

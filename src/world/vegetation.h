@@ -141,6 +141,9 @@ class Vegetation : public Node3D, public QualityListener {
 
   // Keeps the disc clear: of what is scattered later and of what already stands inside it.
   void add_exclusion(vec2 p, float r);
+  // Takes the grass and flowers already standing in the disc (each kind's margin applied) away,
+  // and nothing else: trees, bushes and rocks stay, and later scattering is not kept out.
+  void clear_ground_cover(vec2 p, float r);
   // (Re)builds the procedural plant and rock meshes from seed 7.
   void _prepare_meshes();
   // "kk_<file>": the model pack's prop of that file, looked for once; else the procedural mesh.
@@ -182,6 +185,7 @@ class Vegetation : public Node3D, public QualityListener {
     Weak<PlantBatch> node;
     std::vector<vec2> at;
     float margin = 0.0f;
+    bool cover = false;  // grass or flowers
   };
   struct Ranged {
     Weak<VisualInstance3D> node;
@@ -203,7 +207,7 @@ class Vegetation : public Node3D, public QualityListener {
   void _water_plants();
   Task<void> _grass(LoadProgress progress);
   void _flowers();
-  void _clear_disc(const ExclusionDisc& d);
+  void _clear_disc(const ExclusionDisc& d, bool cover_only = false);
 
   std::unordered_map<std::string, std::shared_ptr<Mesh>> cache_;
   std::vector<Group> groups_;

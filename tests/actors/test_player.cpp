@@ -667,6 +667,60 @@ TEST_F(PlayerTest, ArmLengthEasesToTheZoomAndTheShakeOffsetShiftsTheCamera) {
   EXPECT_LT(glm::length(hero->camera->global_position() - still), 0.02f);
 }
 
+// A dialogue's camera looks past the hero: the speaker lies SPEAKER_SIDE off the line through
+// the hero, on the side nearer the camera's yaw, and the camera sees it clear of the hero's head.
+TEST_F(PlayerTest, DialogueFocusKeepsTheSpeakerBesideTheHero) {
+  struct Case {
+    vec3 offset;
+    float yaw_before, yaw_after;
+  };
+  const float s = Player::SPEAKER_SIDE, half = float(PI) / 2.0f;
+  const Case cases[] = {
+      {vec3(0.0f, 0.0f, -3.0f), 0.2f, s},
+      {vec3(0.0f, 0.0f, -3.0f), -0.2f, -s},
+      {vec3(0.0f, 0.0f, 2.0f), 3.0f, float(PI) - s},  // behind the camera: the turn goes the short way
+      {vec3(3.0f, 0.0f, 0.0f), float(PI), -half - s},
+      {vec3(-1.5f, 0.0f, 1.5f), 0.0f, 3.0f * float(PI) / 4.0f - s},
+  };
+  auto wrapped = [](float a) { return float(fposmod(double(a) + PI, TAU) - PI); };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.offset.x << "," << c.offset.z << " yaw " << c.yaw_before);
+    hero->yaw = c.yaw_before;
+    const vec3 speaker = hero->global_position() + c.offset;
+    hero->focus_on_speaker(speaker);
+    EXPECT_NEAR(wrapped(hero->yaw - c.yaw_after), 0.0f, 1e-4f);
+    seconds(0.5);
+    const vec3 cam = hero->camera->global_position();
+    const vec3 head = hero->global_position() + vec3(0.0f, 1.6f, 0.0f);
+    const vec3 to_speaker = glm::normalize(speaker + vec3(0.0f, 1.6f, 0.0f) - cam);
+    EXPECT_GT(std::acos(glm::dot(to_speaker, glm::normalize(head - cam))), 0.08f) << "hidden behind the hero";
+    EXPECT_GT(glm::dot(to_speaker, -vec3(hero->camera->global_transform().basis[2])), 0.9f) << "out of view";
+  }
+}
+
+// A wall close behind pushes the arm, and so the camera, into the hero's head: the figure fades
+// and its hair goes, and both come back once the arm is free again.
+TEST_F(PlayerTest, CameraPushedIntoTheHeadFadesTheHero) {
+  hero->yaw = 0.0f;  // the arm reaches toward +z
+  hero->pitch = -0.32f;
+  seconds(1.0);
+  ASSERT_TRUE(hero->model);
+  MeshInstance3D* hair = hero->model->find<MeshInstance3D>("Hair");
+  ASSERT_TRUE(hair);
+  EXPECT_EQ(hero->model->fade(), 0.0f);
+  EXPECT_TRUE(hair->is_visible());
+  auto* wall = scene->add<StaticBody3D>("Wall");
+  wall->set_position(hero->global_position() + vec3(0.0f, 0.0f, 0.9f));
+  wall->add_box(vec3(0.0f, 2.0f, 0.25f), vec3(6.0f, 4.0f, 0.5f));
+  seconds(0.5);
+  EXPECT_EQ(hero->model->fade(), 1.0f);
+  EXPECT_FALSE(hair->is_visible());
+  wall->set_collision_layer(0);
+  seconds(1.5);
+  EXPECT_EQ(hero->model->fade(), 0.0f);
+  EXPECT_TRUE(hair->is_visible());
+}
+
 // The hero draws merged too: every new look is merged again, an item held at a hand bone
 // stays drawn apart, and the prayer's glow reaches the merged surfaces.
 TEST_F(PlayerTest, EveryLookDrawsMergedWithItsHeldItemApart) {

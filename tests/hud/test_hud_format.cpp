@@ -216,6 +216,62 @@ TEST(HudFormat, SixToastsLeaveTheFiveNewestThenFadeAway) {
   EXPECT_TRUE(q.items.empty()) << "4.9 s from first showing to removal";
 }
 
+// The toasts' places on a 1024 x 600 screen from y = 100, each 40 px tall at any width: down
+// the right edge, beside a keep-out rect when 240 px remain there, else under it, and waiting
+// (with every newer one) when no room is left above the bottom margin.
+TEST(HudFormat, ToastsGoBesideOrUnderWhatTheyMustNotCoverOrWait) {
+  const vec2 screen(1024, 600);
+  auto height = [](std::size_t, float) { return 40.0f; };
+  const float x0 = 1024 - 16 - 360;
+  struct Case {
+    const char* what;
+    std::vector<Rect> keep_out;
+    std::vector<std::optional<Rect>> want;
+  };
+  const std::vector<Case> cases = {
+      {"nothing in the way", {}, {Rect{{x0, 100}, {360, 40}}, Rect{{x0, 148}, {360, 40}}}},
+      {"a button with room beside it",
+       {Rect{{500, 120}, {232, 46}}},
+       {Rect{{740, 100}, {268, 40}}, Rect{{740, 148}, {268, 40}}}},
+      {"the card, too wide to pass",
+       {Rect{{212, 90}, {600, 200}}},
+       {Rect{{x0, 298}, {360, 40}}, Rect{{x0, 346}, {360, 40}}}},
+      {"no room left: both wait", {Rect{{212, 90}, {600, 460}}}, {std::nullopt, std::nullopt}},
+      {"the first fits, the second waits",
+       {Rect{{600, 150}, {424, 440}}},
+       {Rect{{x0, 100}, {360, 40}}, std::nullopt}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto got = hud::place_toasts(2, height, screen, 100.0f, c.keep_out);
+    ASSERT_EQ(got.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+      ASSERT_EQ(got[i].has_value(), c.want[i].has_value()) << i;
+      if (!got[i]) continue;
+      EXPECT_EQ(got[i]->pos, c.want[i]->pos) << i;
+      EXPECT_EQ(got[i]->size, c.want[i]->size) << i;
+      for (const Rect& k : c.keep_out)
+        EXPECT_TRUE(got[i]->end().x <= k.pos.x || k.end().x <= got[i]->pos.x || got[i]->end().y <= k.pos.y ||
+                    k.end().y <= got[i]->pos.y)
+            << i;
+    }
+  }
+}
+
+TEST(HudFormat, AWaitingToastKeepsItsTime) {
+  hud::ToastQueue q;
+  q.add("a", "info");
+  q.add("b", "info");
+  q.items.back().held = true;
+  q.update(3.0);
+  EXPECT_DOUBLE_EQ(q.items.front().age, 3.0);
+  EXPECT_DOUBLE_EQ(q.items.back().age, 0.0);
+  q.items.back().held = false;
+  q.update(2.0);
+  ASSERT_EQ(q.items.size(), 1u) << "the first has run its 4.9 s";
+  EXPECT_EQ(q.items.front().text, "b");
+}
+
 TEST(HudFormat, ThreeTeachingsFollowOneAnotherEvery7_6Seconds) {
   hud::TeachingCards c;
   c.unlock("a");

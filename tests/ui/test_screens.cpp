@@ -267,6 +267,37 @@ TEST_F(UiTest, ToastsLieAboveTheMenusAndFadeWithTheHud) {
   EXPECT_FALSE(toasts->is_visible_in_tree());
 }
 
+// Over the pause menu and under a teaching card, in a small window and a large one, no toast
+// lies over a button or the card.
+TEST_F(UiTest, ToastsKeepClearOfTheMenusButtonsAndTheTeachingCard) {
+  auto apart = [](const Rect& a, const Rect& b) {
+    return a.end().x <= b.pos.x || b.end().x <= a.pos.x || a.end().y <= b.pos.y || b.end().y <= a.pos.y;
+  };
+  for (const vec2 size : {vec2(1280, 720), vec2(1024, 600)}) {
+    SCOPED_TRACE(size.x);
+    input->set_window_size(size);
+    make_ui();
+    play();
+    gui->hud->toast_top = 196.0f;  // where the life layer puts the column
+    gui->hud->cards.unlock("crescer");
+    step(2);
+    ASSERT_TRUE(gui->hud->card_rect);
+    gui->open_pause();
+    step(2);
+    for (int i = 0; i < 3; ++i) game->notify.emit("Um aviso que ocupa a linha " + std::to_string(i), "info");
+    step(2);
+    ASSERT_TRUE(has_control("Mapa"));
+    ASSERT_EQ(gui->hud->toast_rects.size(), 3u);
+    ASSERT_TRUE(gui->hud->toast_rects.front()) << "the first toast has room";
+    for (const auto& t : gui->hud->toast_rects) {
+      if (!t) continue;
+      EXPECT_TRUE(apart(*t, *gui->hud->card_rect));
+      for (const std::string& name : ui->control_names()) EXPECT_TRUE(apart(*t, *ui->control_rect(name))) << name;
+    }
+  }
+  input->set_window_size(vec2(1280, 720));
+}
+
 TEST_F(UiTest, FinishedPhaseCardsEndWithACheck) {
   game->phases_done = {"noe"};
   EXPECT_EQ(gui::PhaseChoice::card_title("noe"), "Fase 2 — " + PhaseData::info("noe").title + "  ✔");

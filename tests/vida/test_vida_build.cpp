@@ -188,11 +188,18 @@ TEST_F(BuildTest, TheGhostIsGreenOnAGoodSpotAndRedOnABadOne) {
   EXPECT_TRUE(vida->_place_ok);
   EXPECT_NEAR(hdist(vida->_ghost->global_position(), OPEN), 1.3f + 1.4f, 1e-3f);
   EXPECT_EQ(vida->_ghost_mat->get_or<vec4>("color", vec4(0)), vec4(0.4f, 1.0f, 0.5f, 0.45f));
+  // Its fainter copy shows through grass taller than the plot, in the same verdict's colour.
+  auto* through = vida->_ghost->find<MeshInstance3D>("Atraves");
+  ASSERT_TRUE(through && through->material_override);
+  EXPECT_FALSE(through->material_override->depth_test);
+  EXPECT_EQ(through->mesh, vida->_ghost_mesh->mesh);
+  EXPECT_EQ(through->material_override->get_or<vec4>("color", vec4(0)), vec4(0.4f, 1.0f, 0.5f, 0.25f));
   EXPECT_EQ(vui->place_color, VidaUI::GREEN);
   player->teleport(vec3(-89.5f, 5.0f, -60.0f - 2.7f));
   frames(1);
   EXPECT_FALSE(vida->_place_ok);
   EXPECT_EQ(vida->_ghost_mat->get_or<vec4>("color", vec4(0)), vec4(1.0f, 0.35f, 0.3f, 0.45f));
+  EXPECT_EQ(through->material_override->get_or<vec4>("color", vec4(0)), vec4(1.0f, 0.35f, 0.3f, 0.25f));
   EXPECT_EQ(vui->place_status, "O chão aqui é muito inclinado ou tem água.");
   // A red ghost refuses, says why and keeps placing; nothing is paid.
   EXPECT_FALSE(vida->place_confirm());

@@ -12,6 +12,7 @@
 #include "life_fixture.h"
 #include "actors/player.h"
 #include "engine/input/input.h"
+#include "engine/physics/physics_world.h"
 #include "engine/render/visual.h"
 #include "engine/ui/ui.h"
 #include "ui/vida_ui.h"
@@ -94,6 +95,28 @@ TEST_F(GatherTest, TenResourcesWoodFirstEachOnItsOwnReservedDisc) {
       kept_clear = kept_clear || (glm::length(d.center - vec2(p.x, p.z)) < 1e-3f && d.r == 2.0f);
     EXPECT_TRUE(kept_clear) << i;
   }
+}
+
+// A click high on a dead tree, the way the camera looks down on it, lands on its trunk and picks
+// its spot, so the walk there chops it; once cut, the stump lets the ray through, and the tree
+// takes clicks again when it has grown back.
+TEST_F(GatherTest, AClickHighOnADeadTreePicksItsSpot) {
+  make_life();
+  game->add_item("machado", 1);
+  VidaNoCampo::ResourceEntry& tree_ = vida->resources[0];
+  PhysicsWorld* w = PhysicsWorld::of(scene);
+  ASSERT_NE(w, nullptr);
+  const vec3 foot = tree_.root->global_position();
+  auto click_at_height = [&](float h) -> InteractionTarget* {
+    const vec3 from = foot + vec3(6.0f, 3.6f, 2.0f), at = foot + vec3(0.0f, h, 0.0f);
+    const auto hit = w->ray_cast(from, from + (at - from) * 40.0f, 1u | 4u, {player});
+    return hit ? player->pick_at(hit->point, hit->body) : nullptr;
+  };
+  for (float h : {0.6f, 1.4f, 2.1f}) EXPECT_EQ(click_at_height(h), tree_.spot) << h;
+  vida->_use_resource(tree_);
+  EXPECT_NE(click_at_height(2.1f), tree_.spot);
+  seconds(VidaNoCampo::RESPAWN_RES + 1.0, 0.5);
+  EXPECT_EQ(click_at_height(2.1f), tree_.spot);
 }
 
 TEST_F(GatherTest, WoodNeedsTheAxeStonesNeedNothingAndBothRegrowAfter120Seconds) {

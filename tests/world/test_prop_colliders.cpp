@@ -2,6 +2,8 @@
 // as the places do: the house's tilted stair ramp must lead a walker up onto its roof.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/core/scene_tree.h"
 #include "engine/physics/character_body.h"
 #include "engine/physics/collision_object.h"
@@ -58,6 +60,31 @@ TEST(PropColliders, WalkerClimbsAHousesStairRampOntoTheRoof) {
   EXPECT_NEAR(hero->global_position().y, h + 0.2f, 0.03f);
   EXPECT_LT(std::abs(local().x), w / 2);
   EXPECT_LT(std::abs(local().z), d / 2);
+}
+
+// The camera arm sweeps a 0.25 m sphere against the world layer: from a hero standing at the
+// workbench, looking down from above, it must meet the shed's roof and stop under it, with a
+// clear line back to the hero's head.
+TEST(PropColliders, CameraArmFromUnderTheWorkshopRoofStopsBelowIt) {
+  Rng rng(8);
+  PropBuild shop = Props::workshop(rng);
+  SceneTree tree;
+  auto* scene = static_cast<Node3D*>(tree.set_scene(std::make_unique<Node3D>("Main")));
+  const Transform3D placement = Props::T(vec3(-4.0f, 0.0f, 7.0f), 30.0f);
+  auto* body = scene->add<StaticBody3D>("Shop");
+  body->set_transform(placement);
+  for (const ColliderBox& c : shop.boxes) body->add_box(c.local(), c.size);
+  PhysicsWorld* w = PhysicsWorld::of(scene);
+  ASSERT_NE(w, nullptr);
+  const vec3 pivot = placement.xform(vec3(0.0f, 1.55f, -0.2f));
+  for (float yaw : {0.0f, 0.8f, 1.57f, 3.14f, -1.57f})
+    for (float pitch : {-0.62f, -1.0f}) {
+      const vec3 back(std::sin(yaw) * std::cos(pitch), -std::sin(pitch), std::cos(yaw) * std::cos(pitch));
+      const auto hit = w->sphere_sweep(pivot, pivot + back * 6.5f, 0.25f, 1);
+      ASSERT_TRUE(hit) << "yaw " << yaw << " pitch " << pitch;
+      const vec3 cam = pivot + back * std::max(0.0f, hit->distance - 0.3f);
+      EXPECT_FALSE(w->ray_cast(pivot, cam, 1)) << "yaw " << yaw << " pitch " << pitch;
+    }
 }
 
 }  // namespace

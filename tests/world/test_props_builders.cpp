@@ -171,12 +171,15 @@ TEST(PropsSynagogue, PlatformColliderMeetsVisibleFloor) {
   EXPECT_TRUE(test::same_arrays(*s.mesh, *Props::synagogue().mesh));
 }
 
-TEST(PropsWorkshop, FourPostBoxesAndTwelveDraws) {
+TEST(PropsWorkshop, FourPostBoxesTheRoofAndTwelveDraws) {
   Rng r(8);
   PropBuild w = Props::workshop(r);
-  ASSERT_EQ(w.boxes.size(), 4u);
+  ASSERT_EQ(w.boxes.size(), 5u);
   EXPECT_EQ(w.boxes[0].centre, vec3(-2.2f, 1.3f, -1.6f));
   EXPECT_EQ(w.boxes[3].centre, vec3(2.2f, 1.3f, 1.6f));
+  // The roof falls toward the short front posts, as its planks do.
+  EXPECT_EQ(w.boxes[4].centre, vec3(0, 2.6f, 0));
+  EXPECT_FLOAT_EQ(w.boxes[4].tilt_deg, 8.0f);
   EXPECT_EQ(test::draws_since(8, r), 12);
 }
 

@@ -460,6 +460,28 @@ TEST(Vegetation, ALateDiscClearsWhatStandsInside) {
   EXPECT_TRUE(veg->children().size() == 1u);  // only "TreeTrunks" remains
 }
 
+// What a structure's building clears: the grass and flowers inside, never a tree, a rock or a
+// trunk's collider, and nothing scattered later is kept out.
+TEST(Vegetation, ClearingGroundCoverLeavesTreesAndTheirColliders) {
+  GeneratedWorld<PlainWorld> g([](float, float) { return 5.0f; });
+  auto* veg = g.tree.current_scene()->add<Vegetation>();
+  run_build(g.tree, g.world, veg);
+  const vec2 at(40, 80);
+  const float r = 25.0f;
+  const auto before = nearest_by_stage(*veg, at);
+  ASSERT_LT(before.at(Stage::grass), r);
+  ASSERT_LT(before.at(Stage::flower), r);
+  ASSERT_LT(before.at(Stage::tree), r);
+  const std::size_t colliders = veg->colliders().size(), exclusions = veg->exclusions.size();
+  veg->clear_ground_cover(at, r);
+  const auto after = nearest_by_stage(*veg, at);
+  EXPECT_GE(after.at(Stage::grass), r - 0.5f);
+  EXPECT_GE(after.at(Stage::flower), r);
+  EXPECT_EQ(after.at(Stage::tree), before.at(Stage::tree));
+  EXPECT_EQ(veg->colliders().size(), colliders);
+  EXPECT_EQ(veg->exclusions.size(), exclusions);
+}
+
 TEST(Vegetation, MissingPackPropIsLookedForOnce) {
   std::map<std::string, int> asked;
   Vegetation::set_prop_loader([&](const std::string& path) -> std::shared_ptr<Mesh> {

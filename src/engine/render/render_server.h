@@ -35,6 +35,9 @@ class RenderServer {
   // Draws 2D over the finished frame at full resolution (the interface). Arguments: drawable
   // width and height in pixels.
   std::function<void(int, int)> interface_hook;
+  // Whether the interface covers the part of the frame from `lo` to `hi` (fractions of its
+  // size, y down): a name label there is left out, since the interface lies over the 3D view.
+  std::function<bool(vec2 lo, vec2 hi)> interface_covers;
 
   // Installed by the renderer. The last finished frame (interface included), top row first.
   std::function<Image()> capture_hook;

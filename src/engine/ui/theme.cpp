@@ -125,7 +125,10 @@ void draw_box(ImDrawList* dl, Rect r, const BoxStyle& s, float alpha) {
   }
 }
 
-void panel(UiFrame& f, Rect r, const BoxStyle& s) { draw_box(f.draw_list(), r, s, f.alpha()); }
+void panel(UiFrame& f, Rect r, const BoxStyle& s) {
+  draw_box(f.draw_list(), r, s, f.alpha());
+  f.cover(r);
+}
 
 Rect center_rect(UiFrame& f, vec2 size) { return f.full().centered(size); }
 
@@ -174,6 +177,7 @@ bool button(UiFrame& f, std::string_view lbl, Rect r, const ButtonOpts& o) {
   }
   const BoxStyle s = o.disabled && o.disabled_look ? *o.disabled_look : style(fill, border, 8.0f, bw, 16.0f);
   draw_box(f.draw_list(), r, s, f.alpha());
+  f.cover(r);
   const float outline = o.disabled && !o.disabled_look ? 0.0f : 1.5f;
   Rect inner{r.pos + vec2(12, 0), r.size - vec2(24, 0)};
   if (o.wrap) {

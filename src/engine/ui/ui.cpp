@@ -88,6 +88,17 @@ void UiFrame::control(std::string_view name, Rect r, bool blocks_touch) {
   if (blocks_touch) ui_.touch_building_.push_back(r);
 }
 
+std::vector<Rect> UiFrame::controls_so_far() const {
+  std::vector<Rect> out;
+  out.reserve(ui_.controls_building_.size());
+  for (const NamedControl& c : ui_.controls_building_) out.push_back(c.rect);
+  return out;
+}
+
+void UiFrame::cover(Rect r) {
+  if (alpha() > 0.0f && r.size.x > 0.0f && r.size.y > 0.0f) ui_.covers_building_.push_back(r);
+}
+
 // ---------------------------------------------------------------- Ui
 
 Ui::Ui(const FontConfig& fc) {
@@ -297,6 +308,8 @@ void Ui::begin_frame(double dt, vec2 size) {
   window_order_.clear();
   controls_building_.clear();
   touch_building_.clear();
+  covers_building_.clear();
+  display_size_ = vec2(io.DisplaySize.x, io.DisplaySize.y);
   ImGui::NewFrame();
   in_frame_ = true;
 }
@@ -321,6 +334,7 @@ void Ui::draw_screens() {
     if (s->dim().a > 0.0f) {
       Color c = s->dim();
       c.a *= s->opacity();
+      covers_building_.push_back({vec2(0.0f), size});
       ImGui::GetWindowDrawList()->AddRectFilled(ImVec2(0, 0), ImVec2(size.x, size.y),
                                                 ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a)));
     }
@@ -352,6 +366,7 @@ void Ui::end_frame() {
   ++frames_;
   controls_.swap(controls_building_);
   touch_blocks_.swap(touch_building_);
+  covers_.swap(covers_building_);
   drawn_textures_ = std::move(frame_textures_);
   frame_textures_.clear();
   if (input_) input_->set_control_cursor(mouse_captured_ ? std::nullopt : frame_cursor_);
@@ -407,6 +422,12 @@ std::shared_ptr<Texture> Ui::texture_for(ImTextureID id) {
   for (const auto& t : drawn_textures_)
     if (static_cast<ImTextureID>(t.get()) == id) return t;
   return nullptr;
+}
+
+bool Ui::covered(const Rect& r) const {
+  for (const Rect& c : covers_)
+    if (r.pos.x < c.end().x && c.pos.x < r.end().x && r.pos.y < c.end().y && c.pos.y < r.end().y) return true;
+  return false;
 }
 
 bool Ui::pointer_over_control(vec2 pos) const {

@@ -114,6 +114,11 @@ class UiFrame {
   void end_area();
   // Registers a control by name for automation and for the touch-block query.
   void control(std::string_view name, Rect r, bool blocks_touch = false);
+  // The controls registered so far in this frame (by the screens drawn under this one).
+  std::vector<Rect> controls_so_far() const;
+  // Marks r as covered by the interface (a panel, a dim): what the 3D view would show there
+  // through it, such as a name label, keeps out (Ui::covered).
+  void cover(Rect r);
   // While the pointer rests on r in the current window (nothing above it), the cursor takes
   // this shape (the interaction prompt shows the pointing hand).
   void cursor_area(Rect r, CursorShape shape);
@@ -169,6 +174,9 @@ class Ui : public Object {
 
   // --- queries on the last finished frame
   bool pointer_over_control(vec2 pos) const;
+  // Whether r meets what the last frame's panels and dims covered; its display size.
+  bool covered(const Rect& r) const;
+  vec2 display_size() const { return display_size_; }
   bool touch_blocked_at(vec2 pos) const;
   std::optional<Rect> control_rect(std::string_view name) const;
   std::vector<std::string> control_names() const;
@@ -205,6 +213,8 @@ class Ui : public Object {
   std::vector<Rect> input_rects_;     // windows that took the pointer, last frame
   std::vector<Rect> touch_blocks_;    // areas that block touches, last frame
   std::vector<Rect> touch_building_;
+  std::vector<Rect> covers_, covers_building_;  // panels and dims, last frame and this one
+  vec2 display_size_{0.0f};
   Screen* drawing_ = nullptr;
   bool in_frame_ = false;
   bool has_frame_ = false;

@@ -1411,3 +1411,69 @@ TEST_F(GlRender, GalleryWritesOneCellPerModelAndCamera) {
 }
 
 }  // namespace
+
+// The interface lies over the 3D view: a name label in a part of the frame it covers is left out
+// (through a translucent panel it would read as printed on it); elsewhere it draws.
+TEST_F(GlRender, ALabelWhereTheInterfaceCoversTheFrameIsLeftOut) {
+  env_->sky_top_color = env_->sky_horizon_color = Color(0, 0, 0, 1);
+  env_->ambient_color = Color(0, 0, 0, 1);
+  auto* label = root_->add<Label3D>("Label", "Batista");
+  label->modulate = Color(0, 1, 0, 1);
+  label->set_font_size(24.0f);
+  label->set_pixel_size(0.01f);
+  look(vec3(0, 0, 4), vec3(0));
+  auto green = [&] {
+    const Image img = draw();
+    int n = 0;
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x) n += img.get_pixel(x, y).g > 0.3f;
+    return n;
+  };
+  ASSERT_GT(green(), 50);
+  // A panel over the frame's left half.
+  render_server().interface_covers = [](vec2 lo, vec2) { return lo.x < 0.5f; };
+  label->set_position(vec3(-1.2f, 0, 0));
+  EXPECT_EQ(green(), 0);
+  label->set_position(vec3(1.2f, 0, 0));
+  EXPECT_GT(green(), 50);
+  render_server().interface_covers = nullptr;
+}
+
+// A beacon beam of strength 1.6 standing on a figure, seen from the camera arm's 6.5 m, and with
+// the camera inside it: the figure still shows through and the view is not washed white.
+TEST_F(GlRender, AStrongBeaconBeamLeavesTheViewReadable) {
+  auto* sun = root_->add<DirectionalLight3D>("Sun");
+  sun->set_position(vec3(-0.4f, 1, 0.8f));
+  sun->look_at(vec3(0));
+  camera_->far = 300.0f;
+  auto* ground = root_->add<MeshInstance3D>("Ground", make_box_mesh(vec3(60, 0.2f, 60)));
+  ground->set_position(vec3(0, -0.1f, 0));
+  ground->material_override = flat(Color(0.55f, 0.5f, 0.4f, 1));
+  auto* figure = root_->add<MeshInstance3D>("Figure", make_box_mesh(vec3(0.6f, 1.8f, 0.4f)));
+  figure->set_position(vec3(0, 0.9f, 0));
+  figure->material_override = flat(Color(0.6f, 0.2f, 0.2f, 1));
+  look(vec3(0, 3.6f, 6.2f), vec3(0, 1.4f, 0));
+  const Color plain = at(draw(), vec3(0, 1.2f, 0));
+
+  auto beam_mat = std::make_shared<Material>("beacon");
+  beam_mat->set("color", vec3(1.0f, 0.95f, 0.8f));
+  beam_mat->set("intensity", 1.6f);
+  beam_mat->blend = BlendMode::Additive;
+  beam_mat->depth_write = false;
+  beam_mat->cull = CullMode::Disabled;
+  auto* beam = root_->add<MeshInstance3D>("Beam", make_cylinder_mesh(1.2f, 2.4f, 80.0f, 24, false));
+  beam->material_override = beam_mat;
+  beam->cast_shadows = false;
+  beam->set_position(vec3(0, 40, 0));
+  const Image lit = draw();
+  const Color through = at(lit, vec3(0, 1.2f, 0)), ground_beside = at(lit, vec3(4.0f, 0, 0));
+  EXPECT_GT(luma(through), luma(plain) + 0.05f) << "the beam shows";
+  EXPECT_LT(luma(through), 0.9f) << "the figure is washed white";
+  EXPECT_GT(through.r - through.b, 0.08f) << "the figure's colour is lost";
+  EXPECT_LT(luma(ground_beside), 0.9f);
+  // The camera inside the column, looking down at the figure.
+  look(vec3(0.5f, 3.0f, 0.8f), vec3(0, 0.5f, 0));
+  const Image inside = draw();
+  EXPECT_LT(luma(inside.get_pixel(W / 2, H - 10)), 0.9f);
+  EXPECT_LT(luma(inside.get_pixel(10, 10)), 0.9f);
+}

@@ -1904,6 +1904,31 @@ struct Renderer::Impl {
   }
 
   // `view_proj`, `view_size` (pixels) and `frustum` place processor-skinned figures on screen.
+  // A label in the part of the frame the interface covers: seen through a translucent panel it
+  // would read as text printed on it. Its extent is taken as a sphere round its middle.
+  static bool label_under_interface(const Label3D& lb, const mat4& view_proj) {
+    const auto& covers = render_server().interface_covers;
+    if (!covers) return false;
+    const vec3 p = lb.global_position();
+    const vec4 c = view_proj * vec4(p, 1.0f);
+    if (c.w <= 1e-4f) return false;
+    const mat3 b = lb.global_transform().basis;
+    const AABB box = lb.local_aabb();
+    const vec3 half = (box.max - box.min) * 0.5f * vec3(glm::length(b[0]), glm::length(b[1]), glm::length(b[2]));
+    const float r = glm::length(half);
+    const vec2 mid = vec2(c) / c.w;
+    vec2 reach(0.0f);
+    for (const vec3& d : {vec3(r, 0, 0), vec3(0, r, 0), vec3(0, 0, r)}) {
+      const vec4 e = view_proj * vec4(p + d, 1.0f);
+      if (e.w <= 1e-4f) return false;
+      reach = glm::max(reach, glm::abs(vec2(e) / e.w - mid));
+    }
+    // NDC (y up) to fractions of the frame (y down).
+    const vec2 lo((mid.x - reach.x) * 0.5f + 0.5f, 0.5f - (mid.y + reach.y) * 0.5f);
+    const vec2 hi((mid.x + reach.x) * 0.5f + 0.5f, 0.5f - (mid.y - reach.y) * 0.5f);
+    return covers(lo, hi);
+  }
+
   void build_items(const vec3& cam_pos, const DirectionalLight3D* sun, const mat4& view_proj, vec2 view_size,
                    const Frustum& frustum) {
     const bool shadows_on = sun != nullptr;
@@ -1990,6 +2015,7 @@ struct Renderer::Impl {
       } else if (auto* lb = dynamic_cast<Label3D*>(v)) {
         const auto& mesh = lb->mesh();
         if (!mesh || mesh->surfaces.empty() || mesh->surfaces[0].indices.empty()) continue;
+        if (label_under_interface(*lb, view_proj)) continue;
         FontAtlas* font = FontAtlas::default_font();
         if (!font) continue;
         MeshGpu* mg = mesh_gpu(*mesh);

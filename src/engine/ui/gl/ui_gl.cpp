@@ -185,7 +185,14 @@ struct UiGlRenderer::Hook {
   }
 };
 
-void UiGlRenderer::install(Ui& ui) { render_server().interface_hook = Hook{this, &ui, ui.life()}; }
+void UiGlRenderer::install(Ui& ui) {
+  render_server().interface_hook = Hook{this, &ui, ui.life()};
+  render_server().interface_covers = [u = &ui, life = std::weak_ptr<ObjectLife>(ui.life())](vec2 lo, vec2 hi) {
+    if (life.expired()) return false;
+    const vec2 s = u->display_size();
+    return u->covered(Rect{lo * s, (hi - lo) * s});
+  };
+}
 
 bool UiGlRenderer::installed() const {
   const Hook* h = render_server().interface_hook.target<Hook>();
@@ -194,7 +201,10 @@ bool UiGlRenderer::installed() const {
 
 void UiGlRenderer::uninstall() {
   // Only our own hook: another one put there since stays.
-  if (installed()) render_server().interface_hook = nullptr;
+  if (installed()) {
+    render_server().interface_hook = nullptr;
+    render_server().interface_covers = nullptr;
+  }
 }
 
 UiGlRenderer::~UiGlRenderer() {
