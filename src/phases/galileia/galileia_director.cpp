@@ -12,7 +12,7 @@
 #include "engine/render/primitives.h"
 #include "engine/render/visual.h"
 #include "game/game.h"
-#include "phases/galileia/galileia_locations.h"
+#include "phases/galileia/galileia_places.h"
 #include "world/props.h"
 #include "world/sky_system.h"
 #include "world/world.h"

@@ -2,7 +2,7 @@
 // new game it runs every step; played from a loaded game it passes over the steps whose task is
 // already done, which is how the resume check finishes the chapter from every saved stage.
 
-#include "main/automation/galileia_runs.h"
+#include "phases/galileia/galileia_runs.h"
 
 #include <algorithm>
 #include <cmath>
@@ -174,7 +174,9 @@ Task<void> capture(Main& m, const std::string& folder, const std::string& file, 
 
 }  // namespace
 
-Task<void> galileia_playtest(Main& m) {
+namespace galileia {
+
+Task<void> playtest(Main& m) {
   Game& g = *Game::get();
   m._report.expect("PLAYTEST jogador em ");
   m._run_start();
@@ -187,13 +189,13 @@ Task<void> galileia_playtest(Main& m) {
   m._finish();
 }
 
-Task<void> galileia_finish(Main& m) {
+Task<void> finish(Main& m) {
   Walk w{m, true};
   co_await w.rows();
   co_await m._wait_until([&m] { return m.ui && m.ui->end_card_shown(); }, 10.0);
 }
 
-Task<void> galileia_shots(Main& m, std::string folder, std::string only) {
+Task<void> shots(Main& m, std::string folder, std::string only) {
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
   m._run_start();
@@ -268,4 +270,5 @@ Task<void> galileia_shots(Main& m, std::string folder, std::string only) {
   m._finish();
 }
 
+}  // namespace galileia
 }  // namespace lum

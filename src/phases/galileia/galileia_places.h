@@ -25,9 +25,9 @@ struct BreadGroup {
 // The records of groups "grupos", in id order.
 std::vector<BreadGroup> bread_groups_of(const LocMap& groups);
 
-class GalileiaLocations : public Locations {
+class GalileiaPlaces : public Locations {
  public:
-  explicit GalileiaLocations(std::string name = "Locations") : Locations(std::move(name)) {}
+  explicit GalileiaPlaces(std::string name = "Locations") : Locations(std::move(name)) {}
 
   // The mount crowd's rows (radius, people) and the guests' ceiling at Cana.
   static constexpr int MONTE_ROWS[3] = {6, 8, 10};
