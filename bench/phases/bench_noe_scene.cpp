@@ -36,7 +36,7 @@ void BM_NoeScene(benchmark::State& state) {
     auto* world = scene->add<NoeWorld>();
     auto* veg = scene->add<Vegetation>();
     veg->world = world;
-    auto* loc = scene->add<NoeLocations>();
+    auto* loc = scene->add<NoePlaces>();
     bool done = false;
     scene->start(load(world, veg, loc, &done));
     while (!done) tree.step_fixed();

@@ -26,12 +26,7 @@ Transform3D turned(float yaw, const vec3& at) { return Transform3D(rot_y(yaw), a
 
 }  // namespace
 
-MeshInstance3D* VinePlot::look(const std::string& name) const {
-  auto it = vis.find(name);
-  return it == vis.end() ? nullptr : it->second.get();
-}
-
-const std::map<std::string, std::string>& NoeLocations::NAMES() {
+const std::map<std::string, std::string>& NoePlaces::NAMES() {
   static const std::map<std::string, std::string> m = {
       {"elefante", "elefantes"}, {"camelo", "camelos"}, {"boi", "bois"},
       {"ovelha", "ovelhas"},     {"leao", "leões"},     {"cervo", "cervos"},
@@ -39,7 +34,7 @@ const std::map<std::string, std::string>& NoeLocations::NAMES() {
   return m;
 }
 
-const std::map<std::string, vec2>& NoeLocations::FIELD() {
+const std::map<std::string, vec2>& NoePlaces::FIELD() {
   static const std::map<std::string, vec2> m = {
       {"elefante", {46, 62}}, {"camelo", {-28, 80}}, {"boi", {54, -50}},
       {"ovelha", {36, -66}},  {"leao", {84, -6}},    {"cervo", {82, 38}},
@@ -47,7 +42,7 @@ const std::map<std::string, vec2>& NoeLocations::FIELD() {
   return m;
 }
 
-const std::map<std::string, vec2>& NoeLocations::ARARAT_HOMES() {
+const std::map<std::string, vec2>& NoePlaces::ARARAT_HOMES() {
   static const std::map<std::string, vec2> m = {
       {"elefante", {-24, 6}}, {"camelo", {24, 4}}, {"boi", {18, 24}},
       {"ovelha", {-24, 22}},  {"leao", {28, 16}},  {"cervo", {8, 32}},
@@ -55,7 +50,7 @@ const std::map<std::string, vec2>& NoeLocations::ARARAT_HOMES() {
   return m;
 }
 
-const std::map<std::string, vec3>& NoeLocations::ARK_SEATS() {
+const std::map<std::string, vec3>& NoePlaces::ARK_SEATS() {
   // The living corner at the stern.
   static const std::map<std::string, vec3> m = {
       {"sem", {-17.4f, 1.2f, 2.3f}},    {"esposa", {-19.3f, 1.2f, -2.3f}}, {"cam", {-19.6f, 1.2f, 2.9f}},
@@ -65,7 +60,7 @@ const std::map<std::string, vec3>& NoeLocations::ARK_SEATS() {
   return m;
 }
 
-const std::map<std::string, vec2>& NoeLocations::RAMP_SPOTS() {
+const std::map<std::string, vec2>& NoePlaces::RAMP_SPOTS() {
   static const std::map<std::string, vec2> m = {
       {"sem", {2.4f, 10.8f}},    {"esposa", {-2.4f, 11.0f}}, {"cam", {4.0f, 12.2f}},  {"jafe", {-4.0f, 12.2f}},
       {"nora_0", {-1.2f, 12.8f}}, {"nora_1", {1.2f, 12.8f}},  {"nora_2", {0.0f, 13.8f}},
@@ -73,9 +68,9 @@ const std::map<std::string, vec2>& NoeLocations::RAMP_SPOTS() {
   return m;
 }
 
-NoeLocations::NoeLocations(std::string name) : Locations(std::move(name)) {}
+NoePlaces::NoePlaces(std::string name) : Locations(std::move(name)) {}
 
-Task<void> NoeLocations::build(World* w, Vegetation* v, LoadProgress progress) {
+Task<void> NoePlaces::build(World* w, Vegetation* v, LoadProgress progress) {
   BuildPlan plan;
   plan.seed = SEED;
   plan.prepare_meshes = true;  // the forest needs the cypress meshes
@@ -103,28 +98,28 @@ Task<void> NoeLocations::build(World* w, Vegetation* v, LoadProgress progress) {
 
 // ------------------------------------------------------------------ frame and helpers
 
-vec3 NoeLocations::ark_point(const vec3& local) const { return ark ? ark->to_global(local) : local; }
+vec3 NoePlaces::ark_point(const vec3& local) const { return ark ? ark->to_global(local) : local; }
 
-vec3 NoeLocations::ark_ground(vec2 local_xz) const {
+vec3 NoePlaces::ark_ground(vec2 local_xz) const {
   const vec3 p = ark_point(vec3(local_xz.x, 0.0f, local_xz.y));
   return g(p.x, p.z);
 }
 
-float NoeLocations::_max_ground(vec2 centre, float hx, float hz) const {
+float NoePlaces::_max_ground(vec2 centre, float hx, float hz) const {
   float hi = -1e9f;
   for (float fx : {-1.0f, -0.5f, 0.0f, 0.5f, 1.0f})
     for (float fz : {-1.0f, 0.0f, 1.0f}) hi = std::max(hi, g(centre.x + fx * hx, centre.y + fz * hz).y);
   return hi;
 }
 
-ColliderRef NoeLocations::_box_col(StaticBody3D* body, const Transform3D& xf, const vec3& size) {
+ColliderRef NoePlaces::_box_col(StaticBody3D* body, const Transform3D& xf, const vec3& size) {
   if (!body) return {};
   return ColliderRef{Weak<StaticBody3D>(body), body->add_box(xf, size)};
 }
 
 // ------------------------------------------------------------------ the shipyard
 
-void NoeLocations::_shipyard() {
+void NoePlaces::_shipyard() {
   const vec2 c = world ? world->place_xz("estaleiro") : vec2(0.0f);
   shipyard = gv(c);
   title_focus = shipyard + vec3(0.0f, 5.0f, 0.0f);
@@ -230,7 +225,7 @@ void NoeLocations::_shipyard() {
   _target("coleta", shipyard);
 }
 
-void NoeLocations::_ark_interactables() {
+void NoePlaces::_ark_interactables() {
   // Made on the shipyard's ground, then carried by the ark at that same ark-local height.
   auto outside = [&](const std::string& id, const std::string& prompt, const std::string& cond, vec2 local,
                      float radius) {
@@ -277,7 +272,7 @@ void NoeLocations::_ark_interactables() {
   _target("porta_sair", sair);
 }
 
-void NoeLocations::_stalls() {
+void NoePlaces::_stalls() {
   MeshKit k;
   k.box(Transform3D(mat3(1.0f), vec3(0.0f, 0.44f, 0.0f)), vec3(1.0f, 0.14f, 0.32f), P::HAY);
   mat3 flat(1.0f);
@@ -310,7 +305,7 @@ void NoeLocations::_stalls() {
   }
 }
 
-void NoeLocations::_yard(vec2 c) {
+void NoePlaces::_yard(vec2 c) {
   const vec3 fire = gv(c + vec2(-13.0f, 13.0f));
   _fire(fire, "fogo_betume");
   _mesh(P::tar_cauldron(), Transform3D(mat3(1.0f), fire));
@@ -329,7 +324,7 @@ void NoeLocations::_yard(vec2 c) {
   _kk("sack", gv(c + vec2(-15.0f, 10.5f)), 1.2f, 4.0f);
 }
 
-void NoeLocations::_sons(vec2 c) {
+void NoePlaces::_sons(vec2 c) {
   struct Son {
     const char* key;
     const char* name;

@@ -54,18 +54,7 @@ struct AnimalPair {
   vec3 field{0.0f};
 };
 
-// A vine plot on Ararat: its looks "marker", "tilled" and "vine", and the point the director
-// rewrites at each step.
-struct VinePlot {
-  int index = 0;
-  Weak<Node3D> root;
-  std::map<std::string, Weak<MeshInstance3D>> vis;
-  Weak<Interactable> it;
-
-  MeshInstance3D* look(const std::string& name) const;
-};
-
-class NoeLocations : public Locations {
+class NoePlaces : public Locations {
  public:
   static constexpr std::uint64_t SEED = 2626;
   // Each far site draws from its own generator, so its layout stands alone.
@@ -91,7 +80,7 @@ class NoeLocations : public Locations {
   static constexpr int RESIDENTS = 6;
   static constexpr int DRIFTWOOD = 8;
 
-  explicit NoeLocations(std::string name = "Locations");
+  explicit NoePlaces(std::string name = "Locations");
 
   Node3D* ark = nullptr;   // "Arca": every part of the ark rides on it
   vec3 shipyard{0.0f};     // the ground at the "estaleiro" place

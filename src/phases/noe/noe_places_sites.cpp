@@ -35,7 +35,7 @@ vec2 polar(vec2 c, double a, double r) {
 
 // ------------------------------------------------------------------ the tents
 
-void NoeLocations::_tents() {
+void NoePlaces::_tents() {
   const vec2 c = world ? world->place_xz("casa_noe") : vec2(-6.0f, 54.0f);
   const vec3 centre = gv(c);
   struct Tent {
@@ -77,7 +77,7 @@ void NoeLocations::_tents() {
 
 // ------------------------------------------------------------------ the cypress forest
 
-void NoeLocations::_forest() {
+void NoePlaces::_forest() {
   const vec2 c = world ? world->place_xz("floresta") : vec2(96.0f, 22.0f);
   Rng rng(SEED_FOREST);
   if (veg) veg->add_exclusion(c, 28.0f);
@@ -127,7 +127,7 @@ void NoeLocations::_forest() {
 
 // ------------------------------------------------------------------ the tar pools
 
-void NoeLocations::_tar_pools() {
+void NoePlaces::_tar_pools() {
   const vec2 c = world ? world->place_xz("betume") : vec2(-86.0f, 16.0f);
   Rng rng(SEED_TAR);
   if (veg) veg->add_exclusion(c, 22.0f);
@@ -152,7 +152,7 @@ void NoeLocations::_tar_pools() {
 
 // ------------------------------------------------------------------ the orchard and the wheat
 
-void NoeLocations::_orchard() {
+void NoePlaces::_orchard() {
   const vec2 c = world ? world->place_xz("pomar") : vec2(-58.0f, 94.0f);
   Rng rng(SEED_ORCHARD);
   if (veg) veg->add_exclusion(c, 22.0f);
@@ -195,7 +195,7 @@ void NoeLocations::_orchard() {
 
 // ------------------------------------------------------------------ the city of men
 
-bool NoeLocations::_village_house(Node3D* village, StaticBody3D* body, vec2 p, float yaw) {
+bool NoePlaces::_village_house(Node3D* village, StaticBody3D* body, vec2 p, float yaw) {
   // The sizes are drawn before any test, so a rejected try still uses its draws.
   const float w = float(_rng.randf_range(3.8, 6.0));
   const float d = float(_rng.randf_range(3.6, 5.2));
@@ -221,7 +221,7 @@ bool NoeLocations::_village_house(Node3D* village, StaticBody3D* body, vec2 p, f
   return true;
 }
 
-void NoeLocations::_city() {
+void NoePlaces::_city() {
   const vec2 c = world ? world->place_xz("cidade") : vec2(-108.0f, -74.0f);
   const vec3 centre = gv(c);
   // One node and one body, so the flood can take the whole city at once.
@@ -279,7 +279,7 @@ void NoeLocations::_city() {
 
 // ------------------------------------------------------------------ the animal pairs
 
-void NoeLocations::_animals() {
+void NoePlaces::_animals() {
   LocMap* pairs = groups.get<LocMap>("animals");
   for (const char* sp : SPECIES) {
     const std::string s = sp;
@@ -307,7 +307,7 @@ void NoeLocations::_animals() {
 
 // ------------------------------------------------------------------ Ararat
 
-void NoeLocations::_ararat() {
+void NoePlaces::_ararat() {
   const vec2 c = world ? world->place_xz("ararat") : vec2(0.0f, -176.0f);
   Rng rng(SEED_ARARAT);
   ararat = gv(c);
@@ -345,7 +345,7 @@ void NoeLocations::_ararat() {
     const std::string n = std::to_string(i);
     auto* root = add<Node3D>("Vinha_" + n);
     root->set_position(gv(p));
-    VinePlot plot;
+    PlotEntry plot;
     plot.index = i;
     plot.root = Weak<Node3D>(root);
     plot.vis["marker"] = Weak<MeshInstance3D>(_mesh(marker, Transform3D(), root));
@@ -392,7 +392,7 @@ void NoeLocations::_ararat() {
   _ararat_rainbow(c);
 }
 
-void NoeLocations::_ararat_cabin(vec2 c) {
+void NoePlaces::_ararat_cabin(vec2 c) {
   const vec3 at = gv(c + vec2(-4.0f, 23.0f));
   // Unturned: the door faces +z, down toward the valley.
   auto* cabin = add<Node3D>("Cabana");
@@ -441,7 +441,7 @@ void NoeLocations::_ararat_cabin(vec2 c) {
   _area("canteiro", at, 6.5f);
 }
 
-void NoeLocations::_ararat_rainbow(vec2 c) {
+void NoePlaces::_ararat_rainbow(vec2 c) {
   // Fully clear as built; the director fades its alpha in.
   auto mat = std::make_shared<Material>();
   mat->unshaded = true;

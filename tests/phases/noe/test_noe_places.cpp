@@ -44,7 +44,7 @@ struct NoeScene {
   Node* scene = nullptr;
   NoeWorld* world = nullptr;
   Vegetation* veg = nullptr;
-  NoeLocations* loc = nullptr;
+  NoePlaces* loc = nullptr;
   std::vector<std::pair<float, std::string>> reports;
 
   void run(Task<void> t) {
@@ -57,8 +57,8 @@ struct NoeScene {
     for (int i = 0; i < 400 && !done; ++i) tree.step_fixed();
     EXPECT_TRUE(done);
   }
-  NoeLocations* build_places() {
-    auto* l = scene->add<NoeLocations>();
+  NoePlaces* build_places() {
+    auto* l = scene->add<NoePlaces>();
     run(l->build(world, veg, [this](float f, const std::string& t) { reports.emplace_back(f, t); }));
     return l;
   }
@@ -79,7 +79,7 @@ struct NoeScene {
   }
 };
 
-class NoePlaces : public ::testing::Test {
+class NoeSites : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { s_ = std::make_unique<NoeScene>(); }
   static void TearDownTestSuite() {
@@ -87,7 +87,7 @@ class NoePlaces : public ::testing::Test {
     Game::set_platform("");
   }
   static NoeScene& S() { return *s_; }
-  static NoeLocations& loc() { return *s_->loc; }
+  static NoePlaces& loc() { return *s_->loc; }
   static const NoeWorld& world() { return *s_->world; }
   static Node3D* node(const std::string& key) { return loc().nodes.node<Node3D>(key); }
   static Interactable* it(const std::string& id) { return loc().nodes.node<Interactable>(id); }
@@ -102,7 +102,7 @@ class NoePlaces : public ::testing::Test {
   static inline std::unique_ptr<NoeScene> s_;
 };
 
-TEST_F(NoePlaces, LoadingStepsGroupsAndCounts) {
+TEST_F(NoeSites, LoadingStepsGroupsAndCounts) {
   const std::vector<std::pair<float, std::string>> want = {{0.56f, "Fincando as estacas do estaleiro..."},
                                                            {0.58f, "Plantando a floresta de ciprestes..."},
                                                            {0.6f, "Erguendo a cidade dos homens..."}};
@@ -132,7 +132,7 @@ TEST_F(NoePlaces, LoadingStepsGroupsAndCounts) {
 }
 
 // Every key the director and the automation modes read, of the kind they read it as.
-TEST_F(NoePlaces, KeyContract) {
+TEST_F(NoeSites, KeyContract) {
   const LocMap& n = loc().nodes;
   Strings missing;
   auto need = [&](bool ok, const std::string& key) {
@@ -166,14 +166,14 @@ TEST_F(NoePlaces, KeyContract) {
   Strings ids = {"obra", "vedar_0", "vedar_1", "vedar_2", "entrar", "deposito", "janela", "porta_sair", "altar_local",
                  "altar", "vinha_0", "vinha_1", "vinha_2"};
   for (int i = 0; i < 6; ++i) ids.push_back("baia_" + std::to_string(i));
-  for (const char* sp : NoeLocations::SPECIES) ids.push_back(std::string("chamar_") + sp);
+  for (const char* sp : NoePlaces::SPECIES) ids.push_back(std::string("chamar_") + sp);
   for (const char* g : {"madeira", "betume", "alimento", "tronco"})
     for (const PickupEntry& e : list<PickupEntry>(g)) ids.push_back(e.key);
   for (const std::string& id : ids) {
     Interactable* i = it(id);
     need(i && i->id == id, id);
   }
-  for (const char* k : NoeLocations::FAMILY) need(n.get<vec3>(std::string("home_") + k) != nullptr, k);
+  for (const char* k : NoePlaces::FAMILY) need(n.get<vec3>(std::string("home_") + k) != nullptr, k);
   for (const char* t : {"coleta", "vedar", "alimento", "animal", "baia", "roca", "coleta_tronco", "obra", "entrar",
                         "deposito", "janela", "porta_sair", "altar_local", "altar", "parceiro", "estaleiro",
                         "canteiro", "ararat"})
@@ -218,7 +218,7 @@ TEST_F(NoePlaces, KeyContract) {
 
 // As built, before any director: the ark whole and closed, the yard and sites shown, the
 // staged things of Ararat hidden and their colliders off.
-TEST_F(NoePlaces, FirstForms) {
+TEST_F(NoeSites, FirstForms) {
   for (const auto& [key, part] : *loc().nodes.get<ArkParts>("ark_parts")) EXPECT_TRUE(part.get()->is_visible()) << key;
   EXPECT_EQ(loc().nodes.get<ArkParts>("ark_parts")->size(), 21u);
   EXPECT_EQ(node("door")->rotation(), vec3(0.0f));
@@ -243,7 +243,7 @@ TEST_F(NoePlaces, FirstForms) {
     EXPECT_EQ(node(r.key)->is_visible(), r.visible) << r.key;
   EXPECT_EQ(loc().nodes.get<std::shared_ptr<Material>>("arco_mat")->get()->albedo.a, 0.0f);
   EXPECT_TRUE(node("arco_iris")->is_in_group("sempre_visivel"));
-  for (const VinePlot& p : list<VinePlot>("plots")) {
+  for (const PlotEntry& p : list<PlotEntry>("plots")) {
     EXPECT_TRUE(p.look("marker")->is_visible());
     EXPECT_FALSE(p.look("tilled")->is_visible());
     EXPECT_FALSE(p.look("vine")->is_visible());
@@ -310,8 +310,8 @@ TEST_F(NoePlaces, FirstForms) {
 // The ark rests clear of the highest ground under its footprint; the points made on the
 // shipyard's ground ride with it at their ark-local height, the points inside at theirs, and
 // the stakes, the yard and the target points stay behind.
-TEST_F(NoePlaces, TheArkAndWhatRidesWithIt) {
-  NoeLocations& l = loc();
+TEST_F(NoeSites, TheArkAndWhatRidesWithIt) {
+  NoePlaces& l = loc();
   const vec3 rest = *l.nodes.get<vec3>("ark_rest");
   EXPECT_EQ(l.ark->global_position(), rest);
   EXPECT_EQ(l.ark->name(), "Arca");
@@ -358,7 +358,7 @@ TEST_F(NoePlaces, TheArkAndWhatRidesWithIt) {
 }
 
 // The colliders leave the doorway as the only gap, and the door leaf fills it while upright.
-TEST_F(NoePlaces, TheDoorwayIsTheOnlyGap) {
+TEST_F(NoeSites, TheDoorwayIsTheOnlyGap) {
   const auto walls = *loc().nodes.get<std::vector<ColliderRef>>("ark_col_walls");
   auto box = [](const ColliderRef& c) {
     const ShapeInfo s = c.body.get()->shape_info(c.index);
@@ -381,7 +381,7 @@ TEST_F(NoePlaces, TheDoorwayIsTheOnlyGap) {
   EXPECT_NEAR(door_c.z - rest.z, P::HINGE.z, 1e-4f);
 }
 
-TEST_F(NoePlaces, StallsFollowTheirRows) {
+TEST_F(NoeSites, StallsFollowTheirRows) {
   const auto stalls = list<ArkStall>("stalls");
   ASSERT_EQ(stalls.size(), 6u);
   for (const ArkStall& s : stalls) {
@@ -399,8 +399,8 @@ TEST_F(NoePlaces, StallsFollowTheirRows) {
   }
 }
 
-TEST_F(NoePlaces, SitesAndThePeopleInThem) {
-  NoeLocations& l = loc();
+TEST_F(NoeSites, SitesAndThePeopleInThem) {
+  NoePlaces& l = loc();
   // The shipyard: the hero starts facing Sem, who stands by the ark; the sons keep their homes.
   const vec3 sem = *l.nodes.get<vec3>("home_sem");
   EXPECT_LT(glm::distance(xz(sem), vec2(-3.0f, 14.0f)), 1e-4f);
@@ -433,10 +433,10 @@ TEST_F(NoePlaces, SitesAndThePeopleInThem) {
     EXPECT_NEAR(glm::distance(xz(*l.nodes.get<vec3>("home_nora_" + std::to_string(i))), camp + vec2(0.0f, 1.5f)),
                 4.0f, 1e-3f);
   // The pairs wait in their fields, the call point riding on the male.
-  for (const char* sp : NoeLocations::SPECIES) {
+  for (const char* sp : NoePlaces::SPECIES) {
     const AnimalPair* p = l.groups.get<LocMap>("animals")->get<AnimalPair>(sp);
     ASSERT_TRUE(p) << sp;
-    const vec2 f = NoeLocations::FIELD().at(sp);
+    const vec2 f = NoePlaces::FIELD().at(sp);
     EXPECT_LT(glm::distance(xz(p->m.get()->global_position()), f + vec2(-1.2f, 0.0f)), 1e-4f) << sp;
     EXPECT_LT(glm::distance(xz(p->f.get()->global_position()), f + vec2(1.2f, 0.6f)), 1e-4f) << sp;
     EXPECT_EQ(p->it.get()->parent(), p->m.get()) << sp;
@@ -452,7 +452,7 @@ TEST_F(NoePlaces, SitesAndThePeopleInThem) {
   int houses = 0;
   for (const auto& c : city->children()) houses += dynamic_cast<MeshInstance3D*>(c.get()) != nullptr;
   EXPECT_GE(houses, 8 + 4);  // the houses, the table, the canopy, the two stalls
-  EXPECT_LE(houses, NoeLocations::CITY_HOUSES + 4);
+  EXPECT_LE(houses, NoePlaces::CITY_HOUSES + 4);
   EXPECT_GT(l.nodes.node<StaticBody3D>("cidade_corpo")->shape_count(), std::size_t(houses - 4));
 
   // Ararat: the family ring the fire, the pairs' homes, the rainbow over the valley.
@@ -479,7 +479,7 @@ TEST_F(NoePlaces, SitesAndThePeopleInThem) {
 }
 
 // No two reserved things share ground: every pickup, stall of trees and house keeps its disc.
-TEST_F(NoePlaces, PickupsStandApart) {
+TEST_F(NoeSites, PickupsStandApart) {
   std::vector<vec2> at;
   for (const char* g : {"madeira", "betume", "tronco"})
     for (const PickupEntry& e : list<PickupEntry>(g)) at.push_back(xz(e.holder()->global_position()));
@@ -488,7 +488,7 @@ TEST_F(NoePlaces, PickupsStandApart) {
 }
 
 // Every node's name path and place, the areas and every collider: the layout of one build.
-std::string fingerprint(const NoeLocations& l) {
+std::string fingerprint(const NoePlaces& l) {
   std::ostringstream o;
   o.precision(5);
   std::function<void(const Node*, const std::string&)> walk = [&](const Node* n, const std::string& path) {
@@ -520,9 +520,9 @@ std::string fingerprint(const NoeLocations& l) {
   return o.str();
 }
 
-TEST_F(NoePlaces, TwoBuildsAreIdentical) {
-  NoeLocations* a = S().build_places();
-  NoeLocations* b = S().build_places();
+TEST_F(NoeSites, TwoBuildsAreIdentical) {
+  NoePlaces* a = S().build_places();
+  NoePlaces* b = S().build_places();
   const std::string fa = fingerprint(*a), fb = fingerprint(*b);
   EXPECT_GT(fa.size(), 10000u);
   EXPECT_EQ(fa, fb);
