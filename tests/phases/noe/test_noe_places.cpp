@@ -357,6 +357,46 @@ TEST_F(NoeSites, TheArkAndWhatRidesWithIt) {
   l.ark->set_position(rest);
 }
 
+// On a slope the keel clears the highest of the samples under the footprint, which here is a
+// corner, not the middle; the points made on the ground keep the height of the ground there.
+class SlopedNoeWorld : public NoeWorld {
+ protected:
+  void _build_heights() override {
+    heights.assign(std::size_t(N) * N, 0.0f);
+    for (int iz = 0; iz < N; ++iz)
+      for (int ix = 0; ix < N; ++ix) heights[index(ix, iz)] = 6.0f + 0.08f * float(ix - HALF) + 0.05f * float(iz - HALF);
+  }
+  void _carve_lake_and_river() override {}
+};
+
+TEST(NoeSlope, TheArkClearsTheHighestGroundUnderIt) {
+  SceneTree tree;
+  Game::set_platform("linux");
+  const std::filesystem::path home = user_data_dir() / "scratch" / "NoeSlope";
+  std::filesystem::create_directories(home);
+  Game* game = Game::install(tree, {}, Game::Config{home, kData});
+  game->set_phase("noe");
+  Node* scene = tree.set_scene(std::make_unique<Node>("Main"));
+  auto* world = scene->add<SlopedNoeWorld>();
+  auto* places = scene->add<NoePlaces>();
+  bool done = false;
+  auto load = [](World* w, NoePlaces* l, bool* d) -> Task<void> {
+    co_await w->generate({});
+    co_await l->build(w, nullptr, {});
+    *d = true;
+  };
+  scene->start(load(world, places, &done));
+  for (int i = 0; i < 400 && !done; ++i) tree.step_fixed();
+  ASSERT_TRUE(done);
+  const vec3 rest = *places->nodes.get<vec3>("ark_rest");
+  // The highest corner of the 42 x 9.6 m footprint centred at (0, -4): x +21, z +0.8.
+  EXPECT_NEAR(rest.y, world->get_height(21.0f, 0.8f) + 0.5f, 1e-3f);
+  EXPECT_GT(rest.y, world->get_height(0.0f, -4.0f) + 2.0f);
+  EXPECT_NEAR(places->nodes.node<Node3D>("obra")->global_position().y, world->get_height(8.5f, 6.0f) + 0.8f, 1e-3f);
+  EXPECT_NEAR(places->nodes.node<Node3D>("vedar_0")->global_position().y, world->get_height(-14.0f, 2.4f) + 0.8f, 1e-3f);
+  Game::set_platform("");
+}
+
 // The colliders leave the doorway as the only gap, and the door leaf fills it while upright.
 TEST_F(NoeSites, TheDoorwayIsTheOnlyGap) {
   const auto walls = *loc().nodes.get<std::vector<ColliderRef>>("ark_col_walls");
@@ -426,6 +466,14 @@ TEST_F(NoeSites, SitesAndThePeopleInThem) {
     EXPECT_LE(scale, 1.25f);
     EXPECT_FLOAT_EQ(e.holder()->scale().x, scale);
     EXPECT_LT(glm::distance(xz(e.holder()->global_position()), world().place_xz("floresta")), 18.0f + 1e-3f);
+    // The trunk's collider stays when the tree is cut: the stump stands on it.
+    int trunks = 0;
+    for (std::size_t i = 0; i < l.body()->shape_count(); ++i) {
+      const ShapeInfo sh = l.body()->shape_info(int(i));
+      trunks += sh.kind == ShapeKind::Cylinder && std::abs(sh.extents.x - 0.3f) < 1e-4f &&
+                glm::distance(xz(sh.global.origin), xz(e.holder()->global_position())) < 1e-3f;
+    }
+    EXPECT_EQ(trunks, 1) << e.key;
   }
   // The daughters-in-law ring the camp's fire.
   const vec2 camp = world().place_xz("casa_noe");
