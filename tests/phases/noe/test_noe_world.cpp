@@ -266,7 +266,8 @@ TEST_F(Noe, GroundColour) {
   ASSERT_GT(w.tar_at(edge_x, p0.c.y), 0.0f);
   ASSERT_LT(w.tar_at(edge_x, p0.c.y), 0.6f);
   const vec3 edge = rgb(edge_x, p0.c.y, 5.0f, 1.0f);
-  EXPECT_LT(glm::length(edge - NoeWorld::C_TAR_EDGE), glm::length(vec3(w.World::ground_color(edge_x, p0.c.y, 5.0f, 1.0f)) - NoeWorld::C_TAR_EDGE));
+  const vec3 untarred(w.World::ground_color(edge_x, p0.c.y, 5.0f, 1.0f));
+  EXPECT_LT(glm::length(edge - NoeWorld::C_TAR_EDGE), glm::length(untarred - NoeWorld::C_TAR_EDGE));
   // The dry fields are desert-toned, the valley green.
   const vec3 dry = rgb(-10, 142, 5.0f, 1.0f), green = rgb(30, 60, 5.0f, 1.0f);
   EXPECT_GT(dry.r, dry.g);
