@@ -1,6 +1,6 @@
-// Headless generation of the Galilee world and of the land outside Eden: terrain, water and map,
-// then the vegetation scatter, driven frame by frame as the loading screen drives them. Target:
-// under 1.5 s for both.
+// Headless generation of the Galilee world, the land outside Eden and Noah's valley: terrain,
+// water and map, then the vegetation scatter, driven frame by frame as the loading screen drives
+// them. Target: under 1.5 s for each.
 
 #include <benchmark/benchmark.h>
 
@@ -11,6 +11,7 @@
 #include "engine/render/visual.h"
 #include "phases/eden/eden_world.h"
 #include "phases/galileia/galileia_world.h"
+#include "phases/noe/noe_world.h"
 #include "world/vegetation.h"
 #include "world/world.h"
 
@@ -45,6 +46,8 @@ void BM_GalileeWorld(benchmark::State& state) { run<GalileiaWorld>(state, false)
 void BM_GalileeWorldAndVegetation(benchmark::State& state) { run<GalileiaWorld>(state, true); }
 void BM_EdenWorld(benchmark::State& state) { run<EdenWorld>(state, false); }
 void BM_EdenWorldAndVegetation(benchmark::State& state) { run<EdenWorld>(state, true); }
+void BM_NoeWorld(benchmark::State& state) { run<NoeWorld>(state, false); }
+void BM_NoeWorldAndVegetation(benchmark::State& state) { run<NoeWorld>(state, true); }
 
 BENCHMARK(BM_GalileeWorld)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_GalileeWorldAndVegetation)
@@ -54,6 +57,12 @@ BENCHMARK(BM_GalileeWorldAndVegetation)
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_EdenWorld)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_EdenWorldAndVegetation)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_NoeWorld)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_NoeWorldAndVegetation)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->Repetitions(5)

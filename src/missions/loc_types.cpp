@@ -1,6 +1,7 @@
 #include "missions/loc_types.h"
 
 #include "engine/physics/collision_object.h"
+#include "engine/render/visual.h"
 
 namespace lum {
 
@@ -14,5 +15,10 @@ void ColliderRef::set_enabled(bool on) const {
 }
 
 bool ColliderRef::enabled() const { return valid() && !body->is_shape_disabled(index); }
+
+MeshInstance3D* PlotEntry::look(const std::string& name) const {
+  auto it = vis.find(name);
+  return it == vis.end() ? nullptr : it->second.get();
+}
 
 }  // namespace lum

@@ -1,7 +1,7 @@
 #pragma once
 // The records that a phase's places hand to its director: reach areas, character spots,
-// pickups, altar stones, a collider handle, and the keyed maps (`nodes`, `groups`) that hold
-// whatever the builders want the director to find again.
+// pickups, altar stones, farm plots, a collider handle, and the keyed maps (`nodes`, `groups`)
+// that hold whatever the builders want the director to find again.
 
 #include <any>
 #include <map>
@@ -64,6 +64,17 @@ struct PickupEntry {
 struct AltarStoneNode {
   Weak<MeshInstance3D> mesh;
   vec3 home{0.0f};
+};
+
+// One farm plot of a phase's places (Eden's fields, Noah's vines): its index in the row, its root
+// on the ground, its named looks and the point the director rewrites at each farming step.
+struct PlotEntry {
+  int index = 0;
+  Weak<Node3D> root;
+  std::map<std::string, Weak<MeshInstance3D>> vis;
+  Weak<Interactable> it;
+
+  MeshInstance3D* look(const std::string& name) const;
 };
 
 // A list inside `groups` (pickups, people, animals).

@@ -36,11 +36,6 @@ float rand_yaw(Rng& rng) { return float(rng.randf_range(0.0, TAU)); }
 
 }  // namespace
 
-MeshInstance3D* PlotEntry::look(const std::string& name) const {
-  auto it = vis.find(name);
-  return it == vis.end() ? nullptr : it->second.get();
-}
-
 EdenPlaces::EdenPlaces(std::string name) : Locations(std::move(name)) {}
 
 Task<void> EdenPlaces::build(World* w, Vegetation* v, LoadProgress progress) {

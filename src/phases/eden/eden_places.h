@@ -16,17 +16,6 @@ namespace lum {
 class Interactable;
 class MeshInstance3D;
 
-// One farm plot: its index in the row, its root on the ground, its named looks and the point the
-// director rewrites at each farming step.
-struct PlotEntry {
-  int index = 0;
-  Weak<Node3D> root;
-  std::map<std::string, Weak<MeshInstance3D>> vis;  // marker, tilled, wet, sprouts, wheat, sheaf
-  Weak<Interactable> it;
-
-  MeshInstance3D* look(const std::string& name) const;
-};
-
 class EdenPlaces : public Locations {
  public:
   static constexpr std::uint64_t SEED = 1511;
