@@ -25,6 +25,7 @@ class Locations;
 class MissionDirector;
 class Player;
 class SkySystem;
+class StepWatcher;
 class Vegetation;
 class World;
 
@@ -118,6 +119,8 @@ class Main : public Node3D {
   // Ends the program with the report's exit status (1 when any check failed).
   void _finish();
   bool _dialogue_open() const;
+  // Told before each walk-through step moves the hero to its target (the on-foot check).
+  StepWatcher* _step_watcher = nullptr;
 
   void ready() override;
   void process(double dt) override;
