@@ -492,6 +492,14 @@ void Player::_click_at(vec2 screen, bool run, bool hold) {
   }
 }
 
+void Player::walk_to(const vec3& point, bool run) {
+  move_target_node.reset();
+  move_target = point;
+  has_move_target = true;
+  move_run = run;
+  stuck_timer_ = 0.0f;
+}
+
 vec3 Player::steer(double dt) {
   InteractionTarget* t = nullptr;
   if (move_target_node.same(nullptr) == false) {
@@ -694,7 +702,10 @@ void Player::teleport(const vec3& pos, std::optional<float> face_yaw) {
   _cancel_move();
   set_global_position(pos);
   velocity = vec3(0.0f);
-  safe_point_ = pos;
+  // A teleport into deep water (a save made afloat, a seat on the lake) keeps the last safe
+  // point: the water rule would otherwise send the hero back to where he cannot stand.
+  const World* w = world.get();
+  if (!w || walks_on_water() || !(w->get_height(pos.x, pos.z) < World::DEEP_WATER)) safe_point_ = pos;
   if (face_yaw) {
     yaw = *face_yaw;
     if (model) model->set_yaw(*face_yaw + float(PI));

@@ -119,6 +119,8 @@ class Player : public CharacterBody3D {
   bool is_running() const;
   void _click_at(vec2 screen, bool run, bool hold = false);
   void _cancel_move();
+  // Walks to a ground point as a click there would, without the marker (scripted walks).
+  void walk_to(const vec3& point, bool run);
   void _set_hover(bool on);
 
   // Interaction is locked while play is not running, in dialogues, menus, building placement

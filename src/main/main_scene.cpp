@@ -248,9 +248,12 @@ Task<void> Main::_continue_game() {
   director->apply_state();
   const Json* pos = rec.contains("player") ? &rec["player"] : nullptr;
   if (pos && pos->is_array() && pos->size() == 3 && (*pos)[0].is_number() && (*pos)[1].is_number() &&
-      (*pos)[2].is_number())
-    player->teleport(vec3((*pos)[0].get<float>(), (*pos)[1].get<float>() + 0.3f, (*pos)[2].get<float>()));
-  else
+      (*pos)[2].is_number()) {
+    vec3 at((*pos)[0].get<float>(), (*pos)[1].get<float>() + 0.3f, (*pos)[2].get<float>());
+    // Never back into deep water: a save made afloat resumes ashore.
+    if (const auto ashore = director->resume_point(at)) at = *ashore;
+    player->teleport(at);
+  } else
     player->teleport(loc->spawn_pos, loc->spawn_yaw);
   const Json* t = rec.contains("time") ? &rec["time"] : nullptr;
   sky->set_time(t && t->is_number() ? t->get<double>() : 8.0);

@@ -25,6 +25,7 @@ class Locations;
 class MissionDirector;
 class Player;
 class SkySystem;
+class StepWatcher;
 class Vegetation;
 class World;
 
@@ -127,6 +128,8 @@ class Main : public Node3D {
   // Set by a run that changed the data folder: puts it back when the run is cut short.
   std::function<void()> _on_cut_short;
   bool _dialogue_open() const;
+  // Told before each walk-through step moves the hero to its target (the on-foot check).
+  StepWatcher* _step_watcher = nullptr;
 
   void ready() override;
   void process(double dt) override;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "actors/actor_util.h"
 #include "actors/character_model.h"
 #include "actors/npc.h"
 #include "actors/player.h"
@@ -379,24 +380,45 @@ bool MissionDirector::_blocked_at(const vec3& ground) const {
 vec3 MissionDirector::_arrival_point(const std::string& place_id) const {
   const vec2 c = world->place_xz(place_id);
   const vec3 first = world->ground(c.x + 3.0f, c.y + 3.0f);
-  vec3 best = first;
-  if (_blocked_at(first)) {
-    // Rings of growing radius around the first choice; the first free point is the nearest.
-    bool found = false;
-    for (int ring = 1; ring <= 12 && !found; ++ring) {
-      const int n = 8 * ring;
-      for (int i = 0; i < n; ++i) {
-        const double a = TAU * double(i) / double(n);
-        const vec3 q = world->ground(first.x + float(std::cos(a)) * float(ring), first.z + float(std::sin(a)) * float(ring));
-        if (!_blocked_at(q)) {
-          best = q;
-          found = true;
-          break;
-        }
-      }
+  return _landing_near(first) + vec3(0.0f, 0.3f, 0.0f);
+}
+
+bool MissionDirector::_too_deep(const vec3& ground) const {
+  return world && !actor::walks_on_water(Game::get()) && world->get_height(ground.x, ground.z) < World::DEEP_WATER;
+}
+
+bool MissionDirector::_poor_landing(const vec3& ground) const {
+  if (_too_deep(ground) || _blocked_at(ground)) return true;
+  if (!world) return false;
+  // Not on a bank too steep to stand on, nor at the brink of deep water.
+  if (world->get_normal(ground.x, ground.z).y < std::cos(deg_to_rad(40.0f))) return true;
+  for (const vec2 d : {vec2(1.5f, 0.0f), vec2(-1.5f, 0.0f), vec2(0.0f, 1.5f), vec2(0.0f, -1.5f)})
+    if (_too_deep(ground + vec3(d.x, 0.0f, d.y))) return true;
+  return false;
+}
+
+vec3 MissionDirector::_landing_near(const vec3& first) const {
+  if (!_poor_landing(first)) return first;
+  // Rings of growing radius around the first choice; the first free dry point is the nearest.
+  // A pond or a lake can be wide: the rings go out far enough to leave it.
+  for (int ring = 1; ring <= 60; ++ring) {
+    const int n = 8 * ring;
+    for (int i = 0; i < n; ++i) {
+      const double a = TAU * double(i) / double(n);
+      const vec3 q = world->ground(first.x + float(std::cos(a)) * float(ring), first.z + float(std::sin(a)) * float(ring));
+      if (!_poor_landing(q)) return q;
     }
   }
-  return best + vec3(0.0f, 0.3f, 0.0f);
+  return first;
+}
+
+std::optional<vec3> MissionDirector::resume_point(const vec3& saved) const {
+  if (!world || !std::isfinite(saved.x) || !std::isfinite(saved.z) || !_too_deep(saved)) return std::nullopt;
+  // A save made afloat (the crossing) resumes ashore where the crossing starts.
+  if (loc)
+    for (const ReachArea& a : loc->areas)
+      if (a.id == "cais") return _landing_near(world->ground(a.center.x, a.center.z)) + vec3(0.0f, 0.3f, 0.0f);
+  return _landing_near(world->ground(saved.x, saved.z)) + vec3(0.0f, 0.3f, 0.0f);
 }
 
 }  // namespace lum

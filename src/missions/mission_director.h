@@ -167,6 +167,10 @@ class MissionDirector : public Node, public DirectorService {
   void set_boat_state(std::string s) { _boat_state = std::move(s); }
   // Starts the trip at once (a coroutine of the director); the task returned ends with it.
   Task<void> fast_travel(const std::string& place_id) override;
+  // Where a continued game puts a hero saved at `saved` when that point lies in deep water
+  // (a save made during the crossing): ashore at the quay, else the nearest dry ground. None
+  // when the saved point is fine as it is.
+  std::optional<vec3> resume_point(const vec3& saved) const;
   // Ends every timed scene of the current state at its next step and drops the pending
   // one-shot timers (apply_state and the return to the title screen call it).
   void cancel_scenes();
@@ -268,6 +272,13 @@ class MissionDirector : public Node, public DirectorService {
   virtual vec3 _arrival_point(const std::string& place_id) const;
   // Whether a standing hero would overlap a collider or a character at this ground point.
   bool _blocked_at(const vec3& ground) const;
+  // Whether the water over this ground point is too deep for the hero to stand in.
+  bool _too_deep(const vec3& ground) const;
+  // Whether a hero set down here could not stand or would stand at the brink: a collider or a
+  // character, deep water within 1.5 m, or ground steeper than 40 degrees.
+  bool _poor_landing(const vec3& ground) const;
+  // `first` when it is a good landing, else the nearest good one on rings 1 m apart out to 60 m.
+  vec3 _landing_near(const vec3& first) const;
   // The nearest ground point to `ground` where a standing hero overlaps nothing, searched on
   // rings 0.25 m apart out to `max_r`; `ground` itself when none is free.
   vec3 _nearest_free(const vec3& ground, float max_r = 8.0f) const;

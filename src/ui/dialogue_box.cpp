@@ -75,6 +75,8 @@ void DialogueBox::_show_entry(const DialogueLine& l) {
   typing_time = hud::typing_duration(text_chars);
   typing_elapsed = 0.0;
   typing_ = true;
+  typed_out_ = false;
+  whole_for_ = 0.0;
   hint = l.choices.empty() ? hud::continue_hint(g && g->touch_mode) : std::string();
 }
 
@@ -98,8 +100,12 @@ void DialogueBox::update(double dt) {
     typing_elapsed += dt;
     if (typing_elapsed >= typing_time) {
       stop_typing();
+      typed_out_ = true;
+      whole_for_ = 0.0;
       if (_dlg_current && !_dlg_current->choices.empty()) _show_choices();
     }
+  } else {
+    whole_for_ += dt;
   }
   if (_dlg_close_time > 0.0) {
     _dlg_close_time -= dt;
@@ -114,7 +120,14 @@ void DialogueBox::advance() {
   if (!is_visible() || !_dlg_current) return;
   if (typing_) {
     stop_typing();
+    whole_for_ = 0.0;
     if (!_dlg_current->choices.empty()) _show_choices();
+    return;
+  }
+  // A line that finished typing by itself a moment ago: the press was aimed at it still typing
+  // (the player saw it unfinished and reacted), so it only keeps the whole line up.
+  if (typed_out_ && whole_for_ < SETTLE_TIME) {
+    typed_out_ = false;
     return;
   }
   if (_dlg_waiting_choice) return;

@@ -85,6 +85,8 @@ void HudScreen::update(double dt) {
     arrow_shown = false;
   }
   if (prompt_shown && ((g && g->in_dialogue) || !p || !p->interact_target.get())) prompt_shown = false;
+  // A target's text can change while it stays the target (a crop grows, a spot refills).
+  if (prompt_shown) prompt = hud::prompt_label(hud::prompt_text(p->interact_target.get()), g && g->touch_mode);
   _refresh_move_controls();
 }
 

@@ -72,6 +72,10 @@ class DialogueBox : public GuiScreen {
   void close();
   bool awaiting_choice() const { return _dlg_waiting_choice; }
   bool typing() const { return typing_; }
+  // How long the current line has stood whole.
+  double whole_for() const { return whole_for_; }
+  // A press this soon after a line finished typing by itself is taken as meant for the typing.
+  static constexpr double SETTLE_TIME = 0.35;
 
   std::string _dlg_id;
   Weak<Node> _dlg_speaker;
@@ -97,6 +101,8 @@ class DialogueBox : public GuiScreen {
   void _end_dialogue();
   void stop_typing();
   bool typing_ = false;
+  bool typed_out_ = false;  // the line finished typing by itself, no press has come since
+  double whole_for_ = 0.0;
 };
 
 // One row of the journal's Missões tab.

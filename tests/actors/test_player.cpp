@@ -476,6 +476,20 @@ TEST_F(PlayerTest, PushedIntoDeepWaterGoesBackToTheLastSafePoint) {
   EXPECT_GT(hero->global_position().y, world->get_height(10.0f, 3.0f));
 }
 
+TEST_F(PlayerTest, ATeleportIntoDeepWaterNeverBecomesTheSafePoint) {
+  hero->teleport(world->ground(10.0f, 3.0f));
+  steps(10);
+  const vec3 safe = hero->last_safe_point();
+  hero->teleport(vec3(40.0f, 0.0f, 3.0f));  // afloat, as a save made in the boat
+  EXPECT_EQ(hero->last_safe_point(), safe);
+  steps(2);
+  EXPECT_LT(hdist(hero->global_position(), safe), 0.1f) << "back ashore, not held in the water";
+  // Walking on water, the lake is ground like any other.
+  game->set_flag("andar_sobre_aguas");
+  hero->teleport(vec3(40.0f, 0.0f, 3.0f));
+  EXPECT_EQ(hero->last_safe_point(), vec3(40.0f, 0.0f, 3.0f));
+}
+
 TEST_F(PlayerTest, SeatCarriesTheHeroAndStandingUpKeepsTheFacing) {
   auto* boat = scene->add<Node3D>("Boat");
   boat->set_position(vec3(5.0f, 2.0f, 5.0f));

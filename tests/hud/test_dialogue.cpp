@@ -169,7 +169,7 @@ TEST_F(UiTest, TypingIsClampedAndTheObjectiveIsFilledWhenShown) {
 TEST_F(UiTest, TheDialogueTakesNoKeysWhileTheMenuIsOver) {
   ui->show_hud();
   game->request_dialogue("saudacao");
-  frames(30);
+  frames(45);  // the line typed out and settled
   key(SDL_SCANCODE_ESCAPE);
   ASSERT_TRUE(ui->pause_shown());
   key(SDL_SCANCODE_E);

@@ -8,10 +8,12 @@
 
 #include "actors/interactable.h"
 #include "actors/npc.h"
+#include "actors/player.h"
 #include "game/game.h"
 #include "ui/hud_format.h"
 #include "ui/touch_controls.h"
 #include "ui/ui_theme.h"
+#include "world/sky_system.h"
 #include "ui_fixture.h"
 
 namespace {
@@ -420,6 +422,28 @@ TEST_F(UiTest, ThePromptFollowsTargetChangesAndHidesInDialogue) {
   EXPECT_FALSE(ui->hud->prompt_shown) << "a dialogue hides the prompt";
   ui->hud->on_target_changed(nullptr);
   EXPECT_FALSE(ui->hud->prompt_shown);
+}
+
+TEST_F(UiTest, ThePromptFollowsItsTargetsTextWhileTheTargetStays) {
+  // A crop's prompt changes as it grows, with no target change between.
+  auto* sky = tree.root()->add_child(std::make_unique<lum::SkySystem>());
+  auto* hero = tree.root()->add_child(std::make_unique<lum::Player>());
+  hero->set_physics_process(false);
+  auto* crop = tree.root()->add_child(std::make_unique<lum::Interactable>());
+  crop->prompt = "Trigo crescendo (0%)";
+  ui->setup(nullptr, hero, sky, nullptr);
+  ui->show_hud();
+  hero->interact_target = lum::Weak<lum::Node3D>(crop);
+  hero->interact_target_changed.emit(crop);
+  frames(1);
+  EXPECT_EQ(ui->hud->prompt, "[E]  Trigo crescendo (0%)");
+  crop->prompt = "Trigo crescendo (53%)";
+  frames(1);
+  EXPECT_EQ(ui->hud->prompt, "[E]  Trigo crescendo (53%)");
+  crop->prompt = "Colher trigo";
+  frames(1);
+  EXPECT_TRUE(ui->hud->prompt_shown);
+  EXPECT_EQ(ui->hud->prompt, "[E]  Colher trigo");
 }
 
 TEST_F(UiTest, ATapAdvancesTheDialogueButLeavesChoicesToTheirButtons) {

@@ -66,6 +66,35 @@ TEST(MainFlow, ContinueAppliesTheDirectorStateTwiceTheSecondAfterPositionAndHour
   EXPECT_NEAR(g_applied[1].hour, 21.5, 1e-6);
 }
 
+// A save made on the lake during the crossing: Continue puts the hero ashore at the quay, where
+// the crossing starts again, and the water rule has dry ground to send him back to.
+TEST(MainFlow, ASaveMadeAfloatContinuesAshore) {
+  Harness h(lum_test::scratch_dir(), Options({"--fase=galileia"}));
+  ASSERT_TRUE(h.until([&] { return h.title_ready(); }));
+  start_new_game_here(h);
+  Main* m = h.main();
+  h.game->start_quest("tempestade");
+  h.game->quests.find("tempestade")->stage = 2;
+  const vec3 lake = (m->loc->boat_start + m->loc->boat_end) * 0.5f;
+  ASSERT_LT(m->world->get_height(lake.x, lake.z), World::DEEP_WATER);
+  m->player->teleport(vec3(lake.x, -0.2f, lake.z));
+  ASSERT_TRUE(h.game->save_game());
+  m->_to_title();
+  m->_on_continue_pressed();
+  ASSERT_TRUE(h.until([&] { return h.game->playing; }, 600));
+  m = h.main();
+  h.step(60);
+  const vec3 p = m->player->global_position(), safe = m->player->last_safe_point();
+  EXPECT_GE(m->world->get_height(p.x, p.z), World::DEEP_WATER);
+  EXPECT_GE(m->world->get_height(safe.x, safe.z), World::DEEP_WATER);
+  const ReachArea* quay = nullptr;
+  for (const ReachArea& a : m->loc->areas)
+    if (a.id == "cais") quay = &a;
+  ASSERT_TRUE(quay);
+  EXPECT_LT(glm::length(vec2(p.x - quay->center.x, p.z - quay->center.z)), 12.0f);
+  EXPECT_EQ(h.game->stage_of("tempestade"), 1);
+}
+
 TEST(MainFlow, NewGameAppliesTheDirectorStateOnceAndPlaysTheIntro) {
   const PhaseClasses row = recording_row();
   Harness h(lum_test::scratch_dir(), {}, &row);

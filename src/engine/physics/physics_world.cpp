@@ -112,6 +112,33 @@ std::optional<PhysicsHit> PhysicsWorld::sphere_sweep(const vec3& from, const vec
                   cb.m_hitCollisionObject);
 }
 
+namespace {
+struct AnyContact : btCollisionWorld::ContactResultCallback {
+  AnyContact(std::uint32_t mask, Exclude exclude) : mask(mask), exclude(exclude) {}
+  bool needsCollision(btBroadphaseProxy* p) const override { return passes(p, mask, exclude); }
+  btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper*, int, int,
+                           const btCollisionObjectWrapper*, int, int) override {
+    if (cp.getDistance() < -1e-3f) hit = true;
+    return 0;
+  }
+  std::uint32_t mask;
+  Exclude exclude;
+  bool hit = false;
+};
+}  // namespace
+
+bool PhysicsWorld::capsule_overlaps(const vec3& centre, float radius, float height, std::uint32_t mask,
+                                    Exclude exclude) {
+  sync();
+  btCapsuleShape capsule(radius, std::max(0.0f, height - 2.0f * radius));
+  btCollisionObject probe;
+  probe.setCollisionShape(&capsule);
+  probe.setWorldTransform(bt_at(centre));
+  AnyContact cb(mask, exclude);
+  impl_->world.contactTest(&probe, cb);
+  return cb.hit;
+}
+
 std::optional<PhysicsHit> PhysicsWorld::ground_probe(const vec3& from, float depth, std::uint32_t mask,
                                                      Exclude exclude) {
   return ray_cast(from, from - vec3(0.0f, depth, 0.0f), mask, exclude);

@@ -55,6 +55,8 @@ class PhysicsWorld : public Node {
                                          std::initializer_list<const CollisionObject3D*> exclude) {
     return sphere_sweep(from, to, radius, mask, Exclude(exclude.begin(), exclude.size()));
   }
+  // Whether an upright capsule (full height, caps included) centred there overlaps a collider.
+  bool capsule_overlaps(const vec3& centre, float radius, float height, std::uint32_t mask, Exclude exclude = {});
   // Straight down from `from`, at most `depth` metres.
   std::optional<PhysicsHit> ground_probe(const vec3& from, float depth, std::uint32_t mask, Exclude exclude = {});
 

@@ -11,6 +11,7 @@
 #include "engine/core/scene_tree.h"
 #include "engine/render/render_server.h"
 #include "game/game.h"
+#include "main/automation/on_foot.h"
 #include "main/main_scene.h"
 #include "missions/loc_types.h"
 #include "missions/locations.h"
@@ -70,7 +71,13 @@ Task<void> Main::_pt_reach(std::string area_id) {
   if (loc)
     for (const ReachArea& a : loc->areas)
       if (a.id == area_id) found = &a;
-  if (found && player && world) {
+  bool walked = false;
+  if (found && player && world && _step_watcher) {
+    const std::string label = "chegar " + area_id;
+    Task<bool> t = _step_watcher->before_step(*this, label, found->center, found->radius);
+    walked = co_await t;
+  }
+  if (found && player && world && !walked) {
     const vec3 c = found->center;
     const float y = stand_height(world->get_height(c.x, c.z), c.y);
     player->teleport(vec3(c.x, y + 0.3f, c.z));
@@ -86,7 +93,18 @@ Task<void> Main::_pt_talk(std::string key) {
     _report.error("PLAYTEST: não dá para falar com " + key);
     co_return;
   }
-  player->teleport(n->global_position() + vec3(1.5f, 0.3f, 0.0f));
+  bool walked = false;
+  if (_step_watcher) {
+    const std::string label = "falar " + key;
+    Task<bool> t = _step_watcher->before_step(*this, label, n->global_position(), n->interact_radius);
+    walked = co_await t;
+    n = loc ? loc->npc(key) : nullptr;
+    if (!n) {
+      _report.error("PLAYTEST: não dá para falar com " + key);
+      co_return;
+    }
+  }
+  if (!walked) player->teleport(n->global_position() + vec3(1.5f, 0.3f, 0.0f));
   co_await _frames(5);
   n = loc ? loc->npc(key) : nullptr;  // it may have gone meanwhile
   if (!n || !n->can_interact()) {
@@ -106,10 +124,21 @@ Task<void> Main::_pt_use(std::string key) {
     _report.error("PLAYTEST: não dá para usar " + key + " (cond -)");
     co_return;
   }
+  bool walked = false;
+  if (_step_watcher) {
+    const std::string label = "usar " + key;
+    Task<bool> t = _step_watcher->before_step(*this, label, it->global_position(), it->interact_radius);
+    walked = co_await t;
+    it = loc ? loc->nodes.node<Interactable>(key) : nullptr;
+    if (!it) {
+      _report.error("PLAYTEST: não dá para usar " + key + " (cond -)");
+      co_return;
+    }
+  }
   const vec3 p = it->global_position();
   // Objects on decks and floors: at most 0.75 m below the object itself.
   const float y = std::max(world->get_height(p.x + 1.0f, p.z), p.y - 0.75f);
-  player->teleport(vec3(p.x + 1.0f, y + 0.3f, p.z));
+  if (!walked) player->teleport(vec3(p.x + 1.0f, y + 0.3f, p.z));
   co_await _frames(5);
   it = loc ? loc->nodes.node<Interactable>(key) : nullptr;
   if (!it || !it->can_interact()) {

@@ -408,6 +408,26 @@ void GalileiaDirector::_end_baptism() {
 
 // ------------------------------------------------------------------ the frame
 
+void GalileiaDirector::_aim_at_ford() {
+  // The desert lies beyond the Jordan, whose bed is too deep to wade but at the ford: from the
+  // near bank the quest's marker leads to the ford, then across it, then on to the desert.
+  Game* game = Game::get();
+  auto* gl = dynamic_cast<GalileiaPlaces*>(loc);
+  Node3D* ford = gl ? gl->nodes.node<Node3D>("ford_target") : nullptr;
+  Node3D* desert = gl ? gl->nodes.node<Node3D>("target_deserto") : nullptr;
+  if (!game || !ford || !desert || !player) return;
+  Node3D* aim = desert;
+  if (game->is_active("deserto") && game->stage_of("deserto") == 0) {
+    const vec3 h = player->global_position();
+    const bool in_ford = std::abs(h.z - gl->ford_west.z) < 4.0f && h.x >= gl->ford_west.x - 2.0f;
+    if (h.x < gl->ford_east.x - 1.0f) {
+      ford->set_global_position(in_ford ? gl->ford_east : gl->ford_west);
+      aim = ford;
+    }
+  }
+  game->register_target("deserto", aim);
+}
+
 void GalileiaDirector::process(double dt) {
   MissionDirector::process(dt);
   Game* game = Game::get();
@@ -416,6 +436,7 @@ void GalileiaDirector::process(double dt) {
   if (game->is_active("deserto") && loc && sky && player)
     if (const vec3* c = loc->nodes.get<vec3>("deserto_center"))
       sky->set_desert_gloom(1.0f - smooth(25.0f, 60.0f, horizontal(player->global_position(), *c)));
+  _aim_at_ford();
   if (Node3D* d = _dove.get()) {
     const float a = 0.7f * float(std::sin(14.0 * _t));
     if (auto* l = dynamic_cast<Node3D*>(d->find_child("L"))) l->set_rotation(vec3(0.0f, 0.0f, a));

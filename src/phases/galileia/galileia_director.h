@@ -46,6 +46,8 @@ class GalileiaDirector : public MissionDirector {
   double boat_t() const { return _boat_t; }
   // Moves the crossing on (the walk-through skips most of it).
   void _set_boat_t(double t) { _boat_t = t; }
+  // Points the desert's quest target at the ford while the hero has the river yet to cross.
+  void _aim_at_ford();
   const std::vector<std::pair<Weak<NPC>, Weak<Node3D>>>& boat_seated() const { return _boat_seated; }
   Node3D* dove() const { return _dove.get(); }
   MeshInstance3D* heaven_beam() const { return _heaven_beam.get(); }

@@ -443,7 +443,12 @@ void GalileiaPlaces::_jordao() {
   river_point = R;
   const vec2 k2 = xz(K);
 
-  const vec3 jp = gv(k2 - vec2(1.6f, 0.0f));
+  // John stands on the bank's top, not on its slope: from there he would slide down onto the
+  // shallow strip along the river, the one way from the baptism point to the ford.
+  vec2 jx = k2 - vec2(1.6f, 0.0f);
+  for (int i = 0; i < 48 && world && world->get_normal(jx.x, jx.y).y < std::cos(deg_to_rad(30.0f)); ++i)
+    jx.x -= 0.25f;
+  const vec3 jp = gv(jx);
   _target("joao", _npc("joao", "joao", "João Batista", Characters::joao_batista(), jp, float(PI) / 2.0f));
   nodes.set("joao_home", jp);
 
@@ -483,6 +488,12 @@ void GalileiaPlaces::_jordao() {
     _mesh(stone_mesh, at(p, float(_rng.randf_range(0.0, TAU))));
     _cylinder_col(p - vec3(0.0f, 0.6f, 0.0f), 0.5f, 0.95f);
     ford_stones.push_back(p);
+  }
+  // Where the ford starts and ends, for the quest marker on the way to the desert.
+  if (!ford_stones.empty()) {
+    ford_west = gv(vec2(ford_stones.front().x - 2.0f, fz));
+    ford_east = gv(vec2(ford_stones.back().x + 2.0f, fz));
+    nodes.set("ford_target", static_cast<Node*>(add<Node3D>("T_vau")));
   }
 }
 

@@ -39,6 +39,7 @@ class GalileiaPlaces : public Locations {
   // Ford stones placed by the Jordan builder (their points), and the Jordan's search results.
   std::vector<vec3> ford_stones;
   vec3 bank_point{0.0f}, river_point{0.0f};
+  vec3 ford_west{0.0f}, ford_east{0.0f};  // ground at the ford's two ends
   int guest_count = 0;
 
  protected:
