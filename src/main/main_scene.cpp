@@ -7,7 +7,7 @@
 #include "engine/core/scene_tree.h"
 #include "engine/io/json.h"
 #include "engine/render/camera.h"
-#include "main/phase_table.h"
+#include "main/phase_registry.h"
 #include "missions/locations.h"
 #include "missions/mission_director.h"
 #include "systems/draw_distance.h"
@@ -25,7 +25,7 @@ namespace {
 VidaService* vida_of(Node* vida) { return dynamic_cast<VidaService*>(vida); }
 }  // namespace
 
-Main::Main(Options args, const PhaseClasses* classes) : Node3D("Main"), _args(std::move(args)), classes_(classes) {}
+Main::Main(Options args, const PhaseModule* module) : Node3D("Main"), _args(std::move(args)), module_(module) {}
 
 Main::~Main() = default;
 
@@ -33,10 +33,12 @@ void Main::ready() { start(_assemble()); }
 
 Task<void> Main::_assemble() {
   Game& game = *Game::get();
-  pending = select_phase_and_hero(game, _args);
-  const PhaseClasses& classes = classes_ ? *classes_ : phase_classes(game.phase);
+  pending = select_phase_and_hero(game, _args, playable_phases());
+  if (!module_) module_ = find_phase_module(game.phase);
+  const PhaseModule& classes = *module_;
 
   ui = add<GameUI>();
+  ui->playable = [](const std::string& id) { return find_phase_module(id) != nullptr; };
   game.ui = Weak<Node>(ui);
   ui->cinematic = [this] { return player && player->cinematic; };
   const LoadProgress progress = [u = ui](float f, const std::string& text) { u->set_loading(f, text); };
@@ -121,6 +123,12 @@ Task<void> Main::_assemble() {
 
 void Main::_dispatch() {
   dispatched_ = dispatch_for(_args, pending);
+  // A run asked for in a phase not built yet would run another phase's: it ends with 2 instead.
+  if (has_automation(_args) && pending.empty() && _args.has("fase") && !find_phase_module(_args.get("fase"))) {
+    _report.line("RUN: a fase " + _args.get("fase") + " ainda não pode ser jogada");
+    if (tree()) tree()->quit(2);
+    return;
+  }
   switch (dispatched_) {
     case Dispatch::Switchtest: _run_switchtest(pending); break;
     case Dispatch::Shots: _run_shots(_args.get("shots")); break;
@@ -186,6 +194,7 @@ void Main::_begin_play() {
 
 void Main::_on_new_game_pressed(const std::string& phase, const std::string& hero) {
   Game& game = *Game::get();
+  if (!find_phase_module(phase)) return;
   if (phase == game.phase && hero == game.hero) start(_new_game());
   else game.start_phase(phase, "new", hero);
 }
@@ -193,7 +202,7 @@ void Main::_on_new_game_pressed(const std::string& phase, const std::string& her
 void Main::_on_continue_pressed() {
   Game& game = *Game::get();
   const std::string c = game.continue_phase();
-  if (c.empty()) return;
+  if (c.empty() || !find_phase_module(c)) return;
   const std::string h = game.saved_hero(c);
   if (c == game.phase && (h.empty() || h == game.hero)) start(_continue_game());
   else game.start_phase(c, "continue", h);
