@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/coroutine.h"
 
@@ -30,6 +31,13 @@ struct PhaseModule {
   std::function<Task<void>(Main&, std::string folder, std::string only)> shots;
   // Its quests, dialogues and teachings under the content root (the phase table's folder).
   std::string content_dir;
+  // Stages that a continued game takes up earlier than saved, as the director rebuilds them (a
+  // save made on the lake resumes ashore): the quest, the first such stage, the stage resumed.
+  struct Rewind {
+    std::string quest;
+    int from = 0, to = 0;
+  };
+  std::vector<Rewind> resume_rewinds;
 };
 
 #define LUM_PHASE(id) \

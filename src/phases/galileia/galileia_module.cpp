@@ -21,6 +21,7 @@ PhaseModule module() {
   m.finish = finish;
   m.shots = shots;
   m.content_dir = PhaseData::info(m.id).content_dir;
+  m.resume_rewinds = {{"tempestade", 2, 1}};  // the crossing resumes at the talk with Simon
   return m;
 }
 
