@@ -90,7 +90,11 @@ void MissionDirector::_on_action(const std::string& action, const std::string& a
     _follow(arg, true);
   } else if (action == "chapter_end") {
     Game* game = Game::get();
-    if (!game || !game->ui_service<UiEndCardService>()) return;
+    if (!game) return;
+    // The phase is finished now, whether or not the card's moment comes in this play.
+    game->mark_phase_done();
+    game->set_flag(Game::END_CARD_FLAG, true);
+    if (!game->ui_service<UiEndCardService>()) return;
     _one_shot(END_CARD_DELAY, [] {
       Game* g = Game::get();
       if (auto* card = g ? g->ui_service<UiEndCardService>() : nullptr) card->show_end_card();
