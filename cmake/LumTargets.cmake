@@ -61,3 +61,17 @@ function(lum_add_subdirectories)
     endif()
   endforeach()
 endfunction()
+
+# The ids of the registered phases (the LUM_PHASE lines of src/phases/registry.inc), in written
+# order; the configure step reruns when the registry changes.
+function(lum_registered_phases out)
+  set(reg ${PROJECT_SOURCE_DIR}/src/phases/registry.inc)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${reg})
+  file(STRINGS ${reg} lines REGEX "^LUM_PHASE\\([a-z_]+\\)")
+  set(ids)
+  foreach(l ${lines})
+    string(REGEX REPLACE "^LUM_PHASE\\(([a-z_]+)\\).*" "\\1" id "${l}")
+    list(APPEND ids ${id})
+  endforeach()
+  set(${out} ${ids} PARENT_SCOPE)
+endfunction()

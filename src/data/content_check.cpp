@@ -185,35 +185,16 @@ bool has_content(const fs::path& d) {
 
 }  // namespace
 
-std::vector<std::string> required_phases(const fs::path& root, std::vector<ContentIssue>& issues) {
-  std::vector<std::string> out;
-  const fs::path list = root / kRequiredPhasesFile;
-  std::error_code ec;
-  if (!fs::exists(list, ec)) return out;
-  std::optional<std::string> text = read_file(list, std::size_t{1} << 20);
-  if (!text) {
-    issues.push_back({list.string(), "", "cannot be read"});
-    return out;
-  }
-  for (std::string_view line : split(*text, '\n')) {
-    while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
-    while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
-    if (line.empty() || line.front() == '#') continue;
-    out.emplace_back(line);
-  }
-  return out;
-}
-
-std::vector<ContentIssue> check_required_phases(const fs::path& root) {
+std::vector<ContentIssue> check_required_phases(const fs::path& root, const std::vector<std::string>& ids) {
   std::vector<ContentIssue> issues;
-  const std::string list = (root / kRequiredPhasesFile).string();
-  for (const std::string& id : required_phases(root, issues)) {
+  for (const std::string& id : ids) {
     if (!PhaseData::has_phase(id)) {
-      issues.push_back({list, id, "is no phase of the registry"});
+      issues.push_back({root.string(), id, "is no phase of the phase table"});
       continue;
     }
     const fs::path dir = root / PhaseData::info(id).content_dir;
-    if (!has_content(dir)) issues.push_back({list, id, "is required, but its content folder " + dir.string() + " is missing"});
+    if (!has_content(dir))
+      issues.push_back({root.string(), id, "is required, but its content folder " + dir.string() + " is missing"});
   }
   return issues;
 }

@@ -27,16 +27,10 @@ std::vector<ContentIssue> check_content(const PhaseContent& content, const Conte
 // Loads one phase folder and checks it; the load's own issues come first.
 std::vector<ContentIssue> check_phase_dir(const std::filesystem::path& dir);
 
-// The list, in a content root, of the phases whose content must exist there: one
-// registry phase id a line; blank lines and lines starting with '#' are ignored.
-inline constexpr const char* kRequiredPhasesFile = "required_phases.txt";
-
-// The ids the root's list names, in written order (empty without a list).
-std::vector<std::string> required_phases(const std::filesystem::path& root, std::vector<ContentIssue>& issues);
-
-// Reports every listed id that is no phase of the registry and every listed phase
-// whose content folder under root is missing or holds no content file.
-std::vector<ContentIssue> check_required_phases(const std::filesystem::path& root);
+// Reports, for the phases whose content must be under root (the registered ones), every id
+// that is no phase of the phase table and every phase whose content folder is missing or
+// holds no content file.
+std::vector<ContentIssue> check_required_phases(const std::filesystem::path& root, const std::vector<std::string>& ids);
 
 // Every folder under root that holds at least one content file, in name order.
 std::vector<std::filesystem::path> phase_dirs(const std::filesystem::path& root);

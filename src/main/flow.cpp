@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "game/game.h"
 
@@ -69,12 +70,18 @@ std::string text_of(const Options& args, std::string_view name) {
 }
 }  // namespace
 
-PendingRequest select_phase_and_hero(Game& game, const Options& args) {
-  const PendingRequest pending = game.take_pending();
+PendingRequest select_phase_and_hero(Game& game, const Options& args, const std::vector<std::string>& playable) {
+  PendingRequest pending = game.take_pending();
   const bool had = !pending.empty();
   if (!had) {
     if (args.has("fase")) game.set_phase(text_of(args, "fase"));
     if (args.has("heroi")) game.hero = text_of(args, "heroi");
+  }
+  if (!playable.empty() && std::find(playable.begin(), playable.end(), game.phase) == playable.end()) {
+    std::fprintf(stderr, "lumarel: a fase '%s' ainda não pode ser jogada; abre '%s'\n", game.phase.c_str(),
+                 playable.front().c_str());
+    game.set_phase(playable.front());
+    pending = {};
   }
   // A continued game is built with the body its load will settle on.
   std::string wanted = pending.hero;

@@ -23,8 +23,10 @@ bool has_automation(const Options& args);
 
 // Takes the pending request from Game (emptying it), applies "fase" and "heroi" when there
 // was none, and makes Game's hero one that the selected phase offers (a save's hero first for
-// the phase Continue would resume). Returns the request taken.
-PendingRequest select_phase_and_hero(Game& game, const Options& args);
+// the phase Continue would resume). A phase that is not in `playable` (the registered phases in
+// play order; empty: any) is not built yet: the first playable phase is loaded instead, with a
+// line on stderr, and the request's mode is dropped so the title shows. Returns the request taken.
+PendingRequest select_phase_and_hero(Game& game, const Options& args, const std::vector<std::string>& playable = {});
 
 enum class Dispatch { Switchtest, Shots, Playtest, Smoke, Perf, Vidatest, Clicktest, Touchtest, NewGame, Continue, Title };
 // The first that applies: an automation option in its order, the pending request's mode, the title.

@@ -7,7 +7,7 @@
 #include "engine/core/scene_tree.h"
 #include "engine/io/json.h"
 #include "engine/render/camera.h"
-#include "main/phase_table.h"
+#include "main/phase_registry.h"
 #include "missions/locations.h"
 #include "missions/mission_director.h"
 #include "systems/draw_distance.h"
@@ -26,7 +26,7 @@ namespace {
 VidaService* vida_of(Node* vida) { return dynamic_cast<VidaService*>(vida); }
 }  // namespace
 
-Main::Main(Options args, const PhaseClasses* classes) : Node3D("Main"), _args(std::move(args)), classes_(classes) {}
+Main::Main(Options args, const PhaseModule* module) : Node3D("Main"), _args(std::move(args)), module_(module) {}
 
 Main::~Main() = default;
 
@@ -34,10 +34,12 @@ void Main::ready() { start(_assemble()); }
 
 Task<void> Main::_assemble() {
   Game& game = *Game::get();
-  pending = select_phase_and_hero(game, _args);
-  const PhaseClasses& classes = classes_ ? *classes_ : phase_classes(game.phase);
+  pending = select_phase_and_hero(game, _args, playable_phases());
+  if (!module_) module_ = find_phase_module(game.phase);
+  const PhaseModule& classes = *module_;
 
   ui = add<GameUI>();
+  ui->playable = [](const std::string& id) { return find_phase_module(id) != nullptr; };
   game.ui = Weak<Node>(ui);
   ui->cinematic = [this] { return player && player->cinematic; };
   const LoadProgress progress = [u = ui](float f, const std::string& text) { u->set_loading(f, text); };
@@ -122,6 +124,12 @@ Task<void> Main::_assemble() {
 
 void Main::_dispatch() {
   dispatched_ = dispatch_for(_args, pending);
+  // A run asked for in a phase not built yet would run another phase's: it ends with 2 instead.
+  if (has_automation(_args) && pending.empty() && _args.has("fase") && !find_phase_module(_args.get("fase"))) {
+    _report.line("RUN: a fase " + _args.get("fase") + " ainda não pode ser jogada");
+    if (tree()) tree()->quit(2);
+    return;
+  }
   switch (dispatched_) {
     case Dispatch::Switchtest: _run_switchtest(pending); break;
     case Dispatch::Shots: _run_shots(_args.get("shots")); break;
@@ -189,6 +197,7 @@ void Main::_begin_play() {
 
 void Main::_on_new_game_pressed(const std::string& phase, const std::string& hero) {
   Game& game = *Game::get();
+  if (!find_phase_module(phase)) return;
   // A save of the phase is not replaced without asking.
   if (ui && game.has_save(phase)) {
     ui->open_save_choice([this, phase] { _continue_phase(phase); }, [this, phase, hero] { _start_anew(phase, hero); });
@@ -222,7 +231,7 @@ void Main::_continue_phase(const std::string& phase) {
 
 void Main::_on_continue_pressed() {
   const std::string c = Game::get()->continue_phase();
-  if (!c.empty()) _continue_phase(c);
+  if (!c.empty() && find_phase_module(c)) _continue_phase(c);
 }
 
 Task<void> Main::_new_game() {

@@ -18,11 +18,11 @@
 namespace lum {
 
 class Camera3D;
-struct PhaseClasses;
 class DrawDistance;
 class GameUI;
 class Locations;
 class MissionDirector;
+struct PhaseModule;
 class Player;
 class SkySystem;
 class StepWatcher;
@@ -31,8 +31,8 @@ class World;
 
 class Main : public Node3D {
  public:
-  // With `classes`, the scene is built from them instead of the phase's row (tests).
-  explicit Main(Options args = {}, const PhaseClasses* classes = nullptr);
+  // With `module`, the scene is built from it instead of the phase's registered one (tests).
+  explicit Main(Options args = {}, const PhaseModule* module = nullptr);
   ~Main() override;
 
   // --- the parts of the scene, in the order they are added
@@ -52,6 +52,8 @@ class Main : public Node3D {
   Options _args;
   PendingRequest pending;  // taken from Game at load
   bool assembled() const { return assembled_; }
+  // The module the scene is built from (set at assembly).
+  const PhaseModule* module() const { return module_; }
   // What the loaded scene handed over to.
   Dispatch dispatched() const { return dispatched_; }
 
@@ -145,7 +147,7 @@ class Main : public Node3D {
   Task<void> _switchtest(PendingRequest request);
   Task<void> _touchtest();
 
-  const PhaseClasses* classes_ = nullptr;
+  const PhaseModule* module_ = nullptr;
   bool assembled_ = false;
   Dispatch dispatched_ = Dispatch::Title;
 };

@@ -27,7 +27,7 @@ void EndCard::rebuild() {
   stats = g ? stats_text(int(g->teachings.size()), int(g->teaching_defs().size()), g->virtue("fe"),
                          g->virtue("compaixao"), g->virtue("sabedoria"))
             : stats_text(0, 0, 0, 0, 0);
-  next_phase = PhaseData::has_phase(end.next) ? end.next : std::string();
+  next_phase = PhaseData::has_phase(end.next) && ui.is_playable(end.next) ? end.next : std::string();
   next_title = next_phase.empty() ? std::string() : PhaseData::info(next_phase).title;
 }
 

@@ -82,6 +82,10 @@ class GameUI : public Node,
   std::function<bool()> cinematic;
   // Ends the application (the title's "Sair", the pause menu's "Sair do jogo").
   std::function<void()> quit_app;
+  // Whether a phase of the phase table can be played (its module is built); unset: every one.
+  // A card of a phase that cannot says so instead of starting it, and no button leads there.
+  std::function<bool(const std::string&)> playable;
+  bool is_playable(const std::string& phase) const { return !playable || playable(phase); }
 
   // --- loading screen and fade
   void set_loading(float fraction, const std::string& text) override;

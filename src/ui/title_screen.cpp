@@ -12,7 +12,8 @@ const char* TitleScreen::credit_line() {
 
 void TitleScreen::refresh_continue() {
   const Game* g = Game::get();
-  const std::string c = g ? g->continue_phase() : std::string();
+  std::string c = g ? g->continue_phase() : std::string();
+  if (!c.empty() && !ui.is_playable(c)) c.clear();
   continue_enabled = !c.empty();
   continue_text = c.empty() ? "Continuar" : "Continuar — Fase " + std::to_string(PhaseData::info(c).number);
   note.clear();
@@ -106,7 +107,11 @@ void PhaseChoice::draw(UiFrame& f) {
     theme::ButtonOpts bo;
     bo.font_size = 22.0f;
     bo.name = "Jogar " + id;
-    if (theme::button(f, "Jogar##" + id, {card.pos + vec2(w - 156, 36), {140, 52}}, bo)) chosen = id;
+    // A phase whose story is not built yet is shown for what it will be, and cannot be started.
+    bo.disabled = !ui.is_playable(id);
+    if (bo.disabled) bo.tooltip = "Esta fase ainda está sendo preparada.";
+    const std::string label = bo.disabled ? "Em breve" : "Jogar";
+    if (theme::button(f, label + "##" + id, {card.pos + vec2(w - 156, 36), {140, 52}}, bo)) chosen = id;
     y += 132.0f;
   }
   theme::end_scroll(f, y);

@@ -4,6 +4,8 @@
 #include <set>
 #include <string_view>
 
+#include "data/phases.h"
+
 namespace lum {
 
 const std::array<QuizBlock, 10> kQuizComposition = {{
@@ -22,7 +24,6 @@ const std::array<int, 5> kQuizAbsentIds = {25, 143, 190, 273, 288};
 
 namespace {
 
-const char* const kPhaseIds[] = {"eden", "noe", "abraao", "moises", "davi", "natal", "galileia"};
 const char* const kLooks[] = {"anjo", "pastor", "rei", "ancião", "menino", "menina", "mulher", "mercador", "viajante"};
 const char* const kPrayerTitles[] = {"Sinal da Cruz", "Pai-Nosso",  "Ave-Maria",
                                      "Glória ao Pai", "Santo Anjo", "Oração de agradecimento"};
@@ -111,8 +112,8 @@ std::vector<ContentIssue> check_vida_tables(const VidaTables& t, const std::stri
     for (const std::string& c : cats)
       if (!VidaData::is_category(c)) add(id, "names the category '" + c + "' that is not one of the ten");
   };
-  for (const char* phase : kPhaseIds)
-    if (!t.people.contains(phase)) add("PEOPLE", std::string("has no row for the phase '") + phase + "'");
+  for (const std::string& phase : PhaseData::order())
+    if (!t.people.contains(phase)) add("PEOPLE", "has no row for the phase '" + phase + "'");
   for (const auto& [phase, row] : t.people) {
     const std::string id = "PEOPLE." + phase;
     if (blank(row.merchant.name)) add(id, "the merchant has no name");
@@ -247,7 +248,11 @@ std::vector<ContentIssue> check_keywords(const QuizBank& bank, const VidaTables&
 std::size_t run_vida_check(const std::filesystem::path& root, std::FILE* out) {
   const std::filesystem::path dir = root / kVidaFolder;
   std::error_code ec;
-  if (!std::filesystem::is_directory(dir, ec)) return 0;
+  if (!std::filesystem::is_directory(dir, ec)) {
+    std::fprintf(out, "%s\n",
+                 format_issue({root.string(), kVidaFolder, "is required, but its folder " + dir.string() + " is missing"}).c_str());
+    return 1;
+  }
   const std::filesystem::path quiz_file = dir / kQuizFile, tables_file = dir / kVidaTablesFile;
   QuizBankLoad quiz = load_quiz_bank(quiz_file);
   VidaTablesLoad tables = load_vida_tables(tables_file);

@@ -1,11 +1,34 @@
 # Runs the content checker over broken content: it must exit with 1 (not crash, not
 # pass) and name every expected file, id and problem.
-#   cmake -DCHECKER=... -DROOT=... -DEXPECT=<file with one expected line per line> -P expect_rejected.cmake
+#   cmake -DCHECKER=... -DROOT=... [-DEXPECT=<file with one expected line per line>]
+#         [-DLINES=<expected lines, "|"-separated>] [-DFRESH=ON [-DCOPY_FROM=<folder> -DLEAVE_OUT=<name>]]
+#         -P expect_rejected.cmake
+# FRESH: ROOT is made anew first, empty, or holding every folder of COPY_FROM but LEAVE_OUT.
+if(FRESH)
+  file(REMOVE_RECURSE ${ROOT})
+  file(MAKE_DIRECTORY ${ROOT})
+  if(COPY_FROM)
+    file(GLOB children LIST_DIRECTORIES true ${COPY_FROM}/*)
+    foreach(c ${children})
+      get_filename_component(name ${c} NAME)
+      if(IS_DIRECTORY ${c} AND NOT name STREQUAL LEAVE_OUT)
+        file(COPY ${c} DESTINATION ${ROOT})
+      endif()
+    endforeach()
+  endif()
+endif()
 execute_process(COMMAND ${CHECKER} ${ROOT} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT rc STREQUAL "1")
   message(FATAL_ERROR "content_check exited with '${rc}', expected 1\n${out}${err}")
 endif()
-file(STRINGS ${EXPECT} wants ENCODING UTF-8)
+set(wants "")
+if(EXPECT)
+  file(STRINGS ${EXPECT} wants ENCODING UTF-8)
+endif()
+if(LINES)
+  string(REPLACE "|" ";" more "${LINES}")
+  list(APPEND wants ${more})
+endif()
 set(missing "")
 foreach(want IN LISTS wants)
   string(FIND "${out}" "${want}" at)

@@ -9,6 +9,7 @@
 #include "data/content_check.h"
 #include "data/content_loader.h"
 #include "data/phases.h"
+#include "phases/registered_ids.h"
 
 namespace {
 
@@ -148,46 +149,45 @@ TEST(ContentLoader, EffectLinesHaveEffectsAndNoText) {
   }
 }
 
-// A phase listed as required fails the check until its folder holds content.
+// A required phase fails the check until its folder holds content.
 TEST(ContentCheck, RequiredPhasesMustHaveTheirFolders) {
   struct Case {
     const char* name;
-    std::string list;  // empty: no list file
+    std::vector<std::string> required;
     std::vector<std::string> folders;
     std::vector<std::pair<std::string, std::string>> issues;  // id, words
   };
   const std::vector<Case> cases = {
-      {"no list", "", {}, {}},
-      {"nothing listed", "# nada ainda\n\n", {}, {}},
-      {"listed and present", "galileia\r\n", {"galileia"}, {}},
-      {"listed and missing", "  eden \ngalileia\n", {"galileia"}, {{"eden", "its content folder"}}},
-      {"folder without content", "noe\n", {"noe/empty"}, {{"noe", "its content folder"}}},
-      {"not a phase", "atlantida\n", {}, {{"atlantida", "is no phase of the registry"}}},
+      {"nothing required", {}, {}, {}},
+      {"required and present", {"galileia"}, {"galileia"}, {}},
+      {"required and missing", {"eden", "galileia"}, {"galileia"}, {{"eden", "its content folder"}}},
+      {"empty root", {"eden", "galileia"}, {}, {{"eden", "its content folder"}, {"galileia", "its content folder"}}},
+      {"folder without content", {"noe"}, {"noe/empty"}, {{"noe", "its content folder"}}},
+      {"not a phase", {"atlantida"}, {}, {{"atlantida", "is no phase of the phase table"}}},
   };
   for (const Case& c : cases) {
     const auto root = std::filesystem::temp_directory_path() / ("lum_required_" + std::to_string(::getpid()));
     std::filesystem::remove_all(root);
     std::filesystem::create_directories(root);
-    if (!c.list.empty()) std::ofstream(root / kRequiredPhasesFile) << c.list;
     for (const std::string& f : c.folders) {
       std::filesystem::create_directories(root / f);
       if (f.find('/') == std::string::npos) std::ofstream(root / f / kQuestsFile) << "{}";
     }
-    const auto issues = check_required_phases(root);
+    const auto issues = check_required_phases(root, c.required);
     std::filesystem::remove_all(root);
     EXPECT_EQ(issues.size(), c.issues.size()) << c.name;
     for (const auto& [id, words] : c.issues)
-      EXPECT_TRUE(has_issue(issues, kRequiredPhasesFile, id, words)) << c.name << ": " << id;
+      EXPECT_TRUE(has_issue(issues, root.filename().string(), id, words)) << c.name << ": " << id;
   }
 }
 
-// The game's own list names only phases of the registry.
-TEST(ContentCheck, GameListNamesRegistryPhases) {
+// Every registered phase is a phase of the phase table, and the game's data folder holds each
+// one's content.
+TEST(ContentCheck, RegisteredPhasesAreInTheTableAndInTheData) {
+  ASSERT_FALSE(registered_phase_ids().empty());
+  for (const std::string& id : registered_phase_ids()) EXPECT_TRUE(PhaseData::has_phase(id)) << id;
   const auto root = std::filesystem::path(LUM_TEST_SOURCE_DIR) / "data";
-  ASSERT_TRUE(std::filesystem::exists(root / kRequiredPhasesFile));
-  std::vector<ContentIssue> issues;
-  for (const std::string& id : required_phases(root, issues)) EXPECT_TRUE(PhaseData::has_phase(id)) << id;
-  EXPECT_TRUE(issues.empty());
+  EXPECT_TRUE(check_required_phases(root, registered_phase_ids()).empty());
 }
 
 TEST(ContentCheck, MissingTablesAndFiles) {

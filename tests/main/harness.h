@@ -16,7 +16,7 @@
 #include "game/game.h"
 #include "main/app.h"
 #include "main/main_scene.h"
-#include "main/phase_table.h"
+#include "main/phase_registry.h"
 #include "ui/game_ui.h"
 #include "ui/screens.h"
 
@@ -29,7 +29,7 @@ struct Harness {
   lum::Game* game = nullptr;
 
   explicit Harness(const std::filesystem::path& user_dir, const lum::Options& opts = {},
-                   const lum::PhaseClasses* classes = nullptr) {
+                   const lum::PhaseModule* classes = nullptr) {
     lum::Game::set_platform("linux");
     tree = std::make_unique<lum::SceneTree>();
     input = std::make_unique<lum::Input>();

@@ -228,8 +228,8 @@ struct RunPlaces : Locations {
   }
 };
 
-PhaseClasses run_row() {
-  PhaseClasses row = phase_classes("galileia");
+PhaseModule run_row() {
+  PhaseModule row = *find_phase_module("galileia");
   row.places = [] { return std::make_unique<RunPlaces>(); };
   return row;
 }
@@ -248,7 +248,7 @@ bool has_line(const Main* m, const std::string& prefix) {
 }
 
 TEST(AutomationRun, PlaytestWithSmokeRunsThePlaytestAndSwitchtestWinsOverAll) {
-  const PhaseClasses row = run_row();
+  const PhaseModule row = run_row();
   {
     Harness h(lum_test::scratch_dir(), run_opts({"--playtest", "--smoke"}), &row);
     ASSERT_TRUE(quit(h));
@@ -265,7 +265,7 @@ TEST(AutomationRun, PlaytestWithSmokeRunsThePlaytestAndSwitchtestWinsOverAll) {
 }
 
 TEST(AutomationRun, SmokeSaysWhatItSaw) {
-  const PhaseClasses row = run_row();
+  const PhaseModule row = run_row();
   Harness h(lum_test::scratch_dir(), run_opts({"--smoke"}), &row);
   ASSERT_TRUE(quit(h));
   ASSERT_EQ(h.main()->_report.lines().size(), 1u);
@@ -278,7 +278,7 @@ TEST(AutomationRun, SmokeSaysWhatItSaw) {
 }
 
 TEST(AutomationRun, SmokeWithAnErrorLoggedFails) {
-  const PhaseClasses row = run_row();
+  const PhaseModule row = run_row();
   Harness h(lum_test::scratch_dir(), run_opts({"--smoke"}), &row);
   ASSERT_TRUE(h.until([&] { return h.game->playing; }));
   h.main()->_report.error("PLAYTEST: não dá para falar com ninguem");
@@ -289,7 +289,7 @@ TEST(AutomationRun, SmokeWithAnErrorLoggedFails) {
 }
 
 TEST(AutomationRun, ClickRunsItsFourChecks) {
-  const PhaseClasses row = run_row();
+  const PhaseModule row = run_row();
   Harness h(lum_test::scratch_dir(), run_opts({"--clicktest"}), &row);
   ASSERT_TRUE(quit(h));
   const auto& lines = h.main()->_report.lines();
@@ -304,7 +304,7 @@ TEST(AutomationRun, ClickRunsItsFourChecks) {
 }
 
 TEST(AutomationRun, PerfWithAnUnknownLevelKeepsTheSavedOneAndPrintsEveryArea) {
-  const PhaseClasses row = run_row();
+  const PhaseModule row = run_row();
   Harness h(lum_test::scratch_dir(), run_opts({"--perf", "--qualidade=ultra"}), &row);
   ASSERT_TRUE(h.until([&] { return h.game->playing; }));
   const std::string level = h.game->quality_level;
@@ -343,7 +343,7 @@ Harness* started(Harness& h) {
 }
 
 TEST(StepRoutines, ReachStandsOnARaisedFloorAndAnUnknownIdMovesNothing) {
-  const PhaseClasses row = run_row();
+  const PhaseModule row = run_row();
   Harness h(lum_test::scratch_dir(), run_opts({}), &row);
   started(h);
   Main& m = *h.main();
@@ -362,7 +362,7 @@ TEST(StepRoutines, ReachStandsOnARaisedFloorAndAnUnknownIdMovesNothing) {
 }
 
 TEST(StepRoutines, ExpectPrintsTheQuestsOwnStageAndState) {
-  const PhaseClasses row = run_row();
+  const PhaseModule row = run_row();
   Harness h(lum_test::scratch_dir(), run_opts({}), &row);
   started(h);
   Main& m = *h.main();
@@ -375,7 +375,7 @@ TEST(StepRoutines, ExpectPrintsTheQuestsOwnStageAndState) {
 }
 
 TEST(StepRoutines, TalkUseAndTheirErrors) {
-  const PhaseClasses row = run_row();
+  const PhaseModule row = run_row();
   Harness h(lum_test::scratch_dir(), run_opts({}), &row);
   started(h);
   Main& m = *h.main();
@@ -399,7 +399,7 @@ TEST(StepRoutines, TalkUseAndTheirErrors) {
 }
 
 TEST(StepRoutines, WaitUntilCountsFixedStepsAndReturnsAtOnceWhenItHolds) {
-  const PhaseClasses row = run_row();
+  const PhaseModule row = run_row();
   Harness h(lum_test::scratch_dir(), run_opts({}), &row);
   started(h);
   const std::uint64_t f0 = h.tree->physics_frame_count();
@@ -416,7 +416,7 @@ TEST(StepRoutines, WaitUntilCountsFixedStepsAndReturnsAtOnceWhenItHolds) {
 }
 
 TEST(StepRoutines, CollectAllTakesOnlyWhatTheStageStillNeeds) {
-  const PhaseClasses row = run_row();
+  const PhaseModule row = run_row();
   Harness h(lum_test::scratch_dir(), run_opts({}), &row);
   started(h);
   run_steps(h, [](Main& mm) -> Task<void> { co_await mm._close_popups(); });
@@ -443,7 +443,7 @@ TEST(StepRoutines, QuestTablesForAStoryMoment) {
   ASSERT_EQ(all.size(), 4u);
   for (const auto& [id, q] : all.entries()) EXPECT_TRUE(q.done) << id;
 
-  const PhaseClasses row = run_row();
+  const PhaseModule row = run_row();
   Harness h(lum_test::scratch_dir(), run_opts({}), &row);
   started(h);
   OrderedMap<QuestState> t = Main::_qs(order, "cana", 1);
@@ -456,7 +456,7 @@ TEST(StepRoutines, QuestTablesForAStoryMoment) {
 }
 
 TEST(StepRoutines, AShotWithoutARendererIsAnError) {
-  const PhaseClasses row = run_row();
+  const PhaseModule row = run_row();
   Harness h(lum_test::scratch_dir(), run_opts({}), &row);
   started(h);
   const std::filesystem::path dir = lum_test::scratch_dir() / "a" / "b";
@@ -474,7 +474,7 @@ TEST(StepRoutines, AShotWithoutARendererIsAnError) {
 }
 
 TEST(StepRoutines, AutoDialogueGivesUpAfter2000Rounds) {
-  const PhaseClasses row = run_row();
+  const PhaseModule row = run_row();
   Harness h(lum_test::scratch_dir(), run_opts({}), &row);
   started(h);
   h.game->in_dialogue = true;  // a flag that nothing ever clears
@@ -485,7 +485,7 @@ TEST(StepRoutines, AutoDialogueGivesUpAfter2000Rounds) {
 }
 
 TEST(StepRoutines, DrainSettleAndQuietStopAtTheirLimits) {
-  const PhaseClasses row = run_row();
+  const PhaseModule row = run_row();
   Harness h(lum_test::scratch_dir(), run_opts({}), &row);
   started(h);
   Main& m = *h.main();

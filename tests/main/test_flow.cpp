@@ -129,7 +129,11 @@ TEST_F(HeroTest, SelectionTable) {
     PendingRequest pending;
     std::string save_phase, save_hero;  // a save made first, when given
     std::string phase, hero;
+    std::vector<std::string> playable = {};  // the registered phases; empty: any
+    std::string current = "";                // the phase Game is in first, when given
+    bool dropped = false;                    // the request is dropped (the title shows)
   };
+  const std::vector<std::string> built = {"eden", "galileia"};
   const std::vector<Case> cases = {
       {"first start", {}, {}, "", "", "eden", "adao"},
       {"pending hero", {}, {"new", "eva"}, "", "", "eden", "eva"},
@@ -144,6 +148,9 @@ TEST_F(HeroTest, SelectionTable) {
       {"a save's hero not offered", {"--heroi=eva"}, {}, "eden", "jesus", "eden", "adao"},
       {"continue request, save's hero not offered", {}, {"continue", "jesus"}, "eden", "jesus", "eden", "adao"},
       {"continue request names another hero", {}, {"continue", "adao"}, "eden", "eva", "eden", "eva"},
+      {"a built phase", {"--fase=galileia"}, {}, "", "", "galileia", "jesus", built},
+      {"a phase not built", {"--fase=noe", "--heroi=noe"}, {}, "", "", "eden", "adao", built},
+      {"a request for a phase not built", {}, {"new", "noe"}, "", "", "eden", "adao", built, "noe", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -152,9 +159,10 @@ TEST_F(HeroTest, SelectionTable) {
     restart();
     if (!c.save_phase.empty()) save_as(c.save_phase, c.save_hero);
     if (!c.save_phase.empty() && c.save_phase != "eden") game->set_phase("eden");
+    if (!c.current.empty()) game->set_phase(c.current);
     game->pending = c.pending;
-    const PendingRequest taken = select_phase_and_hero(*game, Options(c.args));
-    EXPECT_EQ(taken.mode, c.pending.mode);
+    const PendingRequest taken = select_phase_and_hero(*game, Options(c.args), c.playable);
+    EXPECT_EQ(taken.mode, c.dropped ? std::string() : c.pending.mode);
     EXPECT_TRUE(game->pending.empty());
     EXPECT_EQ(game->phase, c.phase);
     EXPECT_EQ(game->hero, c.hero);

@@ -32,8 +32,8 @@ struct RecordingDirector : MissionDirector {
   }
 };
 
-PhaseClasses recording_row() {
-  PhaseClasses row = phase_classes("galileia");
+PhaseModule recording_row() {
+  PhaseModule row = *find_phase_module("galileia");
   row.director = [] { return std::make_unique<RecordingDirector>(); };
   return row;
 }
@@ -46,7 +46,7 @@ void start_new_game_here(Harness& h) {
 }
 
 TEST(MainFlow, ContinueAppliesTheDirectorStateTwiceTheSecondAfterPositionAndHour) {
-  const PhaseClasses row = recording_row();
+  const PhaseModule row = recording_row();
   Harness h(lum_test::scratch_dir(), {}, &row);
   ASSERT_TRUE(h.until([&] { return h.title_ready(); }));
   start_new_game_here(h);
@@ -96,7 +96,7 @@ TEST(MainFlow, ASaveMadeAfloatContinuesAshore) {
 }
 
 TEST(MainFlow, NewGameAppliesTheDirectorStateOnceAndPlaysTheIntro) {
-  const PhaseClasses row = recording_row();
+  const PhaseModule row = recording_row();
   Harness h(lum_test::scratch_dir(), {}, &row);
   ASSERT_TRUE(h.until([&] { return h.title_ready(); }));
   g_applied.clear();
@@ -197,43 +197,73 @@ TEST(MainFlow, NoHoverCursorUnderAMenu) {
 }  // namespace
 
 namespace {
-// Every phase card starts a scene, with its own classes or Galilee's, and play begins.
-TEST(MainFlow, EveryPhaseStartsAScene) {
+// Every registered phase starts its own scene from its card, and play begins.
+TEST(MainFlow, EveryRegisteredPhaseStartsItsScene) {
   lum_test::Harness h(lum_test::scratch_dir());
   ASSERT_TRUE(h.until([&] { return h.title_ready(); }));
-  for (const std::string& id : lum::PhaseData::order()) {
-    SCOPED_TRACE(id);
+  ASSERT_FALSE(lum::phase_registry().empty());
+  for (const lum::PhaseModule& mod : lum::phase_registry()) {
+    SCOPED_TRACE(mod.id);
     const lum::Main* before = h.main();
-    h.game->start_phase(id, "new", "");
+    h.game->start_phase(mod.id, "new", "");
     ASSERT_TRUE(h.until([&] { return h.main() != before && h.gui() && h.gui()->intro_shown(); }));
-    EXPECT_EQ(h.game->phase, id);
-    EXPECT_EQ(lum::phase_classes(id).phase, id);
-    EXPECT_EQ(h.gui()->loading->phase_number, lum::PhaseData::info(id).number);
+    EXPECT_EQ(h.game->phase, mod.id);
+    EXPECT_EQ(h.main()->module(), &mod);
+    EXPECT_EQ(h.gui()->loading->phase_number, lum::PhaseData::info(mod.id).number);
     h.key(SDL_SCANCODE_E);
     ASSERT_TRUE(h.until([&] { return h.playing(); }, 200));
   }
-  EXPECT_EQ(lum::phase_classes("atlantida").phase, "galileia");
+}
+
+// A phase of the list whose story is not built yet opens no other phase's land: its card cannot
+// be played, and a request for it (an old settings file, the command line) loads the first
+// playable phase and shows the title, with no game started.
+TEST(MainFlow, APhaseNotBuiltIsNotPlayedOnAnotherPhasesLand) {
+  std::vector<std::string> unbuilt;
+  for (const std::string& id : lum::PhaseData::order())
+    if (!lum::find_phase_module(id)) unbuilt.push_back(id);
+  EXPECT_EQ(lum::find_phase_module("atlantida"), nullptr);
+  if (unbuilt.empty()) GTEST_SKIP() << "every phase is built";
+  const std::string first = lum::playable_phases().front();
+  lum_test::Harness h(lum_test::scratch_dir(), lum::Options({"--fase=" + unbuilt.front()}));
+  ASSERT_TRUE(h.until([&] { return h.title_ready(); }));
+  EXPECT_EQ(h.game->phase, first);
+  EXPECT_EQ(h.main()->module(), lum::find_phase_module(first));
+  EXPECT_FALSE(h.game->playing);
+  for (const std::string& id : unbuilt) {
+    SCOPED_TRACE(id);
+    EXPECT_FALSE(h.gui()->is_playable(id));
+    const lum::Main* before = h.main();
+    h.main()->_on_new_game_pressed(id, lum::PhaseData::info(id).heroes.front());
+    h.step(30);
+    EXPECT_EQ(h.main(), before);  // no reload
+    EXPECT_EQ(h.game->phase, first);
+    EXPECT_FALSE(h.game->playing);
+    // Asked for anyway (a stale request): the first playable phase's title instead.
+    h.game->start_phase(id, "new", "");
+    ASSERT_TRUE(h.until([&] { return h.main() != before && h.title_ready(); }));
+    EXPECT_EQ(h.game->phase, first);
+    EXPECT_FALSE(h.game->playing);
+  }
 }
 }  // namespace
 
 namespace {
-// The phases still on the base places start the hero on dry ground, not at the origin inside the
-// hills: after a second of play the hero stands on the floor at the spawn.
-TEST(MainFlow, PhasesOnTheBasePlacesSpawnOnTheGround) {
-  int checked = 0;
-  for (const std::string& id : lum::PhaseData::order()) {
-    if (lum::phase_classes(id).own_classes) continue;
-    SCOPED_TRACE(id);
-    ++checked;
-    lum_test::Harness h(lum_test::scratch_dir(), lum::Options({"--fase=" + id}));
+// Every registered phase starts the hero on dry ground, not at the origin inside the hills: after
+// a second of play the hero stands on the floor at the spawn.
+TEST(MainFlow, EveryRegisteredPhaseSpawnsOnTheGround) {
+  for (const lum::PhaseModule& mod : lum::phase_registry()) {
+    SCOPED_TRACE(mod.id);
+    lum_test::Harness h(lum_test::scratch_dir(), lum::Options({"--fase=" + mod.id}));
     ASSERT_TRUE(h.until([&] { return h.title_ready(); }));
     lum::Main* m = h.main();
     const lum::vec3 s = m->loc->spawn_pos;
     EXPECT_GT(glm::length(lum::vec2(s.x, s.z)), 1.0f);
     const float ground = m->world->get_height(s.x, s.z);
     EXPECT_GT(ground, lum::World::WATER_LEVEL + 0.2f);  // dry land, not the lake
-    EXPECT_NEAR(s.y, ground + 0.3f, 0.01f);
-    m->_on_new_game_pressed(id, h.game->hero);
+    EXPECT_GE(s.y, ground);                             // not under the ground, nor dropped from high
+    EXPECT_LT(s.y, ground + 0.5f);
+    m->_on_new_game_pressed(mod.id, h.game->hero);
     h.key(SDL_SCANCODE_E);
     ASSERT_TRUE(h.until([&] { return h.playing(); }, 600));
     h.step(60);
@@ -242,7 +272,6 @@ TEST(MainFlow, PhasesOnTheBasePlacesSpawnOnTheGround) {
     EXPECT_LT(glm::length(lum::vec2(p.x - s.x, p.z - s.z)), 0.5f);
     EXPECT_NEAR(p.y, m->world->get_height(p.x, p.z), 0.3f);
   }
-  EXPECT_GE(checked, 1);
 }
 }  // namespace
 

@@ -48,7 +48,6 @@ TEST(SwitchRun, FromAnotherPhaseReloadsIntoEdenWithEvaAndPlaysItsNewGame) {
   };
   const std::vector<Case> cases = {
       {{"--switchtest", "--fase=galileia"}, "galileia", 2},
-      {{"--switchtest", "--fase=noe", "--heroi=noe"}, "noe", 2},
       // Eden with the other hero is a switch too.
       {{"--switchtest", "--fase=eden", "--heroi=adao"}, "eden", 2},
       // Already Eden with Eva: the new game in the same scene.
@@ -72,6 +71,23 @@ TEST(SwitchRun, FromAnotherPhaseReloadsIntoEdenWithEvaAndPlaysItsNewGame) {
     EXPECT_FALSE(h.gui()->intro_shown());
     EXPECT_FALSE(h.gui()->title_shown());
     EXPECT_EQ(h.tree->exit_code(), 0);
+  }
+}
+
+// A run asked for in a phase whose story is not built yet runs nothing of another phase: it says
+// so and ends with 2.
+TEST(AutomationRun, InAPhaseNotBuiltEndsWithTwo) {
+  std::string unbuilt;
+  for (const std::string& id : PhaseData::order())
+    if (!find_phase_module(id)) unbuilt = id;
+  if (unbuilt.empty()) GTEST_SKIP() << "every phase is built";
+  for (const char* run : {"--switchtest", "--playtest", "--smoke"}) {
+    SCOPED_TRACE(run);
+    Harness h(lum_test::scratch_dir(), Options({run, "--fase=" + unbuilt}));
+    ASSERT_TRUE(quit(h));
+    EXPECT_EQ(h.tree->exit_code(), 2);
+    EXPECT_EQ(lines_of(h), std::vector<std::string>{"RUN: a fase " + unbuilt + " ainda não pode ser jogada"});
+    EXPECT_FALSE(h.game->playing);
   }
 }
 

@@ -202,6 +202,41 @@ TEST_F(UiTest, PhaseAndHeroChoice) {
   EXPECT_TRUE(game->menu_open);  // the title still holds it
 }
 
+// A phase whose story is not built yet keeps its card, but nothing starts it: its card's button is
+// "Em breve" and does nothing, Continue does not offer its save, and no end card leads there.
+TEST_F(UiTest, APhaseNotPlayableIsShownButNotStarted) {
+  gui->playable = [](const std::string& id) { return id == "eden" || id == "galileia"; };
+  game->set_phase("noe");
+  game->playing = true;
+  ASSERT_TRUE(game->save_game());
+  game->playing = false;
+  game->last_phase = "noe";
+  game->set_phase("eden");
+  gui->hide_loading();
+  step(60);
+  gui->show_title();
+  step();
+  EXPECT_FALSE(gui->title->continue_enabled);
+  EXPECT_EQ(gui->title->continue_text, "Continuar");
+  std::vector<std::string> chosen;
+  gui->new_game_pressed.connect([&](std::string p, std::string) { chosen.push_back(p); });
+  ASSERT_TRUE(click("Novo jogo"));
+  ASSERT_TRUE(has_control("Jogar noe"));
+  click("Jogar noe");
+  EXPECT_TRUE(chosen.empty());
+  EXPECT_TRUE(has_control("Jogar noe"));  // the list stays
+  ASSERT_TRUE(click("Jogar eden"));  // a playable card still opens its hero choice
+  EXPECT_TRUE(has_control("Adão"));
+
+  make_ui();
+  gui->playable = [](const std::string& id) { return id == "eden" || id == "galileia"; };
+  play();
+  gui->show_end_card();
+  step(100);
+  EXPECT_TRUE(gui->end_card->next_phase.empty());  // eden's next, noe, is not built
+  EXPECT_FALSE(has_control("Próxima fase"));
+}
+
 TEST_F(UiTest, EscBacksOutOfTheTitleOverlays) {
   gui->hide_loading();
   step(60);

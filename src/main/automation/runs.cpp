@@ -15,19 +15,26 @@
 #include "main/automation/vida_runs.h"
 #include "main/main_scene.h"
 #include "missions/locations.h"
-#include "phases/eden/eden_runs.h"
-#include "phases/galileia/galileia_runs.h"
+#include "phases/phase_module.h"
 #include "world/world.h"
 
 namespace lum {
 
+namespace {
+// A run the phase's module does not give: said so, and the program ends with 2.
+void not_built(Main& m, const char* run) {
+  m._report.line(std::string("RUN ") + run + ": a fase " + Game::get()->phase + " não tem esta rotina");
+  m.tree()->quit(2);
+}
+}  // namespace
+
 void Main::_run_shots(const std::string& dir) {
-  if (Game::get()->phase == "eden") return start(eden::shots(*this, dir, _args.get("only")));
-  start(galileia::shots(*this, dir, _args.get("only")));
+  if (!module_ || !module_->shots) return not_built(*this, "shots");
+  start(module_->shots(*this, dir, _args.get("only")));
 }
 void Main::_run_playtest() {
-  if (Game::get()->phase == "eden") return start(eden::playtest(*this));
-  start(galileia::playtest(*this));
+  if (!module_ || !module_->playtest) return not_built(*this, "playtest");
+  start(module_->playtest(*this));
 }
 void Main::_run_vidatest() { start(vida_test(*this)); }
 

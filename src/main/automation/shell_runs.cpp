@@ -49,16 +49,23 @@ void Main::_drag_event(int index, vec2 position, vec2 relative) {
 
 // ---------------------------------------------------------------- switch
 
+namespace {
+// Where the switch run goes: the phase and hero the title's choice asks for.
+constexpr const char* kSwitchPhase = "eden";
+constexpr const char* kSwitchHero = "eva";
+}  // namespace
+
 Task<void> Main::_switchtest(PendingRequest request) {
   Game& game = *Game::get();
+  const auto arrived = [&game] { return game.phase == kSwitchPhase && game.hero == kSwitchHero; };
   if (request.empty()) {
     // First half: from the command line's phase, through the title screen, to Eden with Eva.
     _report.line("SWITCHTEST início na fase " + game.phase);
     _to_title();
     co_await _frames(5);
-    if (!(game.phase == "eden" && game.hero == "eva")) {
+    if (!arrived()) {
       // As the title screen's phase and hero choice asks; the reload starts this run again.
-      if (ui) ui->new_game_pressed.emit(std::string("eden"), std::string("eva"));
+      if (ui) ui->new_game_pressed.emit(std::string(kSwitchPhase), std::string(kSwitchHero));
       // The reload ends this scene and this run with it; a switch that never comes fails
       // instead of leaving the program running.
       co_await _frames(600);
@@ -73,7 +80,7 @@ Task<void> Main::_switchtest(PendingRequest request) {
   co_await _frames(20);
   NPC* partner = loc ? loc->npc("parceiro") : nullptr;
   const std::string hero = player ? player->hero_name : std::string("-");
-  const bool ok = game.phase == "eden" && game.hero == "eva" && hero == "Eva" && game.playing &&
+  const bool ok = arrived() && hero == "Eva" && game.playing &&
                   game.is_active("abrigo");
   _report.line("SWITCHTEST depois da troca: fase=" + game.phase + " herói=" + hero +
                " parceiro=" + (partner ? partner->display_name : std::string("-")) + " jogando=" + tf(game.playing) +

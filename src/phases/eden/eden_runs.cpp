@@ -1,6 +1,6 @@
-// The Eden phase's walk-through and tour. The walk-through is written once: played from a new
-// game it runs every step; played from a loaded game it passes over the steps whose task is
-// already done, which is how the resume check finishes the phase from every saved stage.
+// The Eden phase's walk-through and tour. The walk-through is one table of rows: played from a
+// new game every row runs; played from a loaded game the rows whose task is already done are
+// passed over, which is how the resume check finishes the phase from every saved stage.
 
 #include "phases/eden/eden_runs.h"
 
@@ -10,6 +10,7 @@
 #include "actors/npc.h"
 #include "actors/player.h"
 #include "game/game.h"
+#include "main/automation/walk.h"
 #include "main/main_scene.h"
 #include "missions/loc_types.h"
 #include "missions/locations.h"
@@ -27,12 +28,9 @@ namespace {
 
 const char* const kQuests[] = {"abrigo", "sustento", "perdao", "portas_eden"};
 
-bool need(const std::string& quest, const std::string& ev) { return Game::get()->task_needed(quest, ev); }
-bool active_at(const std::string& quest, int stage) {
-  const Game& g = *Game::get();
-  return g.is_active(quest) && g.stage_of(quest) == stage;
-}
-bool flag(const std::string& f) { return Game::get()->has_flag(f); }
+using namespace walk;
+
+bool is_active(const std::string& quest) { return Game::get()->is_active(quest); }
 
 bool all_done() {
   for (const char* q : kQuests)
@@ -55,126 +53,100 @@ std::string checklist_text(const Game& g, const std::string& quest) {
   return s + "]";
 }
 
-// One walk through the phase. `resume`: pass over what is done.
-struct Walk {
-  Main& m;
-  bool resume;
+EdenDirector* director_of(Main& m) { return dynamic_cast<EdenDirector*>(m.director); }
 
-  bool go(bool still) const { return !resume || still; }
-  void expect(const std::string& quest, int stage) const {
-    if (!resume) m._pt_expect(quest, stage);
+// The three plots in row order, each only while its step is still to do.
+void add_plots(std::vector<WalkRow>& rows, const char* event, const char* flag_prefix) {
+  for (int i = 0; i < 3; ++i) {
+    const std::string n = std::to_string(i);
+    const std::string done = std::string(flag_prefix) + "_" + n;
+    rows.push_back(row([event = std::string(event), done] { return need("sustento", event) && !flag(done); },
+                       {use("canteiro_" + n)}));
   }
-  void line(const std::string& text) const {
-    if (!resume) m._report.line(text);
-  }
-  EdenDirector* director() const { return dynamic_cast<EdenDirector*>(m.director); }
+}
 
-  // The three plots in row order, each only while its step is still to do.
-  Task<void> plots(const char* event, const char* flag_prefix) {
-    for (int i = 0; i < 3; ++i) {
-      const std::string n = std::to_string(i);
-      if (go(need("sustento", event) && !flag(std::string(flag_prefix) + "_" + n))) co_await m._pt_use("canteiro_" + n);
-    }
-  }
+// The growth moved on to just before its end.
+Task<void> hurry_growth(Main& m) {
+  if (EdenDirector* d = director_of(m)) d->_grow_t = EdenDirector::GROW_TIME - 0.4;
+  co_return;
+}
 
-  Task<void> rows() {
-    Game& g = *Game::get();
-    // 1
-    co_await m._frames(10);
-    {
-      NPC* partner = m.loc ? m.loc->npc("parceiro") : nullptr;
-      line("PLAYTEST herói=" + g.hero + " parceiro=" + (partner ? partner->display_name : std::string("-")) +
-           " pop-up=" + tf(m.ui && m.ui->has_pending_popup()));
-    }
-
-    // 2: wood and stone
-    if (go(g.is_active("abrigo"))) co_await m._close_popups();
-    if (!resume) co_await m._pt_talk("parceiro");
-    co_await m._collect_all("madeira", "abrigo", "coletar:madeira");
-    co_await m._collect_all("pedra", "abrigo", "coletar:pedra");
-    line("PLAYTEST lista: " + checklist_text(g, "abrigo"));
-    expect("abrigo", 1);
-
-    // 3: the hut rises
-    if (go(need("abrigo", "reach:canteiro"))) co_await m._pt_reach("canteiro");
-    if (go(active_at("abrigo", 2))) {
-      co_await wait_seconds(6.5);
-      co_await m._auto_dialogue();
-    }
-    expect("abrigo", -1);
-    {
-      Node3D* roof = m.loc ? m.loc->nodes.node<Node3D>("hut_roof") : nullptr;
-      line("PLAYTEST choupana visível=" + std::string(tf(roof && roof->is_visible_in_tree())) +
-           " pop-up etapa 2=" + tf(m.ui && m.ui->has_pending_popup()));
-    }
-
-    // 4: the hoe, then ploughing
-    if (go(g.is_active("sustento"))) co_await m._close_popups();
-    if (go(need("sustento", "interact:enxada"))) co_await m._pt_use("enxada");
-    co_await plots("arar", "arado");
-    expect("sustento", 2);
-
-    // 5: sowing, after the partner's word on the seeds
-    if (go(need("sustento", "plantar"))) {
-      co_await wait_seconds(1.0);
-      co_await m._auto_dialogue();
-    }
-    co_await plots("plantar", "plantado");
-    expect("sustento", 3);
-
-    // 6: water from the spring
-    if (go(need("sustento", "draw:agua"))) co_await m._pt_use("fonte_agua");
-    {
-      EdenDirector* d = director();
-      line("PLAYTEST balde na mão=" + std::string(tf(d && d->_bucket && d->_bucket->is_visible())));
-    }
-
-    // 7: watering
-    co_await plots("regar", "regado");
-    expect("sustento", 5);
-
-    // 8: the growth, moved on to just before its end
-    if (go(need("sustento", "grown:trigo"))) {
-      co_await m._frames(5);
-      co_await m._auto_dialogue();
-      if (EdenDirector* d = director()) d->_grow_t = EdenDirector::GROW_TIME - 0.4;
-      co_await wait_seconds(1.5);
-      co_await m._auto_dialogue();
-    }
-    expect("sustento", 6);
-
-    // 9: harvest
-    co_await plots("colher", "colhido");
-    co_await m._auto_dialogue();
-    expect("sustento", -1);
-
-    // 10: the sacred stones
-    if (go(g.is_active("perdao"))) co_await m._close_popups();
-    co_await m._collect_all("sagrada", "perdao", "coletar:pedra_sagrada");
-    expect("perdao", 1);
-
-    // 11: the altar is raised
-    if (go(need("perdao", "interact:altar_local"))) co_await m._pt_use("altar_local");
-    if (go(need("perdao", "built:altar"))) co_await wait_seconds(4.5);
-    expect("perdao", 3);
-
-    // 12: the prayer and the promise
-    if (go(need("perdao", "dialog:promessa"))) {
-      co_await m._pt_use("altar");
-      co_await wait_seconds(4.8);
-      co_await m._auto_dialogue();
-    }
-    expect("perdao", -1);
-
-    // 13: the gate
-    if (go(need("portas_eden", "reach:eden"))) co_await m._pt_reach("eden");
-    expect("portas_eden", 1);
-
-    // 14: the cherub
-    if (go(need("portas_eden", "interact:querubim"))) co_await m._pt_use("querubim");
-    expect("portas_eden", -1);
-  }
-};
+// The phase's walk-through, from the camp to the cherub at the gate.
+const std::vector<WalkRow>& walk_rows() {
+  static const std::vector<WalkRow> rows = [] {
+    std::vector<WalkRow> r = {
+        always({frames(10)}),
+        print([](Main& m) {
+          NPC* partner = m.loc ? m.loc->npc("parceiro") : nullptr;
+          return "PLAYTEST herói=" + Game::get()->hero + " parceiro=" + (partner ? partner->display_name : std::string("-")) +
+                 " pop-up=" + tf(m.ui && m.ui->has_pending_popup());
+        }),
+        // wood and stone
+        row([] { return is_active("abrigo"); }, {close_popups()}),
+        full({talk("parceiro")}),
+        always({collect_all("madeira", "abrigo", "coletar:madeira"), collect_all("pedra", "abrigo", "coletar:pedra")}),
+        print([](Main&) { return "PLAYTEST lista: " + checklist_text(*Game::get(), "abrigo"); }),
+        check("abrigo", 1),
+        // the hut rises
+        row([] { return need("abrigo", "reach:canteiro"); }, {reach("canteiro")}),
+        row([] { return active_at("abrigo", 2); }, {seconds(6.5), dialogue()}),
+        check("abrigo", -1),
+        print([](Main& m) {
+          Node3D* roof = m.loc ? m.loc->nodes.node<Node3D>("hut_roof") : nullptr;
+          return "PLAYTEST choupana visível=" + std::string(tf(roof && roof->is_visible_in_tree())) +
+                 " pop-up etapa 2=" + tf(m.ui && m.ui->has_pending_popup());
+        }),
+        // the hoe, then ploughing
+        row([] { return is_active("sustento"); }, {close_popups()}),
+        row([] { return need("sustento", "interact:enxada"); }, {use("enxada")}),
+    };
+    add_plots(r, "arar", "arado");
+    r.push_back(check("sustento", 2));
+    // sowing, after the partner's word on the seeds
+    r.push_back(row([] { return need("sustento", "plantar"); }, {seconds(1.0), dialogue()}));
+    add_plots(r, "plantar", "plantado");
+    r.push_back(check("sustento", 3));
+    // water from the spring
+    r.push_back(row([] { return need("sustento", "draw:agua"); }, {use("fonte_agua")}));
+    r.push_back(print([](Main& m) {
+      EdenDirector* d = director_of(m);
+      return "PLAYTEST balde na mão=" + std::string(tf(d && d->_bucket && d->_bucket->is_visible()));
+    }));
+    // watering
+    add_plots(r, "regar", "regado");
+    r.push_back(check("sustento", 5));
+    // the growth, moved on to just before its end
+    r.push_back(row([] { return need("sustento", "grown:trigo"); },
+                    {frames(5), dialogue(), hurry_growth, seconds(1.5), dialogue()}));
+    r.push_back(check("sustento", 6));
+    // harvest
+    add_plots(r, "colher", "colhido");
+    const std::vector<WalkRow> to_the_gate = {
+        always({dialogue()}),
+        check("sustento", -1),
+        // the sacred stones
+        row([] { return is_active("perdao"); }, {close_popups()}),
+        always({collect_all("sagrada", "perdao", "coletar:pedra_sagrada")}),
+        check("perdao", 1),
+        // the altar is raised
+        row([] { return need("perdao", "interact:altar_local"); }, {use("altar_local")}),
+        row([] { return need("perdao", "built:altar"); }, {seconds(4.5)}),
+        check("perdao", 3),
+        // the prayer and the promise
+        row([] { return need("perdao", "dialog:promessa"); }, {use("altar"), seconds(4.8), dialogue()}),
+        check("perdao", -1),
+        // the gate
+        row([] { return need("portas_eden", "reach:eden"); }, {reach("eden")}),
+        check("portas_eden", 1),
+        // the cherub
+        row([] { return need("portas_eden", "interact:querubim"); }, {use("querubim")}),
+        check("portas_eden", -1),
+    };
+    r.insert(r.end(), to_the_gate.begin(), to_the_gate.end());
+    return r;
+  }();
+  return rows;
+}
 
 }  // namespace
 
@@ -185,8 +157,7 @@ Task<void> playtest(Main& m) {
   m._report.expect("PLAYTEST herói=");
   m._report.expect("PLAYTEST cartão final visível=");
   m._run_start();
-  Walk w{m, false};
-  co_await w.rows();
+  co_await run_walk(m, walk_rows(), false);
   // The closing lines.
   m._report.line("PLAYTEST ensinamentos: " + std::to_string(g.teachings.size()) + "/" +
                  std::to_string(g.teaching_defs().size()) + " virtudes: " + virtues_text(g));
@@ -198,8 +169,7 @@ Task<void> playtest(Main& m) {
 
 Task<void> finish(Main& m) {
   const bool promise_ahead = !Game::get()->is_done("perdao");
-  Walk w{m, true};
-  co_await w.rows();
+  co_await run_walk(m, walk_rows(), true);
   co_await m._wait_until([&m, promise_ahead] { return all_done() && (!promise_ahead || (m.ui && m.ui->end_card_shown())); },
                          10.0);
 }

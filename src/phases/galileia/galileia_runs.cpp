@@ -1,6 +1,6 @@
-// The Galilee chapter's walk-through and tour. The walk-through is written once: played from a
-// new game it runs every step; played from a loaded game it passes over the steps whose task is
-// already done, which is how the resume check finishes the chapter from every saved stage.
+// The Galilee chapter's walk-through and tour. The walk-through is one table of rows: played from
+// a new game every row runs; played from a loaded game the rows whose task is already done are
+// passed over, which is how the resume check finishes the chapter from every saved stage.
 
 #include "phases/galileia/galileia_runs.h"
 
@@ -14,6 +14,7 @@
 #include "engine/core/scene_tree.h"
 #include "engine/render/render_server.h"
 #include "game/game.h"
+#include "main/automation/walk.h"
 #include "main/main_scene.h"
 #include "missions/locations.h"
 #include "missions/mission_director.h"
@@ -26,144 +27,129 @@ namespace lum {
 
 namespace {
 
+using namespace walk;
+
 int stage_of(const std::string& quest) {
   const QuestState* q = Game::get()->quests.find(quest);
   return q ? q->stage : -1;
 }
-bool active(const std::string& quest) {
-  const QuestState* q = Game::get()->quests.find(quest);
-  return q && !q->done;
+
+GalileiaDirector* director_of(Main& m) { return dynamic_cast<GalileiaDirector*>(m.director); }
+
+// The crossing moved on to a point of its way.
+WalkStep boat_at(double t) {
+  return [t](Main& m) -> Task<void> {
+    if (GalileiaDirector* gd = director_of(m)) gd->_set_boat_t(t);
+    co_return;
+  };
 }
-bool need(const std::string& quest, const std::string& ev) { return Game::get()->task_needed(quest, ev); }
 
-// One walk through the chapter. `resume`: pass over what is done.
-struct Walk {
-  Main& m;
-  bool resume;
+Task<void> calm_the_storm(Main& m) {
+  if (Interactable* calm = m.loc ? m.loc->nodes.node<Interactable>("acalmar") : nullptr) calm->interact(m.player);
+  co_return;
+}
 
-  // A step of the full walk-through, and in a resumed one only while `still` holds.
-  bool go(bool still) const { return !resume || still; }
+// What the hero can use on board.
+std::string boat_target_line(Main& m) {
+  if (m.player) m.player->_scan_interactables();
+  Node3D* target = m.player ? m.player->interact_target.get() : nullptr;
+  return "PLAYTEST alvo no barco: " + (target ? target->name() : std::string("nenhum"));
+}
 
-  Task<void> timer(double s) { co_await wait_seconds(s); }
-
-  Task<void> rows() {
-    Game& g = *Game::get();
-    co_await m._frames(10);
-
-    // 2: Nazareth
-    if (go(need("nazare", "talk:maria"))) co_await m._pt_talk("maria");
-    if (go(need("nazare", "interact:bancada"))) co_await m._pt_use("bancada");
-    if (go(need("nazare", "talk:maria"))) co_await m._pt_talk("maria");
-    if (!resume) m._pt_expect("nazare", -1);
-
-    // 3: the lost sheep
-    if (go(need("ovelha", "talk:pastor"))) co_await m._pt_talk("pastor");
-    if (go(need("ovelha", "interact:ovelha"))) co_await m._pt_use("ovelha");
-    if (go(active("ovelha"))) co_await m._frames(30);
-    if (go(need("ovelha", "talk:pastor"))) co_await m._pt_talk("pastor");
-    if (!resume) m._pt_expect("ovelha", -1);
-
-    // 4: the baptism
-    if (go(need("batismo", "reach:jordao"))) co_await m._pt_reach("jordao");
-    if (go(need("batismo", "talk:joao"))) co_await m._pt_talk("joao");
-    if (go(active("batismo") && stage_of("batismo") >= 2)) {
-      co_await m._pt_reach("agua_batismo");
-      co_await timer(5.0);
-      co_await m._auto_dialogue();
-    }
-    if (!resume) m._pt_expect("batismo", -1);
-
-    // 5: the desert
-    if (go(active("deserto"))) {
-      co_await m._pt_reach("deserto");
-      co_await timer(2.0);
-      co_await m._auto_dialogue();
-    }
-    if (!resume) m._pt_expect("deserto", -1);
-
-    // 6: the first disciples
-    if (go(need("chamado", "reach:cafarnaum"))) co_await m._pt_reach("cafarnaum");
-    if (go(need("chamado", "talk:pedro"))) co_await m._pt_talk("pedro");
-    if (go(need("chamado", "talk:tiago"))) co_await m._pt_talk("tiago");
-    if (!resume) {
-      m._pt_expect("chamado", -1);
-      m._report.line("PLAYTEST seguidores: " + list_text(m.director ? m.director->followers : std::vector<std::string>{}));
-    }
-
-    // 7: Cana, one jar after each draw of water
-    if (go(need("cana", "reach:cana"))) co_await m._pt_reach("cana");
-    if (go(need("cana", "talk:maria"))) co_await m._pt_talk("maria");
-    for (int i = 1; i <= 6; ++i) {
-      const std::string jar = "talha_" + std::to_string(i);
-      if (resume && (!need("cana", "fill:talha") || g.has_flag(jar))) continue;
-      if (go(!g.has_flag("carregando_agua"))) co_await m._pt_use("poco_cana");
-      co_await m._pt_use(jar);
-    }
-    if (!resume) m._pt_expect("cana", 3);
-
-    // 8: the wine
-    if (go(need("cana", "interact:talhas"))) co_await m._pt_use("talhas");
-    if (go(need("cana", "talk:mestre_sala"))) co_await m._pt_talk("mestre_sala");
-    if (!resume) m._pt_expect("cana", -1);
-
-    // 9: the sermon
-    if (go(active("sermao"))) {
-      co_await m._pt_reach("monte");
-      co_await m._pt_use("pedra_sermao");
-    }
-    if (!resume) m._pt_expect("sermao", -1);
-
-    // 10: the loaves and fishes
-    if (go(need("paes", "reach:betsaida"))) co_await m._pt_reach("betsaida");
-    if (go(need("paes", "talk:andre"))) co_await m._pt_talk("andre");
-    if (go(need("paes", "talk:menino"))) co_await m._pt_talk("menino");
-    if (go(need("paes", "interact:cesto"))) co_await m._pt_use("cesto");
-    for (int i = 1; i <= 5; ++i) {
-      const std::string group = "grupo_" + std::to_string(i);
-      if (go(need("paes", "feed:grupo") && !g.has_flag(group))) co_await m._pt_use(group);
-    }
-    if (go(need("paes", "talk:andre"))) co_await m._pt_talk("andre");
-    if (!resume) m._pt_expect("paes", -1);
-
-    // 11: aboard
-    if (go(need("tempestade", "reach:cais"))) co_await m._pt_reach("cais");
-    if (go(need("tempestade", "talk:pedro"))) {
-      co_await m._pt_talk("pedro");
-      co_await timer(2.0);
-    }
-    if (!resume) m._report.line("PLAYTEST barco: " + (m.director ? m.director->boat_state() : std::string("-")));
-
-    // 12: the storm, the crossing moved on to just before it
-    auto* gd = dynamic_cast<GalileiaDirector*>(m.director);
-    if (go(need("tempestade", "boat_storm"))) {
-      if (gd) gd->_set_boat_t(0.41);
-      co_await timer(3.5);
-      co_await m._auto_dialogue();
-    }
-    if (!resume) m._pt_expect("tempestade", 3);
-
-    // 13: what the hero can use on board
-    if (!resume) {
-      co_await m._frames(10);
-      if (m.player) m.player->_scan_interactables();
-      Node3D* target = m.player ? m.player->interact_target.get() : nullptr;
-      m._report.line("PLAYTEST alvo no barco: " + (target ? target->name() : std::string("nenhum")));
-    }
-
-    // 14: the calm, then the landing
-    if (go(need("tempestade", "interact:acalmar"))) {
-      if (Interactable* calm = m.loc ? m.loc->nodes.node<Interactable>("acalmar") : nullptr) calm->interact(m.player);
-      co_await m._frames(2);
-      co_await m._auto_dialogue();
-    }
-    if (go(need("tempestade", "boat_arrived"))) {
-      if (gd) gd->_set_boat_t(0.98);
-      co_await timer(4.0);
-      co_await m._auto_dialogue();
-    }
-    if (!resume) m._pt_expect("tempestade", -1);
+// Cana: one jar after each draw of water.
+void add_jars(std::vector<WalkRow>& rows) {
+  for (int i = 1; i <= 6; ++i) {
+    const std::string jar = "talha_" + std::to_string(i);
+    auto open = [jar] { return need("cana", "fill:talha") && !flag(jar); };
+    rows.push_back(row([open] { return open() && !flag("carregando_agua"); }, {use("poco_cana")}));
+    rows.push_back(row(open, {use(jar)}));
   }
-};
+}
+
+// The five seated groups fed in turn.
+void add_groups(std::vector<WalkRow>& rows) {
+  for (int i = 1; i <= 5; ++i) {
+    const std::string group = "grupo_" + std::to_string(i);
+    rows.push_back(row([group] { return need("paes", "feed:grupo") && !flag(group); }, {use(group)}));
+  }
+}
+
+// The chapter's walk-through, from Nazareth to the landing at Gadara.
+const std::vector<WalkRow>& walk_rows() {
+  static const std::vector<WalkRow> rows = [] {
+    std::vector<WalkRow> r = {
+        always({frames(10)}),
+        // Nazareth
+        row([] { return need("nazare", "talk:maria"); }, {talk("maria")}),
+        row([] { return need("nazare", "interact:bancada"); }, {use("bancada")}),
+        row([] { return need("nazare", "talk:maria"); }, {talk("maria")}),
+        check("nazare", -1),
+        // the lost sheep
+        row([] { return need("ovelha", "talk:pastor"); }, {talk("pastor")}),
+        row([] { return need("ovelha", "interact:ovelha"); }, {use("ovelha")}),
+        row([] { return active("ovelha"); }, {frames(30)}),
+        row([] { return need("ovelha", "talk:pastor"); }, {talk("pastor")}),
+        check("ovelha", -1),
+        // the baptism
+        row([] { return need("batismo", "reach:jordao"); }, {reach("jordao")}),
+        row([] { return need("batismo", "talk:joao"); }, {talk("joao")}),
+        row([] { return active("batismo") && stage_of("batismo") >= 2; }, {reach("agua_batismo"), seconds(5.0), dialogue()}),
+        check("batismo", -1),
+        // the desert
+        row([] { return active("deserto"); }, {reach("deserto"), seconds(2.0), dialogue()}),
+        check("deserto", -1),
+        // the first disciples
+        row([] { return need("chamado", "reach:cafarnaum"); }, {reach("cafarnaum")}),
+        row([] { return need("chamado", "talk:pedro"); }, {talk("pedro")}),
+        row([] { return need("chamado", "talk:tiago"); }, {talk("tiago")}),
+        check("chamado", -1),
+        print([](Main& m) {
+          return "PLAYTEST seguidores: " + list_text(m.director ? m.director->followers : std::vector<std::string>{});
+        }),
+        // Cana
+        row([] { return need("cana", "reach:cana"); }, {reach("cana")}),
+        row([] { return need("cana", "talk:maria"); }, {talk("maria")}),
+    };
+    add_jars(r);
+    const std::vector<WalkRow> wine_to_loaves = {
+        check("cana", 3),
+        // the wine
+        row([] { return need("cana", "interact:talhas"); }, {use("talhas")}),
+        row([] { return need("cana", "talk:mestre_sala"); }, {talk("mestre_sala")}),
+        check("cana", -1),
+        // the sermon
+        row([] { return active("sermao"); }, {reach("monte"), use("pedra_sermao")}),
+        check("sermao", -1),
+        // the loaves and fishes
+        row([] { return need("paes", "reach:betsaida"); }, {reach("betsaida")}),
+        row([] { return need("paes", "talk:andre"); }, {talk("andre")}),
+        row([] { return need("paes", "talk:menino"); }, {talk("menino")}),
+        row([] { return need("paes", "interact:cesto"); }, {use("cesto")}),
+    };
+    r.insert(r.end(), wine_to_loaves.begin(), wine_to_loaves.end());
+    add_groups(r);
+    const std::vector<WalkRow> to_the_landing = {
+        row([] { return need("paes", "talk:andre"); }, {talk("andre")}),
+        check("paes", -1),
+        // aboard
+        row([] { return need("tempestade", "reach:cais"); }, {reach("cais")}),
+        row([] { return need("tempestade", "talk:pedro"); }, {talk("pedro"), seconds(2.0)}),
+        print([](Main& m) { return "PLAYTEST barco: " + (m.director ? m.director->boat_state() : std::string("-")); }),
+        // the storm, the crossing moved on to just before it
+        row([] { return need("tempestade", "boat_storm"); }, {boat_at(0.41), seconds(3.5), dialogue()}),
+        check("tempestade", 3),
+        full({frames(10)}),
+        print(boat_target_line),
+        // the calm, then the landing
+        row([] { return need("tempestade", "interact:acalmar"); }, {calm_the_storm, frames(2), dialogue()}),
+        row([] { return need("tempestade", "boat_arrived"); }, {boat_at(0.98), seconds(4.0), dialogue()}),
+        check("tempestade", -1),
+    };
+    r.insert(r.end(), to_the_landing.begin(), to_the_landing.end());
+    return r;
+  }();
+  return rows;
+}
 
 Task<void> capture(Main& m, const std::string& folder, const std::string& file, const std::string& tag_line) {
   const std::string path = folder + "/" + file + ".png";
@@ -180,8 +166,7 @@ Task<void> playtest(Main& m) {
   Game& g = *Game::get();
   m._report.expect("PLAYTEST jogador em ");
   m._run_start();
-  Walk w{m, false};
-  co_await w.rows();
+  co_await run_walk(m, walk_rows(), false);
   // 15
   m._report.line(std::string("PLAYTEST andar sobre as águas: ") + tf(g.has_flag("andar_sobre_aguas")) +
                  " ensinamentos: " + std::to_string(g.teachings.size()) + " virtudes: " + virtues_text(g));
@@ -190,8 +175,7 @@ Task<void> playtest(Main& m) {
 }
 
 Task<void> finish(Main& m) {
-  Walk w{m, true};
-  co_await w.rows();
+  co_await run_walk(m, walk_rows(), true);
   co_await m._wait_until([&m] { return m.ui && m.ui->end_card_shown(); }, 10.0);
 }
 

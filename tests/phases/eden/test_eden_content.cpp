@@ -16,45 +16,18 @@
 #include "engine/core/scene_tree.h"
 #include "engine/io/scratch_dir.h"
 #include "game/game.h"
+#include "phases/phase_content.h"
 
 namespace {
 
 using namespace lum;
 using Strings = std::vector<std::string>;
 
-const std::filesystem::path kData = std::filesystem::path(LUM_TEST_SOURCE_DIR) / "data";
-const std::filesystem::path kEden = kData / "eden";
+const std::filesystem::path kData = lum_test::kGameDataDir;
 
-const PhaseContent& content() {
-  static const PhaseContent c = [] {
-    ContentLoad load = load_phase_content(kEden);
-    for (const ContentIssue& i : load.issues) ADD_FAILURE() << format_issue(i);
-    return load.content;
-  }();
-  return c;
-}
-
-const Dialogue& dialogue(const std::string& id) {
-  const Dialogue* d = content().dialogues.find(id);
-  if (!d) {
-    static const Dialogue none;
-    ADD_FAILURE() << "no dialogue " << id;
-    return none;
-  }
-  return *d;
-}
-
-// Walks every line, replies included.
-void each_line(const std::vector<DialogueLine>& ls, const std::function<void(const DialogueLine&)>& fn) {
-  for (const DialogueLine& l : ls) {
-    fn(l);
-    for (const DialogueChoice& c : l.choices) each_line(c.reply, fn);
-  }
-}
-
-TEST(EdenContent, LoadsCleanAndPassesTheChecker) {
-  for (const ContentIssue& i : check_phase_dir(kEden)) ADD_FAILURE() << format_issue(i);
-}
+const PhaseContent& content() { return lum_test::phase_content("eden"); }
+const Dialogue& dialogue(const std::string& id) { return lum_test::dialogue_of(content(), id); }
+using lum_test::each_line;
 
 TEST(EdenContent, QuestsStagesEventsAndTargets) {
   const PhaseContent& c = content();
@@ -168,7 +141,6 @@ TEST(EdenContent, RewardsGrantSevenTeachingsAndTheVirtueTotals) {
   }
   EXPECT_EQ(content().teachings.size(), 7u);
   EXPECT_EQ(granted.size(), 7u);
-  for (const auto& [id, t] : content().teachings) EXPECT_EQ(granted[id], 1) << id;
   EXPECT_EQ(virtues, (std::map<std::string, int>{{"sabedoria", 2}, {"fe", 4}, {"compaixao", 1}}));
   EXPECT_EQ(by_quest["abrigo"], Strings{"vestes_de_pele"});
   EXPECT_EQ(by_quest["sustento"], (Strings{"suor_do_rosto", "semeadura_e_colheita"}));

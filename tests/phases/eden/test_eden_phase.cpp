@@ -33,14 +33,13 @@
 #include "phases/eden/eden_props.h"
 #include "phases/eden/eden_phase.h"
 #include "phases/eden/eden_world.h"
+#include "phases/phase_scene.h"
 #include "world/vegetation.h"
 
 namespace {
 
 using namespace lum;
 using Strings = std::vector<std::string>;
-
-const std::filesystem::path kData = std::filesystem::path(LUM_TEST_SOURCE_DIR) / "data";
 
 class OpenDirector : public EdenDirector {
  public:
@@ -49,56 +48,16 @@ class OpenDirector : public EdenDirector {
   using EdenDirector::_on_action;
 };
 
-// One generated Eden scene shared by the suite: generating the land is the slow part.
-struct EdenScene {
-  SceneTree tree;
-  Game* game = nullptr;
-  Node* scene = nullptr;
-  EdenWorld* world = nullptr;
-  Vegetation* veg = nullptr;
-  EdenPlaces* loc = nullptr;
-  Player* player = nullptr;
+// One generated Eden scene shared by the suite: generating the land is the slow part. It records
+// what Game emits.
+struct EdenScene : lum_test::PhaseScene<EdenWorld, EdenPlaces, OpenDirector> {
   OpenDirector* dir = nullptr;
-  std::vector<std::pair<float, std::string>> reports;
   Strings events, dialogues, toasts;
 
-  void run(Task<void> t) {
-    bool done = false;
-    auto wrap = [](Task<void> t, bool* d) -> Task<void> {
-      co_await std::move(t);
-      *d = true;
-    };
-    scene->start(wrap(std::move(t), &done));
-    for (int i = 0; i < 400 && !done; ++i) tree.step_fixed();
-    EXPECT_TRUE(done);
-  }
-  EdenPlaces* build_places() {
-    auto* l = scene->add<EdenPlaces>();
-    run(l->build(world, veg, [this](float f, const std::string& t) { reports.emplace_back(f, t); }));
-    return l;
-  }
+  void run(Task<void> t) { EXPECT_TRUE(lum_test::run_task(tree, scene, std::move(t))); }
 
-  EdenScene() {
-    Game::set_platform("linux");
-    const std::filesystem::path home = user_data_dir() / "scratch" / "EdenPlayScene";
-    std::filesystem::remove_all(home);
-    std::filesystem::create_directories(home);
-    game = Game::install(tree, {}, Game::Config{home, kData});
-    game->set_phase("eden");
-    scene = tree.set_scene(std::make_unique<Node>("Main"));
-    world = scene->add<EdenWorld>();
-    veg = scene->add<Vegetation>();
-    veg->world = world;
-    run(world->generate({}));
-    loc = build_places();
-    player = scene->add<Player>();
-    player->set_physics_process(false);
-    player->teleport(loc->spawn_pos);
-    game->player = Weak<Node3D>(player);
-    dir = scene->add<OpenDirector>();
-    dir->setup(world, loc, player, nullptr, veg);
-    dir->attach_hand_items();
-    game->director = Weak<Node>(dir);
+  EdenScene() : PhaseScene("eden", lum_test::SceneParts{.sky = false, .ui = false}) {
+    dir = director;
     game->event_emitted.connect([this](std::string e) { events.push_back(e); });
     game->dialogue_requested.connect([this](std::string d, Node*) { dialogues.push_back(d); });
     game->notify.connect([this](std::string t, std::string) { toasts.push_back(t); });

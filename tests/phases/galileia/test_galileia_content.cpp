@@ -17,33 +17,17 @@
 #include "engine/core/scene_tree.h"
 #include "engine/io/scratch_dir.h"
 #include "game/game.h"
+#include "phases/phase_content.h"
 
 namespace {
 
 using namespace lum;
 using Strings = std::vector<std::string>;
 
-const std::filesystem::path kData = std::filesystem::path(LUM_TEST_SOURCE_DIR) / "data";
-const std::filesystem::path kGalileia = kData / "galileia";
+const std::filesystem::path kData = lum_test::kGameDataDir;
 
-const PhaseContent& content() {
-  static const PhaseContent c = [] {
-    ContentLoad load = load_phase_content(kGalileia);
-    for (const ContentIssue& i : load.issues) ADD_FAILURE() << format_issue(i);
-    return load.content;
-  }();
-  return c;
-}
-
-const Dialogue& dialogue(const std::string& id) {
-  const Dialogue* d = content().dialogues.find(id);
-  if (!d) {
-    static const Dialogue none;
-    ADD_FAILURE() << "no dialogue " << id;
-    return none;
-  }
-  return *d;
-}
+const PhaseContent& content() { return lum_test::phase_content("galileia"); }
+const Dialogue& dialogue(const std::string& id) { return lum_test::dialogue_of(content(), id); }
 
 // The spoken lines of a dialogue (effect lines left out), replies not included.
 std::vector<const DialogueLine*> spoken(const Dialogue& d) {
@@ -58,10 +42,6 @@ void collect_speakers(const std::vector<DialogueLine>& lines, std::set<std::stri
     if (!l.is_effect_line()) out.insert(l.s);
     for (const DialogueChoice& c : l.choices) collect_speakers(c.reply, out);
   }
-}
-
-TEST(GalileiaContent, LoadsCleanAndPassesTheChecker) {
-  for (const ContentIssue& i : check_phase_dir(kGalileia)) ADD_FAILURE() << format_issue(i);
 }
 
 TEST(GalileiaContent, Totals) {
@@ -87,14 +67,6 @@ TEST(GalileiaContent, Totals) {
       "Convidada", "Convidado", "Pescador", "Ancião",       "Morador",    "Soldado romano", "Discípulo"};
   EXPECT_EQ(want.size(), 28u);
   EXPECT_EQ(speakers, want);
-
-  // Every spoken line and choice has words; no line of the chapter is left blank.
-  for (const auto& [id, d] : c.dialogues) {
-    EXPECT_FALSE(d.empty()) << id;
-    for (const DialogueLine* l : spoken(d)) EXPECT_FALSE(l->t->empty()) << id;
-  }
-  for (const auto& [id, t] : c.teachings)
-    for (const std::string* s : {&t.title, &t.ref, &t.text, &t.reflection}) EXPECT_FALSE(s->empty()) << id;
 }
 
 TEST(GalileiaContent, RewardsGrantEveryTeachingOnceAndTheVirtueTotals) {
@@ -107,7 +79,6 @@ TEST(GalileiaContent, RewardsGrantEveryTeachingOnceAndTheVirtueTotals) {
     effects += int(q.rewards.fx.size());
   }
   EXPECT_EQ(granted.size(), 14u);
-  for (const auto& [id, t] : content().teachings) EXPECT_EQ(granted[id], 1) << id;
   EXPECT_EQ(virtues, (std::map<std::string, int>{{"fe", 8}, {"compaixao", 7}, {"sabedoria", 4}}));
   // Only the last main quest carries a flag and an effect: the water-walking gift and the end.
   const QuestRewards& last = content().quests.find("tempestade")->rewards;

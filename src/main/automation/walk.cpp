@@ -1,0 +1,76 @@
+#include "main/automation/walk.h"
+
+#include "game/game.h"
+#include "main/main_scene.h"
+
+namespace lum {
+
+Task<void> run_walk(Main& m, const std::vector<WalkRow>& rows, bool resume) {
+  for (const WalkRow& r : rows) {
+    if (resume && (r.full_only || (r.when && !r.when()))) continue;
+    for (const WalkStep& s : r.steps) co_await s(m);
+  }
+}
+
+namespace walk {
+
+namespace {
+Task<void> wait_for(double s) { co_await wait_seconds(s); }
+Task<void> expect_now(Main& m, std::string quest, int stage) {
+  m._pt_expect(quest, stage);
+  co_return;
+}
+Task<void> line_now(Main& m, std::function<std::string(Main&)> line) {
+  m._report.line(line(m));
+  co_return;
+}
+}  // namespace
+
+WalkRow row(std::function<bool()> when, std::vector<WalkStep> steps) { return {std::move(when), std::move(steps)}; }
+WalkRow always(std::vector<WalkStep> steps) { return {nullptr, std::move(steps)}; }
+WalkRow full(std::vector<WalkStep> steps) { return {nullptr, std::move(steps), true}; }
+WalkRow check(std::string quest, int stage) {
+  return full({[quest, stage](Main& m) { return expect_now(m, quest, stage); }});
+}
+WalkRow print(std::function<std::string(Main&)> line) {
+  return full({[line](Main& m) { return line_now(m, line); }});
+}
+
+WalkStep talk(std::string key) {
+  return [key](Main& m) { return m._pt_talk(key); };
+}
+WalkStep use(std::string key) {
+  return [key](Main& m) { return m._pt_use(key); };
+}
+WalkStep reach(std::string area) {
+  return [area](Main& m) { return m._pt_reach(area); };
+}
+WalkStep frames(int n) {
+  return [n](Main& m) { return m._frames(n); };
+}
+WalkStep seconds(double s) {
+  return [s](Main&) { return wait_for(s); };
+}
+WalkStep dialogue() {
+  return [](Main& m) { return m._auto_dialogue(); };
+}
+WalkStep close_popups() {
+  return [](Main& m) { return m._close_popups(); };
+}
+WalkStep collect_all(std::string group, std::string quest, std::string event) {
+  return [group, quest, event](Main& m) { return m._collect_all(group, quest, event); };
+}
+
+bool need(const std::string& quest, const std::string& event) { return Game::get()->task_needed(quest, event); }
+bool active(const std::string& quest) {
+  const QuestState* q = Game::get()->quests.find(quest);
+  return q && !q->done;
+}
+bool active_at(const std::string& quest, int stage) {
+  const Game& g = *Game::get();
+  return g.is_active(quest) && g.stage_of(quest) == stage;
+}
+bool flag(const std::string& name) { return Game::get()->has_flag(name); }
+
+}  // namespace walk
+}  // namespace lum
