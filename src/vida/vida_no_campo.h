@@ -13,11 +13,12 @@
 
 #include "engine/core/node3d.h"
 #include "engine/core/random.h"
+#include "engine/input/input.h"
 #include "game/game.h"
 #include "game/services.h"
-#include "ui/vida_ui.h"
 #include "vida/vida_build.h"
 #include "vida/vida_tables.h"
+#include "vida/vida_view.h"
 
 namespace lum {
 
@@ -56,7 +57,7 @@ class VidaNoCampo : public Node3D, public VidaService, public VidaPlacement {
   VidaNoCampo();
   ~VidaNoCampo() override;
 
-  void setup(World* w, Locations* l, Player* p, SkySystem* s, MissionDirector* d, VidaUI* vui);
+  void setup(World* w, Locations* l, Player* p, SkySystem* s, MissionDirector* d, VidaView* vui);
 
   // --- VidaService
   void apply_state() override;
@@ -78,7 +79,7 @@ class VidaNoCampo : public Node3D, public VidaService, public VidaPlacement {
   Player* player = nullptr;
   SkySystem* sky = nullptr;
   MissionDirector* director = nullptr;
-  VidaUI* ui = nullptr;
+  VidaView* ui = nullptr;
 
   bool visitors_enabled = true;
   bool autosave = true;
