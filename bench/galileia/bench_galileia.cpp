@@ -16,7 +16,7 @@
 #include "engine/io/files.h"
 #include "game/game.h"
 #include "phases/galileia/galileia_director.h"
-#include "phases/galileia/galileia_locations.h"
+#include "phases/galileia/galileia_places.h"
 #include "phases/galileia/galileia_world.h"
 #include "world/sky_system.h"
 #include "world/vegetation.h"
@@ -39,7 +39,7 @@ struct Scene {
   SceneTree tree;
   Game* game = nullptr;
   GalileiaWorld* world = nullptr;
-  GalileiaLocations* loc = nullptr;
+  GalileiaPlaces* loc = nullptr;
   Player* player = nullptr;
   GalileiaDirector* director = nullptr;
 
@@ -55,7 +55,7 @@ struct Scene {
     auto* veg = scene->add<Vegetation>();
     run_task(tree, veg, veg->build(world, {}));
     auto* sky = scene->add<SkySystem>();
-    loc = scene->add<GalileiaLocations>();
+    loc = scene->add<GalileiaPlaces>();
     run_task(tree, loc, loc->build(world, veg, {}));
     player = scene->add<Player>();
     player->world = Weak<World>(world);

@@ -36,7 +36,7 @@ void BM_EdenScene(benchmark::State& state) {
     auto* world = scene->add<EdenWorld>();
     auto* veg = scene->add<Vegetation>();
     veg->world = world;
-    auto* loc = scene->add<EdenLocations>();
+    auto* loc = scene->add<EdenPlaces>();
     bool done = false;
     scene->start(load(world, veg, loc, &done));
     while (!done) tree.step_fixed();

@@ -66,8 +66,6 @@ class Main : public Node3D {
   void _run_switchtest(const PendingRequest& p);
   void _run_shots(const std::string& folder);
   void _run_playtest();
-  void _run_eden_shots(const std::string& folder);
-  void _run_eden_playtest();
   void _run_smoke();
   void _run_perf();
   void _run_vidatest();

@@ -4,9 +4,8 @@
 
 #include "missions/locations.h"
 #include "missions/mission_director.h"
-#include "phases/eden/eden_play.h"
+#include "phases/eden/eden_phase.h"
 #include "phases/galileia/galileia_phase.h"
-#include "phases/galileia/galileia_world.h"
 
 namespace lum {
 
@@ -15,7 +14,7 @@ namespace {
 PhaseClasses galilee_row(std::string id) {
   PhaseClasses row;
   row.phase = std::move(id);
-  row.world = [] { return std::make_unique<GalileiaWorld>("World"); };
+  row.world = galileia::make_world;
   row.places = [] { return std::make_unique<Locations>(); };
   row.director = [] { return std::make_unique<MissionDirector>(); };
   return row;
@@ -24,8 +23,8 @@ PhaseClasses galilee_row(std::string id) {
 PhaseClasses galileia_row() {
   PhaseClasses row = galilee_row("galileia");
   row.own_classes = true;
-  row.places = make_galileia_locations;
-  row.director = make_galileia_director;
+  row.places = galileia::make_places;
+  row.director = galileia::make_director;
   return row;
 }
 

@@ -26,7 +26,7 @@ using namespace lum;
 
 namespace {
 
-Task<void> load(World* w, Vegetation* v, EdenLocations* l, bool* done) {
+Task<void> load(World* w, Vegetation* v, EdenPlaces* l, bool* done) {
   co_await w->generate({});
   co_await l->build(w, v, {});
   co_await v->build(w, {});
@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
   auto* world = scene->add<EdenWorld>();
   auto* veg = scene->add<Vegetation>();
   veg->world = world;
-  auto* loc = scene->add<EdenLocations>();
+  auto* loc = scene->add<EdenPlaces>();
   bool done = false;
   scene->start(load(world, veg, loc, &done));
   while (!done) v.tree.step_fixed();

@@ -15,7 +15,7 @@
 #include "engine/render/gl/window.h"
 #include "game/game.h"
 #include "phases/galileia/galileia_director.h"
-#include "phases/galileia/galileia_locations.h"
+#include "phases/galileia/galileia_places.h"
 #include "phases/galileia/galileia_world.h"
 #include "tools/world_view/galilee_view.h"
 
@@ -29,7 +29,7 @@ struct Shots {
   std::unique_ptr<GalileeView> v;
   std::unique_ptr<Renderer> renderer;
   Game* game = nullptr;
-  GalileiaLocations* loc = nullptr;
+  GalileiaPlaces* loc = nullptr;
   GalileiaDirector* dir = nullptr;
   Player* hero = nullptr;
   std::string out;
@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
   s.game = Game::install(v.tree, {}, Game::Config{std::filesystem::temp_directory_path() / "lum_galileia_shots",
                                                    std::filesystem::path(LUM_SOURCE_DIR) / "data"});
   s.game->set_phase("galileia");
-  s.loc = v.scene->add<GalileiaLocations>();
+  s.loc = v.scene->add<GalileiaPlaces>();
   s.run_task(s.loc, s.loc->build(v.world, v.veg, {}));
   auto p = std::make_unique<Player>();
   p->world = v.world;

@@ -12,21 +12,22 @@
 #include "engine/render/render_server.h"
 #include "engine/render/visual.h"
 #include "game/game.h"
-#include "main/automation/galileia_runs.h"
 #include "main/automation/vida_runs.h"
 #include "main/main_scene.h"
 #include "missions/locations.h"
+#include "phases/eden/eden_runs.h"
+#include "phases/galileia/galileia_runs.h"
 #include "world/world.h"
 
 namespace lum {
 
 void Main::_run_shots(const std::string& dir) {
-  if (Game::get()->phase == "eden") return _run_eden_shots(dir);
-  start(galileia_shots(*this, dir, _args.get("only")));
+  if (Game::get()->phase == "eden") return start(eden::shots(*this, dir, _args.get("only")));
+  start(galileia::shots(*this, dir, _args.get("only")));
 }
 void Main::_run_playtest() {
-  if (Game::get()->phase == "eden") return _run_eden_playtest();
-  start(galileia_playtest(*this));
+  if (Game::get()->phase == "eden") return start(eden::playtest(*this));
+  start(galileia::playtest(*this));
 }
 void Main::_run_vidatest() { start(vida_test(*this)); }
 

@@ -38,9 +38,9 @@ MeshInstance3D* PlotEntry::look(const std::string& name) const {
   return it == vis.end() ? nullptr : it->second.get();
 }
 
-EdenLocations::EdenLocations(std::string name) : Locations(std::move(name)) {}
+EdenPlaces::EdenPlaces(std::string name) : Locations(std::move(name)) {}
 
-Locations::BuildPlan EdenLocations::_plan() {
+Locations::BuildPlan EdenPlaces::_plan() {
   BuildPlan plan;
   plan.seed = SEED;
   plan.prepare_meshes = true;
@@ -66,7 +66,7 @@ Locations::BuildPlan EdenLocations::_plan() {
 
 // ------------------------------------------------------------------ camp and hut
 
-void EdenLocations::_camp() {
+void EdenPlaces::_camp() {
   c_ = world ? world->place_xz("acampamento") : vec2(0.0f, 40.0f);
   camp = gv(c_);
   title_focus = camp + vec3(0.0f, 2.0f, 0.0f);
@@ -160,7 +160,7 @@ void EdenLocations::_camp() {
 
 // ------------------------------------------------------------------ farm
 
-void EdenLocations::_farm() {
+void EdenPlaces::_farm() {
   const vec2 f = c_ + vec2(-15.0f, 13.0f);
   const vec2 d = glm::normalize(vec2(1.0f, -0.25f));
   const float yaw = std::atan2(d.x, d.y);
@@ -199,7 +199,7 @@ void EdenLocations::_farm() {
 
 // ------------------------------------------------------------------ spring
 
-void EdenLocations::_spring() {
+void EdenPlaces::_spring() {
   const vec2 P = EdenWorld::POND;
   vec2 u = c_ - P;
   u = glm::length(u) > 0.0f ? glm::normalize(u) : vec2(0.0f, 1.0f);
@@ -240,7 +240,7 @@ void EdenLocations::_spring() {
 
 // ------------------------------------------------------------------ woods and quarry
 
-void EdenLocations::_add_tree(vec2 p, Rng& rng, const std::shared_ptr<Mesh>& stump, int n) {
+void EdenPlaces::_add_tree(vec2 p, Rng& rng, const std::shared_ptr<Mesh>& stump, int n) {
   const vec3 at = gv(p);
   auto mesh = EdenProps::dry_tree(rng);
   const float yaw = rand_yaw(rng);
@@ -255,7 +255,7 @@ void EdenLocations::_add_tree(vec2 p, Rng& rng, const std::shared_ptr<Mesh>& stu
   _exclude(p, 2.2f);
 }
 
-void EdenLocations::_woods() {
+void EdenPlaces::_woods() {
   const vec2 w = world ? world->place_xz("bosque_seco") : vec2(56.0f, 70.0f);
   if (veg) veg->add_exclusion(w, 24.0f);
   Rng rng(SEED_WOODS);
@@ -275,7 +275,7 @@ void EdenLocations::_woods() {
   _target("coleta", gv(w));
 }
 
-void EdenLocations::_quarry() {
+void EdenPlaces::_quarry() {
   const vec2 q = world ? world->place_xz("pedreira") : vec2(-54.0f, 4.0f);
   if (veg) veg->add_exclusion(q, 16.0f);
   Rng rng(SEED_QUARRY);
@@ -309,7 +309,7 @@ void EdenLocations::_quarry() {
 
 // ------------------------------------------------------------------ hill
 
-void EdenLocations::_hill() {
+void EdenPlaces::_hill() {
   const vec2 t = world ? world->place_xz("colina") : vec2(38.0f, -40.0f);
   const vec3 top = gv(t);
   _exclude(t, 6.0f);
@@ -353,7 +353,7 @@ void EdenLocations::_hill() {
 
 // ------------------------------------------------------------------ garden
 
-void EdenLocations::_garden() {
+void EdenPlaces::_garden() {
   const vec2 G = EdenWorld::GARDEN;
   const float R = EdenWorld::GARDEN_R;
   Rng rng(SEED_GARDEN);

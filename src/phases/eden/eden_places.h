@@ -27,7 +27,7 @@ struct PlotEntry {
   MeshInstance3D* look(const std::string& name) const;
 };
 
-class EdenLocations : public Locations {
+class EdenPlaces : public Locations {
  public:
   static constexpr std::uint64_t SEED = 1511;
   // Generators of the laid-out features, each its own so each layout stands alone.
@@ -39,7 +39,7 @@ class EdenLocations : public Locations {
   static constexpr int CYPRESS_SLOTS = 64;
   static constexpr int HUT_COLLIDERS = 11;
 
-  explicit EdenLocations(std::string name = "Locations");
+  explicit EdenPlaces(std::string name = "Locations");
 
   // The ground point of the camp ("acampamento").
   vec3 camp{0.0f};

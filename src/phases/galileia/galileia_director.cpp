@@ -13,7 +13,7 @@
 #include "engine/render/visual.h"
 #include "game/game.h"
 #include "missions/geometry.h"
-#include "phases/galileia/galileia_locations.h"
+#include "phases/galileia/galileia_places.h"
 #include "world/props.h"
 #include "world/sky_system.h"
 #include "world/world.h"
@@ -94,10 +94,10 @@ void GalileiaDirector::content_refs(PlaceRefs& out) const {
   for (const char* e : {kStorm, kArrived}) out.emits.push_back(e);
 }
 
-GalileiaLocations* GalileiaDirector::_places() const { return dynamic_cast<GalileiaLocations*>(loc); }
+GalileiaPlaces* GalileiaDirector::_places() const { return dynamic_cast<GalileiaPlaces*>(loc); }
 
 GalileiaDirector::Course GalileiaDirector::_course() const {
-  const GalileiaLocations* gl = _places();
+  const GalileiaPlaces* gl = _places();
   return gl ? Course{gl->boat_start, gl->boat_end, gl->gadara_landing} : Course{};
 }
 

@@ -13,7 +13,7 @@
 
 namespace lum {
 
-class GalileiaLocations;
+class GalileiaPlaces;
 class MeshInstance3D;
 class NPC;
 class Sheep;
@@ -68,7 +68,7 @@ class GalileiaDirector : public MissionDirector {
   struct Course {
     vec3 start{0.0f}, end{0.0f}, landing{0.0f};
   };
-  GalileiaLocations* _places() const;
+  GalileiaPlaces* _places() const;
   Course _course() const;
   void _after_trip(const vec3& at) override;
   void _feed_group();

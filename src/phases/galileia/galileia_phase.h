@@ -1,14 +1,20 @@
 #pragma once
-// The Galilee chapter's classes, for the scene's phase table.
+// The classes of a Galilee scene, for the root scene's table of phase classes: the world, the
+// places and the director, each new and not yet in a tree.
 
 #include <memory>
 
-#include "missions/locations.h"
-#include "missions/mission_director.h"
-
 namespace lum {
 
-std::unique_ptr<Locations> make_galileia_locations();
-std::unique_ptr<MissionDirector> make_galileia_director();
+class World;
+class Locations;
+class MissionDirector;
 
+namespace galileia {
+
+std::unique_ptr<World> make_world();               // a GalileiaWorld named "World"
+std::unique_ptr<Locations> make_places();          // a GalileiaPlaces named "Locations"
+std::unique_ptr<MissionDirector> make_director();  // a GalileiaDirector named "Director"
+
+}  // namespace galileia
 }  // namespace lum

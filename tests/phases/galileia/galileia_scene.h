@@ -14,7 +14,7 @@
 #include "game/game.h"
 #include "missions/mission_fixture.h"
 #include "phases/galileia/galileia_director.h"
-#include "phases/galileia/galileia_locations.h"
+#include "phases/galileia/galileia_places.h"
 #include "phases/galileia/galileia_world.h"
 #include "world/sky_system.h"
 #include "world/vegetation.h"
@@ -43,7 +43,7 @@ struct GalileiaScene {
   GalileiaWorld* world = nullptr;
   Vegetation* veg = nullptr;
   SkySystem* sky = nullptr;
-  GalileiaLocations* loc = nullptr;
+  GalileiaPlaces* loc = nullptr;
   FakeUi* ui = nullptr;
   Player* player = nullptr;
   GalileiaDirector* director = nullptr;
@@ -63,7 +63,7 @@ struct GalileiaScene {
     veg->world = world;
     if (scatter) run_task(tree, veg, veg->build(world, {}));
     sky = scene->add<SkySystem>();
-    loc = scene->add<GalileiaLocations>();
+    loc = scene->add<GalileiaPlaces>();
     run_task(tree, loc, loc->build(world, veg, {}));
     if (!with_director) return;
     ui = scene->add<FakeUi>();

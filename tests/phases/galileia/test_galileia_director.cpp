@@ -136,7 +136,7 @@ class GalileiaDirectorTest : public ::testing::Test {
   std::unique_ptr<GalileiaScene> s;
   Game* game = nullptr;
   GalileiaDirector* d = nullptr;
-  GalileiaLocations* loc = nullptr;
+  GalileiaPlaces* loc = nullptr;
   Strings requested, events, stage_signals;
 };
 

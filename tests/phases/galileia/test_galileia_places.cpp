@@ -21,17 +21,17 @@ using namespace lum;
 using namespace lum_test;
 using Strings = std::vector<std::string>;
 
-class GalileiaPlaces : public ::testing::Test {
+class GalileiaPlacesTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { s_ = std::make_unique<GalileiaScene>(false); }
   static void TearDownTestSuite() { s_.reset(); }
-  static GalileiaLocations& loc() { return *s_->loc; }
+  static lum::GalileiaPlaces& loc() { return *s_->loc; }
   static inline std::unique_ptr<GalileiaScene> s_;
 };
 
 float flat_dist(const vec3& a, const vec3& b) { return glm::length(vec2(a.x - b.x, a.z - b.z)); }
 
-TEST_F(GalileiaPlaces, EveryKeyHasItsType) {
+TEST_F(GalileiaPlacesTest, EveryKeyHasItsType) {
   const LocMap& n = loc().nodes;
   for (const char* k : {"maria", "pedro", "andre", "tiago", "joao_ap", "mestre_sala", "menino", "joao", "pastor"})
     EXPECT_NE(loc().npc(k), nullptr) << k;
@@ -73,7 +73,7 @@ TEST_F(GalileiaPlaces, EveryKeyHasItsType) {
   EXPECT_EQ(loc().bread_groups().size(), 5u);
 }
 
-TEST_F(GalileiaPlaces, ElevenAreasInOrderAndTwentySixTargets) {
+TEST_F(GalileiaPlacesTest, ElevenAreasInOrderAndTwentySixTargets) {
   Strings ids;
   for (const ReachArea& a : loc().areas) ids.push_back(a.id);
   EXPECT_EQ(ids, (Strings{"nazare", "cana", "cais", "cafarnaum", "monte", "betsaida", "gadara", "agua_batismo",
@@ -89,7 +89,7 @@ TEST_F(GalileiaPlaces, ElevenAreasInOrderAndTwentySixTargets) {
   EXPECT_EQ(g.targets.find("barco")->get(), loc().nodes.node<Node3D>("barco"));
 }
 
-TEST_F(GalileiaPlaces, SpawnLooksAtMaryAndGuestsAreContiguous) {
+TEST_F(GalileiaPlacesTest, SpawnLooksAtMaryAndGuestsAreContiguous) {
   const vec2 c = s_->world->place_xz("nazare");
   EXPECT_NEAR(loc().spawn_pos.x, c.x - 5.5f, 1e-4);
   EXPECT_NEAR(loc().spawn_pos.z, c.y - 1.0f, 1e-4);
@@ -109,7 +109,7 @@ TEST_F(GalileiaPlaces, SpawnLooksAtMaryAndGuestsAreContiguous) {
             loc().bread_groups()[0].node.get()->global_position());
 }
 
-TEST_F(GalileiaPlaces, MountCrowdSitsInThreeRowsFacingTheRock) {
+TEST_F(GalileiaPlacesTest, MountCrowdSitsInThreeRowsFacingTheRock) {
   const vec2 c = s_->world->place_xz("monte");
   const vec3 cc = s_->world->ground(c.x, c.y);
   const vec2 f = glm::normalize(GalileiaWorld::LAKE_CENTER - c);
@@ -132,7 +132,7 @@ TEST_F(GalileiaPlaces, MountCrowdSitsInThreeRowsFacingTheRock) {
     }
 }
 
-TEST_F(GalileiaPlaces, FiveBreadGroupsOfFive) {
+TEST_F(GalileiaPlacesTest, FiveBreadGroupsOfFive) {
   const vec2 c = s_->world->place_xz("betsaida");
   const std::vector<BreadGroup> gs = loc().bread_groups();
   ASSERT_EQ(gs.size(), 5u);
@@ -157,7 +157,7 @@ TEST_F(GalileiaPlaces, FiveBreadGroupsOfFive) {
   EXPECT_EQ(n, 25);
 }
 
-TEST_F(GalileiaPlaces, FordStonesBankAndRiverPoints) {
+TEST_F(GalileiaPlacesTest, FordStonesBankAndRiverPoints) {
   const World& w = *s_->world;
   // Candidates 28.0, 29.7, ... 60.3: a stone exactly where the bed lies below 0.2.
   std::vector<float> want;
@@ -212,8 +212,8 @@ std::string placement_log(const Node* n, const std::string& path = {}) {
   return out.str();
 }
 
-TEST_F(GalileiaPlaces, TwoBuildsGiveTheSameLayout) {
-  auto* again = s_->scene->add<GalileiaLocations>("Locations2");
+TEST_F(GalileiaPlacesTest, TwoBuildsGiveTheSameLayout) {
+  auto* again = s_->scene->add<GalileiaPlaces>("Locations2");
   run_task(s_->tree, again, again->build(s_->world, s_->veg, {}));
   auto log_of = [](const Node* root) {
     std::vector<std::string> lines;

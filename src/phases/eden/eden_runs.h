@@ -9,13 +9,16 @@ namespace lum {
 
 class Main;
 
+namespace eden {
+
 // The whole walk-through from a new game, its checks printed through the run's report.
-Task<void> eden_playtest(Main& m);
+Task<void> playtest(Main& m);
 // The walk-through's steps from the state the game is in: every step whose task is already done
 // is passed over, so it finishes the phase from any saved stage. Ends once every quest is done
 // and, when the promise was still ahead, the end card shows (or after the wait), without quitting.
-Task<void> eden_finish(Main& m);
+Task<void> finish(Main& m);
 // The tour's pictures into `folder` (`only`: comma-separated tags, empty for all).
-Task<void> eden_shots(Main& m, std::string folder, std::string only);
+Task<void> shots(Main& m, std::string folder, std::string only);
 
+}  // namespace eden
 }  // namespace lum

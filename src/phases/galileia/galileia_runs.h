@@ -9,13 +9,16 @@ namespace lum {
 
 class Main;
 
+namespace galileia {
+
 // The whole walk-through from a new game, its checks printed through the run's report.
-Task<void> galileia_playtest(Main& m);
+Task<void> playtest(Main& m);
 // The walk-through's steps from the state the game is in: every step whose task is already done
 // is passed over, so it finishes the chapter from any saved stage. Ends once the end card shows
 // (or after its wait), without quitting.
-Task<void> galileia_finish(Main& m);
+Task<void> finish(Main& m);
 // The tour's pictures into `folder` (`only`: comma-separated tags, empty for all).
-Task<void> galileia_shots(Main& m, std::string folder, std::string only);
+Task<void> shots(Main& m, std::string folder, std::string only);
 
+}  // namespace galileia
 }  // namespace lum

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/io/scratch_dir.h"
-#include "main/automation/eden_runs.h"
+#include "phases/eden/eden_runs.h"
 #include "main/automation/report.h"
 #include "main/harness.h"
 #include "phases/eden/eden_director.h"
@@ -30,7 +30,7 @@ std::vector<std::string> shot_lines(const Main& m) {
 Harness* toured(Harness& h, const std::string& folder, const std::string& only) {
   EXPECT_TRUE(h.until([&] { return h.title_ready(); }));
   Main& m = *h.main();
-  m.start(eden_shots(m, folder, only));
+  m.start(eden::shots(m, folder, only));
   EXPECT_TRUE(h.until([&] { return h.tree->quit_requested(); }, 3000));
   return &h;
 }
@@ -79,7 +79,7 @@ TEST(EdenTour, TheListShotShowsTheWholeLineOfTheListWithTheCountsUnderWay) {
     typing = m.ui->dialogue->typing();
     text = m.ui->dialogue->text;
   }, [](const std::string&) {});
-  m.start(eden_shots(m, dir, "08"));
+  m.start(eden::shots(m, dir, "08"));
   ASSERT_TRUE(h.until([&] { return h.tree->quit_requested(); }, 3000));
   EXPECT_TRUE(shown);
   EXPECT_FALSE(typing);

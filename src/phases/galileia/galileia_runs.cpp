@@ -2,7 +2,7 @@
 // new game it runs every step; played from a loaded game it passes over the steps whose task is
 // already done, which is how the resume check finishes the chapter from every saved stage.
 
-#include "main/automation/galileia_runs.h"
+#include "phases/galileia/galileia_runs.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,7 +18,7 @@
 #include "missions/locations.h"
 #include "missions/mission_director.h"
 #include "phases/galileia/galileia_director.h"
-#include "phases/galileia/galileia_locations.h"
+#include "phases/galileia/galileia_places.h"
 #include "ui/game_ui.h"
 #include "world/sky_system.h"
 #include "world/world.h"
@@ -175,7 +175,9 @@ Task<void> capture(Main& m, const std::string& folder, const std::string& file, 
 
 }  // namespace
 
-Task<void> galileia_playtest(Main& m) {
+namespace galileia {
+
+Task<void> playtest(Main& m) {
   Game& g = *Game::get();
   m._report.expect("PLAYTEST jogador em ");
   m._run_start();
@@ -188,13 +190,13 @@ Task<void> galileia_playtest(Main& m) {
   m._finish();
 }
 
-Task<void> galileia_finish(Main& m) {
+Task<void> finish(Main& m) {
   Walk w{m, true};
   co_await w.rows();
   co_await m._wait_until([&m] { return m.ui && m.ui->end_card_shown(); }, 10.0);
 }
 
-Task<void> galileia_shots(Main& m, std::string folder, std::string only) {
+Task<void> shots(Main& m, std::string folder, std::string only) {
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
   m._run_start();
@@ -257,7 +259,7 @@ Task<void> galileia_shots(Main& m, std::string folder, std::string only) {
     co_await capture(m, folder, "11_dialogo", "SHOT dialog");
   }
   if (taken("12")) {
-    const auto* gl = dynamic_cast<const GalileiaLocations*>(loc);
+    const auto* gl = dynamic_cast<const GalileiaPlaces*>(loc);
     const vec3 b = gl ? gl->boat_start : vec3(0.0f);
     aim(vec3(b.x - 2.9f, 1.0f, b.z - 3.5f), 3.4916f, -0.62f, 5.5f);
     if (m.sky) {
@@ -270,4 +272,5 @@ Task<void> galileia_shots(Main& m, std::string folder, std::string only) {
   m._finish();
 }
 
+}  // namespace galileia
 }  // namespace lum

@@ -2,7 +2,7 @@
 // game it runs every step; played from a loaded game it passes over the steps whose task is
 // already done, which is how the resume check finishes the phase from every saved stage.
 
-#include "main/automation/eden_runs.h"
+#include "phases/eden/eden_runs.h"
 
 #include <filesystem>
 
@@ -178,7 +178,9 @@ struct Walk {
 
 }  // namespace
 
-Task<void> eden_playtest(Main& m) {
+namespace eden {
+
+Task<void> playtest(Main& m) {
   Game& g = *Game::get();
   m._report.expect("PLAYTEST herói=");
   m._report.expect("PLAYTEST cartão final visível=");
@@ -194,7 +196,7 @@ Task<void> eden_playtest(Main& m) {
   m._finish();
 }
 
-Task<void> eden_finish(Main& m) {
+Task<void> finish(Main& m) {
   const bool promise_ahead = !Game::get()->is_done("perdao");
   Walk w{m, true};
   co_await w.rows();
@@ -202,7 +204,7 @@ Task<void> eden_finish(Main& m) {
                          10.0);
 }
 
-Task<void> eden_shots(Main& m, std::string folder, std::string only) {
+Task<void> shots(Main& m, std::string folder, std::string only) {
   Game& g = *Game::get();
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
@@ -210,7 +212,7 @@ Task<void> eden_shots(Main& m, std::string folder, std::string only) {
   g.mouse_captured = false;
   const ShotFilter filter(only);
   World* w = m.world;
-  auto* loc = dynamic_cast<EdenLocations*>(m.loc);
+  auto* loc = dynamic_cast<EdenPlaces*>(m.loc);
   const vec3 camp = loc ? loc->camp : vec3(0.0f);
   const vec3 spring(EdenWorld::POND.x, 0.0f, EdenWorld::POND.y);
   auto place = [w](const char* id) { return w ? w->place_pos(id) : vec3(0.0f); };
@@ -310,7 +312,5 @@ Task<void> eden_shots(Main& m, std::string folder, std::string only) {
   m._finish();
 }
 
-void Main::_run_eden_shots(const std::string& folder) { start(eden_shots(*this, folder, _args.get("only"))); }
-void Main::_run_eden_playtest() { start(eden_playtest(*this)); }
-
+}  // namespace eden
 }  // namespace lum

@@ -25,12 +25,12 @@ struct BreadGroup {
 // The records of groups "grupos", in id order.
 std::vector<BreadGroup> bread_groups_of(const LocMap& groups);
 
-class GalileiaLocations : public Locations {
+class GalileiaPlaces : public Locations {
  public:
   static constexpr std::uint64_t SEED = 2024;
   static inline const vec3 TITLE_FOCUS{40.0f, 3.0f, -186.0f};
 
-  explicit GalileiaLocations(std::string name = "Locations") : Locations(std::move(name)) {
+  explicit GalileiaPlaces(std::string name = "Locations") : Locations(std::move(name)) {
     title_focus = TITLE_FOCUS;
   }
 

@@ -13,7 +13,7 @@ class MissionDirector;
 namespace eden {
 
 std::unique_ptr<World> make_world();               // an EdenWorld named "World"
-std::unique_ptr<Locations> make_places();          // an EdenLocations named "Locations"
+std::unique_ptr<Locations> make_places();          // an EdenPlaces named "Locations"
 std::unique_ptr<MissionDirector> make_director();  // an EdenDirector named "Director"
 
 }  // namespace eden

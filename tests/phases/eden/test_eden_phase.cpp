@@ -33,7 +33,7 @@
 #include "phases/eden/eden_director.h"
 #include "phases/eden/eden_places.h"
 #include "phases/eden/eden_props.h"
-#include "phases/eden/eden_play.h"
+#include "phases/eden/eden_phase.h"
 #include "phases/eden/eden_world.h"
 #include "world/vegetation.h"
 
@@ -58,7 +58,7 @@ struct EdenScene {
   Node* scene = nullptr;
   EdenWorld* world = nullptr;
   Vegetation* veg = nullptr;
-  EdenLocations* loc = nullptr;
+  EdenPlaces* loc = nullptr;
   Player* player = nullptr;
   OpenDirector* dir = nullptr;
   std::vector<std::pair<float, std::string>> reports;
@@ -74,8 +74,8 @@ struct EdenScene {
     for (int i = 0; i < 400 && !done; ++i) tree.step_fixed();
     EXPECT_TRUE(done);
   }
-  EdenLocations* build_places() {
-    auto* l = scene->add<EdenLocations>();
+  EdenPlaces* build_places() {
+    auto* l = scene->add<EdenPlaces>();
     run(l->build(world, veg, [this](float f, const std::string& t) { reports.emplace_back(f, t); }));
     return l;
   }
@@ -126,7 +126,7 @@ class EdenPlayScene : public ::testing::Test {
   }
   static EdenScene& S() { return *s_; }
   static Game& game() { return *s_->game; }
-  static EdenLocations& loc() { return *s_->loc; }
+  static EdenPlaces& loc() { return *s_->loc; }
   static OpenDirector& dir() { return *s_->dir; }
 
   static void seconds(double s) {
@@ -246,7 +246,7 @@ TEST_F(EdenPlayScene, LoadingStepsGroupsAndCounts) {
 
 TEST_F(EdenPlayScene, KeyContractAndFirstForms) {
   // As the places leave them, before a director touches them: a fresh build.
-  EdenLocations* fresh = S().build_places();
+  EdenPlaces* fresh = S().build_places();
   auto vis = [&](const char* key) {
     Node3D* n = fresh->nodes.node<Node3D>(key);
     EXPECT_TRUE(n) << key;
@@ -374,7 +374,7 @@ TEST_F(EdenPlayScene, KeyContractAndFirstForms) {
 }
 
 // Every node's name path and place, the areas and the colliders: the layout of one build.
-std::string fingerprint(const EdenLocations& l) {
+std::string fingerprint(const EdenPlaces& l) {
   std::ostringstream o;
   o.precision(5);
   std::function<void(const Node*, const std::string&)> walk = [&](const Node* n, const std::string& path) {
@@ -408,8 +408,8 @@ TEST_F(EdenPlayScene, PlacesAndHooksNameOnlyContentThatExists) {
 }
 
 TEST_F(EdenPlayScene, TwoBuildsAreIdentical) {
-  EdenLocations* a = S().build_places();
-  EdenLocations* b = S().build_places();
+  EdenPlaces* a = S().build_places();
+  EdenPlaces* b = S().build_places();
   const std::string fa = fingerprint(*a), fb = fingerprint(*b);
   EXPECT_GT(fa.size(), 10000u);
   EXPECT_EQ(fa, fb);
@@ -998,7 +998,7 @@ TEST_F(EdenPlayScene, TheFireFlickersAndTheSwordTurnsBetweenHoveringCherubs) {
 TEST(EdenFactory, MakesTheEdenClasses) {
   EXPECT_TRUE(dynamic_cast<EdenWorld*>(eden::make_world().get()));
   auto places = eden::make_places();
-  EXPECT_TRUE(dynamic_cast<EdenLocations*>(places.get()));
+  EXPECT_TRUE(dynamic_cast<EdenPlaces*>(places.get()));
   EXPECT_EQ(places->name(), "Locations");
   auto d = eden::make_director();
   EXPECT_TRUE(dynamic_cast<EdenDirector*>(d.get()));

@@ -1,4 +1,4 @@
-#include "phases/galileia/galileia_locations.h"
+#include "phases/galileia/galileia_places.h"
 
 #include <cmath>
 
@@ -24,7 +24,7 @@ Transform3D at(const vec3& p, float yaw = 0.0f, float s = 1.0f) { return Transfo
 
 }  // namespace
 
-std::vector<BreadGroup> GalileiaLocations::bread_groups() const { return bread_groups_of(groups); }
+std::vector<BreadGroup> GalileiaPlaces::bread_groups() const { return bread_groups_of(groups); }
 
 std::vector<BreadGroup> bread_groups_of(const LocMap& groups) {
   std::vector<BreadGroup> out;
@@ -34,12 +34,12 @@ std::vector<BreadGroup> bread_groups_of(const LocMap& groups) {
   return out;
 }
 
-vec2 GalileiaLocations::_c(const char* id) const {
+vec2 GalileiaPlaces::_c(const char* id) const {
   if (world && world->places.contains(id)) return world->place_xz(id);
   return GalileiaWorld::place_pos2(id);
 }
 
-Locations::BuildPlan GalileiaLocations::_plan() {
+Locations::BuildPlan GalileiaPlaces::_plan() {
   BuildPlan plan;
   plan.seed = SEED;
   plan.prepare_meshes = false;  // only pack models here, which load on demand
@@ -67,7 +67,7 @@ Locations::BuildPlan GalileiaLocations::_plan() {
   return plan;
 }
 
-Interactable* GalileiaLocations::_point(const std::string& id, const std::string& prompt, const std::string& cond,
+Interactable* GalileiaPlaces::_point(const std::string& id, const std::string& prompt, const std::string& cond,
                                         const vec3& pos, float radius, const std::string& dialogue,
                                         const std::string& event, const std::string& anim,
                                         const std::vector<std::string>& fx, Node3D* parent) {
@@ -82,7 +82,7 @@ Interactable* GalileiaLocations::_point(const std::string& id, const std::string
 
 // ------------------------------------------------------------------ Nazareth and Cana
 
-void GalileiaLocations::_nazare() {
+void GalileiaPlaces::_nazare() {
   const vec2 c = _c("nazare");
   const vec2 H = c + vec2(-9.0f, -10.0f);
   const vec2 S = c + vec2(-1.2f, -11.5f);
@@ -144,7 +144,7 @@ void GalileiaLocations::_nazare() {
   _area("nazare", gv(c), 30.0f);
 }
 
-void GalileiaLocations::_cana() {
+void GalileiaPlaces::_cana() {
   const vec2 c = _c("cana");
   const float y = world ? world->get_height(c.x, c.y) : 0.0f;
   const float row = c.y - 8.5f;
@@ -236,7 +236,7 @@ void GalileiaLocations::_cana() {
 
 // ------------------------------------------------------------------ Capernaum, the boats, Gadara's landing
 
-void GalileiaLocations::_cafarnaum() {
+void GalileiaPlaces::_cafarnaum() {
   const vec2 c = _c("cafarnaum");
   const vec3 shore = _march(c, vec2(0.0f, 1.0f), [](float h) { return h < 0.2f; }, 120.0f, 0.5f);
   const vec2 L = xz(shore) - vec2(0.0f, 2.0f);
@@ -339,7 +339,7 @@ void GalileiaLocations::_cafarnaum() {
 
 // ------------------------------------------------------------------ the mount and Bethsaida
 
-void GalileiaLocations::_monte() {
+void GalileiaPlaces::_monte() {
   const vec2 c = _c("monte");
   const vec2 f = unit(GalileiaWorld::LAKE_CENTER - c);
   const vec3 rock = gv(c) - vec3(0.0f, 0.3f, 0.0f);
@@ -370,7 +370,7 @@ void GalileiaLocations::_monte() {
   _exclude(c + 8.0f * f, 9.0f);
 }
 
-void GalileiaLocations::_betsaida() {
+void GalileiaPlaces::_betsaida() {
   const vec2 c = _c("betsaida");
   _mesh(Props::big_rock(_rng, vec3(1.0f, 0.45f, 0.8f)), at(gv(c) - vec3(0.0f, 0.1f, 0.0f)));
   MeshKit full;
@@ -427,7 +427,7 @@ void GalileiaLocations::_betsaida() {
 
 // ------------------------------------------------------------------ Gadara, the Jordan, the desert
 
-void GalileiaLocations::_gadara() {
+void GalileiaPlaces::_gadara() {
   const vec2 c = _c("gadara");
   _fill_town(c, 8.0f, 20.0f, 7);
   for (int i = 0; i < 3; ++i) {
@@ -438,7 +438,7 @@ void GalileiaLocations::_gadara() {
   _area("gadara", gv(c), 24.0f);
 }
 
-void GalileiaLocations::_jordao() {
+void GalileiaPlaces::_jordao() {
   const vec2 c = _c("jordao");
   const vec3 K = _march(vec2(c.x - 12.0f, c.y), vec2(1.0f, 0.0f), [](float h) { return h < 0.35f; }, 40.0f, 0.25f);
   const vec3 R = _march(xz(K), vec2(1.0f, 0.0f), [](float h) { return h < -0.6f; }, 12.0f, 0.25f);
@@ -489,7 +489,7 @@ void GalileiaLocations::_jordao() {
   }
 }
 
-void GalileiaLocations::_deserto() {
+void GalileiaPlaces::_deserto() {
   const vec2 c = _c("deserto");
   for (int i = 0; i < 9; ++i) {
     const float a = float(TAU) * float(i) / 9.0f + float(_rng.randf_range(0.0, 0.3));
@@ -509,7 +509,7 @@ void GalileiaLocations::_deserto() {
 
 // ------------------------------------------------------------------ the shepherd's hills, travellers
 
-void GalileiaLocations::_pastor() {
+void GalileiaPlaces::_pastor() {
   const vec2 c = _c("pastor");
   const vec2 Q = c + vec2(5.0f, 4.0f);
   const vec2 S(-245.0f, -140.0f);
@@ -567,7 +567,7 @@ void GalileiaLocations::_pastor() {
   _exclude(S, 4.0f);
 }
 
-void GalileiaLocations::_travelers() {
+void GalileiaPlaces::_travelers() {
   const vec2 pts[4] = {{-60.0f, 185.0f}, {-150.0f, -95.0f}, {90.0f, -202.0f}, {-203.0f, 20.0f}};
   for (int i = 0; i < 4; ++i) {
     NPC* n = _villager("viajante_" + std::to_string(i), "aldeao_nazare", gv(pts[i]), 0.0f);
