@@ -2,6 +2,8 @@
 # and those of the layers below it, never one above, never a neighbour of its layer.
 #   cmake -DSRC=<a src folder> -P check_layers.cmake
 # Prints every edge that breaks the order ("back edge: <file> includes <header>") and fails.
+# A phase's walk-through (phases/<id>/<id>_runs.*) drives the whole game and is built with main,
+# so it stands at main's layer inside its phase's folder.
 set(layers engine data game systems world actors missions "vida phases" ui main)
 
 get_filename_component(SRC "${SRC}" ABSOLUTE)
@@ -25,8 +27,16 @@ endif()
 list(SORT files)
 set(bad "")
 set(edges 0)
+function(layer_of path out)
+  string(REGEX MATCH "^[^/]+" top "${path}")
+  if(path MATCHES "^phases/[^/]+/[^/]+_runs\\.(h|cpp)$")
+    set(top main)
+  endif()
+  set(${out} ${top} PARENT_SCOPE)
+endfunction()
+
 foreach(rel IN LISTS files)
-  string(REGEX MATCH "^[^/]+" from "${rel}")
+  layer_of("${rel}" from)
   if(NOT DEFINED rank_${from})
     string(APPEND bad "unlayered folder: ${rel}\n")
     continue()
@@ -34,7 +44,7 @@ foreach(rel IN LISTS files)
   file(STRINGS "${SRC}/${rel}" incs REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^\"]+\"")
   foreach(line IN LISTS incs)
     string(REGEX REPLACE "^[^\"]*\"([^\"]+)\".*$" "\\1" header "${line}")
-    string(REGEX MATCH "^[^/]+" to "${header}")
+    layer_of("${header}" to)
     if(to STREQUAL from OR NOT header MATCHES "/" OR NOT DEFINED rank_${to})
       continue()
     endif()
