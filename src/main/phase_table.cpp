@@ -6,6 +6,7 @@
 #include "missions/mission_director.h"
 #include "phases/eden/eden_phase.h"
 #include "phases/galileia/galileia_phase.h"
+#include "world/world.h"
 
 namespace lum {
 

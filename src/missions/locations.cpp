@@ -14,6 +14,9 @@
 #include "engine/render/visual.h"
 #include "game/game.h"
 #include "world/props_common.h"
+#include "world/props.h"
+#include "world/vegetation.h"
+#include "world/world.h"
 
 namespace lum {
 

@@ -20,16 +20,19 @@
 #include "engine/core/math.h"
 #include "engine/core/node3d.h"
 #include "engine/core/random.h"
-#include "engine/render/material.h"
-#include "engine/render/mesh.h"
 #include "missions/loc_types.h"
-#include "world/props.h"
-#include "world/vegetation.h"
-#include "world/world.h"
 
 namespace lum {
 
 class Animal;
+class Material;
+class Mesh;
+class Vegetation;
+class World;
+struct ColliderBox;
+struct ExclusionDisc;
+// The loading bar's report (as world/world.h declares it).
+using LoadProgress = std::function<void(float, const std::string&)>;
 class Interactable;
 class MeshInstance3D;
 class NPC;

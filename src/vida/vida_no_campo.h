@@ -13,7 +13,6 @@
 
 #include "engine/core/node3d.h"
 #include "engine/core/random.h"
-#include "engine/input/input.h"
 #include "game/game.h"
 #include "game/services.h"
 #include "vida/vida_build.h"
@@ -36,6 +35,7 @@ class VidaSpot;
 struct CharacterSpec;
 class Quail;
 class Tween;
+struct InputEvent;
 
 class VidaNoCampo : public Node3D, public VidaService, public VidaPlacement {
  public:

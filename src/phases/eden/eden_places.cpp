@@ -18,6 +18,7 @@
 #include "phases/eden/eden_props.h"
 #include "phases/eden/eden_world.h"
 #include "world/mesh_kit.h"
+#include "world/vegetation.h"
 
 namespace lum {
 
