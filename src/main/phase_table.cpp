@@ -6,6 +6,7 @@
 #include "missions/mission_director.h"
 #include "phases/eden/eden_phase.h"
 #include "phases/galileia/galileia_phase.h"
+#include "phases/galileia/galileia_places.h"
 #include "world/world.h"
 
 namespace lum {
@@ -16,7 +17,12 @@ PhaseClasses galilee_row(std::string id) {
   PhaseClasses row;
   row.phase = std::move(id);
   row.world = galileia::make_world;
-  row.places = [] { return std::make_unique<Locations>(); };
+  row.places = [] {
+    // Over the Galilee world, the title looks where Galilee's does (and the hero starts below).
+    auto l = std::make_unique<Locations>();
+    l->title_focus = GalileiaPlaces::TITLE_FOCUS;
+    return l;
+  };
   row.director = [] { return std::make_unique<MissionDirector>(); };
   return row;
 }
