@@ -140,6 +140,10 @@ std::shared_ptr<const GltfScene> CharacterModel::scene(const std::string& body) 
   return sc;
 }
 
+bool CharacterModel::pack_found() {
+  return !find_asset(BASE + "Mage.gltf").empty() || !find_asset(BASE + "Mage.glb").empty();
+}
+
 std::size_t CharacterModel::material_cache_size() { return mat_cache().size() + hair_cache().size(); }
 
 PaletteCell CharacterModel::cell_at(vec2 uv) {

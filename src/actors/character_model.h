@@ -25,6 +25,8 @@ class CharacterModel : public Node3D {
 
   // Relative to the asset roots (the source tree's assets/, then the build's).
   static inline const std::string BASE = "kaykit/characters/";
+  // Whether the asset folders hold the pack's default body; without it no character is drawn.
+  static bool pack_found();
   static inline const std::array<std::string, 6> PARTS = {"ArmLeft", "ArmRight", "Body", "Head", "LegLeft", "LegRight"};
   static const std::vector<std::string> LOOPS;
   static inline const std::string RECOLOR = "kaykit_recolor";

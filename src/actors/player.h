@@ -98,6 +98,10 @@ class Player : public CharacterBody3D {
   std::string hero_name = "Jesus";
   bool night_aura = true;
   bool praying = false;
+  // Ends a prayer now: the clock back to its pace and the glow off.
+  void end_prayer() {
+    if (praying) prayer_step(0.0, false);
+  }
   Weak<Node3D> seated_on;
   std::string seat_anim = "Sit_Floor_Idle";
   bool cinematic = false;
@@ -156,6 +160,7 @@ class Player : public CharacterBody3D {
   void interact_with(InteractionTarget* t);
   void seat_step(double dt);
   void prayer_step(double dt, bool wish);
+
   void animate(double dt, float hs);
   void camera_update(double dt);
   void scan_and_key(double dt);

@@ -146,6 +146,9 @@ class Game : public Node {
   static constexpr double TOUCH_SENS_MIN = 0.002, TOUCH_SENS_MAX = 0.012;
   static constexpr double BUTTON_SCALE_MIN = 0.8, BUTTON_SCALE_MAX = 1.4;
   static constexpr int SAVE_VERSION = 2;
+  // Set when the last quest asks for the end card, cleared once the card shows: a game left
+  // in between shows the card on Continue.
+  static constexpr const char* END_CARD_FLAG = "cartao_final_pendente";
   // Saves are small; a larger file is damaged and is not read.
   static constexpr std::size_t MAX_SAVE_BYTES = std::size_t{8} << 20;
   // A save nests a few levels (the life layer's records a few more); a deeper one is
@@ -309,7 +312,16 @@ class Game : public Node {
   // The record read (empty when there is no usable save, and then nothing changes).
   Json load_game();
   std::string saved_hero(std::string_view id = {}) const;
+  // The hero a Continue of the phase plays: the save's when the phase offers it, else the
+  // phase's first (as load_game settles it).
+  std::string continue_hero(std::string_view id = {}) const;
   std::string continue_phase() const;
+  // True when the last played phase has a save file that cannot be read; Continue then offers
+  // nothing, rather than another phase.
+  bool last_save_damaged() const;
+  // Copies the phase's save beside it as "<save>.anterior-N", N the first number free, so an
+  // earlier copy is never written over. The copy's path, or nullopt when none could be made.
+  std::optional<std::filesystem::path> keep_save_aside(std::string_view id = {}) const;
   void mark_phase_done();
   // Operating-system notifications.
   void on_close_request();

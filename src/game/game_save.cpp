@@ -408,11 +408,46 @@ std::string Game::saved_hero(std::string_view id) const {
   return it->get<std::string>();
 }
 
+std::string Game::continue_hero(std::string_view id) const {
+  const std::vector<std::string>& heroes = phase_info(id).heroes;
+  const std::string saved = saved_hero(id);
+  if (std::find(heroes.begin(), heroes.end(), saved) != heroes.end()) return saved;
+  return heroes.empty() ? std::string() : heroes.front();
+}
+
 std::string Game::continue_phase() const {
-  if (!last_phase.empty() && has_save(last_phase)) return last_phase;
+  // A phase the game does not know has no save of its own (its name would lead to another's).
+  const bool known = PhaseData::has_phase(last_phase);
+  if (known && has_save(last_phase)) return last_phase;
+  if (last_save_damaged()) return {};
   for (const std::string& id : PhaseData::order())
     if (has_save(id)) return id;
   return {};
+}
+
+bool Game::last_save_damaged() const {
+  return PhaseData::has_phase(last_phase) && read_save(save_path(last_phase)).status == SaveStatus::damaged;
+}
+
+std::optional<fs::path> Game::keep_save_aside(std::string_view id) const {
+  const fs::path path = save_path(id);
+  // Enough numbers for any player; the search stays short.
+  constexpr int kMaxCopies = 9999;
+  for (int n = 1; n <= kMaxCopies; ++n) {
+    fs::path copy = path;
+    copy += ".anterior-" + std::to_string(n);
+    std::error_code ec;
+    if (fs::exists(fs::symlink_status(copy, ec))) continue;
+    // copy_file never replaces a file here: one made meanwhile makes it fail.
+    if (fs::copy_file(path, copy, fs::copy_options::none, ec)) return copy;
+    if (ec != std::errc::file_exists) {
+      log_line("the save " + path.filename().string() + " could not be copied to " + copy.filename().string() +
+               ": " + ec.message());
+      return std::nullopt;
+    }
+  }
+  log_line("the save " + path.filename().string() + " has too many copies beside it");
+  return std::nullopt;
 }
 
 void Game::mark_phase_done() {

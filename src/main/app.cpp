@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 
+#include "actors/character_model.h"
 #include "engine/input/input.h"
 #include "engine/input/sdl_input.h"
 #include "engine/render/gl/renderer.h"
@@ -53,6 +54,12 @@ int run_game(const Options& opts, const std::function<void(Host&)>& on_start,
     std::fprintf(stderr, "lumarel: no data folder for the run could be made\n");
     return 1;
   }
+  // Without the pack the world would silently have no characters.
+  if (!CharacterModel::pack_found())
+    std::fprintf(stderr,
+                 "lumarel: the character model pack is missing (%sMage.gltf in no asset folder): no character "
+                 "will be drawn; build the target standin_pack or set LUMAREL_ASSET_DIR\n",
+                 CharacterModel::BASE.c_str());
   const long long frames = opts.get_int("frames", -1);
   RenderSettings& rs = render_server().settings;
 
@@ -123,6 +130,9 @@ int run_game(const Options& opts, const std::function<void(Host&)>& on_start,
       if (tree.quit_requested()) break;
     }
     code = tree.exit_code();
+    // A run cut short by the frame limit did not finish its checks: it says what it missed.
+    if (automation && frames >= 0 && !tree.quit_requested())
+      if (auto* m = dynamic_cast<Main*>(tree.current_scene())) code = m->_cut_short(frames);
     // The scene and Game go before the interface and the hub they listen to, GL objects
     // before the context.
     tree.set_scene(nullptr);

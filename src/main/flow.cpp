@@ -13,6 +13,22 @@ const std::vector<std::string>& automation_options() {
   return names;
 }
 
+namespace {
+// The heroes of every phase, each once, in phase order.
+std::vector<std::string> every_hero() {
+  std::vector<std::string> out;
+  for (const std::string& id : PhaseData::order())
+    for (const std::string& h : PhaseData::info(id).heroes)
+      if (std::find(out.begin(), out.end(), h) == out.end()) out.push_back(h);
+  return out;
+}
+std::vector<std::string> quality_ids() {
+  std::vector<std::string> out;
+  for (const auto& [id, name] : Game::quality_names()) out.push_back(id);
+  return out;
+}
+}  // namespace
+
 const std::vector<OptionSpec>& main_options() {
   static const std::vector<OptionSpec> specs = [] {
     std::vector<OptionSpec> s = {
@@ -21,13 +37,16 @@ const std::vector<OptionSpec>& main_options() {
         OptionSpec::integer("width", 64, 16384),
         OptionSpec::integer("height", 64, 16384),
         OptionSpec::flag("touch"),
-        OptionSpec::text("fase"),
-        OptionSpec::text("heroi"),
+        OptionSpec::choice("fase", PhaseData::order()),
+        OptionSpec::choice("heroi", every_hero()),
         OptionSpec::text("only"),
-        OptionSpec::text("qualidade"),
+        OptionSpec::choice("qualidade", quality_ids()),
     };
+    // The tour needs its folder; the life-layer run takes one or none.
     for (const std::string& a : automation_options())
-      s.push_back(a == "shots" ? OptionSpec::text(a) : OptionSpec::flag(a));
+      s.push_back(a == "shots"      ? OptionSpec::text(a)
+                  : a == "vidatest" ? OptionSpec::optional_text(a)
+                                    : OptionSpec::flag(a));
     return s;
   }();
   return specs;
@@ -57,8 +76,9 @@ PendingRequest select_phase_and_hero(Game& game, const Options& args) {
     if (args.has("fase")) game.set_phase(text_of(args, "fase"));
     if (args.has("heroi")) game.hero = text_of(args, "heroi");
   }
+  // A continued game is built with the body its load will settle on.
   std::string wanted = pending.hero;
-  if (wanted.empty() && !had && game.phase == game.continue_phase()) wanted = game.saved_hero(game.phase);
+  if (pending.mode == "continue" || (!had && game.phase == game.continue_phase())) wanted = game.continue_hero();
   const PhaseInfo& info = game.phase_info();
   if (offers(info, wanted)) game.hero = wanted;
   else if (!offers(info, game.hero) && !info.heroes.empty()) game.hero = info.heroes.front();

@@ -12,6 +12,7 @@
 #include "missions/mission_director.h"
 #include "systems/draw_distance.h"
 #include "ui/game_ui.h"
+#include "ui/screens.h"
 #include "ui/touch_controls.h"
 #include "ui/vida_ui.h"
 #include "vida/vida_no_campo.h"
@@ -151,6 +152,8 @@ void Main::_to_title() {
   if (player) {
     player->cinematic = false;
     player->_cancel_move();
+    // Before the title's sky is set: an ending prayer would set the clock going again.
+    player->end_prayer();
   }
   if (VidaService* v = vida_of(vida)) v->place_cancel();
   if (auto* vui = dynamic_cast<VidaUI*>(vida_ui)) vui->close_panels();
@@ -186,17 +189,40 @@ void Main::_begin_play() {
 
 void Main::_on_new_game_pressed(const std::string& phase, const std::string& hero) {
   Game& game = *Game::get();
+  // A save of the phase is not replaced without asking.
+  if (ui && game.has_save(phase)) {
+    ui->open_save_choice([this, phase] { _continue_phase(phase); }, [this, phase, hero] { _start_anew(phase, hero); });
+    return;
+  }
+  _start_new(phase, hero);
+}
+
+void Main::_start_anew(const std::string& phase, const std::string& hero) {
+  Game& game = *Game::get();
+  if (!game.keep_save_aside(phase)) {
+    // Nothing is lost: the save stays as it was and the title says why nothing started.
+    if (ui && ui->title) ui->title->note = "Não foi possível guardar uma cópia do jogo salvo; nada foi apagado.";
+    return;
+  }
+  _start_new(phase, hero);
+}
+
+void Main::_start_new(const std::string& phase, const std::string& hero) {
+  Game& game = *Game::get();
   if (phase == game.phase && hero == game.hero) start(_new_game());
   else game.start_phase(phase, "new", hero);
 }
 
-void Main::_on_continue_pressed() {
+void Main::_continue_phase(const std::string& phase) {
   Game& game = *Game::get();
-  const std::string c = game.continue_phase();
-  if (c.empty()) return;
-  const std::string h = game.saved_hero(c);
-  if (c == game.phase && (h.empty() || h == game.hero)) start(_continue_game());
-  else game.start_phase(c, "continue", h);
+  const std::string h = game.continue_hero(phase);
+  if (phase == game.phase && (h.empty() || h == game.hero)) start(_continue_game());
+  else game.start_phase(phase, "continue", h);
+}
+
+void Main::_on_continue_pressed() {
+  const std::string c = Game::get()->continue_phase();
+  if (!c.empty()) _continue_phase(c);
 }
 
 Task<void> Main::_new_game() {
@@ -231,6 +257,8 @@ Task<void> Main::_continue_game() {
   director->apply_state();
   if (VidaService* v = vida_of(vida)) v->apply_state();
   _begin_play();
+  // The last quest was done but the game was left before its end card showed.
+  if (game.has_flag(Game::END_CARD_FLAG)) ui->show_end_card();
 }
 
 void Main::update_title_camera() {

@@ -57,6 +57,12 @@ class Main : public Node3D {
   // --- the title, new-game and continue flow
   void _on_new_game_pressed(const std::string& phase, const std::string& hero);
   void _on_continue_pressed();
+  // Continues the phase's save, in this scene when it is built with that phase and hero.
+  void _continue_phase(const std::string& phase);
+  // A new game, in this scene when it is built with that phase and hero.
+  void _start_new(const std::string& phase, const std::string& hero);
+  // A new game over the phase's save, once the save is kept aside.
+  void _start_anew(const std::string& phase, const std::string& hero);
   Task<void> _new_game();
   Task<void> _continue_game();
   void _begin_play();
@@ -115,6 +121,11 @@ class Main : public Node3D {
   void _run_start();
   // Ends the program with the report's exit status (1 when any check failed).
   void _finish();
+  // The frame limit ended the run before it finished: one failure line naming what it did not
+  // reach, then what the run asked to be put back is put back. Returns the exit status (1).
+  int _cut_short(long long frames);
+  // Set by a run that changed the data folder: puts it back when the run is cut short.
+  std::function<void()> _on_cut_short;
   bool _dialogue_open() const;
 
   void ready() override;

@@ -38,12 +38,16 @@ Task<void> await_flag(std::shared_ptr<bool> done, Weak<Node> owner) {
 MissionDirector::MissionDirector(std::string name) : Node(std::move(name)) {
   on_action("follow", [this](const std::string& arg) { _follow(arg, true); });
   on_action("chapter_end", [this](const std::string&) {
-    if (!_game || !_game->ui_service<UiEndCardService>()) return;
+    // The phase is finished now, whether or not the card's moment comes in this play.
+    _game->mark_phase_done();
+    _game->set_flag(Game::END_CARD_FLAG, true);
+    if (!_game->ui_service<UiEndCardService>()) return;
     _one_shot(END_CARD_DELAY, [this] {
       if (auto* card = _game ? _game->ui_service<UiEndCardService>() : nullptr) card->show_end_card();
     });
   });
 }
+
 MissionDirector::~MissionDirector() = default;
 
 Node3D* MissionDirector::hero() const { return player; }

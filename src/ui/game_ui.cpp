@@ -241,6 +241,8 @@ void GameUI::reset_fade() {
 
 void GameUI::show_title() {
   _close_all();
+  // A popup of the play left behind would open after the next game's intro.
+  _popup_queue.clear();
   hide_hud();
   title->refresh_continue();
   title->show();
@@ -260,6 +262,11 @@ void GameUI::open_phase_choice() {
 
 void GameUI::open_hero_choice(const std::string& phase) {
   auto* s = add<HeroChoice>(*this, phase);
+  s->set_order(next_overlay_order());
+}
+
+void GameUI::open_save_choice(std::function<void()> on_continue, std::function<void()> on_new) {
+  auto* s = add<SaveChoice>(*this, std::move(on_continue), std::move(on_new));
   s->set_order(next_overlay_order());
 }
 
@@ -369,7 +376,10 @@ void GameUI::open_map() {
 
 void GameUI::show_end_card() {
   _close_all();
-  if (Game* g = Game::get()) g->mark_phase_done();
+  if (Game* g = Game::get()) {
+    g->mark_phase_done();
+    g->flags.erase(Game::END_CARD_FLAG);
+  }
   end_card->rebuild();
   end_card->set_opacity(0.0f);
   end_card->show();

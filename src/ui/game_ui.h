@@ -98,6 +98,8 @@ class GameUI : public Node,
   void open_phase_choice();
   void open_hero_choice(const std::string& phase);
   void open_controls();
+  // The question before a new game over a save; each answer removes it and then runs its own.
+  void open_save_choice(std::function<void()> on_continue, std::function<void()> on_new);
 
   // --- HUD and toasts
   void show_hud();

@@ -3,6 +3,7 @@
 // press goes back through GameUI, so that keys, buttons and automation take one road.
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -96,6 +97,9 @@ class TitleScreen : public GuiScreen {
   static const char* credit_line();
   std::string continue_text = "Continuar";
   bool continue_enabled = false;
+  // The line under Continue: the last phase's save cannot be read, or a save could not be kept
+  // aside; empty otherwise.
+  std::string note;
 };
 
 class LoadingScreen : public GuiScreen {
@@ -137,6 +141,15 @@ class HeroChoice : public TitleOverlay {
   void draw(UiFrame& f) override;
   void back() override;  // to the phase choice
   std::string phase;
+};
+
+// Asked before a new game replaces a phase's save: continue it, or start anew.
+class SaveChoice : public TitleOverlay {
+ public:
+  SaveChoice(GameUI& ui, std::function<void()> on_continue, std::function<void()> on_new);
+  void draw(UiFrame& f) override;
+  static const char* question();
+  std::function<void()> on_continue, on_new;
 };
 
 class ControlsPopup : public TitleOverlay {

@@ -15,6 +15,10 @@ void TitleScreen::refresh_continue() {
   const std::string c = g ? g->continue_phase() : std::string();
   continue_enabled = !c.empty();
   continue_text = c.empty() ? "Continuar" : "Continuar — Fase " + std::to_string(PhaseData::info(c).number);
+  note.clear();
+  if (g && g->last_save_damaged())
+    note = "O jogo salvo da Fase " + std::to_string(PhaseData::info(g->last_phase).number) +
+                    " está danificado e não pode ser continuado.";
 }
 
 void TitleScreen::draw(UiFrame& f) {
@@ -39,12 +43,20 @@ void TitleScreen::draw(UiFrame& f) {
                  Color(0.92f, 0.88f, 0.8f, 1.0f));
   y += 56.0f;
   const vec2 bs(340.0f, 54.0f);
-  f.begin_area("title_buttons", {{x, y}, {bs.x, 4 * (bs.y + 14.0f)}});
+  // The note wraps under the button and pushes the buttons below it down.
+  const float note_w = 420.0f;
+  const float note_h = note.empty() ? 0.0f : measure_text(f.fonts().regular(17), 17.0f, note, note_w).y + 8.0f;
+  f.begin_area("title_buttons", {{x, y}, {note_w, 4 * (bs.y + 14.0f) + note_h}});
   if (GameUI::_button(f, "Novo jogo", {{x, y}, bs})) ui.defer([u = &ui] { u->open_phase_choice(); });
   y += bs.y + 14.0f;
   if (GameUI::_button(f, continue_text + "##title_continue", {{x, y}, bs}, !continue_enabled, "Continuar"))
     ui.defer([u = &ui] { u->continue_pressed.emit(); });
   y += bs.y + 14.0f;
+  if (!note.empty()) {
+    GameUI::_label(f, note, {{x + 4, y - 8.0f}, {note_w, 0}}, 17.0f, Color(1.0f, 0.78f, 0.55f, 1.0f), TextAlign::Left,
+                   note_w);
+    y += note_h;
+  }
   if (GameUI::_button(f, "Controles", {{x, y}, bs})) ui.defer([u = &ui] { u->open_controls(); });
   y += bs.y + 14.0f;
   if (GameUI::_button(f, "Sair", {{x, y}, bs}) && ui.quit_app) ui.defer([u = &ui] { u->quit_app(); });
@@ -145,6 +157,39 @@ void HeroChoice::draw(UiFrame& f) {
 void HeroChoice::back() {
   queue_free();
   ui.defer([u = &ui] { u->open_phase_choice(); });
+}
+
+// ---------------------------------------------------------------- a new game over a save
+
+SaveChoice::SaveChoice(GameUI& u, std::function<void()> cont, std::function<void()> fresh)
+    : TitleOverlay(u, "SaveChoice", 0), on_continue(std::move(cont)), on_new(std::move(fresh)) {
+  set_dim(MENU_DIM);
+}
+
+const char* SaveChoice::question() {
+  return "Você já tem um jogo salvo nesta fase. Quer continuar de onde parou ou começar de novo? "
+         "Se começar de novo, uma cópia do jogo salvo fica guardada.";
+}
+
+void SaveChoice::draw(UiFrame& f) {
+  const Rect p = GameUI::_center_panel(f, {720.0f, 330.0f});
+  GameUI::_label(f, "Jogo salvo", {p.pos + vec2(0, 22), {p.size.x, 0}}, 32.0f, GOLD, TextAlign::Center);
+  GameUI::_label(f, question(), {p.pos + vec2(40, 82), {p.size.x - 80, 0}}, 20.0f, PARCH, TextAlign::Center,
+                 p.size.x - 80);
+  const float bw = 260.0f, gap = 30.0f;
+  const float x = p.center().x - bw - gap * 0.5f;
+  const float by = p.end().y - 150.0f;
+  std::function<void()> chosen;
+  if (GameUI::_button(f, "Continuar##save_choice", {{x, by}, {bw, 56}}, false, "Continuar o jogo salvo"))
+    chosen = on_continue;
+  if (GameUI::_button(f, "Começar de novo", {{x + bw + gap, by}, {bw, 56}}, false, "Começar de novo")) chosen = on_new;
+  const bool back = GameUI::_button(f, "Voltar", {{p.center().x - 110, p.end().y - 70}, {220, 50}});
+  if (chosen) {
+    queue_free();
+    ui.defer(std::move(chosen));
+  } else if (back) {
+    this->back();
+  }
 }
 
 // ---------------------------------------------------------------- controls popup

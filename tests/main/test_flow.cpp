@@ -33,6 +33,22 @@ TEST(MainOptions, ParseAndCheck) {
       {{"--frames=10x"}, false, "--frames"},
       {{"--bogus"}, false, "--bogus"},
       {{"--headless", "--fase=eden", "--shots=/tmp/x", "--only=a,b", "--qualidade=baixa"}, true, ""},
+      {{"--fase=galileia", "--heroi=eva", "--qualidade=auto", "--vidatest"}, true, ""},
+      {{"--vidatest=/tmp/v"}, true, ""},
+      // Values that name nothing: the line lists the valid ones.
+      {{"--fase=atlantida"}, false, "eden, noe, abraao, moises, davi, natal, galileia"},
+      {{"--fase"}, false, "--fase"},
+      {{"--heroi=maria"}, false, "adao, eva"},
+      {{"--qualidade=ultra"}, false, "auto, baixa, media, alta"},
+      // A flag takes no value, not even an empty one.
+      {{"--headless=no"}, false, "--headless takes no value"},
+      {{"--smoke="}, false, "--smoke"},
+      // Named as written, not with dashes of its own added.
+      {{"-x"}, false, "option -x"},
+      {{"bogus"}, false, "option bogus"},
+      {{"--shots"}, false, "--shots needs"},
+      {{"--shots="}, false, "--shots needs"},
+      {{"--only"}, false, "--only"},
   };
   for (const Case& c : cases) {
     Options o(c.args);
@@ -41,6 +57,29 @@ TEST(MainOptions, ParseAndCheck) {
     if (problem) {
       EXPECT_NE(problem->find(c.names), std::string::npos) << *problem;
       EXPECT_EQ(problem->find('\n'), std::string::npos);
+    }
+  }
+}
+
+// A long argument is cut in the line, which stays one line whatever the argument holds.
+TEST(MainOptions, LongOrOddArgumentsAreCutInTheLine) {
+  const std::string digits(5000, '9');
+  const std::string accents = std::string(47, 'a') + "çãoçãoção";  // the cut falls inside the ç
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"--frames=" + digits}, {"--" + std::string(3000, 'z')}, {"--fase=" + digits},
+           {"--fase=" + std::string(40, 'b') + "\n" + accents}, {"--heroi=" + accents}}) {
+    auto problem = Options(args).check(main_options());
+    ASSERT_TRUE(problem);
+    EXPECT_LT(problem->size(), 400u) << *problem;
+    EXPECT_EQ(problem->find('\n'), std::string::npos);
+    EXPECT_NE(problem->find("..."), std::string::npos) << *problem;
+    // Cut on a character's boundary: every lead byte has its continuation bytes.
+    for (std::size_t i = 0; i < problem->size(); ++i) {
+      const unsigned char c = static_cast<unsigned char>((*problem)[i]);
+      if (c >= 0xC0) {
+        ASSERT_LT(i + 1, problem->size());
+        EXPECT_EQ(static_cast<unsigned char>((*problem)[i + 1]) & 0xC0, 0x80);
+      }
     }
   }
 }
@@ -101,6 +140,10 @@ TEST_F(HeroTest, SelectionTable) {
       {"a save's hero beats heroi", {"--heroi=adao"}, {}, "eden", "eva", "eden", "eva"},
       {"options ignored under a request", {"--fase=davi", "--heroi=davi"}, {"continue", ""}, "", "", "eden", "adao"},
       {"a save of another phase", {"--fase=eden"}, {}, "noe", "noe", "eden", "adao"},
+      // A save's hero that the phase does not offer: the body its load will give, not heroi's.
+      {"a save's hero not offered", {"--heroi=eva"}, {}, "eden", "jesus", "eden", "adao"},
+      {"continue request, save's hero not offered", {}, {"continue", "jesus"}, "eden", "jesus", "eden", "adao"},
+      {"continue request names another hero", {}, {"continue", "adao"}, "eden", "eva", "eden", "eva"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -152,6 +152,29 @@ TEST(LifeRun, ABackupLeftByAnInterruptedRunIsPutBackFirst) {
   EXPECT_FALSE(fs::exists(vida_backup_path(dir)));
 }
 
+// A run stopped by the frame limit half-way: one failure line, and the counters and the save
+// are back as they were, the backup gone.
+TEST(LifeRun, ARunCutShortByTheFrameLimitPutsBackWhatItChanged) {
+  const fs::path dir = lum_test::scratch_dir();
+  const std::string save = a_galilee_save(dir);
+  write_settings(dir, history());
+  const fs::path save_path = galilee_save_path(dir);
+  {
+    Harness h(dir, vidatest_opts());
+    // Well into the run: the backup is taken and the round has changed the counters.
+    ASSERT_TRUE(h.until([&] { return fs::exists(vida_backup_path(dir)) && !(h.game->quiz_stats == history()); }, 20000));
+    ASSERT_FALSE(h.tree->quit_requested());
+    EXPECT_EQ(h.main()->_cut_short(1234), 1);
+    const std::string last = h.main()->_report.lines().back();
+    EXPECT_EQ(last.rfind("FALHOU: --frames=1234 encerrou a execução vidatest antes do fim", 0), 0u) << last;
+    EXPECT_EQ(h.game->quiz_stats, history());
+  }
+  EXPECT_EQ(settings_quiz(dir), history());
+  EXPECT_EQ(bytes_of(save_path), save);
+  EXPECT_FALSE(fs::exists(vida_backup_path(dir)));
+  EXPECT_FALSE(fs::exists(vida_backup_save_path(dir)));
+}
+
 // A backup that cannot be read is never written over: the run changes nothing and fails.
 TEST(LifeRun, AnUnreadableBackupStopsTheRunBeforeAnythingChanges) {
   const fs::path dir = lum_test::scratch_dir();

@@ -157,6 +157,21 @@ std::vector<std::uint32_t> read_indices(const tinygltf::Model& m, int index, Pro
   return out;
 }
 
+// Every number a float can hold: finite and within its range (a larger double has no float).
+bool fit_floats(const std::vector<double>& values) {
+  for (double d : values)
+    if (!std::isfinite(d) || std::fabs(d) > double(std::numeric_limits<float>::max())) return false;
+  return true;
+}
+bool all_finite(const std::vector<float>& values) {
+  return std::all_of(values.begin(), values.end(), [](float v) { return std::isfinite(v); });
+}
+bool finite_pose(const BoneTRS& p) {
+  const float v[10] = {p.translation.x, p.translation.y, p.translation.z, p.scale.x,    p.scale.y,
+                       p.scale.z,       p.rotation.x,    p.rotation.y,    p.rotation.z, p.rotation.w};
+  return std::all_of(std::begin(v), std::end(v), [](float f) { return std::isfinite(f); });
+}
+
 BoneTRS node_local(const tinygltf::Node& n) {
   BoneTRS p;
   if (n.matrix.size() == 16) {
@@ -526,7 +541,16 @@ bool GltfImport::nodes() {
     const auto& gn = m_.nodes[i];
     auto& ni = sc_.nodes[i];
     ni.name = gn.name.empty() ? "Node" + std::to_string(i) : gn.name;
+    // A pose that is no number would spread through every transform below it.
+    if (!fit_floats(gn.matrix) || !fit_floats(gn.translation) || !fit_floats(gn.rotation) || !fit_floats(gn.scale)) {
+      problems.add("node " + std::to_string(i) + " has a transform that is not a finite number");
+      return false;
+    }
     ni.local = node_local(gn);
+    if (!finite_pose(ni.local)) {
+      problems.add("node " + std::to_string(i) + " has a transform that makes no pose");
+      return false;
+    }
     ni.mesh = gn.mesh >= 0 && std::size_t(gn.mesh) < sc_.meshes.size() ? gn.mesh : -1;
     ni.skin = gn.skin >= 0 && std::size_t(gn.skin) < m_.skins.size() ? gn.skin : -1;
     for (int c : gn.children)
@@ -586,6 +610,10 @@ bool GltfImport::skins() {
     auto b = std::make_shared<SkinBinding>();
     std::vector<float> ibm = read_floats(m_, gs.inverseBindMatrices, problems);
     if (problems.any()) return false;
+    if (!all_finite(ibm)) {
+      problems.add(which + " has inverse bind matrices that are not finite");
+      return false;
+    }
     for (std::size_t j = 0; j < gs.joints.size(); ++j) {
       int jn = gs.joints[j];
       if (jn < 0 || std::size_t(jn) >= sc_.nodes.size()) {
@@ -679,6 +707,16 @@ bool GltfImport::animations() {
       int comps = 0;
       std::vector<float> vals = read_floats(m_, smp.output, problems, &comps);
       if (problems.any()) return false;
+      // The player searches the key times in order and divides by their gaps.
+      const std::string which = "animation \"" + ga.name + "\"";
+      if (!all_finite(times) || !all_finite(vals)) {
+        problems.add(which + " has key times or values that are not finite");
+        return false;
+      }
+      if (std::adjacent_find(times.begin(), times.end(), std::greater<float>()) != times.end()) {
+        problems.add(which + " has key times that go backwards");
+        return false;
+      }
       if (times.empty()) continue;
       const bool cubic = smp.interpolation == "CUBICSPLINE";
       const std::size_t per = cubic ? 3 : 1;  // cubic keys carry in- and out-tangents

@@ -1,5 +1,6 @@
 #include "engine/core/options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 
@@ -17,11 +18,10 @@ void Options::parse(const std::vector<std::string>& args) {
   for (const std::string& arg : args) {
     const std::string a = arg.compare(0, 2, "--") == 0 ? arg.substr(2) : arg;
     auto eq = a.find('=');
-    if (eq == std::string::npos) {
-      values_[a] = "";
-    } else {
-      values_[a.substr(0, eq)] = a.substr(eq + 1);
-    }
+    const std::string name = a.substr(0, eq);
+    values_[name] = eq == std::string::npos ? std::string() : a.substr(eq + 1);
+    written_[name] = arg.substr(0, arg.find('='));
+    with_value_[name] = eq != std::string::npos;
   }
 }
 
@@ -59,20 +59,60 @@ double Options::get_real(std::string_view name, double fallback) const {
 
 namespace lum {
 
+namespace {
+// A piece of an argument as a message shows it: on one line, and cut when long.
+std::string quoted(std::string_view s) {
+  std::string out;
+  for (char c : s.substr(0, Options::QUOTE_MAX)) out += (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) ? '?' : c;
+  if (s.size() > Options::QUOTE_MAX) {
+    // Never end inside a UTF-8 sequence.
+    while (!out.empty() && (static_cast<unsigned char>(out.back()) & 0xC0) == 0x80) out.pop_back();
+    if (!out.empty() && (static_cast<unsigned char>(out.back()) & 0x80)) out.pop_back();
+    out += "...";
+  }
+  return out;
+}
+
+std::string joined(const std::vector<std::string>& items) {
+  std::string out;
+  for (const std::string& s : items) out += (out.empty() ? "" : ", ") + s;
+  return out;
+}
+}  // namespace
+
 std::optional<std::string> Options::check(const std::vector<OptionSpec>& specs) const {
   for (const auto& [name, value] : values_) {
+    const auto w = written_.find(name);
+    const std::string as_written = quoted(w != written_.end() ? w->second : name);
     const OptionSpec* spec = nullptr;
     for (const OptionSpec& s : specs)
       if (s.name == name) spec = &s;
-    if (!spec) return "unknown option --" + name;
-    if (spec->kind != OptionSpec::Kind::Int) continue;
-    long long v = 0;
-    auto [p, ec] = std::from_chars(value.data(), value.data() + value.size(), v);
-    if (value.empty() || ec != std::errc() || p != value.data() + value.size())
-      return "option --" + name + " needs a whole number, got \"" + value + "\"";
-    if (v < spec->min || v > spec->max)
-      return "option --" + name + " must lie between " + std::to_string(spec->min) + " and " +
-             std::to_string(spec->max) + ", got " + value;
+    if (!spec) return "unknown option " + as_written;
+    const std::string got = "\"" + quoted(value) + "\"";
+    switch (spec->kind) {
+      case OptionSpec::Kind::Flag:
+        if (auto v = with_value_.find(name); v != with_value_.end() && v->second)
+          return "option " + as_written + " takes no value, got " + got;
+        break;
+      case OptionSpec::Kind::OptionalText: break;
+      case OptionSpec::Kind::Text:
+        if (value.empty()) return "option " + as_written + " needs a value";
+        break;
+      case OptionSpec::Kind::Choice:
+        if (std::find(spec->choices.begin(), spec->choices.end(), value) == spec->choices.end())
+          return "option " + as_written + " must be one of " + joined(spec->choices) + ", got " + got;
+        break;
+      case OptionSpec::Kind::Int: {
+        long long v = 0;
+        auto [p, ec] = std::from_chars(value.data(), value.data() + value.size(), v);
+        if (value.empty() || ec != std::errc() || p != value.data() + value.size())
+          return "option " + as_written + " needs a whole number, got " + got;
+        if (v < spec->min || v > spec->max)
+          return "option " + as_written + " must lie between " + std::to_string(spec->min) + " and " +
+                 std::to_string(spec->max) + ", got " + quoted(value);
+        break;
+      }
+    }
   }
   return std::nullopt;
 }

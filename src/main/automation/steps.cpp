@@ -268,6 +268,22 @@ void Main::_run_start() {
   _begin_play();
 }
 
+int Main::_cut_short(long long frames) {
+  std::string missed;
+  if (!assembled_) missed = "a cena pronta";
+  for (const std::string& tag : _report.missing()) missed += (missed.empty() ? "" : ", ") + tag;
+  if (missed.empty()) missed = "o fim da execução";
+  const Dispatch run = assembled_ ? dispatched_ : dispatch_for(_args, pending);
+  _report.line(strf("FALHOU: --frames=%lld encerrou a execução %s antes do fim; não chegou a: %s", frames,
+                    dispatch_name(run), missed.c_str()));
+  if (_on_cut_short) {
+    const std::function<void()> put_back = std::move(_on_cut_short);
+    _on_cut_short = {};
+    put_back();
+  }
+  return 1;
+}
+
 void Main::_finish() {
   for (const std::string& tag : _report.missing()) _report.error("lumarel: a linha " + tag + " não foi impressa");
   if (SceneTree* t = tree()) t->quit(_report.exit_code());

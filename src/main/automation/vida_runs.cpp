@@ -263,6 +263,12 @@ struct VidaRun {
       return false;
     }
     backup = std::move(b);
+    // A run stopped by the frame limit puts the data folder back as well.
+    m._on_cut_short = [&main = m, &game = g, dir = data_dir, kept = backup] {
+      if (!restore_vida_backup(game, dir, kept))
+        main._report.error("VIDATEST: o que a execução mudou não pôde ser restaurado; o backup fica em " +
+                           vida_backup_path(dir).string());
+    };
     return true;
   }
   VidaBackup backup;
@@ -542,6 +548,7 @@ struct VidaRun {
     m._report.line(vida_summary(g.phase, checks.failures(), (long long)g.coins(), g.vida.inv));
 
     // 26. The counters and the save as they were.
+    m._on_cut_short = {};
     if (!restore_vida_backup(g, data_dir, backup))
       m._report.error("VIDATEST: o que a execução mudou não pôde ser restaurado; o backup fica em " +
                       vida_backup_path(data_dir).string());

@@ -78,6 +78,27 @@ struct Model {
   }
 };
 
+// Adds a clip moving the bone: its key times and translations (three floats a key) appended to
+// the buffer.
+void add_clip(Model& m, const std::vector<float>& times, const std::vector<float>& moves) {
+  auto append = [&m](const std::vector<float>& v) {
+    const std::size_t at = m.bin.size();
+    m.bin.resize(at + v.size() * 4);
+    std::memcpy(&m.bin[at], v.data(), v.size() * 4);
+    m.doc["bufferViews"].push_back({{"buffer", 0}, {"byteOffset", at}, {"byteLength", v.size() * 4}});
+    return int(m.doc["bufferViews"].size()) - 1;
+  };
+  const int tv = append(times), mv = append(moves);
+  m.doc["accessors"].push_back({{"bufferView", tv}, {"componentType", 5126}, {"count", times.size()}, {"type", "SCALAR"}});
+  m.doc["accessors"].push_back({{"bufferView", mv}, {"componentType", 5126}, {"count", moves.size() / 3}, {"type", "VEC3"}});
+  const int n = int(m.doc["accessors"].size());
+  json sampler = {{"input", n - 2}, {"output", n - 1}};
+  json channel = {{"sampler", 0}, {"target", {{"node", 1}, {"path", "translation"}}}};
+  json clip = {{"name", "Move"}, {"samplers", json::array({sampler})}, {"channels", json::array({channel})}};
+  m.doc["animations"] = json::array({clip});
+  m.doc["buffers"][0]["byteLength"] = m.bin.size();
+}
+
 fs::path scratch(const std::string& name) { return user_data_dir() / "gltf_damaged" / name; }
 
 // Loads the file, checking that nothing escapes and that a refusal says so in one line.
@@ -105,6 +126,13 @@ TEST(GltfDamaged, TheSoundModelLoads) {
   EXPECT_EQ(sc->bones.size(), 1u);
   auto inst = sc->instantiate();
   EXPECT_TRUE(inst->find<SkinnedMeshInstance3D>("Tri"));
+  // A clip whose keys hold two at one time still loads.
+  Model clip;
+  add_clip(clip, {0.0f, 0.5f, 0.5f, 1.0f}, std::vector<float>(12, 0.25f));
+  auto with_clip = load_quietly(clip.write(scratch("sound_clip")));
+  ASSERT_TRUE(with_clip);
+  ASSERT_EQ(with_clip->animations->clips.size(), 1u);
+  EXPECT_FLOAT_EQ(with_clip->animations->clips[0]->length, 1.0f);
 }
 
 struct Damage {
@@ -143,6 +171,23 @@ const std::vector<Damage>& damages() {
       {"joint_index_beyond_16_bits", [](Model& m) { m.set_float(Model::JOINTS + 4, 70000.0f); }},
       {"joint_index_nan", [](Model& m) { m.set_float(Model::JOINTS, std::nanf("")); }},
       {"joint_index_negative", [](Model& m) { m.set_float(Model::JOINTS + 8, -1.0f); }},
+      // Transforms and keys that are no number, or beyond a float, or times that run back.
+      {"translation_beyond_a_float", [](Model& m) { m.doc["nodes"][1]["translation"] = {0.0, 1e300, 0.0}; }},
+      {"scale_beyond_a_float", [](Model& m) { m.doc["nodes"][0]["scale"] = {1.0, 1.0, -1e39}; }},
+      {"rotation_beyond_a_float", [](Model& m) { m.doc["nodes"][1]["rotation"] = {0.0, 0.0, 1e300, 1.0}; }},
+      {"matrix_beyond_a_float",
+       [](Model& m) {
+         m.doc["nodes"][2]["matrix"] = {1e40, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+       }},
+      {"inverse_bind_nan", [](Model& m) { m.set_float(Model::IBM + 4, std::nanf("")); }},
+      {"key_time_nan", [](Model& m) { add_clip(m, {0.0f, std::nanf("")}, std::vector<float>(6, 0.0f)); }},
+      {"key_time_infinite",
+       [](Model& m) { add_clip(m, {0.0f, std::numeric_limits<float>::infinity()}, std::vector<float>(6, 0.0f)); }},
+      {"key_times_backwards", [](Model& m) { add_clip(m, {0.0f, 1.0f, 0.5f}, std::vector<float>(9, 0.0f)); }},
+      {"key_value_infinite",
+       [](Model& m) {
+         add_clip(m, {0.0f, 1.0f}, {0.0f, 0.0f, 0.0f, 0.0f, -std::numeric_limits<float>::infinity(), 0.0f});
+       }},
   };
   return all;
 }
