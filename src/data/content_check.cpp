@@ -47,6 +47,14 @@ class Checker {
     if (!c_.dialogues.contains(d)) add(file, id, where + " names the dialogue '" + d + "' that does not exist");
   }
 
+  void stage_ref(const std::string& file, const std::string& id, const std::string& where, const std::string& q,
+                 int stage) {
+    const QuestDef* def = c_.quests.find(q);
+    if (def && (stage < 0 || std::size_t(stage) >= def->stages.size()))
+      add(file, id, where + " names stage " + std::to_string(stage) + " of the quest '" + q + "', which has " +
+                        std::to_string(def->stages.size()) + " stages");
+  }
+
   void effects(const std::string& file, const std::string& id, const std::string& where,
                const std::vector<std::string>& fx) {
     for (const std::string& text : fx) {
@@ -61,7 +69,8 @@ class Checker {
     }
   }
 
-  void condition(const std::string& file, const std::string& id, const std::string& where, const std::string& cond) {
+  void condition(const std::string& file, const std::string& id, const std::string& where, const std::string& cond,
+                 bool stage_range = false) {
     for (const CondPart& p : parse_condition(cond)) {
       const std::string at = where + " condition \"" + cond + "\"";
       if (!p.well_formed) {
@@ -76,6 +85,7 @@ class Checker {
         case CondKind::StageGe:
         case CondKind::Need:
           quest_ref(file, id, at, p.name);
+          if (stage_range && (p.kind == CondKind::Stage || p.kind == CondKind::StageGe)) stage_ref(file, id, at, p.name, p.number);
           break;
         default:
           break;
@@ -149,6 +159,85 @@ class Checker {
     }
   }
 
+  // Every effect text of the content, wherever it stands.
+  void all_fx(const std::vector<DialogueLine>& ls, std::vector<std::string>& out) const {
+    for (const DialogueLine& l : ls) {
+      out.insert(out.end(), l.fx.begin(), l.fx.end());
+      for (const DialogueChoice& c : l.choices) {
+        out.insert(out.end(), c.fx.begin(), c.fx.end());
+        all_fx(c.reply, out);
+      }
+    }
+  }
+
+  // An event that is all a point does must be heard by a quest's task or a director hook, and an event
+  // the director hooks must come from a point, an area, an effect, the director itself or the
+  // game (talks and dialogues, whose dialogue must exist).
+  void events(const PlaceRefs& r, const std::string& file) {
+    std::set<std::string> heard(r.events.begin(), r.events.end());
+    for (const auto& [id, q] : c_.quests)
+      for (const QuestStage& st : q.stages)
+        for (const QuestTask& t : st.tasks) heard.insert(t.event);
+    std::set<std::string> emitted(r.emits.begin(), r.emits.end());
+    std::vector<std::string> fx;
+    for (const PlacePoint& p : r.points) {
+      emitted.insert(p.event.empty() ? "interact:" + p.id : p.event);
+      fx.insert(fx.end(), p.fx.begin(), p.fx.end());
+    }
+    for (const std::string& a : r.areas) emitted.insert("reach:" + a);
+    for (const auto& [id, q] : c_.quests) {
+      for (const QuestStage& st : q.stages) fx.insert(fx.end(), st.fx.begin(), st.fx.end());
+      fx.insert(fx.end(), q.rewards.fx.begin(), q.rewards.fx.end());
+    }
+    for (const auto& [id, ls] : c_.dialogues) all_fx(ls, fx);
+    for (const std::string& text : fx) {
+      const Effect e = parse_effect(text);
+      if (e.well_formed && e.kind == EffectKind::Event) emitted.insert(e.rest);
+    }
+    // A point whose use does nothing else than its event is dead when nobody hears that.
+    for (const PlacePoint& p : r.points)
+      if (!p.event.empty() && p.fx.empty() && p.dialogue.empty() && !heard.count(p.event))
+        add(file, p.id, "point emits the event '" + p.event + "' that no quest task or hook hears");
+    for (const std::string& ev : r.events) {
+      if (ev.rfind("dialog:", 0) == 0) {
+        dialogue_ref(file, "director", "event hook", ev.substr(7));
+      } else if (ev.rfind("talk:", 0) != 0 && !emitted.count(ev)) {
+        add(file, "director", "hooks the event '" + ev + "' that nothing emits");
+      }
+    }
+  }
+
+  void place_refs(const PlaceRefs& r, const std::string& file) {
+    for (const PlacePoint& p : r.points) {
+      condition(file, p.id, "point", p.condition, true);
+      effects(file, p.id, "point", p.fx);
+      if (!p.dialogue.empty()) dialogue_ref(file, p.id, "point", p.dialogue);
+    }
+    std::set<std::string> registered;
+    for (const std::string& t : r.targets) {
+      registered.insert(t);
+      if (!targets_.count(t)) add(file, t, "registers the target '" + t + "' that is not in TARGETS");
+    }
+    for (const std::string& t : c_.targets)
+      if (!registered.count(t)) add(f_.quests, t, "TARGETS names the target '" + t + "' that the places never register");
+    events(r, file);
+    for (const std::string& cond : r.conditions) condition(file, "director", "test", cond, true);
+    for (const std::string& d : r.dialogues) dialogue_ref(file, "director", "request", d);
+    for (const StageHook& h : r.stages) {
+      const std::string at = "stage hook";
+      quest_ref(file, "director", at, h.quest);
+      stage_ref(file, "director", at, h.quest, h.stage);
+    }
+    for (const std::string& q : r.completed) quest_ref(file, "director", "completion hook", q);
+  }
+
+ public:
+  std::vector<ContentIssue> places(const PlaceRefs& r, const std::string& file) {
+    place_refs(r, file);
+    return std::move(out_);
+  }
+
+ private:
   const PhaseContent& c_;
   const ContentFiles& f_;
   std::set<std::string> targets_;
@@ -159,6 +248,12 @@ class Checker {
 
 std::vector<ContentIssue> check_content(const PhaseContent& content, const ContentFiles& files) {
   return Checker(content, files).run();
+}
+
+std::vector<ContentIssue> check_place_refs(const PhaseContent& content, const PlaceRefs& refs,
+                                           const std::string& label) {
+  const ContentFiles files;
+  return Checker(content, files).places(refs, label);
 }
 
 std::vector<ContentIssue> check_phase_dir(const fs::path& dir) {

@@ -9,6 +9,7 @@
 
 #include "data/content.h"
 #include "data/content_loader.h"
+#include "data/place_refs.h"
 
 namespace lum {
 
@@ -23,6 +24,13 @@ inline constexpr const char* kSharedTargets[] = {"vida_loja"};
 
 // Checks ids, questions, conditions and effects of loaded content.
 std::vector<ContentIssue> check_content(const PhaseContent& content, const ContentFiles& files);
+
+// Checks what a phase's places and director name (`label` stands for the file in the report):
+// conditions and effects parse and name quests and teachings that exist, stages lie within
+// their quest, dialogues exist, every target the places register is in TARGETS and every
+// target TARGETS lists is registered (the shared ones excepted).
+std::vector<ContentIssue> check_place_refs(const PhaseContent& content, const PlaceRefs& refs,
+                                           const std::string& label);
 
 // Loads one phase folder and checks it; the load's own issues come first.
 std::vector<ContentIssue> check_phase_dir(const std::filesystem::path& dir);

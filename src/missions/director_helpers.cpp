@@ -27,7 +27,7 @@ namespace lum {
 
 void MissionDirector::_open_apply_state(const ApplyOpening& o) {
   cancel_scenes();
-  if (o.building && !o.building_late) _building = false;
+  if (o.building) _building = false;
   if (o.sent) _sent.clear();
   if (player) {
     if (player->seated_on.get()) player->stand_up(player->global_position());
@@ -44,14 +44,12 @@ void MissionDirector::_open_apply_state(const ApplyOpening& o) {
     world->set_water_walkable(false);
     if (o.tint) world->set_water_tint(Color(1.0f), 0.0f);
   }
-  _boat_state.clear();
-  if (o.building && o.building_late) _building = false;
   _inside.clear();
   if (o.animal_scale) Animal::time_scale = time_mult;
 }
 
 bool MissionDirector::_tick_targets(double dt) {
-  Game* game = Game::get();
+  Game* game = _game;
   if (!game || !game->playing) return false;
   _target_timer -= dt;
   if (_target_timer <= 1e-9) {
@@ -95,7 +93,7 @@ void MissionDirector::_cine_frame() {
 
 Task<void> MissionDirector::_wait_quiet(int s) {
   while (_scene == s) {
-    Game* game = Game::get();
+    Game* game = _game;
     if (!game || !game->in_dialogue) break;
     co_await next_frame();
   }
@@ -104,13 +102,13 @@ Task<void> MissionDirector::_wait_quiet(int s) {
 Task<bool> MissionDirector::_wait_dialogue(int s) {
   double waited = 0.0;
   while (waited < 3.0) {
-    Game* game = Game::get();
+    Game* game = _game;
     if (!game || game->in_dialogue) break;
     co_await next_frame();
     waited += tree() ? tree()->last_dt() : 0.0;
   }
   for (;;) {
-    Game* game = Game::get();
+    Game* game = _game;
     if (!game || !game->in_dialogue) break;
     if (_scene != s) co_return false;
     co_await next_frame();
@@ -119,14 +117,14 @@ Task<bool> MissionDirector::_wait_dialogue(int s) {
 }
 
 bool MissionDirector::_popup_busy() const {
-  Game* game = Game::get();
+  Game* game = _game;
   auto* popups = game ? game->ui_service<UiPopupService>() : nullptr;
   return popups && popups->has_pending_popup();
 }
 
 Task<bool> MissionDirector::_wait_popups(int s) {
   for (;;) {
-    Game* game = Game::get();
+    Game* game = _game;
     if (!game) break;
     if (!(_popup_busy() || game->in_dialogue || !game->playing)) break;
     if (_scene != s) co_return false;
@@ -139,18 +137,22 @@ Task<void> MissionDirector::_after_popup(std::string dialogue_id) {
   const int s = _scene;
   co_await wait_seconds(0.6);
   for (;;) {
-    Game* game = Game::get();
+    Game* game = _game;
     if (_scene != s || !game) co_return;
     if (!(game->in_dialogue || _popup_busy())) break;
     co_await next_frame();
   }
-  if (Game* game = Game::get()) game->request_dialogue(dialogue_id, nullptr);
+  if (_game) _game->request_dialogue(dialogue_id, nullptr);
 }
 
 // ------------------------------------------------------------------ counting and searching
 
+bool MissionDirector::_active_at(const std::string& quest, int stage) const {
+  return _game && _game->is_active(quest) && _game->stage_of(quest) == stage;
+}
+
 int MissionDirector::_count_flags(const std::string& fmt, int n) const {
-  Game* game = Game::get();
+  Game* game = _game;
   if (!game) return 0;
   // The index replaces "%d" as text: a key format is never handed to printf.
   const auto at = fmt.find("%d");
@@ -181,7 +183,7 @@ Node3D* MissionDirector::_nearest(const std::vector<Node3D*>& list) const {
 
 std::vector<Node3D*> MissionDirector::_open_pickups(const std::string& group) const {
   std::vector<Node3D*> out;
-  Game* game = Game::get();
+  Game* game = _game;
   const LocList* list = loc ? loc->groups.list(group) : nullptr;
   if (!game || !list) return out;
   for (const std::any& a : *list) {
@@ -251,15 +253,15 @@ void MissionDirector::_end_cine() {
 // ------------------------------------------------------------------ moving characters
 
 void MissionDirector::_npc_to(NPC* n, const vec3& pos, float yaw, const std::string& mode, const std::string& anim,
-                              bool walk, const NpcToStyle& style) {
+                              bool walk, const NpcMove& style) {
   if (!n) return;
   n->home = pos;
   n->home_yaw = yaw;
-  if (style.wander_two) n->wander_radius = 2.0f;
+  if (style.home_radius_two) n->wander_radius = 2.0f;
   const vec3 from = n->global_position();
   const float d = glm::distance(from, pos);
   bool walks = walk && d > 1.0f && d < 45.0f;
-  if (walks && style.need_visible && !n->is_visible_in_tree()) walks = false;
+  if (walks && style.hidden_jumps && !n->is_visible_in_tree()) walks = false;
   if (walks && style.refuse && style.refuse(from, pos)) walks = false;
   if (walks) {
     n->set_mode("idle", "Idle");
@@ -282,7 +284,7 @@ void MissionDirector::_npc_to(NPC* n, const vec3& pos, float yaw, const std::str
 std::shared_ptr<Tween> MissionDirector::_grow_in(Node3D* node, float drop, GrowStyle style) {
   if (!node) return nullptr;
   node->show();
-  const double T = (style == GrowStyle::Parent ? 0.9 : 0.8) / (time_mult > 0.0 ? time_mult : 1.0);
+  const double T = (style == GrowStyle::DropToOrigin ? 0.9 : 0.8) / (time_mult > 0.0 ? time_mult : 1.0);
   // Bound to the node: the tween dies with it.
   auto tw = node->create_tween();
   Weak<Node3D> w(node);
@@ -299,7 +301,7 @@ std::shared_ptr<Tween> MissionDirector::_grow_in(Node3D* node, float drop, GrowS
     set_scl(fin * 0.02f);
   } else if (drop > 0.0f) {
     node->set_scale(vec3(1.0f));
-    const vec3 fin = style == GrowStyle::Parent ? vec3(0.0f) : node->position();
+    const vec3 fin = style == GrowStyle::DropToOrigin ? vec3(0.0f) : node->position();
     const vec3 top = fin + vec3(0.0f, drop, 0.0f);
     set_pos(top);
     tw->tween_method<vec3>(set_pos, top, fin, T).set_trans(Trans::Bounce).set_ease(Ease::Out);
@@ -313,13 +315,12 @@ std::shared_ptr<Tween> MissionDirector::_grow_in(Node3D* node, float drop, GrowS
 Task<void> MissionDirector::_change_time(double hour, std::string text, TimeChange how) {
   const int s = _scene;
   const double m = time_mult > 0.0 ? time_mult : 1.0;
-  if (how.nativity) {
-    if (how.fading) *how.fading = true;
+  if (how.fading) *how.fading = true;
+  if (how.wait_popups) {
     co_await wait_seconds(0.3);
     for (;;) {
-      Game* game = Game::get();
-      if (_scene != s || !game) co_return;
-      if (!(game->in_dialogue || _popup_busy())) break;
+      if (_scene != s || !_game) co_return;
+      if (!(_game->in_dialogue || _popup_busy())) break;
       co_await next_frame();
     }
   } else {
@@ -327,26 +328,19 @@ Task<void> MissionDirector::_change_time(double hour, std::string text, TimeChan
     co_await _wait_quiet(s);
     if (_scene != s) co_return;
   }
-  Game* game = Game::get();
-  if (auto* f = game ? game->ui_service<UiFadeService>() : nullptr) {
-    co_await f->fade(1.0f, 0.6 / m);
-    if (_scene != s) co_return;
-  }
+  if (!co_await _fade_out(s, 0.6 / m)) co_return;
   if (sky) {
     sky->set_time(hour);
-    if (how.nativity) sky->paused = how.pause;
+    if (how.sky_paused) sky->paused = *how.sky_paused;
   }
-  if (how.nativity && how.replace) how.replace();
-  if (Game* g = Game::get()) g->notify.emit(text, "info");
-  game = Game::get();
-  if (auto* f = game ? game->ui_service<UiFadeService>() : nullptr) co_await f->fade(0.0f, 0.8 / m);
-  if (!how.nativity) co_return;
+  if (how.replace) how.replace();
+  if (_game) _game->notify.emit(text, "info");
+  if (auto* f = _game ? _game->ui_service<UiFadeService>() : nullptr) co_await f->fade(0.0f, 0.8 / m);
   if (_scene != s) co_return;
   if (how.fading) *how.fading = false;
   if (!how.dialogue_id.empty()) {
     co_await _wait_quiet(s);
-    if (_scene == s)
-      if (Game* g = Game::get()) g->request_dialogue(how.dialogue_id, nullptr);
+    if (_scene == s && _game) _game->request_dialogue(how.dialogue_id, nullptr);
   }
 }
 

@@ -1,9 +1,11 @@
 // Keeping the hero on free ground: the search for the nearest spot where a standing hero
 // overlaps nothing, and the push out of a collider that was switched on around the hero.
 
+#include <algorithm>
 #include <cmath>
 
 #include "actors/player.h"
+#include "missions/geometry.h"
 #include "missions/mission_director.h"
 #include "world/world.h"
 
@@ -12,16 +14,13 @@ namespace lum {
 vec3 MissionDirector::_nearest_free(const vec3& ground, float max_r) const {
   if (!_blocked_at(ground)) return ground;
   constexpr float STEP = 0.25f;
-  for (float r = STEP; r <= max_r + 1e-4f; r += STEP) {
-    // About one probe per 0.25 m of the ring, never fewer than eight.
-    const int n = std::max(8, int(std::ceil(float(TAU) * r / STEP)));
-    for (int i = 0; i < n; ++i) {
-      const double a = TAU * double(i) / double(n);
-      const float x = ground.x + float(std::cos(a)) * r, z = ground.z + float(std::sin(a)) * r;
-      const vec3 q = world ? world->ground(x, z) : vec3(x, ground.y, z);
-      if (!_blocked_at(q)) return q;
-    }
-  }
+  auto at = [this, &ground](vec2 p) { return world ? world->ground(p.x, p.y) : vec3(p.x, ground.y, p.y); };
+  vec2 q;
+  // About one probe per 0.25 m of the ring, never fewer than eight.
+  if (ring_search(
+          xz(ground), STEP, max_r, [](int, float r) { return std::max(8, int(std::ceil(float(TAU) * r / STEP))); },
+          [&](vec2 p) { return !_blocked_at(at(p)); }, q))
+    return at(q);
   return ground;
 }
 

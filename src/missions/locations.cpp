@@ -9,9 +9,14 @@
 #include "actors/npc.h"
 #include "engine/physics/collision_object.h"
 #include "engine/render/light.h"
+#include "engine/render/particles.h"
+#include "engine/render/primitives.h"
 #include "engine/render/visual.h"
 #include "game/game.h"
 #include "world/props_common.h"
+#include "world/props.h"
+#include "world/vegetation.h"
+#include "world/world.h"
 
 namespace lum {
 
@@ -30,15 +35,14 @@ std::shared_ptr<Material> Locations::glow_material() { return Props::glow_materi
 float Locations::yaw_to(const vec3& from, const vec3& to) { return std::atan2(to.x - from.x, to.z - from.z); }
 
 Task<void> Locations::build(World* w, Vegetation* v, LoadProgress progress) {
-  BuildPlan plan;
-  plan.seed = SEED;
-  plan.prepare_meshes = false;  // only pack models here, which load on demand
-  plan.texts = {"Construindo Nazaré...", "Construindo Cafarnaum...", "Preparando o Jordão e o deserto..."};
-  plan.steps = {[this] { _build_galilee(0); }, [this] { _build_galilee(1); }, [this] { _build_galilee(2); }};
-  co_await _run_build(w, v, std::move(progress), std::move(plan));
+  co_await _run_build(w, v, std::move(progress), _plan());
 }
 
-void Locations::_build_galilee(int /*step*/) {}
+float Locations::step_fraction(std::size_t i, std::size_t n) {
+  if (n < 2) return float(STEPS_LAST);
+  // In double and rounded once, so the middle of three steps reads exactly 0.58f.
+  return float(STEPS_FIRST + (STEPS_LAST - STEPS_FIRST) * double(i) / double(n - 1));
+}
 
 Task<void> Locations::_run_build(World* w, Vegetation* v, LoadProgress progress, BuildPlan plan) {
   world = w;
@@ -52,13 +56,14 @@ Task<void> Locations::_run_build(World* w, Vegetation* v, LoadProgress progress,
     for (const auto& k : plan.group_lists) groups.set(k, LocList{});
     for (const auto& k : plan.group_maps) groups.set(k, LocMap{});
   }
-  // Places that set no spawn of their own (the phases still on the base places) start the hero
-  // on the ground below the title's view rather than at the origin, inside the hills.
+  // Places that set no spawn of their own start the hero on the ground below the title's view
+  // rather than at the origin, inside the hills.
   if (world) spawn_pos = world->ground(title_focus.x, title_focus.z) + vec3(0.0f, 0.3f, 0.0f);
-  for (int i = 0; i < 3; ++i) {
-    if (progress) progress(STEP_FRACTIONS[i], plan.texts[std::size_t(i)]);
+  const std::size_t n = plan.steps.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    if (progress) progress(step_fraction(i, n), plan.steps[i].text);
     co_await next_frame();
-    if (plan.steps[std::size_t(i)]) plan.steps[std::size_t(i)]();
+    if (plan.steps[i].run) plan.steps[i].run();
   }
 }
 
@@ -396,6 +401,29 @@ Node3D* Locations::_altar_nodes(const std::string& prefix, const vec3& pos, floa
   col.set_enabled(false);
   nodes.set(prefix + "_col", col);
   return root;
+}
+
+Node3D* Locations::_sparkles(Node3D* parent, const Color& color, float radius) {
+  if (!parent) return nullptr;
+  auto* p = parent->add<Particles3D>("Brilho");
+  p->set_amount(8);
+  p->lifetime = 1.6f;
+  p->emission_shape = EmissionShape::Sphere;
+  p->emission_sphere_radius = radius;
+  p->direction = vec3(0.0f, 1.0f, 0.0f);
+  p->spread = 25.0f;
+  p->gravity = vec3(0.0f, 0.25f, 0.0f);
+  p->initial_velocity_min = 0.2f;
+  p->initial_velocity_max = 0.5f;
+  p->scale_min = 0.6f;
+  p->scale_max = 1.2f;
+  p->draw_mesh = make_sphere_mesh(0.035f, 6, 3);
+  auto mat = std::make_shared<Material>();
+  mat->unshaded = true;
+  mat->albedo = color;
+  p->material_override = mat;
+  p->set_emitting(true);
+  return p;
 }
 
 }  // namespace lum

@@ -1,14 +1,13 @@
 #pragma once
 // The places of a phase: everything set by hand on the generated terrain (buildings and props
 // with their colliders, characters, interaction points, reach areas, quest-marker targets, the
-// hero's spawn and the title camera's focus). The base class is the Galilee chapter's places;
-// each other phase derives from it and replaces `build`, running the same template with its
-// own seed, texts and builders, and using the shared placement operations below.
+// hero's spawn and the title camera's focus). Each phase derives its own places from it and
+// gives `_plan` (its seed, texts and builders, as many steps as it needs); `build` runs the
+// same template for every phase, and the builders use the shared placement operations below.
 //
 // Every random choice of a build draws from `_rng`, seeded per phase, in a fixed order, so a
 // phase loads with the same layout on every machine.
 
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -21,16 +20,19 @@
 #include "engine/core/math.h"
 #include "engine/core/node3d.h"
 #include "engine/core/random.h"
-#include "engine/render/material.h"
-#include "engine/render/mesh.h"
 #include "missions/loc_types.h"
-#include "world/props.h"
-#include "world/vegetation.h"
-#include "world/world.h"
 
 namespace lum {
 
 class Animal;
+class Material;
+class Mesh;
+class Vegetation;
+class World;
+struct ColliderBox;
+struct ExclusionDisc;
+// The loading bar's report (as world/world.h declares it).
+using LoadProgress = std::function<void(float, const std::string&)>;
 class Interactable;
 class MeshInstance3D;
 class NPC;
@@ -47,11 +49,9 @@ struct FireNodes {
 
 class Locations : public Node3D {
  public:
-  // The loading bar's three steps of every phase's places.
-  static constexpr float STEP_FRACTIONS[3] = {0.56f, 0.58f, 0.60f};
-  static constexpr std::uint64_t SEED = 2024;
+  // The share of the loading bar the places' steps report, spread evenly from first to last.
+  static constexpr double STEPS_FIRST = 0.56, STEPS_LAST = 0.60;
   static constexpr float KK_SCALE = 4.5f;
-  static inline const vec3 DEFAULT_TITLE_FOCUS{40.0f, 3.0f, -186.0f};
 
   explicit Locations(std::string name = "Locations");
   ~Locations() override;
@@ -65,11 +65,12 @@ class Locations : public Node3D {
   std::vector<ReachArea> areas;
   vec3 spawn_pos{0.0f};
   float spawn_yaw = 0.0f;  // camera yaw
-  vec3 title_focus = DEFAULT_TITLE_FOCUS;
-  vec3 boat_start{0.0f}, boat_end{0.0f}, gadara_landing{0.0f};
+  vec3 title_focus{0.0f};
 
-  // Builds the places on a generated world, over four frames. Each phase replaces it whole.
-  virtual Task<void> build(World* w, Vegetation* v, LoadProgress progress);
+  // Builds the places on a generated world, one frame per step of the phase's plan and one more.
+  Task<void> build(World* w, Vegetation* v, LoadProgress progress);
+  // The loading bar's value for step i of n.
+  static float step_fraction(std::size_t i, std::size_t n);
 
   // The character of that key, or null.
   NPC* npc(std::string_view key) const;
@@ -86,21 +87,25 @@ class Locations : public Node3D {
   static float yaw_to(const vec3& from, const vec3& to);
 
  protected:
+  // One step of a build: the loading text shown while it runs, and its builders.
+  struct BuildStep {
+    std::string text;
+    std::function<void()> run;
+  };
   // One phase's build: its seed, whether the vegetation's meshes are prepared first, the group
-  // keys it creates up front (lists, and maps), the loading texts and the three steps' builders.
+  // keys it creates up front (lists, and maps), and its steps in order.
   struct BuildPlan {
-    std::uint64_t seed = SEED;
+    std::uint64_t seed = 0;
     bool prepare_meshes = true;
     std::vector<std::string> group_lists;
     std::vector<std::string> group_maps;
-    std::array<std::string, 3> texts;
-    std::array<std::function<void()>, 3> steps;
+    std::vector<BuildStep> steps;
   };
+  // The phase's plan (the base places build nothing but the body).
+  virtual BuildPlan _plan() { return {}; }
   // The build template every phase runs: references, seed, meshes, the "Buildings" body, the
   // groups, then each step reported, a frame's wait, and its builders.
   Task<void> _run_build(World* w, Vegetation* v, LoadProgress progress, BuildPlan plan);
-  // The Galilee sites of each step (the base class's own builders).
-  virtual void _build_galilee(int step);
 
   // --- ground
   vec3 g(float x, float z) const;
@@ -171,7 +176,10 @@ class Locations : public Node3D {
   }
   Node3D* _altar_nodes(const std::string& prefix, const vec3& pos, float yaw, const std::string& root_name);
 
-  Rng _rng{SEED};
+  // A glitter that drifts up around the parent for as long as the parent is shown.
+  Node3D* _sparkles(Node3D* parent, const Color& color, float radius = 0.35f);
+
+  Rng _rng{0};
   StaticBody3D* _body = nullptr;
   std::vector<ExclusionDisc> _occupied;
 };

@@ -16,6 +16,7 @@
 #include "engine/render/primitives.h"
 #include "engine/render/visual.h"
 #include "game/game.h"
+#include "missions/geometry.h"
 #include "missions/locations.h"
 #include "world/mesh_kit.h"
 #include "world/sky_system.h"
@@ -33,14 +34,21 @@ Task<void> await_flag(std::shared_ptr<bool> done, Weak<Node> owner) {
   while (!*done && !owner.gone()) co_await next_frame();
 }
 
-float horizontal(const vec3& a, const vec3& b) {
-  const float dx = a.x - b.x, dz = a.z - b.z;
-  return std::sqrt(dx * dx + dz * dz);
-}
-
 }  // namespace
 
-MissionDirector::MissionDirector(std::string name) : Node(std::move(name)) {}
+MissionDirector::MissionDirector(std::string name) : Node(std::move(name)) {
+  on_action("follow", [this](const std::string& arg) { _follow(arg, true); });
+  on_action("chapter_end", [this](const std::string&) {
+    // The phase is finished now, whether or not the card's moment comes in this play.
+    _game->mark_phase_done();
+    _game->set_flag(Game::END_CARD_FLAG, true);
+    if (!_game->ui_service<UiEndCardService>()) return;
+    _one_shot(END_CARD_DELAY, [this] {
+      if (auto* card = _game ? _game->ui_service<UiEndCardService>() : nullptr) card->show_end_card();
+    });
+  });
+}
+
 MissionDirector::~MissionDirector() = default;
 
 Node3D* MissionDirector::hero() const { return player; }
@@ -55,7 +63,8 @@ void MissionDirector::setup(World* w, Locations* l, Player* p, SkySystem* s, Veg
   player = p;
   sky = s;
   veg = v;
-  if (Game* game = Game::get()) {
+  _game = Game::get();
+  if (Game* game = _game) {
     // Each hook is virtual, so the running phase's director hears its own.
     game->event_emitted.connect(this, [this](std::string ev) { _on_event(ev); });
     game->action_requested.connect(this, [this](std::string a, std::string arg) { _on_action(a, arg); });
@@ -70,7 +79,6 @@ void MissionDirector::attach_hand_items() { _build_bucket(); }
 
 void MissionDirector::apply_state() {
   cancel_scenes();
-  _boat_state.clear();
   _inside.clear();
 }
 
@@ -80,37 +88,61 @@ void MissionDirector::cancel_scenes() {
   _timers.clear();
 }
 
-void MissionDirector::_on_event(const std::string& /*ev*/) {}
+void MissionDirector::on_event(std::string ev, Hook fn) { _event_hooks[std::move(ev)].push_back(std::move(fn)); }
 
-void MissionDirector::_on_stage(const std::string& /*id*/, int /*stage*/) { _inside.clear(); }
+void MissionDirector::on_stage(std::string quest, int stage, Hook fn) {
+  _stage_hooks[{std::move(quest), stage}].push_back(std::move(fn));
+}
 
-void MissionDirector::_on_completed(const std::string& /*id*/) {}
+void MissionDirector::on_completed(std::string quest, Hook fn) {
+  _completed_hooks[std::move(quest)].push_back(std::move(fn));
+}
 
-void MissionDirector::_on_action(const std::string& action, const std::string& arg) {
-  if (action == "follow") {
-    _follow(arg, true);
-  } else if (action == "chapter_end") {
-    Game* game = Game::get();
-    if (!game) return;
-    // The phase is finished now, whether or not the card's moment comes in this play.
-    game->mark_phase_done();
-    game->set_flag(Game::END_CARD_FLAG, true);
-    if (!game->ui_service<UiEndCardService>()) return;
-    _one_shot(END_CARD_DELAY, [] {
-      Game* g = Game::get();
-      if (auto* card = g ? g->ui_service<UiEndCardService>() : nullptr) card->show_end_card();
-    });
-  } else if (action == "spawn_baskets" || action == "start_boat" || action == "return_sheep") {
-    _galilee_action(action);
+void MissionDirector::on_action(std::string action, std::function<void(const std::string&)> fn) {
+  _action_hooks[std::move(action)].push_back(std::move(fn));
+}
+
+namespace {
+
+// Runs a key's hooks by index: a hook may add hooks, never remove them.
+template <class Map, class Key, class... Args>
+void run_hooks(const Map& table, const Key& key, const Args&... args) {
+  auto it = table.find(key);
+  if (it == table.end()) return;
+  for (std::size_t i = 0; i < it->second.size(); ++i) {
+    auto fn = it->second[i];
+    fn(args...);
   }
 }
 
-void MissionDirector::_galilee_frame(double /*dt*/) {}
+}  // namespace
 
-void MissionDirector::_galilee_action(const std::string& /*action*/) {}
+// The hooks may count on the game: only its signals call them.
+void MissionDirector::_on_event(const std::string& ev) {
+  if (_game) run_hooks(_event_hooks, ev);
+}
+
+void MissionDirector::_on_stage(const std::string& id, int stage) {
+  _inside.clear();
+  if (_game) run_hooks(_stage_hooks, std::pair<std::string, int>(id, stage));
+}
+
+void MissionDirector::_on_completed(const std::string& id) {
+  if (_game) run_hooks(_completed_hooks, id);
+}
+
+void MissionDirector::_on_action(const std::string& action, const std::string& arg) {
+  if (_game) run_hooks(_action_hooks, action, arg);
+}
+
+void MissionDirector::content_refs(PlaceRefs& out) const {
+  for (const auto& [ev, fns] : _event_hooks) out.events.push_back(ev);
+  for (const auto& [key, fns] : _stage_hooks) out.stages.push_back(StageHook{key.first, key.second});
+  for (const auto& [q, fns] : _completed_hooks) out.completed.push_back(q);
+}
 
 void MissionDirector::process(double dt) {
-  Game* game = Game::get();
+  Game* game = _game;
   if (!game || !game->playing) return;
   _t += dt;
   _area_timer -= dt;
@@ -119,7 +151,6 @@ void MissionDirector::process(double dt) {
     _check_areas();
   }
   _update_marker(dt);
-  _galilee_frame(dt);
 }
 
 // ------------------------------------------------------------------ timers
@@ -137,7 +168,7 @@ std::size_t MissionDirector::pending_one_shots() const {
 // ------------------------------------------------------------------ reach areas
 
 void MissionDirector::_check_areas() {
-  Game* game = Game::get();
+  Game* game = _game;
   Node3D* h = hero();
   if (!game || !loc || !h) return;
   const vec3 hp = h->global_position();
@@ -168,16 +199,8 @@ void MissionDirector::_build_marker() {
   marker->add_to_group("sempre_visivel");
   marker->hide();
 
-  auto beam_mat = std::make_shared<Material>(BEACON);
-  beam_mat->set("color", vec3(1.0f, 0.8f, 0.35f));
-  beam_mat->set("intensity", 1.0f);
-  beam_mat->blend = BlendMode::Additive;
-  beam_mat->depth_write = false;
-  beam_mat->cull = CullMode::Disabled;
-  _beam = marker->add<MeshInstance3D>("Beam", make_cylinder_mesh(0.55f, 0.55f, 70.0f, 16, false));
-  _beam->material_override = beam_mat;
+  _beam = _add_beam("Beam", 0.55f, 0.55f, 70.0f, 16, vec3(1.0f, 0.8f, 0.35f), 1.0f, marker);
   _beam->set_position(vec3(0.0f, 35.0f, 0.0f));
-  _beam->cast_shadows = false;
 
   auto dia_mat = std::make_shared<Material>(UNSHADED);
   dia_mat->set("color", vec4(1.0f, 0.82f, 0.3f, 0.95f));
@@ -210,10 +233,10 @@ MarkerPose MissionDirector::marker_pose(const vec3& marker_pos, const vec3& targ
 
 void MissionDirector::_update_marker(double dt) {
   if (!marker) return;
-  Game* game = Game::get();
+  Game* game = _game;
   Node3D* h = hero();
   const std::optional<vec3> target = game ? game->tracked_target() : std::nullopt;
-  if (!target || !_boat_state.empty() || !h) {
+  if (!target || !boat_state().empty() || !h) {
     marker->hide();
     return;
   }
@@ -325,11 +348,37 @@ void MissionDirector::_sparkle(const vec3& pos, const Color& color, int amount) 
   });
 }
 
+MeshInstance3D* MissionDirector::_add_beam(const std::string& name, float r_top, float r_bottom, float height,
+                                           int segments, const vec3& color, float intensity, Node3D* parent) {
+  auto mat = std::make_shared<Material>(BEACON);
+  mat->set("color", color);
+  mat->set("intensity", intensity);
+  mat->blend = BlendMode::Additive;
+  mat->depth_write = false;
+  mat->cull = CullMode::Disabled;
+  auto* beam = (parent ? parent : static_cast<Node*>(this))->add<MeshInstance3D>(name, make_cylinder_mesh(r_top, r_bottom, height, segments, false));
+  beam->material_override = mat;
+  beam->cast_shadows = false;
+  return beam;
+}
+
+Task<bool> MissionDirector::_fade_out(int s, double seconds) {
+  if (auto* f = _game ? _game->ui_service<UiFadeService>() : nullptr) {
+    co_await f->fade(1.0f, seconds);
+    co_return _scene == s;
+  }
+  co_return true;
+}
+
+void MissionDirector::_fade_in(double seconds) {
+  if (auto* f = _game ? _game->ui_service<UiFadeService>() : nullptr) start(f->fade(0.0f, seconds));
+}
+
 // ------------------------------------------------------------------ fast travel
 
 Task<void> MissionDirector::fast_travel(const std::string& place_id) {
   auto done = std::make_shared<bool>(false);
-  if (_boat_state.empty() && world && world->places.contains(place_id) && player)
+  if (boat_state().empty() && world && world->places.contains(place_id) && player)
     start(_travel(place_id, done));
   else
     *done = true;
@@ -338,13 +387,9 @@ Task<void> MissionDirector::fast_travel(const std::string& place_id) {
 
 Task<void> MissionDirector::_travel(std::string place_id, std::shared_ptr<bool> done) {
   const int s = _scene;
-  Game* game = Game::get();
-  if (auto* f = game ? game->ui_service<UiFadeService>() : nullptr) {
-    co_await f->fade(1.0f, 0.5);
-    if (_scene != s) {
-      *done = true;
-      co_return;
-    }
+  if (!co_await _fade_out(s, 0.5)) {
+    *done = true;
+    co_return;
   }
   const vec3 at = _arrival_point(place_id);
   player->teleport(at);
@@ -354,10 +399,8 @@ Task<void> MissionDirector::_travel(std::string place_id, std::shared_ptr<bool> 
     const vec3 fp = n->_follow_point(player);
     n->place(vec3(fp.x, world->get_height(fp.x, fp.z) + 0.3f, fp.z));
   }
-  if (Sheep* sheep = loc ? loc->nodes.node<Sheep>("ovelha_sheep") : nullptr) {
-    if (sheep->follow.same(player) && sheep->follow.get()) sheep->set_global_position(at + vec3(1.5f, 0.0f, 1.5f));
-  }
-  if (auto* f = game ? game->ui_service<UiFadeService>() : nullptr) start(f->fade(0.0f, 0.6));
+  _after_trip(at);
+  _fade_in(0.6);
   *done = true;
 }
 
@@ -384,7 +427,7 @@ vec3 MissionDirector::_arrival_point(const std::string& place_id) const {
 }
 
 bool MissionDirector::_too_deep(const vec3& ground) const {
-  return world && !actor::walks_on_water(Game::get()) && world->get_height(ground.x, ground.z) < World::DEEP_WATER;
+  return world && !actor::walks_on_water(_game) && world->get_height(ground.x, ground.z) < World::DEEP_WATER;
 }
 
 bool MissionDirector::_poor_landing(const vec3& ground) const {
@@ -399,25 +442,21 @@ bool MissionDirector::_poor_landing(const vec3& ground) const {
 
 vec3 MissionDirector::_landing_near(const vec3& first) const {
   if (!_poor_landing(first)) return first;
-  // Rings of growing radius around the first choice; the first free dry point is the nearest.
+  // Rings a metre apart around the first choice; the first free dry point is the nearest.
   // A pond or a lake can be wide: the rings go out far enough to leave it.
-  for (int ring = 1; ring <= 60; ++ring) {
-    const int n = 8 * ring;
-    for (int i = 0; i < n; ++i) {
-      const double a = TAU * double(i) / double(n);
-      const vec3 q = world->ground(first.x + float(std::cos(a)) * float(ring), first.z + float(std::sin(a)) * float(ring));
-      if (!_poor_landing(q)) return q;
-    }
-  }
+  vec2 q;
+  if (ring_search(xz(first), 1.0f, 60.0f, [](int ring, float) { return 8 * ring; },
+                  [this](vec2 p) { return !_poor_landing(world->ground(p.x, p.y)); }, q))
+    return world->ground(q.x, q.y);
   return first;
 }
 
 std::optional<vec3> MissionDirector::resume_point(const vec3& saved) const {
   if (!world || !std::isfinite(saved.x) || !std::isfinite(saved.z) || !_too_deep(saved)) return std::nullopt;
-  // A save made afloat (the crossing) resumes ashore where the crossing starts.
-  if (loc)
+  // A save made afloat resumes ashore where the crossing starts.
+  if (loc && !_afloat_resume_area.empty())
     for (const ReachArea& a : loc->areas)
-      if (a.id == "cais") return _landing_near(world->ground(a.center.x, a.center.z)) + vec3(0.0f, 0.3f, 0.0f);
+      if (a.id == _afloat_resume_area) return _landing_near(world->ground(a.center.x, a.center.z)) + vec3(0.0f, 0.3f, 0.0f);
   return _landing_near(world->ground(saved.x, saved.z)) + vec3(0.0f, 0.3f, 0.0f);
 }
 

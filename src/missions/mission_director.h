@@ -2,9 +2,10 @@
 // The quest-driven scene director: one plain node per scene that turns the quest progress kept
 // in Game into changes of the 3D scene, and offers what every phase's story needs: reach areas
 // and visited places, the quest marker, followers, items in the hero's hands, sparkles, fast
-// travel and the end of the chapter. The base class is the Galilee chapter's director; each
-// other phase derives from it and uses the shared helpers of its timed scenes (cancel counter,
-// waits, searches, switches, the cut-scene camera, reveals, the altar).
+// travel and the end of the chapter. Each phase derives its own director from it, fills the
+// hook tables (`on_event`, `on_stage`, `on_completed`, `on_action`) and uses the shared helpers
+// of its timed scenes (cancel counter, waits, searches, switches, the cut-scene camera, fades,
+// reveals, the altar).
 //
 // Timed scenes are coroutines owned by the director, so a scene reload destroys them with it.
 // Each notes `_scene` when it starts and stops at its next step once the counter has moved:
@@ -25,6 +26,7 @@
 #include "engine/core/node3d.h"
 #include "engine/core/scene_tree.h"
 #include "game/services.h"
+#include "data/place_refs.h"
 #include "missions/loc_types.h"
 #include "missions/locations.h"
 
@@ -55,7 +57,6 @@ struct MarkerPose {
 // does not take (the defaults are the common row).
 struct ApplyOpening {
   bool building = true;       // _building cleared
-  bool building_late = false; // ... after the boat state instead (Eden)
   bool sent = true;           // _sent cleared
   bool cinematic = true;      // the hero's cut-scene flag off
   bool glow = true;           // the hero model's glow 0
@@ -77,29 +78,31 @@ struct FlameSpec {
 };
 
 struct NpcSwitch {
-  bool talkable_only = false;   // joins "interactable" only when talkable (David, Nativity)
-  bool follow_layer0 = false;   // a follower keeps layer 0 (Nativity)
+  bool talkable_only = false;   // joins "interactable" only when talkable
+  bool follow_layer0 = false;   // a follower keeps collision layer 0
 };
 
 // How a character is moved to its place (the point form by default, the spot form).
-struct NpcToStyle {
-  bool wander_two = true;    // home radius 2 m (Abraham, Moses)
-  bool need_visible = false; // a hidden character is placed (David, Nativity)
+struct NpcMove {
+  bool home_radius_two = true;  // its wander radius becomes 2 m
+  bool hidden_jumps = false;    // a hidden character is placed, never walked
   float speed = 3.2f;
-  // A walk from a to b that must not be taken (Moses' closed sea).
+  // A walk from a to b that must not be taken (the character is placed instead).
   std::function<bool(const vec3&, const vec3&)> refuse;
-  static NpcToStyle point() { return {}; }
-  static NpcToStyle spot() { return {false, true, 3.0f, {}}; }
+  static NpcMove point() { return {}; }
+  static NpcMove spot() { return {false, true, 3.0f, {}}; }
 };
 
 // A fade to black that sets the hour and shows a caption.
 struct TimeChange {
-  double pre_delay = 0.0;  // undivided wait first (Moses)
-  bool nativity = false;   // the Nativity's form: its fading flag, the sky's pause, re-placing, dialogue
-  bool pause = false;      // Nativity: the sky's paused switch after the hour is set
-  bool* fading = nullptr;
-  std::function<void()> replace;
-  std::string dialogue_id;
+  double pre_delay = 0.0;     // undivided wait first
+  // Waits 0.3 s, then for the dialogue and the pop-ups to end (instead of the pre-delay and
+  // the dialogue alone).
+  bool wait_popups = false;
+  std::optional<bool> sky_paused;  // the sky's paused switch, set with the hour
+  bool* fading = nullptr;          // true from the start until the screen is clear again
+  std::function<void()> replace;   // run in the dark, after the hour is set
+  std::string dialogue_id;         // asked for once the screen is clear and the talk quiet
 };
 
 // Which of the raise's times shrink with time_mult: Eden neither, Noah the pause only.
@@ -113,9 +116,9 @@ struct AltarTiming {
 
 // How a hidden part appears.
 enum class GrowStyle {
-  Rise,     // falls onto its own place, or rises out of the ground (Abraham, Moses, David)
-  Parent,   // falls onto its parent's origin; 0.9 s (Noah)
-  Uniform,  // grows from 2 % of its scale (Nativity)
+  Rise,          // falls onto its own place, or rises out of the ground
+  DropToOrigin,  // falls onto its parent's origin; 0.9 s
+  Uniform,       // grows from 2 % of its scale
 };
 
 class MissionDirector : public Node, public DirectorService {
@@ -160,21 +163,26 @@ class MissionDirector : public Node, public DirectorService {
   Weak<Node3D> _cine_follow;
 
   // --- hooks, in the order a scene first calls them
+  // Holds the running Game from here on (the director does nothing without one).
   virtual void setup(World* w, Locations* l, Player* p, SkySystem* s, Vegetation* v);
   virtual void attach_hand_items();
   void apply_state() override;
-  std::string boat_state() const override { return _boat_state; }
-  void set_boat_state(std::string s) { _boat_state = std::move(s); }
+  // A ride that holds the hero (a phase's crossing): empty when none.
+  std::string boat_state() const override { return {}; }
   // Starts the trip at once (a coroutine of the director); the task returned ends with it.
   Task<void> fast_travel(const std::string& place_id) override;
   // Where a continued game puts a hero saved at `saved` when that point lies in deep water
-  // (a save made during the crossing): ashore at the quay, else the nearest dry ground. None
-  // when the saved point is fine as it is.
+  // (a save made during a crossing): ashore at the phase's `_afloat_resume_area`, else the
+  // nearest dry ground. None when the saved point is fine as it is.
   std::optional<vec3> resume_point(const vec3& saved) const;
   // Ends every timed scene of the current state at its next step and drops the pending
   // one-shot timers (apply_state and the return to the title screen call it).
   void cancel_scenes();
   void process(double dt) override;
+  Game* game() const { return _game; }
+
+  // What the hook tables and the phase name in the content, for the content checker.
+  virtual void content_refs(PlaceRefs& out) const;
 
   // --- shared operations
   static float yaw_of(const vec3& v);
@@ -184,6 +192,10 @@ class MissionDirector : public Node, public DirectorService {
   Node3D* _left_hand_item(const std::string& item_name, std::shared_ptr<Mesh> mesh, float scale,
                           const vec3& offset);
   void _sparkle(const vec3& pos, const Color& color, int amount = 40);
+  // An additive beacon column under the parent (the director by default), centred on its
+  // origin, casting no shadow.
+  MeshInstance3D* _add_beam(const std::string& name, float r_top, float r_bottom, float height, int segments,
+                            const vec3& color, float intensity, Node3D* parent = nullptr);
   void _check_areas();
   void _build_marker();
   void _update_marker(double dt);
@@ -219,8 +231,15 @@ class MissionDirector : public Node, public DirectorService {
   Task<void> _after_popup(std::string dialogue_id);
   // Starts a scene coroutine of the director (it dies with the director).
   void _play(Task<void> scene) { start(std::move(scene)); }
+  // Fades to black over `seconds`; false when the scene counter moved from s meanwhile (the
+  // screen stays dark for the rebuild). True at once without a fade service.
+  Task<bool> _fade_out(int s, double seconds);
+  // Starts the fade back in (not awaited).
+  void _fade_in(double seconds);
 
   // --- counting and searching
+  // Whether the quest is active at exactly that stage.
+  bool _active_at(const std::string& quest, int stage) const;
   int _count_flags(const std::string& fmt, int n) const;
   Node3D* _nearest(const std::vector<Node3D*>& list) const;
   Node3D* _nearest_open(const std::string& group) const;
@@ -240,11 +259,11 @@ class MissionDirector : public Node, public DirectorService {
   void _start_cine(const vec3& pos, const vec3& look, Node3D* follow = nullptr, float fov = 62.0f);
   void _end_cine();
 
-  using NpcToStyle = lum::NpcToStyle;
+  using NpcMove = lum::NpcMove;
   void _npc_to(NPC* n, const vec3& pos, float yaw, const std::string& mode, const std::string& anim, bool walk,
-               const NpcToStyle& style = NpcToStyle::point());
+               const NpcMove& style = NpcMove::point());
   void _npc_to(NPC* n, const NpcSpot& spot, const std::string& mode, const std::string& anim, bool walk) {
-    _npc_to(n, spot.pos, spot.yaw, mode, anim, walk, NpcToStyle::spot());
+    _npc_to(n, spot.pos, spot.yaw, mode, anim, walk, NpcMove::spot());
   }
 
   // --- reveals
@@ -258,14 +277,20 @@ class MissionDirector : public Node, public DirectorService {
   void _refresh_altar(const std::string& prefix, bool built, bool ring_allowed = true);
 
  protected:
+  // --- hook tables: a phase fills them in its constructor; each entry runs, in the order
+  // added, when its event, stage (0 also when the quest starts), completion or action comes.
+  using Hook = std::function<void()>;
+  void on_event(std::string ev, Hook fn);
+  void on_stage(std::string quest, int stage, Hook fn);
+  void on_completed(std::string quest, Hook fn);
+  void on_action(std::string action, std::function<void(const std::string& arg)> fn);
+  // The dispatchers: a phase overrides one only to add a step after the table's.
   virtual void _on_event(const std::string& ev);
   virtual void _on_stage(const std::string& id, int stage);
   virtual void _on_completed(const std::string& id);
   virtual void _on_action(const std::string& action, const std::string& arg);
-  // The chapter's own frame steps (boat crossing, desert gloom, the dove) and actions
-  // ("spawn_baskets", "start_boat", "return_sheep"): Galilee's, inherited by every phase.
-  void _galilee_frame(double dt);
-  void _galilee_action(const std::string& action);
+  // After a trip has put the hero and the followers at `at`, before the fade back in.
+  virtual void _after_trip(const vec3& at) { (void)at; }
   // The arrival of a trip: the ground point 3 m east and south of the place, moved to the
   // nearest free spot when it lies in a collider or on a character, 0.3 m up.
   // A phase may name its own arrival point for a place.
@@ -287,12 +312,19 @@ class MissionDirector : public Node, public DirectorService {
   bool _push_hero_clear();
   Node3D* hero() const;
 
-  std::string _boat_state;
+  // The reach area where a game saved afloat resumes (a phase with a crossing names its quay).
+  std::string _afloat_resume_area;
+  Game* _game = nullptr;
   std::vector<std::shared_ptr<Timer>> _timers;
   std::map<const Node*, std::weak_ptr<Tween>> _stone_tweens;
 
  private:
   Task<void> _travel(std::string place_id, std::shared_ptr<bool> done);
+
+  std::map<std::string, std::vector<Hook>> _event_hooks;
+  std::map<std::pair<std::string, int>, std::vector<Hook>> _stage_hooks;
+  std::map<std::string, std::vector<Hook>> _completed_hooks;
+  std::map<std::string, std::vector<std::function<void(const std::string&)>>> _action_hooks;
 };
 
 }  // namespace lum

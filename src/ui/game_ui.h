@@ -21,6 +21,7 @@
 #include "engine/ui/ui.h"
 #include "game/services.h"
 #include "ui/ui_theme.h"
+#include "vida/vida_view.h"
 
 namespace lum {
 
@@ -55,7 +56,7 @@ class GameUI : public Node,
  public:
   // Places in the input chain: the life layer's interface first, then this early pass, the
   // widgets (20), this late pass, then the player.
-  static constexpr int LIFE_INPUT_ORDER = 5;
+  static constexpr int LIFE_INPUT_ORDER = lum::LIFE_INPUT_ORDER;
   static constexpr int EARLY_INPUT_ORDER = 10;
   static constexpr int WIDGETS_INPUT_ORDER = 20;
   static constexpr int LATE_INPUT_ORDER = 30;

@@ -17,29 +17,13 @@
 #include "ui/ui_theme.h"
 #include "ui/vida_panels.h"
 #include "vida/quiz.h"
+#include "vida/vida_view.h"
 
 namespace lum {
 
 class GameUI;
 
-// One option of the action panel; without a callback it only closes the panel.
-struct ActionOption {
-  std::string label;
-  std::function<void()> callback;
-  bool enabled = true;
-};
-
-// What the interface asks of the life layer's controller: building placement only.
-struct VidaPlacement {
-  virtual ~VidaPlacement() = default;
-  virtual void begin_place(const std::string& type) = 0;
-  virtual bool is_placing() const = 0;
-  virtual void place_rotate() = 0;
-  virtual bool place_confirm() = 0;
-  virtual void place_cancel() = 0;
-};
-
-class VidaUI : public Screen {
+class VidaUI : public Screen, public VidaView {
   friend class VidaHudScreen;
 
  public:
@@ -58,16 +42,17 @@ class VidaUI : public Screen {
 
   // The controller, set by it in its setup.
   VidaPlacement* vida = nullptr;
+  void attach(VidaPlacement* controller) override { vida = controller; }
 
   // --- quiz panel
   void open_quiz(const std::string& npc_name, const std::string& hello, std::vector<QuizItem> questions,
-                 std::function<void(int)> done);
+                 std::function<void(int)> done) override;
   void answer(int idx);
   void _quiz_next();
   void _close_quiz();
 
   // --- shop, bag, build and action panels
-  void open_shop(const std::string& title);
+  void open_shop(const std::string& title) override;
   bool buy(const std::string& id);
   void sell(const std::string& id, int64_t n);
   void donate(const std::string& id);
@@ -76,7 +61,7 @@ class VidaUI : public Screen {
   static const char* bag_label(bool touch) { return touch ? "Mochila" : "Mochila (I)"; }
   void open_build();
   void choose_build(const std::string& type);
-  void open_actions(const std::string& title, const std::string& text, std::vector<ActionOption> options);
+  void open_actions(const std::string& title, const std::string& text, std::vector<ActionOption> options) override;
   // Presses a button of the open panel by its name (vida_panels.h), as a click does; false
   // when the open panel has no such button or it is disabled. Scrolled out of sight or not.
   bool press(std::string_view name);
@@ -84,8 +69,8 @@ class VidaUI : public Screen {
   static std::string action_name(std::size_t index);
 
   // --- placement bar
-  void show_placement(bool on, const std::string& name);
-  void set_place_status(bool ok, const std::string& problem);
+  void show_placement(bool on, const std::string& name) override;
+  void set_place_status(bool ok, const std::string& problem) override;
 
   // --- panels in general
   bool any_open() const { return shown_ != NONE; }

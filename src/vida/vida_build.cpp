@@ -18,7 +18,6 @@
 #include "engine/render/visual.h"
 #include "missions/locations.h"
 #include "missions/mission_director.h"
-#include "ui/game_ui.h"
 #include "vida/vida_no_campo.h"
 #include "vida/vida_helpers.h"
 #include "vida/vida_props.h"
@@ -27,6 +26,7 @@
 #include "world/props.h"
 #include "world/props_common.h"
 #include "world/sky_system.h"
+#include "world/vegetation.h"
 #include "world/world.h"
 
 namespace lum {
@@ -249,7 +249,7 @@ void VidaNoCampo::place_cancel() {
 
 void VidaNoCampo::_attach_place_input() {
   if (Input* in = Input::current())
-    in->add_consumer(GameUI::LIFE_INPUT_ORDER + 1, [this](const InputEvent& ev) { return _place_input(ev); }, this);
+    in->add_consumer(LIFE_INPUT_ORDER + 1, [this](const InputEvent& ev) { return _place_input(ev); }, this);
 }
 
 bool VidaNoCampo::_place_input(const InputEvent& ev) {

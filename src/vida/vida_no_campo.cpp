@@ -32,14 +32,14 @@ VidaNoCampo::VidaNoCampo() : Node3D("Vida"), rng_(4242) {}
 
 VidaNoCampo::~VidaNoCampo() = default;
 
-void VidaNoCampo::setup(World* w, Locations* l, Player* p, SkySystem* s, MissionDirector* d, VidaUI* vui) {
+void VidaNoCampo::setup(World* w, Locations* l, Player* p, SkySystem* s, MissionDirector* d, VidaView* vui) {
   world = w;
   loc = l;
   player = p;
   sky = s;
   director = d;
   ui = vui;
-  if (ui) ui->vida = this;
+  if (ui) ui->attach(this);
   // The whole layout below comes out the same every time the phase is built.
   rng_.seed(4242);
   Game* g = Game::get();

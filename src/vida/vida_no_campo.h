@@ -15,9 +15,9 @@
 #include "engine/core/random.h"
 #include "game/game.h"
 #include "game/services.h"
-#include "ui/vida_ui.h"
 #include "vida/vida_build.h"
 #include "vida/vida_tables.h"
+#include "vida/vida_view.h"
 
 namespace lum {
 
@@ -35,6 +35,7 @@ class VidaSpot;
 struct CharacterSpec;
 class Quail;
 class Tween;
+struct InputEvent;
 
 class VidaNoCampo : public Node3D, public VidaService, public VidaPlacement {
  public:
@@ -59,7 +60,7 @@ class VidaNoCampo : public Node3D, public VidaService, public VidaPlacement {
   VidaNoCampo();
   ~VidaNoCampo() override;
 
-  void setup(World* w, Locations* l, Player* p, SkySystem* s, MissionDirector* d, VidaUI* vui);
+  void setup(World* w, Locations* l, Player* p, SkySystem* s, MissionDirector* d, VidaView* vui);
 
   // --- VidaService
   void apply_state() override;
@@ -81,7 +82,7 @@ class VidaNoCampo : public Node3D, public VidaService, public VidaPlacement {
   Player* player = nullptr;
   SkySystem* sky = nullptr;
   MissionDirector* director = nullptr;
-  VidaUI* ui = nullptr;
+  VidaView* ui = nullptr;
 
   bool visitors_enabled = true;
   bool autosave = true;

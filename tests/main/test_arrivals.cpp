@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "actors/player.h"
-#include "data/phases.h"
 #include "engine/io/scratch_dir.h"
 #include "engine/physics/physics_world.h"
 #include "harness.h"
 #include "main/automation/on_foot.h"
+#include "main/phase_registry.h"
 #include "missions/mission_director.h"
 #include "phases/galileia/galileia_places.h"
 #include "world/world.h"
@@ -29,8 +29,7 @@ Task<void> travel(MissionDirector* d, std::string id, bool* done) {
 
 TEST(Arrivals, EveryPlaceOfEveryPhaseLandsOnGroundTheHeroCanLeave) {
   int phases = 0;
-  for (const std::string& phase : PhaseData::order()) {
-    if (!phase_classes(phase).own_classes) continue;
+  for (const std::string& phase : playable_phases()) {
     SCOPED_TRACE(phase);
     ++phases;
     Harness h(lum_test::scratch_dir(), Options({"--fase=" + phase}));

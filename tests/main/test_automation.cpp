@@ -211,8 +211,14 @@ constexpr float kRaise = 2.0f;
 struct RunPlaces : Locations {
   // Dry land by the lake, so the hero walks rather than wades.
   vec3 at(float x, float z) const { return g(40.0f + x, -186.0f + z); }
-  void _build_galilee(int step) override {
-    if (step != 0) return;
+  BuildPlan _plan() override {
+    BuildPlan p;
+    p.seed = 2024;
+    p.prepare_meshes = false;
+    p.steps = {{"", [this] { _build(); }}, {"", {}}, {"", {}}};
+    return p;
+  }
+  void _build() {
     spawn_pos = at(0.0f, 0.0f) + vec3(0.0f, 0.3f, 0.0f);
     auto look = Characters::look("maria");
     _npc("maria", "maria", "Maria", look ? *look : CharacterSpec{}, at(10.0f, -6.0f), 0.0f);

@@ -10,6 +10,7 @@
 #include "harness.h"
 #include "missions/locations.h"
 #include "missions/mission_director.h"
+#include "phases/galileia/galileia_places.h"
 #include "world/sky_system.h"
 #include "world/world.h"
 
@@ -75,7 +76,9 @@ TEST(MainFlow, ASaveMadeAfloatContinuesAshore) {
   Main* m = h.main();
   h.game->start_quest("tempestade");
   h.game->quests.find("tempestade")->stage = 2;
-  const vec3 lake = (m->loc->boat_start + m->loc->boat_end) * 0.5f;
+  auto* places = dynamic_cast<GalileiaPlaces*>(m->loc);
+  ASSERT_TRUE(places);
+  const vec3 lake = (places->boat_start + places->boat_end) * 0.5f;
   ASSERT_LT(m->world->get_height(lake.x, lake.z), World::DEEP_WATER);
   m->player->teleport(vec3(lake.x, -0.2f, lake.z));
   ASSERT_TRUE(h.game->save_game());

@@ -11,41 +11,36 @@
 #include <vector>
 
 #include "engine/io/scratch_dir.h"
-#include "main/automation/eden_runs.h"
-#include "main/automation/galileia_runs.h"
 #include "main/automation/on_foot.h"
 #include "main/harness.h"
+#include "main/phase_registry.h"
 
 namespace {
 
 using namespace lum;
 using lum_test::Harness;
 
-struct Case {
-  const char* phase;
-  Task<void> (*finish)(Main&);
-};
-
 // Game time far beyond what walking the whole phase takes.
 constexpr int MAX_FRAMES = 60 * 60 * 30;
 
-class OnFoot : public ::testing::TestWithParam<Case> {};
+class OnFoot : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(OnFoot, EveryTargetIsReachedOnFootAndNothingTraps) {
-  const Case c = GetParam();
-  Harness h(lum_test::scratch_dir(), Options(std::vector<std::string>{std::string("--fase=") + c.phase}));
+  const PhaseModule* phase = find_phase_module(GetParam());
+  ASSERT_TRUE(phase);
+  Harness h(lum_test::scratch_dir(), Options(std::vector<std::string>{"--fase=" + phase->id}));
   ASSERT_TRUE(h.until([&] { return h.title_ready(); }));
   Main& m = *h.main();
   OnFootCheck check;
   m._step_watcher = &check;
   m._run_start();
   bool done = false;
-  auto run = [](Main& mm, Task<void> (*f)(Main&), bool* flag) -> Task<void> {
-    Task<void> t = f(mm);
+  auto run = [](Main& mm, const PhaseModule* p, bool* flag) -> Task<void> {
+    Task<void> t = p->finish(mm);
     co_await t;
     *flag = true;
   };
-  m.start(run(m, c.finish, &done));
+  m.start(run(m, phase, &done));
   ASSERT_TRUE(h.until([&] { return done; }, MAX_FRAMES)) << check.table();
   std::printf("%s", check.table().c_str());
   EXPECT_GT(check.legs.size(), 5u);
@@ -53,7 +48,7 @@ TEST_P(OnFoot, EveryTargetIsReachedOnFootAndNothingTraps) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Phases, OnFoot,
-                         ::testing::Values(Case{"galileia", &galileia_finish}, Case{"eden", &eden_finish}),
-                         [](const auto& i) { return std::string(i.param.phase); });
+                         ::testing::ValuesIn(playable_phases()),
+                         [](const auto& i) { return i.param; });
 
 }  // namespace

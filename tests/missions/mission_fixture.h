@@ -101,6 +101,12 @@ class TestDirector : public MissionDirector {
   using MissionDirector::_on_action;
   std::vector<std::string> heard;
   std::function<void(const std::string&, int)> stage_hook;
+  // A ride of the test's own, as a phase's crossing would report it.
+  std::string ride;
+  std::string boat_state() const override { return ride; }
+  void set_boat_state(std::string s) { ride = std::move(s); }
+  // Where each trip told the phase it arrived.
+  std::vector<vec3> trips;
 
  protected:
   void _on_stage(const std::string& id, int stage) override {
@@ -109,6 +115,7 @@ class TestDirector : public MissionDirector {
     if (stage_hook) stage_hook(id, stage);
   }
   void _on_event(const std::string& ev) override { heard.push_back("event " + ev); }
+  void _after_trip(const vec3& at) override { trips.push_back(at); }
 };
 
 // What the director may ask of the interface.

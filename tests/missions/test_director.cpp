@@ -342,13 +342,9 @@ class TravelTest : public DirectorTest {
   }
 };
 
-TEST_F(TravelTest, BringsTheHeroFollowersAndSheepWithFades) {
+TEST_F(TravelTest, BringsTheHeroAndFollowersWithFadesAndTellsThePhase) {
   travel_scene();
   director->_follow("pedro", true);
-  auto* sheep = loc->add<Sheep>("Ovelha");
-  sheep->set_process(false);  // it would trot after the hero at once
-  sheep->follow = Weak<Node3D>(player);
-  loc->nodes.set("ovelha_sheep", static_cast<Node*>(sheep));
   director->start(director->fast_travel("cana"));
   ASSERT_EQ(ui->fades.size(), 1u);
   EXPECT_FLOAT_EQ(ui->fades[0].alpha, 1.0f);
@@ -357,7 +353,7 @@ TEST_F(TravelTest, BringsTheHeroFollowersAndSheepWithFades) {
   seconds(0.55);
   EXPECT_EQ(player->global_position(), vec3(43.0f, 5.3f, -27.0f));
   EXPECT_LT(glm::distance(loc->npc("pedro")->global_position(), player->global_position()), 4.0f);
-  EXPECT_EQ(sheep->global_position(), vec3(44.5f, 5.3f, -25.5f));
+  EXPECT_EQ(director->trips, (std::vector<vec3>{vec3(43.0f, 5.3f, -27.0f)}));
   ASSERT_EQ(ui->fades.size(), 2u);
   EXPECT_FLOAT_EQ(ui->fades[1].alpha, 0.0f);
   EXPECT_DOUBLE_EQ(ui->fades[1].seconds, 0.6);

@@ -160,13 +160,13 @@ TEST_F(HelpersTest, HourChangeWaitsForTheDialogueToClose) {
   EXPECT_EQ(ui->fades.size(), 1u);
 }
 
-TEST_F(HelpersTest, NativityHourChange) {
+TEST_F(HelpersTest, HourChangeAfterPopupsPausesTheSkyReplacesAndTalks) {
   director->time_mult = 8.0;
   bool fading = false;
   int replaced = 0;
   TimeChange how;
-  how.nativity = true;
-  how.pause = true;
+  how.wait_popups = true;
+  how.sky_paused = true;
   how.fading = &fading;
   how.replace = [&] { ++replaced; };
   how.dialogue_id = "depois";
@@ -251,7 +251,7 @@ TEST_F(HelpersTest, NpcToTable) {
     if (r.spot) {
       director->_npc_to(n, NpcSpot{goal, 1.2f}, "sit", "Sit_Floor_Idle", r.walk);
     } else {
-      NpcToStyle style = NpcToStyle::point();
+      NpcMove style = NpcMove::point();
       if (r.refused) style.refuse = [](const vec3& a, const vec3& b) { return (a.x < 5.0f) != (b.x < 5.0f); };
       director->_npc_to(n, goal, 1.2f, "sit", "Sit_Floor_Idle", r.walk, style);
     }
@@ -451,7 +451,7 @@ TEST_F(HelpersTest, GrowInStyles) {
   EXPECT_NEAR(a->position().y, 2.0f, 1e-6);
   auto* n = parent->add<Node3D>("N");
   n->set_position(vec3(3, 3, 3));
-  director->_grow_in(n, 1.0f, GrowStyle::Parent);  // falls onto its parent's origin
+  director->_grow_in(n, 1.0f, GrowStyle::DropToOrigin);  // falls onto its parent's origin
   EXPECT_EQ(n->position(), vec3(0, 1, 0));
   auto* u = parent->add<Node3D>("U");
   u->set_scale(vec3(2.0f));
@@ -681,7 +681,6 @@ TEST_F(HelpersTest, ApplyStateOpeningResets) {
   director->_start_cine(vec3(0, 10, 10), vec3(0, 5, 0));
   sky->set_storm(1.0f);
   sky->set_desert_gloom(0.8f);
-  director->set_boat_state("sailing");
   director->_inside["poco"] = true;
   director->_sent.insert("agua_1");
   director->_building = true;
@@ -693,7 +692,6 @@ TEST_F(HelpersTest, ApplyStateOpeningResets) {
   EXPECT_FALSE(player->cinematic);
   EXPECT_EQ(player->camera->h_offset, 0.0f);
   EXPECT_TRUE(player->camera->is_current());
-  EXPECT_EQ(director->boat_state(), "");
   EXPECT_TRUE(director->_inside.empty());
   EXPECT_TRUE(director->_sent.empty());
   EXPECT_FALSE(director->_building);
@@ -704,7 +702,7 @@ TEST_F(HelpersTest, ApplyStateOpeningResets) {
   sky->set_storm(1.0f, 100.0f);
   frames(30);
   director->_building = true;
-  director->_open_apply_state(ApplyOpening{false, false, true, true, true, true, false});
+  director->_open_apply_state(ApplyOpening{false, true, true, true, true, false});
   EXPECT_TRUE(director->_building);
   frames(1);
   EXPECT_GT(sky->storm, 0.9f);

@@ -46,20 +46,22 @@ class PlanLocations : public TestLocations {
  public:
   std::vector<std::string> log;
   std::function<void(PlanLocations*)> builder;
+  int extra_steps = 0;
   using TestLocations::TestLocations;
-  Task<void> build(World* w, Vegetation* v, LoadProgress progress) override {
+  BuildPlan _plan() override {
     BuildPlan plan;
     plan.seed = 1511;
     plan.prepare_meshes = true;
     plan.group_lists = {"lenha", "pedras"};
     plan.group_maps = {"animals"};
-    plan.texts = {"um", "dois", "três"};
     auto frame = [this](const char* what) {
       log.push_back(std::string(what) + " @" + std::to_string(tree()->frame_count()));
     };
-    plan.steps = {[this, frame] { frame("step1"); if (builder) builder(this); }, [frame] { frame("step2"); },
-                  [frame] { frame("step3"); }};
-    co_await _run_build(w, v, std::move(progress), std::move(plan));
+    plan.steps = {{"um", [this, frame] { frame("step1"); if (builder) builder(this); }},
+                  {"dois", [frame] { frame("step2"); }},
+                  {"três", [frame] { frame("step3"); }}};
+    for (int i = 0; i < extra_steps; ++i) plan.steps.push_back({"mais", [frame] { frame("more"); }});
+    return plan;
   }
 };
 
@@ -95,24 +97,35 @@ TEST_F(LocationsTest, BuildTemplateReportsThreeStepsEachFollowedByAFrame) {
   EXPECT_NE(veg->mesh("olive_0"), nullptr);  // prepared before the builders
 }
 
-TEST_F(LocationsTest, BaseBuildIsTheGalileeTemplate) {
-  auto* l = scene->add<Locations>("Locations");
-  std::vector<std::pair<float, std::string>> reports;
+TEST_F(LocationsTest, BuildTemplateRunsAsManyStepsAsThePlanHas) {
+  auto* l = scene->add<PlanLocations>("P");
+  l->extra_steps = 2;
+  std::vector<float> fractions;
   bool done = false;
-  auto run = [](Locations* p, World* w, Vegetation* v, std::vector<std::pair<float, std::string>>* out,
-                bool* flag) -> Task<void> {
-    co_await p->build(w, v, [out](float f, const std::string& s) { out->emplace_back(f, s); });
+  auto run = [](PlanLocations* p, World* w, Vegetation* v, std::vector<float>* out, bool* flag) -> Task<void> {
+    co_await p->build(w, v, [out](float f, const std::string&) { out->push_back(f); });
     *flag = true;
   };
-  l->start(run(l, world, veg, &reports, &done));
+  l->start(run(l, world, veg, &fractions, &done));
   for (int i = 0; i < 10 && !done; ++i) tree->step_fixed();
   ASSERT_TRUE(done);
-  ASSERT_EQ(reports.size(), 3u);
-  EXPECT_EQ(reports[0], std::make_pair(0.56f, std::string("Construindo Nazaré...")));
-  EXPECT_EQ(reports[1], std::make_pair(0.58f, std::string("Construindo Cafarnaum...")));
-  EXPECT_EQ(reports[2], std::make_pair(0.60f, std::string("Preparando o Jordão e o deserto...")));
-  EXPECT_EQ(l->title_focus, vec3(40, 3, -186));
-  EXPECT_EQ(l->spawn_yaw, 0.0f);
+  EXPECT_EQ(l->log.size(), 5u);
+  EXPECT_EQ(fractions, (std::vector<float>{0.56f, 0.57f, 0.58f, 0.59f, 0.60f}));
+  // One step reports the places' end; none build nothing and report nothing.
+  EXPECT_FLOAT_EQ(Locations::step_fraction(0, 1), 0.60f);
+  auto* base = scene->add<Locations>("Locations");
+  std::vector<float> none;
+  done = false;
+  auto run_base = [](Locations* p, World* w, Vegetation* v, std::vector<float>* out, bool* flag) -> Task<void> {
+    co_await p->build(w, v, [out](float f, const std::string&) { out->push_back(f); });
+    *flag = true;
+  };
+  base->start(run_base(base, world, veg, &none, &done));
+  for (int i = 0; i < 10 && !done; ++i) tree->step_fixed();
+  ASSERT_TRUE(done);
+  EXPECT_TRUE(none.empty());
+  ASSERT_NE(base->body(), nullptr);
+  EXPECT_EQ(base->title_focus, vec3(0.0f));
 }
 
 // ------------------------------------------------------------------ ground discs

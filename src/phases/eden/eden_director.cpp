@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 #include "actors/character_model.h"
 #include "actors/interactable.h"
@@ -23,12 +24,38 @@ namespace lum {
 
 namespace {
 
-Game* G() { return Game::get(); }
+// What a plot's point asks and does at a stage of the farming quest (none: nothing to do).
+struct PlotRow {
+  const char* prompt;
+  std::string cond, event, flag;
+  const char* anim;
+};
 
-bool active_at(const std::string& q, int stage) {
-  Game* g = G();
-  return g && g->is_active(q) && g->stage_of(q) == stage;
+std::optional<PlotRow> plot_row(int stage, int index) {
+  const std::string i = std::to_string(index);
+  switch (stage) {
+    case 1: return PlotRow{"Preparar a terra com a enxada", "stage:sustento:1&!flag:arado_" + i, "arar", "arado_" + i,
+                           "1H_Melee_Attack_Chop"};
+    case 2: return PlotRow{"Plantar sementes de trigo", "stage:sustento:2&!flag:plantado_" + i, "plantar",
+                           "plantado_" + i, "PickUp"};
+    case 4: return PlotRow{"Regar as sementes", "stage:sustento:4&flag:carregando_agua&!flag:regado_" + i, "regar",
+                           "regado_" + i, "Use_Item"};
+    case 6: return PlotRow{"Colher o trigo", "stage:sustento:6&!flag:colhido_" + i, "colher", "colhido_" + i,
+                           "Interact"};
+    default: return std::nullopt;
+  }
 }
+
+// What the director names in the content beyond its hook tables (see content_refs).
+constexpr const char* kAltarBuilt = "stage_ge:perdao:3";
+constexpr const char* kHarvest = "colheita";
+constexpr const char* kPartnerWaits = "parceiro_esperar";
+constexpr const char* kHutReady = "choupana_pronta";
+constexpr const char* kPromise = "promessa";
+constexpr const char* kWheatGrown = "trigo_cresceu";
+constexpr const char* kHutBuilt = "built:choupana";
+constexpr const char* kAltarRaised = "built:altar";
+constexpr const char* kGrown = "grown:trigo";
 
 const char* group_of(const std::string& ev) {
   if (ev == "coletar:madeira") return "madeira";
@@ -57,7 +84,46 @@ const std::map<std::string, std::string>& EdenDirector::ITEM_NAMES() {
   return names;
 }
 
-EdenDirector::EdenDirector(std::string name) : MissionDirector(std::move(name)) {}
+EdenDirector::EdenDirector(std::string name) : MissionDirector(std::move(name)) {
+  for (const auto& [ev, item] : ITEM_NAMES()) on_event(ev, [this, ev = ev] { _collect_fx(ev); });
+  for (const char* ev : {"arar", "plantar", "regar", "colher"})
+    on_event(ev, [this, ev = std::string(ev)] { _farm_step(ev); });
+  on_event("draw:agua", [this] {
+    _refresh_hands();
+    _game->notify.emit("Balde cheio: água para as três covas.", "info");
+  });
+  on_event("interact:enxada", [this] { _refresh_hands(); });
+  on_event("interact:querubim", [this] {
+    if (Node3D* sword = loc ? loc->nodes.node<Node3D>("espada") : nullptr)
+      _sparkle(sword->global_position() + vec3(0.0f, 1.2f, 0.0f), Color(1.0f, 0.7f, 0.3f, 1.0f), 30);
+  });
+
+  on_stage("abrigo", 1, [this] { _game->notify.emit("Material suficiente! Volte ao acampamento.", "info"); });
+  on_stage("abrigo", 2, [this] { _play(_build_hut()); });
+  on_stage("perdao", 0, [this] { _refresh_pickups(); });
+  on_stage("perdao", 2, [this] { _play(_build_altar()); });
+  on_stage("sustento", 5, [this] {
+    _grow_t = 0.0;
+    _game->request_dialogue(kPartnerWaits, nullptr);
+  });
+  on_completed("sustento", [this] { _game->set_flag("carregando_agua", false); });
+
+  // One blessing at a time: a second prayer while the light rises grants nothing.
+  on_action("altar_light", [this](const std::string&) {
+    if (!_blessing) _play(_altar_blessing());
+  });
+}
+
+void EdenDirector::content_refs(PlaceRefs& out) const {
+  MissionDirector::content_refs(out);
+  out.conditions.push_back(kAltarBuilt);
+  for (const char* d : {kHarvest, kPartnerWaits, kHutReady, kPromise, kWheatGrown}) out.dialogues.push_back(d);
+  for (const char* e : {kHutBuilt, kAltarRaised, kGrown}) out.emits.push_back(e);
+  // The plots' point as the farming stages rewrite it.
+  for (int stage = 0; stage <= 7; ++stage)
+    if (const std::optional<PlotRow> row = plot_row(stage, 0))
+      out.points.push_back(PlacePoint{"canteiro_0", row->cond, row->event, {"flag:" + row->flag}, ""});
+}
 
 void EdenDirector::attach_hand_items() {
   MissionDirector::attach_hand_items();
@@ -68,7 +134,6 @@ void EdenDirector::attach_hand_items() {
 
 void EdenDirector::apply_state() {
   ApplyOpening o;
-  o.building_late = true;
   o.sent = false;
   o.cinematic = false;
   o.end_cine = false;
@@ -83,16 +148,16 @@ void EdenDirector::apply_state() {
   _refresh_altar();
   _refresh_hands();
   _place_partner();
-  _grow_t = active_at("sustento", 5) ? 0.0 : -1.0;
-  if (active_at("abrigo", 2)) _play(_build_hut());
-  if (active_at("perdao", 2)) _play(_build_altar());
+  _grow_t = _active_at("sustento", 5) ? 0.0 : -1.0;
+  if (_active_at("abrigo", 2)) _play(_build_hut());
+  if (_active_at("perdao", 2)) _play(_build_altar());
   _update_targets();
 }
 
 // ------------------------------------------------------------------ refreshers
 
 void EdenDirector::_refresh_pickups() {
-  Game* g = G();
+  Game* g = _game;
   if (!g || !loc) return;
   const bool sacred_open = g->is_active("perdao");
   for (const char* group : {"madeira", "pedra", "sagrada"}) {
@@ -120,7 +185,7 @@ void EdenDirector::_enable_hut_walls(bool on) {
 }
 
 void EdenDirector::_refresh_hut() {
-  Game* g = G();
+  Game* g = _game;
   if (!g || !loc) return;
   for (auto& w : _hut_tweens)
     if (auto tw = w.lock()) tw->kill();
@@ -140,7 +205,7 @@ void EdenDirector::_refresh_hut() {
 
 EdenDirector::PlotState EdenDirector::_plot_state(int i) const {
   PlotState s;
-  Game* g = G();
+  Game* g = _game;
   if (!g) return s;
   const bool done = g->is_done("sustento");
   const std::string n = std::to_string(i);
@@ -164,7 +229,7 @@ std::vector<const PlotEntry*> EdenDirector::_plots() const {
 bool EdenDirector::_all_plots(const std::string& prefix) const { return _count_flags(prefix + "_%d", 3) == 3; }
 
 void EdenDirector::_refresh_plots() {
-  Game* g = G();
+  Game* g = _game;
   if (!g) return;
   const int stage = g->is_active("sustento") ? g->stage_of("sustento") : -1;
   for (const PlotEntry* p : _plots()) {
@@ -183,28 +248,7 @@ void EdenDirector::_refresh_plots() {
 
     Interactable* it = p->it.get();
     if (!it) continue;
-    const std::string i = std::to_string(p->index);
-    struct Row {
-      const char* prompt;
-      std::string cond, event, flag;
-      const char* anim;
-    };
-    std::optional<Row> row;
-    switch (stage) {
-      case 1: row = Row{"Preparar a terra com a enxada", "stage:sustento:1&!flag:arado_" + i, "arar", "arado_" + i,
-                        "1H_Melee_Attack_Chop"};
-        break;
-      case 2: row = Row{"Plantar sementes de trigo", "stage:sustento:2&!flag:plantado_" + i, "plantar",
-                        "plantado_" + i, "PickUp"};
-        break;
-      case 4: row = Row{"Regar as sementes", "stage:sustento:4&flag:carregando_agua&!flag:regado_" + i, "regar",
-                        "regado_" + i, "Use_Item"};
-        break;
-      case 6: row = Row{"Colher o trigo", "stage:sustento:6&!flag:colhido_" + i, "colher", "colhido_" + i,
-                        "Interact"};
-        break;
-      default: break;
-    }
+    const std::optional<PlotRow> row = plot_row(stage, p->index);
     if (row) {
       it->prompt = row->prompt;
       it->condition = row->cond;
@@ -236,16 +280,16 @@ void EdenDirector::_apply_growth(double t) {
 }
 
 void EdenDirector::_refresh_altar() {
-  Game* g = G();
+  Game* g = _game;
   if (!g) return;
-  const bool built = g->check("stage_ge:perdao:3");
+  const bool built = g->check(kAltarBuilt);
   MissionDirector::_refresh_altar("altar", built);
   if (built) _push_hero_clear();
   _set_altar_glow(g->is_done("perdao") ? 1.0f : 0.0f, 0.0);
 }
 
 void EdenDirector::_refresh_hands() {
-  Game* g = G();
+  Game* g = _game;
   if (!g) return;
   const bool farming = g->is_active("sustento");
   const bool hoe = g->has_flag("tem_enxada");
@@ -255,10 +299,10 @@ void EdenDirector::_refresh_hands() {
 }
 
 void EdenDirector::_place_partner() {
-  Game* g = G();
+  Game* g = _game;
   NPC* n = loc ? loc->npc("parceiro") : nullptr;
   if (!g || !n) return;
-  const char* key = g->check("stage_ge:perdao:3") ? "parceiro_altar" : "parceiro_home";
+  const char* key = g->check(kAltarBuilt) ? "parceiro_altar" : "parceiro_home";
   const vec3* spot = loc->nodes.get<vec3>(key);
   if (!spot) return;
   n->home = *spot;
@@ -270,33 +314,26 @@ void EdenDirector::_place_partner() {
 // ------------------------------------------------------------------ hooks
 
 void EdenDirector::_on_event(const std::string& ev) {
-  Game* g = G();
-  if (!g) return;
-  if (group_of(ev)) {
-    _collect_fx(ev);
-  } else if (ev == "arar" || ev == "plantar" || ev == "regar" || ev == "colher") {
-    _refresh_plots();
-    if (const PlotEntry* p = _nearest_plot<PlotEntry>())
-      if (Node3D* root = p->root.get())
-        _sparkle(root->global_position() + vec3(0.0f, 0.5f, 0.0f),
-                 ev == "regar" ? Color(0.55f, 0.85f, 1.0f, 1.0f) : Color(1.0f, 0.9f, 0.5f, 1.0f), 24);
-    if (ev == "regar" && _all_plots("regado")) {
-      g->set_flag("carregando_agua", false);
-      _refresh_hands();
-    }
-    if (ev == "colher" && _all_plots("colhido")) g->request_dialogue("colheita", nullptr);
-  } else if (ev == "draw:agua" || ev == "interact:enxada") {
-    _refresh_hands();
-    if (ev == "draw:agua") g->notify.emit("Balde cheio: água para as três covas.", "info");
-  } else if (ev == "interact:querubim") {
-    if (Node3D* sword = loc ? loc->nodes.node<Node3D>("espada") : nullptr)
-      _sparkle(sword->global_position() + vec3(0.0f, 1.2f, 0.0f), Color(1.0f, 0.7f, 0.3f, 1.0f), 30);
-  }
+  if (!_game) return;
+  MissionDirector::_on_event(ev);
   _update_targets();
 }
 
+void EdenDirector::_farm_step(const std::string& ev) {
+  _refresh_plots();
+  if (const PlotEntry* p = _nearest_plot<PlotEntry>())
+    if (Node3D* root = p->root.get())
+      _sparkle(root->global_position() + vec3(0.0f, 0.5f, 0.0f),
+               ev == "regar" ? Color(0.55f, 0.85f, 1.0f, 1.0f) : Color(1.0f, 0.9f, 0.5f, 1.0f), 24);
+  if (ev == "regar" && _all_plots("regado")) {
+    _game->set_flag("carregando_agua", false);
+    _refresh_hands();
+  }
+  if (ev == "colher" && _all_plots("colhido")) _game->request_dialogue(kHarvest, nullptr);
+}
+
 void EdenDirector::_collect_fx(const std::string& ev) {
-  Game* g = G();
+  Game* g = _game;
   const char* group = group_of(ev);
   const LocList* list = loc && group ? loc->groups.list(group) : nullptr;
   if (!g || !list) return;
@@ -335,38 +372,19 @@ void EdenDirector::_collect_fx(const std::string& ev) {
 }
 
 void EdenDirector::_on_stage(const std::string& id, int stage) {
-  _inside.clear();
-  Game* g = G();
-  if (!g) return;
-  if (id == "abrigo" && stage == 1) g->notify.emit("Material suficiente! Volte ao acampamento.", "info");
-  if (id == "abrigo" && stage == 2) _play(_build_hut());
-  if (id == "perdao" && stage == 0) _refresh_pickups();
-  if (id == "perdao" && stage == 2) _play(_build_altar());
-  if (id == "sustento" && stage == 5) {
-    _grow_t = 0.0;
-    g->request_dialogue("parceiro_esperar", nullptr);
-  }
+  MissionDirector::_on_stage(id, stage);
+  if (!_game) return;
   _refresh_plots();
   _refresh_hands();
   _update_targets();
 }
 
 void EdenDirector::_on_completed(const std::string& id) {
-  Game* g = G();
-  if (!g) return;
-  if (id == "sustento") g->set_flag("carregando_agua", false);
+  if (!_game) return;
+  MissionDirector::_on_completed(id);
   _refresh_hands();
   _refresh_plots();
   _update_targets();
-}
-
-void EdenDirector::_on_action(const std::string& action, const std::string& arg) {
-  if (action == "altar_light") {
-    // One blessing at a time: a second prayer while the light rises grants nothing.
-    if (!_blessing) _play(_altar_blessing());
-    return;
-  }
-  MissionDirector::_on_action(action, arg);
 }
 
 vec3 EdenDirector::_arrival_point(const std::string& place_id) const {
@@ -426,9 +444,9 @@ Task<void> EdenDirector::_build_hut() {
   if (auto* n = loc->nodes.node<Node3D>("hut_piles")) n->hide();
   _enable_hut_walls(true);
   _building = false;
-  if (active_at("abrigo", 2)) {
-    G()->emit_event("built:choupana");
-    if (Game* g = G()) g->request_dialogue("choupana_pronta", nullptr);
+  if (_active_at("abrigo", 2)) {
+    _game->emit_event(kHutBuilt);
+    _game->request_dialogue(kHutReady, nullptr);
   }
 }
 
@@ -447,9 +465,9 @@ Task<void> EdenDirector::_build_altar() {
   if (_scene != s) co_return;
   _push_hero_clear();
   _building = false;
-  if (active_at("perdao", 2)) {
-    G()->emit_event("built:altar");
-    if (Game* g = G()) g->notify.emit("O Altar de Oração está pronto.", "info");
+  if (_active_at("perdao", 2)) {
+    _game->emit_event(kAltarRaised);
+    if (Game* g = _game) g->notify.emit("O Altar de Oração está pronto.", "info");
     _place_partner();
   }
 }
@@ -474,7 +492,7 @@ Task<void> EdenDirector::_altar_blessing() {
   }
   co_await wait_seconds(3.2);
   if (_scene != s) co_return;
-  if (Game* g = G()) g->request_dialogue("promessa", nullptr);
+  if (Game* g = _game) g->request_dialogue(kPromise, nullptr);
   co_await wait_seconds(1.0);
   if (_scene != s) co_return;
   if (player && player->model) player->model->set_glow(0.0f);
@@ -485,15 +503,7 @@ void EdenDirector::_ensure_altar_glow() {
   if (_altar_beam) return;
   Node3D* root = loc ? loc->nodes.node<Node3D>("altar_root") : nullptr;
   const vec3 base = root ? root->global_position() : vec3(0.0f);
-  auto mat = std::make_shared<Material>(BEACON);
-  mat->set("color", vec3(1.0f, 0.94f, 0.78f));
-  mat->set("intensity", 0.0f);
-  mat->blend = BlendMode::Additive;
-  mat->depth_write = false;
-  mat->cull = CullMode::Disabled;
-  _altar_beam = add<MeshInstance3D>("AltarBeam", make_cylinder_mesh(0.9f, 2.2f, 60.0f, 16, false));
-  _altar_beam->material_override = mat;
-  _altar_beam->cast_shadows = false;
+  _altar_beam = _add_beam("AltarBeam", 0.9f, 2.2f, 60.0f, 16, vec3(1.0f, 0.94f, 0.78f), 0.0f);
   // The mesh is centred on its origin: 30.5 m up, it rises from half a metre above the altar.
   _altar_beam->set_position(base + vec3(0.0f, 30.5f, 0.0f));
   _altar_light = add<OmniLight3D>("AltarLight");
@@ -543,25 +553,25 @@ void EdenDirector::process(double dt) {
       cherubs[i]->set_global_position(p);
     }
   }
-  Game* g = G();
+  Game* g = _game;
   if (!g || !g->playing) return;
-  if (_grow_t >= 0.0 && active_at("sustento", 5)) {
+  if (_grow_t >= 0.0 && _active_at("sustento", 5)) {
     _grow_t += dt * (player && player->praying ? 6.0 : 1.0);
     _apply_growth(std::min(_grow_t / GROW_TIME, 1.0));
     if (_grow_t >= GROW_TIME) {
       _grow_t = -1.0;
-      g->emit_event("grown:trigo");
-      g->request_dialogue("trigo_cresceu", nullptr);
+      g->emit_event(kGrown);
+      g->request_dialogue(kWheatGrown, nullptr);
     }
   }
   _tick_targets(dt);
 }
 
 void EdenDirector::_update_targets() {
-  Game* g = G();
+  Game* g = _game;
   Node3D* h = hero();
   if (!g || !loc || !h) return;
-  if (active_at("abrigo", 0)) {
+  if (_active_at("abrigo", 0)) {
     Node3D* best = nullptr;
     float best_d = 0.0f;
     for (auto [group, ev] : {std::pair{"madeira", "coletar:madeira"}, std::pair{"pedra", "coletar:pedra"}}) {
@@ -577,7 +587,7 @@ void EdenDirector::_update_targets() {
     }
     if (best) _set_target("coleta", best->global_position());
   }
-  if (active_at("perdao", 0))
+  if (_active_at("perdao", 0))
     if (Node3D* n = _nearest_open("sagrada")) _set_target("pedra_sagrada", n->global_position());
   if (g->is_active("sustento")) {
     const int st = g->stage_of("sustento");

@@ -37,6 +37,7 @@ class EdenDirector : public MissionDirector {
   void attach_hand_items() override;
   void apply_state() override;
   void process(double dt) override;
+  void content_refs(PlaceRefs& out) const override;
 
   // What a plot shows, from the flags and the farming quest.
   struct PlotState {
@@ -51,10 +52,10 @@ class EdenDirector : public MissionDirector {
   bool _blessing = false;
 
  protected:
+  // After each event, stage and completion the plots, the hands and the targets follow.
   void _on_event(const std::string& ev) override;
   void _on_stage(const std::string& id, int stage) override;
   void _on_completed(const std::string& id) override;
-  void _on_action(const std::string& action, const std::string& arg) override;
   void _update_targets() override;
   vec3 _arrival_point(const std::string& place_id) const override;
 
@@ -66,6 +67,8 @@ class EdenDirector : public MissionDirector {
   void _place_partner();
   void _apply_growth(double t);
   void _collect_fx(const std::string& ev);
+  // Tilling, sowing, watering or harvesting one plot.
+  void _farm_step(const std::string& ev);
 
   Task<void> _build_hut();
   Task<void> _build_altar();

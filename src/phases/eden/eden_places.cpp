@@ -14,15 +14,15 @@
 #include "engine/render/primitives.h"
 #include "engine/render/visual.h"
 #include "game/game.h"
+#include "missions/geometry.h"
 #include "phases/eden/eden_props.h"
 #include "phases/eden/eden_world.h"
 #include "world/mesh_kit.h"
+#include "world/vegetation.h"
 
 namespace lum {
 
 namespace {
-
-vec2 xz(const vec3& p) { return vec2(p.x, p.z); }
 
 Transform3D turned(float yaw, const vec3& at, const vec3& scl = vec3(1.0f)) {
   mat3 s(1.0f);
@@ -32,33 +32,32 @@ Transform3D turned(float yaw, const vec3& at, const vec3& scl = vec3(1.0f)) {
   return Transform3D(rot_y(yaw) * s, at);
 }
 
-float rand_yaw(Rng& rng) { return float(rng.randf_range(0.0, TAU)); }
-
 }  // namespace
 
 EdenPlaces::EdenPlaces(std::string name) : Locations(std::move(name)) {}
 
-Task<void> EdenPlaces::build(World* w, Vegetation* v, LoadProgress progress) {
+Locations::BuildPlan EdenPlaces::_plan() {
   BuildPlan plan;
   plan.seed = SEED;
   plan.prepare_meshes = true;
   plan.group_lists = {"madeira", "pedra", "sagrada", "plots"};
-  plan.texts = {"Montando o acampamento...", "Espalhando galhos secos e pedras...",
-                "Preparando a colina e as Portas do Éden..."};
-  plan.steps = {[this] {
-                  _camp();
-                  _farm();
-                  _spring();
-                },
-                [this] {
-                  _woods();
-                  _quarry();
-                },
-                [this] {
-                  _hill();
-                  _garden();
-                }};
-  co_await _run_build(w, v, std::move(progress), std::move(plan));
+  plan.steps = {{"Montando o acampamento...",
+                 [this] {
+                   _camp();
+                   _farm();
+                   _spring();
+                 }},
+                {"Espalhando galhos secos e pedras...",
+                 [this] {
+                   _woods();
+                   _quarry();
+                 }},
+                {"Preparando a colina e as Portas do Éden...",
+                 [this] {
+                   _hill();
+                   _garden();
+                 }}};
+  return plan;
 }
 
 // ------------------------------------------------------------------ camp and hut
@@ -438,31 +437,6 @@ void EdenPlaces::_garden() {
   _target("portas", watch);
   _area("eden", g(gate.x, gate.z + 8.0f), 14.0f);
   _exclude(xz(gate), 6.0f);
-}
-
-// ------------------------------------------------------------------ glitter
-
-Node3D* EdenPlaces::_sparkles(Node3D* parent, const Color& color, float radius) {
-  if (!parent) return nullptr;
-  auto* p = parent->add<Particles3D>("Brilho");
-  p->set_amount(8);
-  p->lifetime = 1.6f;
-  p->emission_shape = EmissionShape::Sphere;
-  p->emission_sphere_radius = radius;
-  p->direction = vec3(0.0f, 1.0f, 0.0f);
-  p->spread = 25.0f;
-  p->gravity = vec3(0.0f, 0.25f, 0.0f);
-  p->initial_velocity_min = 0.2f;
-  p->initial_velocity_max = 0.5f;
-  p->scale_min = 0.6f;
-  p->scale_max = 1.2f;
-  p->draw_mesh = make_sphere_mesh(0.035f, 6, 3);
-  auto mat = std::make_shared<Material>();
-  mat->unshaded = true;
-  mat->albedo = color;
-  p->material_override = mat;
-  p->set_emitting(true);
-  return p;
 }
 
 }  // namespace lum

@@ -33,12 +33,8 @@ class EdenPlaces : public Locations {
   // The ground point of the camp ("acampamento").
   vec3 camp{0.0f};
 
-  Task<void> build(World* w, Vegetation* v, LoadProgress progress) override;
-
-  // A glitter that drifts up around the parent for as long as the parent is shown.
-  Node3D* _sparkles(Node3D* parent, const Color& color, float radius = 0.35f);
-
  protected:
+  BuildPlan _plan() override;
   void _camp();
   void _farm();
   void _spring();

@@ -12,6 +12,7 @@
 #include "engine/render/primitives.h"
 #include "engine/render/visual.h"
 #include "game/game.h"
+#include "missions/geometry.h"
 #include "phases/galileia/galileia_places.h"
 #include "world/props.h"
 #include "world/sky_system.h"
@@ -21,19 +22,85 @@ namespace lum {
 
 namespace {
 
-float smooth(float a, float b, float v) {
-  const float t = std::clamp((v - a) / (b - a), 0.0f, 1.0f);
-  return t * t * (3.0f - 2.0f * t);
-}
-
-float horizontal(const vec3& a, const vec3& b) { return glm::length(vec2(a.x - b.x, a.z - b.z)); }
-
-float lerp_angle(float from, float to, float w) {
-  const float diff = float(std::remainder(double(to - from), TAU));
-  return from + diff * w;
-}
+// What the director names in the content beyond its hook tables (see content_refs).
+constexpr const char* kTableReady = "stage_ge:nazare:2";
+constexpr const char* kWine = "stage_ge:cana:4";
+constexpr const char* kTemptations = "tentacoes";
+constexpr const char* kVoice = "voz_ceu";
+constexpr const char* kPanic = "tempestade_panico";
+constexpr const char* kStorm = "boat_storm";
+constexpr const char* kArrived = "boat_arrived";
 
 }  // namespace
+
+GalileiaDirector::GalileiaDirector(std::string name) : MissionDirector(std::move(name)) {
+  _afloat_resume_area = "cais";
+  on_event("interact:bancada", [this] {
+    if (Node3D* m = loc ? loc->nodes.node<Node3D>("mesa_pronta") : nullptr) m->show();
+  });
+  on_event("draw:agua", [this] {
+    if (_bucket) _bucket->show();
+  });
+  on_event("fill:talha", [this] {
+    if (_bucket) _bucket->hide();
+    refresh_jars();
+    if (player) _sparkle(player->global_position() + vec3(0.0f, 1.0f, 0.0f), Color(0.6f, 0.85f, 1.0f, 1.0f));
+  });
+  on_event("interact:talhas", [this] { _turn_to_wine(); });
+  on_event("feed:grupo", [this] { _feed_group(); });
+  on_event("interact:cesto", [this] {
+    if (Node3D* b = loc ? loc->nodes.node<Node3D>("cesto_mesh") : nullptr)
+      _sparkle(b->global_position() + vec3(0.0f, 0.5f, 0.0f), Color(1.0f, 0.9f, 0.5f, 1.0f));
+  });
+  on_event("interact:ovelha", [this] {
+    _game->set_flag("ovelha_seguindo");
+    if (Sheep* sh = _sheep()) sh->follow.reset(player);
+    _game->notify.emit("A ovelha perdida agora segue Jesus.", "info");
+  });
+  on_event("interact:acalmar", [this] { calm_storm(); });
+
+  on_stage("batismo", 3, [this] { _start_baptism(); });
+  on_stage("cana", 0, [this] { place_maria(); });
+  on_stage("paes", 0, [this] { refresh_groups(); });
+  on_stage("tempestade", 3, [this] { _request_later(PANIC_DELAY, kPanic, true); });
+
+  on_completed("cana", [this] { place_maria(); });
+  on_completed("deserto", [this] {
+    if (sky) sky->set_desert_gloom(0.0f);
+  });
+  on_completed("batismo", [this] { _end_baptism(); });
+  on_completed("tempestade", [this] {
+    if (world) world->set_water_walkable(true);
+    _game->notify.emit("Novo poder: Jesus pode andar sobre as águas!", "teaching");
+  });
+
+  on_action("spawn_baskets", [this](const std::string&) {
+    if (Node3D* d = loc ? loc->nodes.node<Node3D>("doze_cestos") : nullptr) {
+      d->show();
+      _sparkle(d->global_position() + vec3(0.0f, 1.0f, 0.0f), Color(1.0f, 0.9f, 0.5f, 1.0f));
+    }
+  });
+  on_action("start_boat", [this](const std::string&) {
+    // Locked from this frame: the fade to black gives no time to walk off the quay.
+    if (player) player->cinematic = true;
+    _play(_start_boat());
+  });
+  on_action("return_sheep", [this](const std::string&) { _return_sheep(); });
+}
+
+void GalileiaDirector::content_refs(PlaceRefs& out) const {
+  MissionDirector::content_refs(out);
+  for (const char* c : {kTableReady, kWine}) out.conditions.push_back(c);
+  for (const char* d : {kTemptations, kVoice, kPanic}) out.dialogues.push_back(d);
+  for (const char* e : {kStorm, kArrived}) out.emits.push_back(e);
+}
+
+GalileiaPlaces* GalileiaDirector::_places() const { return dynamic_cast<GalileiaPlaces*>(loc); }
+
+GalileiaDirector::Course GalileiaDirector::_course() const {
+  const GalileiaPlaces* gl = _places();
+  return gl ? Course{gl->boat_start, gl->boat_end, gl->gadara_landing} : Course{};
+}
 
 vec3 GalileiaDirector::course_point(const vec3& a, const vec3& b, double t) {
   vec3 side(b.z - a.z, 0.0f, -(b.x - a.x));
@@ -56,8 +123,9 @@ Sheep* GalileiaDirector::_sheep() const { return loc ? loc->nodes.node<Sheep>("o
 // ------------------------------------------------------------------ rebuilding the chapter
 
 void GalileiaDirector::apply_state() {
-  Game* game = Game::get();
+  Game* game = _game;
   _open_apply_state();
+  _boat_state.clear();
   for (auto& [who, seat] : _boat_seated)
     if (NPC* n = who.get()) n->talkable = true;
   _boat_seated.clear();
@@ -93,7 +161,7 @@ void GalileiaDirector::apply_state() {
 
   place_maria();
   if (loc && game) {
-    if (Node3D* mesa = loc->nodes.node<Node3D>("mesa_pronta")) mesa->set_visible(game->check("stage_ge:nazare:2"));
+    if (Node3D* mesa = loc->nodes.node<Node3D>("mesa_pronta")) mesa->set_visible(game->check(kTableReady));
     for (Node3D* m : loc->groups.node_list<Node3D>("crowd_monte")) m->show();
   }
   refresh_jars();
@@ -128,11 +196,12 @@ void GalileiaDirector::apply_state() {
   if (world && game) world->set_water_walkable(game->has_flag("andar_sobre_aguas"));
 
   if (Node3D* boat = loc ? loc->nodes.node<Node3D>("barco") : nullptr) {
+    const Course c = _course();
     if (game && game->is_done("tempestade")) {
-      boat->set_position(loc->boat_end);
-      boat->set_rotation(vec3(0.0f, yaw_of(loc->boat_end - loc->boat_start), 0.0f));
+      boat->set_position(c.end);
+      boat->set_rotation(vec3(0.0f, yaw_of(c.end - c.start), 0.0f));
     } else {
-      boat->set_position(loc->boat_start);
+      boat->set_position(c.start);
       boat->set_rotation(vec3(0.0f));
       if (game && game->is_active("tempestade") && game->stage_of("tempestade") >= 2) {
         // A save made on the lake resumes ashore, at the talk with Simon.
@@ -149,13 +218,12 @@ void GalileiaDirector::apply_state() {
   _inside.clear();
 
   // Stages whose progress hangs on a scene or a timer start it again.
-  if (game && game->is_active("batismo") && game->stage_of("batismo") == 3) _start_baptism();
-  if (game && game->is_active("deserto") && game->stage_of("deserto") == 1)
-    _request_later(TEMPTATION_DELAY, "tentacoes");
+  if (_active_at("batismo", 3)) _start_baptism();
+  if (_active_at("deserto", 1)) _request_later(TEMPTATION_DELAY, kTemptations);
 }
 
 void GalileiaDirector::place_maria() {
-  Game* game = Game::get();
+  Game* game = _game;
   NPC* m = loc ? loc->npc("maria") : nullptr;
   if (!m) return;
   const bool feast = game && game->is_active("cana");
@@ -167,9 +235,9 @@ void GalileiaDirector::place_maria() {
 }
 
 void GalileiaDirector::refresh_jars() {
-  Game* game = Game::get();
+  Game* game = _game;
   if (!loc || !game) return;
-  const bool wine = game->check("stage_ge:cana:4");
+  const bool wine = game->check(kWine);
   if (auto* mat = loc->nodes.get<std::shared_ptr<Material>>("jar_liquid_mat"))
     (*mat)->albedo = wine ? WINE : WATER;
   for (int i = 0; i < 6; ++i)
@@ -178,7 +246,7 @@ void GalileiaDirector::refresh_jars() {
 }
 
 void GalileiaDirector::refresh_groups() {
-  Game* game = Game::get();
+  Game* game = _game;
   if (!loc || !game) return;
   const bool on = game->stage_of("paes") >= 0;
   const bool done = game->is_done("paes");
@@ -196,7 +264,7 @@ void GalileiaDirector::refresh_groups() {
 }
 
 void GalileiaDirector::move_multitude_target() {
-  Game* game = Game::get();
+  Game* game = _game;
   Node3D* t = loc ? loc->nodes.node<Node3D>("target_multidao") : nullptr;
   if (!t || !game) return;
   for (const BreadGroup& g : bread_groups_of(loc->groups))
@@ -208,91 +276,27 @@ void GalileiaDirector::move_multitude_target() {
 
 // ------------------------------------------------------------------ hooks
 
-void GalileiaDirector::_on_event(const std::string& ev) {
-  Game* game = Game::get();
-  if (!game || !loc) return;
-  if (ev == "interact:bancada") {
-    if (Node3D* m = loc->nodes.node<Node3D>("mesa_pronta")) m->show();
-  } else if (ev == "draw:agua") {
-    if (_bucket) _bucket->show();
-  } else if (ev == "fill:talha") {
-    if (_bucket) _bucket->hide();
-    refresh_jars();
-    if (player) _sparkle(player->global_position() + vec3(0.0f, 1.0f, 0.0f), Color(0.6f, 0.85f, 1.0f, 1.0f));
-  } else if (ev == "interact:talhas") {
-    _turn_to_wine();
-  } else if (ev == "feed:grupo") {
-    refresh_groups();
-    move_multitude_target();
-    if (player)
-      for (const BreadGroup& g : bread_groups_of(loc->groups)) {
-        Node3D* c = g.node.get();
-        if (!c || glm::distance(c->global_position(), player->global_position()) > 5.0f) continue;
-        for (const Weak<NPC>& w : g.members)
-          if (NPC* m = w.get(); m && m->model) m->model->play_once("Cheer", "Sit_Floor_Idle");
-        _sparkle(c->global_position() + vec3(0.0f, 0.8f, 0.0f), Color(1.0f, 0.85f, 0.45f, 1.0f));
-      }
-  } else if (ev == "interact:cesto") {
-    if (Node3D* b = loc->nodes.node<Node3D>("cesto_mesh"))
-      _sparkle(b->global_position() + vec3(0.0f, 0.5f, 0.0f), Color(1.0f, 0.9f, 0.5f, 1.0f));
-  } else if (ev == "interact:ovelha") {
-    game->set_flag("ovelha_seguindo");
-    if (Sheep* s = _sheep()) s->follow.reset(player);
-    game->notify.emit("A ovelha perdida agora segue Jesus.", "info");
-  } else if (ev == "interact:acalmar") {
-    calm_storm();
+void GalileiaDirector::_feed_group() {
+  refresh_groups();
+  move_multitude_target();
+  if (!player || !loc) return;
+  for (const BreadGroup& g : bread_groups_of(loc->groups)) {
+    Node3D* c = g.node.get();
+    if (!c || glm::distance(c->global_position(), player->global_position()) > 5.0f) continue;
+    for (const Weak<NPC>& w : g.members)
+      if (NPC* m = w.get(); m && m->model) m->model->play_once("Cheer", "Sit_Floor_Idle");
+    _sparkle(c->global_position() + vec3(0.0f, 0.8f, 0.0f), Color(1.0f, 0.85f, 0.45f, 1.0f));
   }
 }
 
-void GalileiaDirector::_on_stage(const std::string& id, int stage) {
-  MissionDirector::_on_stage(id, stage);
-  if (id == "batismo" && stage == 3) {
-    _start_baptism();
-  } else if (id == "cana" && stage == 0) {
-    place_maria();
-  } else if (id == "paes" && stage == 0) {
-    refresh_groups();
-  } else if (id == "tempestade" && stage == 3) {
-    _request_later(PANIC_DELAY, "tempestade_panico", true);
-  }
-}
-
-void GalileiaDirector::_on_completed(const std::string& id) {
-  Game* game = Game::get();
-  if (id == "cana") {
-    place_maria();
-  } else if (id == "deserto") {
-    if (sky) sky->set_desert_gloom(0.0f);
-  } else if (id == "batismo") {
-    _end_baptism();
-  } else if (id == "tempestade") {
-    if (world) world->set_water_walkable(true);
-    if (game) game->notify.emit("Novo poder: Jesus pode andar sobre as águas!", "teaching");
-  }
-}
-
-void GalileiaDirector::_on_action(const std::string& action, const std::string& arg) {
-  Game* game = Game::get();
-  if (action == "spawn_baskets") {
-    if (Node3D* d = loc ? loc->nodes.node<Node3D>("doze_cestos") : nullptr) {
-      d->show();
-      _sparkle(d->global_position() + vec3(0.0f, 1.0f, 0.0f), Color(1.0f, 0.9f, 0.5f, 1.0f));
-    }
-  } else if (action == "start_boat") {
-    // Locked from this frame: the fade to black gives no time to walk off the quay.
-    if (player) player->cinematic = true;
-    _play(_start_boat());
-  } else if (action == "return_sheep") {
-    _return_sheep();
-  } else {
-    MissionDirector::_on_action(action, arg);
-  }
-  (void)game;
+void GalileiaDirector::_after_trip(const vec3& at) {
+  if (Sheep* sh = _sheep(); sh && sh->follow.same(player) && sh->follow.get())
+    sh->set_global_position(at + vec3(1.5f, 0.0f, 1.5f));
 }
 
 void GalileiaDirector::_request_later(double seconds, const std::string& dialogue, bool drop_after_calm) {
   _one_shot(seconds, [this, dialogue, drop_after_calm] {
-    Game* game = Game::get();
+    Game* game = _game;
     if (!game) return;
     // Panic makes no sense once the sea is calm.
     if (drop_after_calm && (_boat_state != "storm" || game->stage_of("tempestade") != 3)) return;
@@ -301,7 +305,7 @@ void GalileiaDirector::_request_later(double seconds, const std::string& dialogu
 }
 
 void GalileiaDirector::_return_sheep() {
-  Game* game = Game::get();
+  Game* game = _game;
   Sheep* s = _sheep();
   if (s) {
     s->follow.reset();
@@ -332,15 +336,8 @@ void GalileiaDirector::_turn_to_wine() {
 void GalileiaDirector::_start_baptism() {
   if (!player || _dove.get()) return;
   const vec3 hp = player->global_position();
-  auto beam_mat = std::make_shared<Material>(BEACON);
-  beam_mat->set("color", vec3(1.0f, 0.95f, 0.8f));
-  beam_mat->set("intensity", 0.0f);
-  beam_mat->blend = BlendMode::Additive;
-  beam_mat->depth_write = false;
-  beam_mat->cull = CullMode::Disabled;
-  auto* beam = add<MeshInstance3D>("FeixeCeu", make_cylinder_mesh(1.2f, 2.4f, 80.0f, 24, false));
-  beam->material_override = beam_mat;
-  beam->cast_shadows = false;
+  auto* beam = _add_beam("FeixeCeu", 1.2f, 2.4f, 80.0f, 24, vec3(1.0f, 0.95f, 0.8f), 0.0f);
+  std::shared_ptr<Material> beam_mat = beam->material_override;
   beam->set_global_position(hp + vec3(0.0f, 40.0f, 0.0f));
   _heaven_beam.reset(beam);
   create_tween()->tween_method<float>([beam_mat](const float& v) { beam_mat->set("intensity", v); }, 0.0f, 1.6f, 2.0);
@@ -430,7 +427,7 @@ void GalileiaDirector::_aim_at_ford() {
 
 void GalileiaDirector::process(double dt) {
   MissionDirector::process(dt);
-  Game* game = Game::get();
+  Game* game = _game;
   if (!game || !game->playing) return;
   if (!_boat_state.empty()) _boat_frame(dt);
   if (game->is_active("deserto") && loc && sky && player)
@@ -448,11 +445,7 @@ void GalileiaDirector::process(double dt) {
 
 Task<void> GalileiaDirector::_start_boat() {
   const int s = _scene;
-  Game* game = Game::get();
-  if (auto* f = game ? game->ui_service<UiFadeService>() : nullptr) {
-    co_await f->fade(1.0f, 0.7);
-    if (_scene != s) co_return;
-  }
+  if (!co_await _fade_out(s, 0.7)) co_return;
   Node3D* boat = loc ? loc->nodes.node<Node3D>("barco") : nullptr;
   const std::vector<Node3D*> seats = loc ? loc->nodes.node_list<Node3D>("barco_seats") : std::vector<Node3D*>{};
   if (!boat || seats.empty() || !player) {
@@ -460,7 +453,8 @@ Task<void> GalileiaDirector::_start_boat() {
     co_return;
   }
   if (sky) sky->set_time(17.6);
-  boat->set_position(loc->boat_start);
+  const Course course = _course();
+  boat->set_position(course.start);
   boat->set_rotation(vec3(0.0f));
   _boat_yaw = 0.0f;
   player->sit_on(seats[0]);
@@ -488,8 +482,8 @@ Task<void> GalileiaDirector::_start_boat() {
   _boat_state = "sailing";
   _boat_t = 0.0;
   _cheer_left = 0.0;
-  player->focus_camera(loc->boat_end);
-  if (auto* f = game ? game->ui_service<UiFadeService>() : nullptr) start(f->fade(0.0f, 0.8));
+  player->focus_camera(course.end);
+  _fade_in(0.8);
 }
 
 void GalileiaDirector::calm_storm() {
@@ -503,7 +497,7 @@ void GalileiaDirector::calm_storm() {
 }
 
 void GalileiaDirector::_boat_frame(double dt) {
-  Game* game = Game::get();
+  Game* game = _game;
   Node3D* boat = loc ? loc->nodes.node<Node3D>("barco") : nullptr;
   if (!boat || !game) return;
   const float s = sky ? sky->storm : 0.0f;
@@ -512,7 +506,7 @@ void GalileiaDirector::_boat_frame(double dt) {
     if (_boat_state == "sailing" && _boat_t >= STORM_AT) {
       _boat_state = "storm";
       if (sky) sky->set_storm(1.0f, 0.45f);
-      game->emit_event("boat_storm");
+      game->emit_event(kStorm);
     }
     if (_boat_t >= 1.0) {
       _boat_t = 1.0;
@@ -522,7 +516,8 @@ void GalileiaDirector::_boat_frame(double dt) {
     }
   }
   if (_cheer_left > 0.0) _cheer_left -= dt;
-  const vec3 a = loc->boat_start, b = loc->boat_end;
+  const Course course = _course();
+  const vec3 a = course.start, b = course.end;
   const vec3 p = course_point(a, b, _boat_t);
   const vec3 ahead = course_point(a, b, std::min(_boat_t + 0.01, 1.0));
   const float y = -0.45f + 0.08f * float(std::sin(1.3 * _t)) + 0.35f * s * float(std::sin(3.1 * _t));
@@ -549,18 +544,15 @@ void GalileiaDirector::_boat_frame(double dt) {
 
 Task<void> GalileiaDirector::_arrive() {
   const int s = _scene;
-  Game* game = Game::get();
-  if (auto* f = game ? game->ui_service<UiFadeService>() : nullptr) {
-    co_await f->fade(1.0f, 0.7);
-    if (_scene != s) co_return;
-  }
+  if (!co_await _fade_out(s, 0.7)) co_return;
+  const Course course = _course();
   Node3D* boat = loc ? loc->nodes.node<Node3D>("barco") : nullptr;
   if (boat) {
-    boat->set_position(loc->boat_end);
-    boat->set_rotation(vec3(0.0f, yaw_of(loc->boat_end - loc->boat_start), 0.0f));
+    boat->set_position(course.end);
+    boat->set_rotation(vec3(0.0f, yaw_of(course.end - course.start), 0.0f));
   }
   if (player) {
-    player->stand_up(loc->gadara_landing);
+    player->stand_up(course.landing);
     if (world) player->focus_camera(world->place_pos("gadara"));
   }
   int i = 0;
@@ -569,7 +561,7 @@ Task<void> GalileiaDirector::_arrive() {
     if (n) {
       n->set_mode("follow");
       n->talkable = true;
-      const vec3 q = landing_spot(loc->gadara_landing, i);
+      const vec3 q = landing_spot(course.landing, i);
       n->place(vec3(q.x, (world ? world->get_height(q.x, q.z) : q.y) + 0.2f, q.z));
     }
     ++i;
@@ -578,14 +570,14 @@ Task<void> GalileiaDirector::_arrive() {
   if (_sheep_ashore) {
     if (Sheep* sh = _sheep()) {
       sh->follow.reset(player);
-      sh->set_global_position(loc->gadara_landing + vec3(1.5f, 0.0f, 1.5f));
+      sh->set_global_position(course.landing + vec3(1.5f, 0.0f, 1.5f));
     }
     _sheep_ashore = false;
   }
   _boat_state.clear();
   if (sky) sky->set_storm(0.0f, 5.0f);
-  if (game) game->emit_event("boat_arrived");
-  if (auto* f = game ? game->ui_service<UiFadeService>() : nullptr) start(f->fade(0.0f, 0.8));
+  if (_game) _game->emit_event(kArrived);
+  _fade_in(0.8);
 }
 
 }  // namespace lum

@@ -13,6 +13,7 @@
 
 namespace lum {
 
+class GalileiaPlaces;
 class MeshInstance3D;
 class NPC;
 class Sheep;
@@ -31,10 +32,13 @@ class GalileiaDirector : public MissionDirector {
   static inline const Color WINE{0.45f, 0.05f, 0.12f, 1.0f};
   static inline const Color WATER{0.35f, 0.6f, 0.72f, 1.0f};
 
-  explicit GalileiaDirector(std::string name = "Director") : MissionDirector(std::move(name)) {}
+  explicit GalileiaDirector(std::string name = "Director");
 
   void apply_state() override;
   void process(double dt) override;
+  void content_refs(PlaceRefs& out) const override;
+  // "sailing", "storm", "calm" or "arriving" while the boat crosses, else empty.
+  std::string boat_state() const override { return _boat_state; }
 
   // The boat's course point at progress t (an arc 12 m off the chord at half way).
   static vec3 course_point(const vec3& a, const vec3& b, double t);
@@ -62,10 +66,14 @@ class GalileiaDirector : public MissionDirector {
   void calm_storm();
 
  protected:
-  void _on_event(const std::string& ev) override;
-  void _on_stage(const std::string& id, int stage) override;
-  void _on_completed(const std::string& id) override;
-  void _on_action(const std::string& action, const std::string& arg) override;
+  // The boat's course, from the Galilee places (zero on other places).
+  struct Course {
+    vec3 start{0.0f}, end{0.0f}, landing{0.0f};
+  };
+  GalileiaPlaces* _places() const;
+  Course _course() const;
+  void _after_trip(const vec3& at) override;
+  void _feed_group();
 
   void _start_baptism();
   void _end_baptism();
@@ -77,6 +85,7 @@ class GalileiaDirector : public MissionDirector {
   void _return_sheep();
   Sheep* _sheep() const;
 
+  std::string _boat_state;
   std::vector<std::pair<Weak<NPC>, Weak<Node3D>>> _boat_seated;
   Weak<Node3D> _dove;
   Weak<MeshInstance3D> _heaven_beam;

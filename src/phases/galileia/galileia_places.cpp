@@ -11,6 +11,7 @@
 #include "engine/render/primitives.h"
 #include "engine/render/visual.h"
 #include "game/game.h"
+#include "missions/geometry.h"
 #include "phases/galileia/galileia_world.h"
 #include "world/mesh_kit.h"
 #include "world/props.h"
@@ -18,13 +19,6 @@
 namespace lum {
 
 namespace {
-
-vec2 xz(const vec3& p) { return {p.x, p.z}; }
-
-vec2 unit(vec2 v) {
-  const float l = glm::length(v);
-  return l > 0.0f ? v / l : vec2(0.0f, 1.0f);
-}
 
 Transform3D at(const vec3& p, float yaw = 0.0f, float s = 1.0f) { return Transform3D(rot_y(yaw) * mat3(s), p); }
 
@@ -45,23 +39,32 @@ vec2 GalileiaPlaces::_c(const char* id) const {
   return GalileiaWorld::place_pos2(id);
 }
 
-void GalileiaPlaces::_build_galilee(int step) {
-  if (step == 0) {
-    groups.set("crowd_monte", std::vector<Node*>{});
-    groups.set("grupos", LocList{});
-    _nazare();
-    _cana();
-  } else if (step == 1) {
-    _cafarnaum();
-    _monte();
-    _betsaida();
-  } else {
-    _gadara();
-    _jordao();
-    _deserto();
-    _pastor();
-    _travelers();
-  }
+Locations::BuildPlan GalileiaPlaces::_plan() {
+  BuildPlan plan;
+  plan.seed = SEED;
+  plan.prepare_meshes = false;  // only pack models here, which load on demand
+  plan.steps = {{"Construindo Nazaré...",
+                 [this] {
+                   groups.set("crowd_monte", std::vector<Node*>{});
+                   groups.set("grupos", LocList{});
+                   _nazare();
+                   _cana();
+                 }},
+                {"Construindo Cafarnaum...",
+                 [this] {
+                   _cafarnaum();
+                   _monte();
+                   _betsaida();
+                 }},
+                {"Preparando o Jordão e o deserto...",
+                 [this] {
+                   _gadara();
+                   _jordao();
+                   _deserto();
+                   _pastor();
+                   _travelers();
+                 }}};
+  return plan;
 }
 
 Interactable* GalileiaPlaces::_point(const std::string& id, const std::string& prompt, const std::string& cond,

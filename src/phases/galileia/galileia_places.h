@@ -1,7 +1,7 @@
 #pragma once
 // The Galilee chapter's places: Nazareth, Cana, Capernaum with the boats, the mount, Bethsaida,
-// Gadara, the Jordan with its ford, the desert, the shepherd's hills and the travellers. They
-// fill the base build's three steps, so the loading template stays the framework's own.
+// Gadara, the Jordan with its ford, the desert, the shepherd's hills and the travellers, built
+// in three steps of the framework's loading template; and the boat's course across the lake.
 
 #include <memory>
 #include <string>
@@ -27,7 +27,12 @@ std::vector<BreadGroup> bread_groups_of(const LocMap& groups);
 
 class GalileiaPlaces : public Locations {
  public:
-  explicit GalileiaPlaces(std::string name = "Locations") : Locations(std::move(name)) {}
+  static constexpr std::uint64_t SEED = 2024;
+  static inline const vec3 TITLE_FOCUS{40.0f, 3.0f, -186.0f};
+
+  explicit GalileiaPlaces(std::string name = "Locations") : Locations(std::move(name)) {
+    title_focus = TITLE_FOCUS;
+  }
 
   // The mount crowd's rows (radius, people) and the guests' ceiling at Cana.
   static constexpr int MONTE_ROWS[3] = {6, 8, 10};
@@ -41,9 +46,11 @@ class GalileiaPlaces : public Locations {
   vec3 bank_point{0.0f}, river_point{0.0f};
   vec3 ford_west{0.0f}, ford_east{0.0f};  // ground at the ford's two ends
   int guest_count = 0;
+  // The boat at the quay, at its mooring off Gadara, and where the hero steps ashore there.
+  vec3 boat_start{0.0f}, boat_end{0.0f}, gadara_landing{0.0f};
 
  protected:
-  void _build_galilee(int step) override;
+  BuildPlan _plan() override;
 
   void _nazare();
   void _cana();

@@ -19,6 +19,7 @@
 #include "missions/locations.h"
 #include "missions/mission_director.h"
 #include "phases/galileia/galileia_director.h"
+#include "phases/galileia/galileia_places.h"
 #include "ui/game_ui.h"
 #include "world/sky_system.h"
 #include "world/world.h"
@@ -242,7 +243,8 @@ Task<void> shots(Main& m, std::string folder, std::string only) {
     co_await capture(m, folder, "11_dialogo", "SHOT dialog");
   }
   if (taken("12")) {
-    const vec3 b = loc ? loc->boat_start : vec3(0.0f);
+    const auto* gl = dynamic_cast<const GalileiaPlaces*>(loc);
+    const vec3 b = gl ? gl->boat_start : vec3(0.0f);
     aim(vec3(b.x - 2.9f, 1.0f, b.z - 3.5f), 3.4916f, -0.62f, 5.5f);
     if (m.sky) {
       m.sky->set_time(10.0);

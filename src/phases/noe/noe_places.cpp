@@ -15,6 +15,8 @@
 #include "phases/eden/eden_props.h"
 #include "phases/noe/noe_props.h"
 #include "world/mesh_kit.h"
+#include "world/vegetation.h"
+#include "world/world.h"
 
 namespace lum {
 
@@ -70,30 +72,31 @@ const std::map<std::string, vec2>& NoePlaces::RAMP_SPOTS() {
 
 NoePlaces::NoePlaces(std::string name) : Locations(std::move(name)) {}
 
-Task<void> NoePlaces::build(World* w, Vegetation* v, LoadProgress progress) {
+Locations::BuildPlan NoePlaces::_plan() {
   BuildPlan plan;
   plan.seed = SEED;
   plan.prepare_meshes = true;  // the forest needs the cypress meshes
   plan.group_lists = {"madeira", "betume", "alimento", "tronco", "plots", "stalls", "vedar", "village_npcs"};
   plan.group_maps = {"animals"};
-  plan.texts = {"Fincando as estacas do estaleiro...", "Plantando a floresta de ciprestes...",
-                "Erguendo a cidade dos homens..."};
   // Only the tents and the city draw from _rng, in that order; the far sites have their own.
-  plan.steps = {[this] {
-                  _shipyard();
-                  _tents();
-                },
-                [this] {
-                  _forest();
-                  _tar_pools();
-                  _orchard();
-                },
-                [this] {
-                  _city();
-                  _animals();
-                  _ararat();
-                }};
-  co_await _run_build(w, v, std::move(progress), std::move(plan));
+  plan.steps = {{"Fincando as estacas do estaleiro...",
+                 [this] {
+                   _shipyard();
+                   _tents();
+                 }},
+                {"Plantando a floresta de ciprestes...",
+                 [this] {
+                   _forest();
+                   _tar_pools();
+                   _orchard();
+                 }},
+                {"Erguendo a cidade dos homens...",
+                 [this] {
+                   _city();
+                   _animals();
+                   _ararat();
+                 }}};
+  return plan;
 }
 
 // ------------------------------------------------------------------ frame and helpers

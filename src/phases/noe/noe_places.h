@@ -86,7 +86,7 @@ class NoePlaces : public Locations {
   vec3 shipyard{0.0f};     // the ground at the "estaleiro" place
   vec3 ararat{0.0f};       // the ground at the "ararat" place
 
-  Task<void> build(World* w, Vegetation* v, LoadProgress progress) override;
+  BuildPlan _plan() override;
 
   // An ark-local point through the ark's current transform.
   vec3 ark_point(const vec3& local) const;

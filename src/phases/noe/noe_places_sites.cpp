@@ -16,6 +16,7 @@
 #include "phases/noe/noe_props.h"
 #include "phases/noe/noe_world.h"
 #include "world/mesh_kit.h"
+#include "world/vegetation.h"
 
 namespace lum {
 

@@ -27,7 +27,9 @@
 #include "engine/render/material.h"
 #include "engine/render/particles.h"
 #include "engine/render/visual.h"
+#include "data/content_check.h"
 #include "game/game.h"
+#include "missions/checked_places.h"
 #include "phases/eden/eden_director.h"
 #include "phases/eden/eden_places.h"
 #include "phases/eden/eden_props.h"
@@ -354,6 +356,14 @@ std::string fingerprint(const EdenPlaces& l) {
       << s.extents.x << ' ' << s.enabled << '\n';
   }
   return o.str();
+}
+
+TEST_F(EdenPlayScene, PlacesAndHooksNameOnlyContentThatExists) {
+  const ContentLoad load = load_phase_content(lum_test::kGameData / "eden");
+  const PlaceRefs refs = gather_place_refs(loc(), &dir());
+  EXPECT_GT(refs.points.size(), 20u);
+  EXPECT_GT(refs.events.size(), 5u);
+  for (const ContentIssue& i : check_place_refs(load.content, refs, "eden places")) ADD_FAILURE() << format_issue(i);
 }
 
 TEST_F(EdenPlayScene, TwoBuildsAreIdentical) {

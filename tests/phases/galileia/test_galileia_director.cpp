@@ -14,7 +14,9 @@
 #include "engine/anim/animation_player.h"
 #include "engine/render/material.h"
 #include "engine/render/visual.h"
+#include "data/content_check.h"
 #include "galileia_scene.h"
+#include "missions/checked_places.h"
 
 namespace {
 
@@ -630,6 +632,35 @@ TEST_F(GalileiaCrossing, AFollowingSheepStaysAshore) {
   until([&] { return d->boat_state().empty(); }, 40.0);
   EXPECT_EQ(sh->follow.get(), s->player) << "rejoins at the landing";
   EXPECT_LT(glm::distance(sh->global_position(), s->player->global_position()), 4.0f);
+}
+
+TEST_F(GalileiaDirectorTest, AFollowingSheepComesAlongOnATrip) {
+  restore({{"ovelha", at(2)}}, {"ovelha_seguindo"});
+  Sheep* sh = loc->nodes.node<Sheep>("ovelha_sheep");
+  ASSERT_EQ(sh->follow.get(), s->player);
+  sh->set_process(false);  // it would trot after the hero at once
+  sh->set_physics_process(false);
+  const vec3 before = s->player->global_position();
+  d->start(d->fast_travel("cana"));
+  ASSERT_GE(until([&] { return s->player->global_position() != before; }, 2.0), 0.0);
+  EXPECT_EQ(sh->global_position(), s->player->global_position() + vec3(1.5f, 0.0f, 1.5f));
+  // One left at home stays there.
+  restore({{"ovelha", at(0)}});
+  sh->set_process(false);
+  sh->set_physics_process(false);
+  const vec3 home = sh->global_position();
+  const vec3 from = s->player->global_position();
+  d->start(d->fast_travel("nazare"));
+  ASSERT_GE(until([&] { return s->player->global_position() != from; }, 2.0), 0.0);
+  EXPECT_EQ(sh->global_position(), home);
+}
+
+TEST_F(GalileiaDirectorTest, PlacesAndHooksNameOnlyContentThatExists) {
+  const ContentLoad load = load_phase_content(lum_test::kGameData / "galileia");
+  const PlaceRefs refs = gather_place_refs(*loc, d);
+  EXPECT_GT(refs.points.size(), 15u);
+  EXPECT_GT(refs.events.size(), 5u);
+  for (const ContentIssue& i : check_place_refs(load.content, refs, "galileia places")) ADD_FAILURE() << format_issue(i);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "engine/render/material.h"
 #include "engine/render/visual.h"
 #include "galileia_scene.h"
+#include "world/props.h"
 
 namespace {
 

@@ -1,0 +1,61 @@
+# The include graph of src/ runs one way: each folder includes only its own layer's headers
+# and those of the layers below it, never one above, never a neighbour of its layer.
+#   cmake -DSRC=<a src folder> -P check_layers.cmake
+# Prints every edge that breaks the order ("back edge: <file> includes <header>") and fails.
+# A phase's walk-through (phases/<id>/<id>_runs.*) drives the whole game and is built with main,
+# so it stands at main's layer inside its phase's folder.
+set(layers engine data game systems world actors missions "vida phases" ui main)
+
+get_filename_component(SRC "${SRC}" ABSOLUTE)
+if(NOT IS_DIRECTORY "${SRC}")
+  message(FATAL_ERROR "no source folder '${SRC}'")
+endif()
+
+set(rank 0)
+foreach(layer IN LISTS layers)
+  separate_arguments(folders UNIX_COMMAND "${layer}")
+  foreach(f IN LISTS folders)
+    set(rank_${f} ${rank})
+  endforeach()
+  math(EXPR rank "${rank} + 1")
+endforeach()
+
+file(GLOB_RECURSE files RELATIVE "${SRC}" "${SRC}/*.h" "${SRC}/*.cpp")
+if(NOT files)
+  message(FATAL_ERROR "no sources under '${SRC}'")
+endif()
+list(SORT files)
+set(bad "")
+set(edges 0)
+function(layer_of path out)
+  string(REGEX MATCH "^[^/]+" top "${path}")
+  if(path MATCHES "^phases/[^/]+/[^/]+_runs\\.(h|cpp)$")
+    set(top main)
+  endif()
+  set(${out} ${top} PARENT_SCOPE)
+endfunction()
+
+foreach(rel IN LISTS files)
+  layer_of("${rel}" from)
+  if(NOT DEFINED rank_${from})
+    string(APPEND bad "unlayered folder: ${rel}\n")
+    continue()
+  endif()
+  file(STRINGS "${SRC}/${rel}" incs REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^\"]+\"")
+  foreach(line IN LISTS incs)
+    string(REGEX REPLACE "^[^\"]*\"([^\"]+)\".*$" "\\1" header "${line}")
+    layer_of("${header}" to)
+    if(to STREQUAL from OR NOT header MATCHES "/" OR NOT DEFINED rank_${to})
+      continue()
+    endif()
+    math(EXPR edges "${edges} + 1")
+    if(NOT rank_${to} LESS rank_${from})
+      string(APPEND bad "back edge: ${rel} includes ${header}\n")
+    endif()
+  endforeach()
+endforeach()
+
+if(bad)
+  message(FATAL_ERROR "${bad}")
+endif()
+message(STATUS "${edges} include edges between folders, all downward")
