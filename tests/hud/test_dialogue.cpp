@@ -41,7 +41,7 @@ TEST_F(UiTest, LinesTypeAtTheirSpeedAndEPressesFinishThenMoveOn) {
   EXPECT_EQ(box().text, "Ela sorri.");
   EXPECT_FALSE(box().name_shown);
   EXPECT_TRUE(box().look.italic);
-  frames(30);
+  frames(45);  // typed out and settled: a press now moves on
   key(SDL_SCANCODE_SPACE);
   EXPECT_FALSE(ui->dialogue_shown());
   EXPECT_TRUE(game->in_dialogue) << "held 0.25 s after the box closes";

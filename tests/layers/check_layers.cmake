@@ -2,8 +2,8 @@
 # and those of the layers below it, never one above, never a neighbour of its layer.
 #   cmake -DSRC=<a src folder> -P check_layers.cmake
 # Prints every edge that breaks the order ("back edge: <file> includes <header>") and fails.
-# A phase's walk-through (phases/<id>/<id>_runs.*) drives the whole game and is built with main,
-# so it stands at main's layer inside its phase's folder.
+# A phase's walk-through and its registry record (phases/<id>/<id>_runs.*, <id>_module.cpp) drive
+# the whole game and are built with main, so they stand at main's layer inside the phase's folder.
 set(layers engine data game systems world actors missions "vida phases" ui main)
 
 get_filename_component(SRC "${SRC}" ABSOLUTE)
@@ -29,7 +29,7 @@ set(bad "")
 set(edges 0)
 function(layer_of path out)
   string(REGEX MATCH "^[^/]+" top "${path}")
-  if(path MATCHES "^phases/[^/]+/[^/]+_runs\\.(h|cpp)$")
+  if(path MATCHES "^phases/[^/]+/[^/]+_(runs\\.(h|cpp)|module\\.cpp)$")
     set(top main)
   endif()
   set(${out} ${top} PARENT_SCOPE)

@@ -209,7 +209,7 @@ constexpr float kRaise = 2.0f;
 
 // Maria, a reach area on the ground, one on a raised floor, and a jar to use.
 struct RunPlaces : Locations {
-  // Dry land by the lake, so the hero walks rather than wades.
+  // Dry land by the lake (the water lies to +z), so the hero walks rather than wades.
   vec3 at(float x, float z) const { return g(40.0f + x, -186.0f + z); }
   BuildPlan _plan() override {
     BuildPlan p;
@@ -223,7 +223,7 @@ struct RunPlaces : Locations {
     auto look = Characters::look("maria");
     _npc("maria", "maria", "Maria", look ? *look : CharacterSpec{}, at(10.0f, -6.0f), 0.0f);
     _area("poco", at(-8.0f, 6.0f), 3.0f);
-    const vec3 floor_at = at(14.0f, 14.0f);
+    const vec3 floor_at = at(14.0f, -14.0f);  // up the slope, away from the water
     _cylinder_col(floor_at, 4.0f, kRaise);
     _area("telhado", floor_at + vec3(0.0f, kRaise, 0.0f), 2.0f);
     _interact("jarro", "Usar", "always", at(-4.0f, -4.0f) + vec3(0.0f, 0.7f, 0.0f));

@@ -51,7 +51,10 @@ TEST(MainFlow, ContinueAppliesTheDirectorStateTwiceTheSecondAfterPositionAndHour
   Harness h(lum_test::scratch_dir(), {}, &row);
   ASSERT_TRUE(h.until([&] { return h.title_ready(); }));
   start_new_game_here(h);
-  const vec3 saved(12.0f, h.main()->world->get_height(12.0f, 30.0f) + 1.0f, 30.0f);
+  // Dry ground in Nazareth (a point in deep water would resume ashore).
+  const vec2 at = h.main()->world->place_xz("nazare") + vec2(4.0f, 3.0f);
+  const vec3 saved(at.x, h.main()->world->get_height(at.x, at.y) + 1.0f, at.y);
+  ASSERT_GE(saved.y - 1.0f, World::DEEP_WATER);
   h.main()->player->teleport(saved);
   h.main()->sky->set_time(21.5);
   ASSERT_TRUE(h.game->save_game());

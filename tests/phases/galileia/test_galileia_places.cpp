@@ -184,7 +184,10 @@ TEST_F(GalileiaPlacesTest, FordStonesBankAndRiverPoints) {
   const vec3 P = *loc().nodes.get<vec3>("agua_batismo");
   EXPECT_EQ(P.x, R.x);
   EXPECT_EQ(P.y, std::max(R.y, -0.8f));
-  EXPECT_NEAR(loc().npc("joao")->global_position().x, K.x - 1.6f, 1e-4);
+  // John stands west of the bank point, on ground flat enough that he does not slide down it.
+  const vec3 J = loc().npc("joao")->global_position();
+  EXPECT_LE(J.x, K.x - 1.6f + 1e-4f);
+  EXPECT_GE(w.get_normal(J.x, J.z).y, std::cos(deg_to_rad(30.0f)) - 1e-4f);
   EXPECT_LT(loc().boat_end.y, -0.44f);
   EXPECT_LT(w.get_height(loc().boat_end.x, loc().boat_end.z), -0.9f);
   EXPECT_GT(w.get_height(loc().gadara_landing.x, loc().gadara_landing.z), 0.0f) << "ashore";
