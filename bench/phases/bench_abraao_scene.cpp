@@ -1,0 +1,54 @@
+// The Abraham scene built headless as the loading screen builds it: the world's generation, the
+// places, then the vegetation scattered around the places' reserved discs. Target: under 2 s.
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "engine/core/coroutine.h"
+#include "engine/core/scene_tree.h"
+#include "engine/render/visual.h"
+#include "game/game.h"
+#include "phases/abraao/abraao_places.h"
+#include "phases/abraao/abraao_world.h"
+#include "world/vegetation.h"
+
+namespace lum {
+namespace {
+
+Task<void> load(World* world, Vegetation* veg, Locations* loc, bool* done) {
+  co_await world->generate({});
+  co_await loc->build(world, veg, {});
+  co_await veg->build(world, {});
+  *done = true;
+}
+
+void BM_AbraaoScene(benchmark::State& state) {
+  const std::filesystem::path home = std::filesystem::temp_directory_path() / "lum_bench_abraao";
+  std::filesystem::create_directories(home);
+  std::size_t nodes = 0, instances = 0;
+  for (auto _ : state) {
+    SceneTree tree;
+    Game::install(tree, {}, Game::Config{home, std::filesystem::path(LUM_SOURCE_DIR) / "data"});
+    Node* scene = tree.set_scene(std::make_unique<Node>("Main"));
+    auto* world = scene->add<AbraaoWorld>();
+    auto* veg = scene->add<Vegetation>();
+    veg->world = world;
+    auto* loc = scene->add<AbraaoPlaces>();
+    bool done = false;
+    scene->start(load(world, veg, loc, &done));
+    while (!done) tree.step_fixed();
+    nodes = loc->child_count();
+    instances = 0;
+    for (const auto& c : veg->children())
+      if (auto* m = dynamic_cast<MultiMeshInstance3D*>(c.get())) instances += m->multimesh->instance_count();
+  }
+  state.counters["place_nodes"] = double(nodes);
+  state.counters["plants"] = double(instances);
+}
+
+BENCHMARK(BM_AbraaoScene)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+
+}  // namespace
+}  // namespace lum
