@@ -8,7 +8,6 @@
 #include "actors/character_spec.h"
 #include "actors/interactable.h"
 #include "actors/npc.h"
-#include "engine/render/light.h"
 #include "engine/render/visual.h"
 #include "phases/abraao/abraao_props.h"
 #include "world/mesh_kit.h"
@@ -67,11 +66,6 @@ Locations::BuildPlan AbraaoPlaces::_plan() {
 }
 
 // ------------------------------------------------------------------ helpers
-
-std::vector<Node3D*> AbraaoPlaces::_campfire(const vec3& pos, const std::string& key) {
-  const FireNodes f = _fire(pos, key, FireKind::NoCollider);
-  return {f.campfire, f.flame, f.light};
-}
 
 vec3 AbraaoPlaces::_oak(vec2 p, float size, Rng& rng) {
   std::shared_ptr<Mesh> oak = P::oak(rng, size);

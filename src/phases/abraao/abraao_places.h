@@ -78,8 +78,6 @@ class AbraaoPlaces : public Locations {
   BuildPlan _plan() override;
 
  protected:
-  // The campfire, flame and light, with no collider.
-  std::vector<Node3D*> _campfire(const vec3& pos, const std::string& key);
   // An oak sunk 0.1 m at p, turned by a yaw drawn after the oak's own draws; its trunk collider
   // and vegetation-free disc. Returns the ground point.
   vec3 _oak(vec2 p, float size, Rng& rng);

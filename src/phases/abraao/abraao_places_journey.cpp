@@ -7,6 +7,7 @@
 #include "actors/character_spec.h"
 #include "actors/interactable.h"
 #include "actors/npc.h"
+#include "engine/render/light.h"
 #include "engine/render/visual.h"
 #include "phases/abraao/abraao_places.h"
 #include "phases/abraao/abraao_props.h"
@@ -289,8 +290,10 @@ void AbraaoPlaces::_manre_camp(vec2 c, vec2 camp) {
   }
   nodes.set("manre_estacas", static_cast<Node*>(_mesh(stakes.build(Props::rigid_material()), Transform3D(mat3(1.0f), C))));
 
+  // The hearth waits cold, without a collider, until the camp is pitched.
   LocList* fire = groups.list("fogo_manre");
-  for (Node3D* n : _campfire(C, "fogo_manre")) {
+  const FireNodes f = _fire(C, "fogo_manre", FireKind::NoCollider);
+  for (Node3D* n : {static_cast<Node3D*>(f.campfire), static_cast<Node3D*>(f.flame), static_cast<Node3D*>(f.light)}) {
     n->hide();
     fire->push_back(Weak<Node>(n));
   }

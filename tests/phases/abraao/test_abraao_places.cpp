@@ -245,7 +245,9 @@ TEST_F(AbraaoSites, KeyContract) {
     EXPECT_EQ(c->display_name, p.name) << p.key;
     EXPECT_EQ(c->mode, p.mode) << p.key;
     EXPECT_TRUE(c->talkable) << p.key;
-    if (p.wander > 0) EXPECT_EQ(c->wander_radius, p.wander) << p.key;
+    if (p.wander > 0) {
+      EXPECT_EQ(c->wander_radius, p.wander) << p.key;
+    }
   }
 }
 
