@@ -187,6 +187,8 @@ TEST_F(Abraao, OnlyThePondsAreCarved) {
       if (after < World::WATER_LEVEL) {
         ASSERT_LT(std::min(lo, lj), 1.3f) << x << ", " << z;
         ++(lo < lj ? wet_oasis : wet_jordan);
+        // The roads stop short of the oasis: none runs into its water.
+        if (lo < lj) ASSERT_EQ(w().path_at(float(x), float(z)), 0.0f) << x << ", " << z;
       }
     }
   EXPECT_GT(raw_lo, 0.5f);
