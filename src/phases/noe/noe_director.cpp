@@ -150,12 +150,12 @@ void NoeDirector::content_refs(PlaceRefs& out) const {
   for (const char* e : {"built:casco", "built:telhado", "built:altar", "built:cabana", "chuva:fim"}) out.emits.push_back(e);
   for (const char* sp : SPECIES) out.emits.push_back(std::string("embarcar:") + sp);
   for (int st : {2, 3}) out.points.push_back(PlacePoint{"obra", obra_row(st).cond, "", {}, ""});
-  for (const char* sp : SPECIES) {
-    const std::string s = sp;
+  for (std::size_t i = 0; i < SPECIES.size(); ++i) {
+    const std::string s = SPECIES[i], baia = "baia_" + std::to_string(i);
     out.points.push_back(PlacePoint{"chamar_" + s, "stage:animais:2&!flag:seguindo_" + s + "&!flag:embarcou_" + s,
                                     "chamar:" + s, {}, ""});
-    out.points.push_back(PlacePoint{"baia", "stage:diluvio:1&!flag:alimentado_" + s, "alimentar", {"flag:alimentado_" + s}, ""});
-    out.points.push_back(PlacePoint{"baia", "stage:recomeco:1&!flag:solto_" + s, "soltar", {"flag:solto_" + s}, ""});
+    out.points.push_back(PlacePoint{baia, "stage:diluvio:1&!flag:alimentado_" + s, "alimentar", {"flag:alimentado_" + s}, ""});
+    out.points.push_back(PlacePoint{baia, "stage:recomeco:1&!flag:solto_" + s, "soltar", {"flag:solto_" + s}, ""});
   }
   out.points.push_back(PlacePoint{"janela", "stage:diluvio:3&!flag:ave_voando", "soltar:corvo", {"flag:ave_voando"}, ""});
   out.points.push_back(PlacePoint{"janela", "stage:diluvio:4&!flag:ave_voando", "soltar:pomba", {"flag:ave_voando"}, ""});

@@ -42,6 +42,7 @@ using P = NoeProps;
 
 class OpenDirector : public NoeDirector {
  public:
+  using NoeDirector::_on_action;
   using NoeDirector::_on_event;
   using NoeDirector::_on_stage;
 };
@@ -340,6 +341,73 @@ TEST_F(NoeDirectorTest, APairNearTheRampBoardsAndIsCountedOnce) {
   EXPECT_TRUE(dir()._boarding.empty());
   EXPECT_LT(horizontal(pair("cervo").m.get()->global_position(), pair("cervo").field), 2.0f);
   EXPECT_EQ(pair("ovelha").m.get()->parent(), loc().ark);
+}
+
+// ------------------------------------------------------------------ the rain, the door, the doves
+
+TEST_F(NoeDirectorTest, TheRainLiftsTheArkAndTakesTheCity) {
+  story("diluvio", 0);
+  restore();
+  const vec3 rest = *loc().nodes.get<vec3>("ark_rest");
+  S().ui->calls.clear();
+  seconds(1.0);
+  EXPECT_TRUE(S().player->cinematic);
+  EXPECT_TRUE(S().player->is_seated());
+  // 28 s over 8.
+  for (int i = 0; i < 12 && count(S().events, "chuva:fim") == 0; ++i) seconds(0.5);
+  EXPECT_EQ(count(S().events, "chuva:fim"), 1);
+  EXPECT_EQ(count(S().dialogues, "chuva_fim"), 1);
+  EXPECT_FLOAT_EQ(S().world->flood_level, NoeDirector::FLOOD_LEVEL);
+  EXPECT_NEAR(loc().ark->global_position().y, std::max(rest.y, 29.2f), 1e-3f);
+  EXPECT_FALSE(node("cidade")->is_visible());
+  EXPECT_FALSE(S().player->cinematic);
+  EXPECT_FALSE(S().player->is_seated());
+  EXPECT_FLOAT_EQ(S().sky->storm_target, 0.3f);
+  const Strings& calls = S().ui->calls;
+  EXPECT_NE(std::find(calls.begin(), calls.end(), "banner Dia 1"), calls.end());
+  EXPECT_NE(std::find(calls.begin(), calls.end(), "banner Dia 39"), calls.end());
+  EXPECT_EQ(calls.back(), "banner ");
+}
+
+TEST_F(NoeDirectorTest, EnteringTheArkShutsTheFamilyInAndDropsTheUnfinishedWarning) {
+  for (const bool warned : {false, true}) {
+    SCOPED_TRACE(warned);
+    story("animais", 3);
+    game().quests.set("aviso", QuestState{0, {}, warned});
+    game().tracked = "aviso";
+    restore();
+    game().emit_event("chamar:camelo");  // closed at this stage: nothing follows
+    dir()._on_action("entrar_arca", "");
+    seconds(3.0);
+    EXPECT_EQ(game().quests.contains("aviso"), warned);
+    EXPECT_EQ(game().tracked, warned ? "aviso" : "animais");
+    EXPECT_EQ(loc().npc("esposa")->parent(), loc().ark);
+    EXPECT_EQ(pair("camelo").f.get()->parent(), loc().ark);
+    EXPECT_FLOAT_EQ(node("door")->rotation().x, 0.0f);
+    EXPECT_EQ(count(S().dialogues, "porta_fechada"), 1);
+    EXPECT_FALSE(S().player->cinematic);
+  }
+}
+
+TEST_F(NoeDirectorTest, TheNextDoveFollowsTheFlagsAndTheSecondBringsTheLeaf) {
+  story("diluvio", 4);
+  game().set_flag("pomba_1");
+  restore();
+  game().apply_effects(it("janela")->fx);
+  game().emit_event("soltar:pomba");
+  EXPECT_TRUE(game().has_flag("pomba_2"));
+  EXPECT_FALSE(game().has_flag("pomba_3"));
+  EXPECT_FALSE(it("janela")->can_interact());  // a bird is out
+  bool leaf = false;
+  for (int i = 0; i < 40 && count(S().dialogues, "pomba_2") == 0; ++i) {
+    seconds(0.25);
+    for (const Weak<Node3D>& w : dir()._bird_nodes)
+      if (Node3D* b = w.get()) leaf = leaf || b->find_child("FolhaOliveira");
+  }
+  EXPECT_TRUE(leaf);
+  EXPECT_EQ(count(S().dialogues, "pomba_2"), 1);
+  EXPECT_FALSE(game().has_flag("ave_voando"));
+  EXPECT_TRUE(dir()._bird_nodes.empty());
 }
 
 // ------------------------------------------------------------------ nothing of an old state
