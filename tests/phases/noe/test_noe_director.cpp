@@ -435,6 +435,7 @@ TEST_F(NoeDirectorTest, ARestoreStopsTheExitDoorAndItsTalk) {
   game().emit_event("interact:porta_sair");
   seconds(0.1);
   EXPECT_GT(node("door")->rotation().x, 0.0f);
+  story("recomeco", 0);
   restore();  // the same save loaded again, mid-swing
   seconds(1.0);
   EXPECT_EQ(count(S().dialogues, "porta_aberta"), 0);
