@@ -24,8 +24,10 @@
 #include "engine/render/material.h"
 #include "engine/render/visual.h"
 #include "data/content.h"
+#include "data/content_check.h"
 #include "data/place_refs.h"
 #include "game/game.h"
+#include "missions/checked_places.h"
 #include "missions/geometry.h"
 #include "phases/noe/noe_director.h"
 #include "phases/noe/noe_places.h"
@@ -184,6 +186,16 @@ class NoeDirectorTest : public ::testing::Test {
 
   static inline std::unique_ptr<NoeScene> s_;
 };
+
+// ------------------------------------------------------------------ the content
+
+TEST_F(NoeDirectorTest, PlacesAndHooksNameOnlyContentThatExists) {
+  if (!std::filesystem::exists(lum_test::kGameData / "noe")) GTEST_SKIP() << "Noah's content is not here yet";
+  const ContentLoad load = load_phase_content(lum_test::kGameData / "noe");
+  const PlaceRefs refs = gather_place_refs(loc(), &dir());
+  EXPECT_GT(refs.dialogues.size(), 15u);
+  for (const ContentIssue& i : check_place_refs(load.content, refs, "noe places")) ADD_FAILURE() << format_issue(i);
+}
 
 // ------------------------------------------------------------------ the restore table
 
