@@ -96,6 +96,15 @@ class NoeDirectorTest : public ::testing::Test {
     S().toasts.clear();
   }
   static int count(const Strings& l, const std::string& x) { return int(std::count(l.begin(), l.end(), x)); }
+  // Uses an interaction point as the hero does: it must be shown and open.
+  static void use(const std::string& id) {
+    Interactable* i = it(id);
+    ASSERT_TRUE(i) << id;
+    ASSERT_TRUE(i->is_visible_in_tree()) << id;
+    ASSERT_TRUE(i->can_interact()) << id << ": " << i->condition;
+    game().apply_effects(i->fx);
+    game().emit_event(i->event.empty() ? "interact:" + id : i->event);
+  }
 
   // The story up to a quest at a stage (-1: that quest done too); earlier quests done.
   static void story(const std::string& quest, int stage) {
@@ -420,6 +429,70 @@ TEST_F(NoeDirectorTest, TheNextDoveFollowsTheFlagsAndTheSecondBringsTheLeaf) {
   EXPECT_EQ(count(S().dialogues, "pomba_2"), 1);
   EXPECT_FALSE(game().has_flag("ave_voando"));
   EXPECT_TRUE(dir()._bird_nodes.empty());
+}
+
+// ------------------------------------------------------------------ the story on the real quests
+
+TEST_F(NoeDirectorTest, TheArkGoesUpAndIsSealedWithTheQuest) {
+  if (!game().quest_def("arca") || !game().quest_def("arca")->stages.size()) GTEST_SKIP() << "no quests yet";
+  story("arca", 2);
+  restore();
+  use("obra");
+  EXPECT_FALSE(it("obra")->can_interact());  // closed while it goes up
+  seconds(1.0);
+  EXPECT_EQ(game().stage_of("arca"), 3);
+  EXPECT_EQ(count(S().dialogues, "casco_pronto"), 1);
+  use("obra");
+  seconds(1.2);
+  EXPECT_EQ(game().stage_of("arca"), 4);
+  EXPECT_EQ(count(S().dialogues, "telhado_pronto"), 1);
+  EXPECT_EQ(enabled("ark_col_walls"), 7);
+  for (int i : {2, 0, 1}) {
+    use("vedar_" + std::to_string(i));
+    EXPECT_TRUE(part("hull_p_" + std::to_string(i))->is_visible());
+    EXPECT_FALSE(part("walls_w_" + std::to_string(i))->is_visible());
+  }
+  EXPECT_EQ(count(S().toasts, "Betume por dentro e por fora  (3/3)"), 1);
+  EXPECT_TRUE(game().is_done("arca"));
+  EXPECT_TRUE(game().is_active("animais"));
+  EXPECT_TRUE(node("door")->is_visible());
+  seconds(1.0);
+  EXPECT_NEAR(node("door")->rotation().x, dir()._door_angle(), 1e-3f);
+  EXPECT_EQ(count(S().dialogues, "arca_pronta"), 1);
+  EXPECT_FALSE(part("scaffold")->is_visible());
+}
+
+TEST_F(NoeDirectorTest, FedPrayedLandedAndLetOut) {
+  if (!game().quest_def("diluvio")) GTEST_SKIP() << "no quests yet";
+  story("diluvio", 1);
+  restore();
+  for (int i = 0; i < 6; ++i) use("baia_" + std::to_string(i));
+  EXPECT_EQ(count(S().toasts, "Os Cervos comeram  (6/6)"), 1);
+  EXPECT_EQ(game().stage_of("diluvio"), 2);
+  EXPECT_EQ(count(S().dialogues, "animais_alimentados"), 1);
+  game().emit_event("pray");
+  ASSERT_EQ(game().stage_of("diluvio"), 3);
+  // No dialogue box here: the landing goes on after its short wait for one.
+  for (int i = 0; i < 20 && count(S().dialogues, "ararat") == 0; ++i) seconds(0.5);
+  EXPECT_EQ(count(S().dialogues, "ararat"), 1);
+  const vec3 ar = *loc().nodes.get<vec3>("ararat_rest");
+  EXPECT_LT(glm::distance(loc().ark->global_position(), ar), 1e-3f);
+  EXPECT_TRUE(dir().confined());
+  const vec3 l = loc().ark->to_local(S().player->global_position());
+  EXPECT_LT(std::abs(l.x), P::END_X);
+  EXPECT_GT(l.y, 0.6f);
+  EXPECT_FALSE(S().player->cinematic);
+  EXPECT_TRUE(it("janela")->can_interact());
+
+  // Out of the ark: the pairs walk down, each toast counting the open gates.
+  story("recomeco", 1);
+  restore();
+  for (int i : {5, 0}) use("baia_" + std::to_string(i));
+  EXPECT_EQ(count(S().toasts, "Os Cervos descem a rampa  (1/6)"), 1);
+  EXPECT_EQ(count(S().toasts, "Os Elefantes descem a rampa  (2/6)"), 1);
+  EXPECT_EQ(dir()._released, (std::set<std::string>{"cervo", "elefante"}));
+  EXPECT_EQ(pair("cervo").m.get()->parent(), &loc());
+  EXPECT_TRUE(pair("cervo").m.get()->is_walking_path());
 }
 
 // ------------------------------------------------------------------ nothing of an old state
