@@ -139,6 +139,11 @@ NoeDirector::NoeDirector(std::string name) : MissionDirector(std::move(name)) {
 void NoeDirector::setup(World* w, Locations* l, Player* p, SkySystem* s, Vegetation* v) {
   MissionDirector::setup(w, l, p, s, v);
   nl = dynamic_cast<NoePlaces*>(l);
+  // The facings the places gave the family at home; the other modes overwrite theirs.
+  _home_yaws.clear();
+  if (loc)
+    for (const char* key : NoePlaces::FAMILY)
+      if (const NPC* n = loc->npc(key)) _home_yaws[key] = n->home_yaw;
 }
 
 void NoeDirector::content_refs(PlaceRefs& out) const {
@@ -242,24 +247,6 @@ void NoeDirector::_set_banner(const std::string& text) {
   if (auto* b = _game ? _game->ui_service<UiBannerService>() : nullptr) b->set_banner(text);
 }
 
-bool NoeDirector::_free_hero() {
-  if (!player || player->seated_on.get()) return false;
-  PhysicsWorld* pw = PhysicsWorld::find(this);
-  if (!pw) return false;
-  std::vector<const CollisionObject3D*> skip{player};
-  if (world) {
-    if (world->terrain_body()) skip.push_back(world->terrain_body());
-    if (world->water_surface()) skip.push_back(world->water_surface());
-  }
-  // The hero's own standing body, a little above the feet: a deck under them is no obstacle.
-  const vec3 at = player->global_position();
-  if (!pw->capsule_overlaps(at + vec3(0.0f, 0.95f, 0.0f), 0.4f, 1.6f, 1u | 4u, Exclude(skip.data(), skip.size())))
-    return false;
-  const vec3 ground = world ? world->ground(at.x, at.z) : at;
-  const vec3 to = _nearest_free(ground, 12.0f);
-  player->teleport(to + vec3(0.0f, 0.3f, 0.0f));
-  return true;
-}
 
 MeshInstance3D* NoeDirector::_part(const std::string& key) const {
   const ArkParts* parts = loc ? loc->nodes.get<ArkParts>("ark_parts") : nullptr;
@@ -318,7 +305,7 @@ void NoeDirector::apply_state() {
     if (released(sp)) _released.insert(sp);
 
   if (confined()) _ensure_inside();
-  else _free_hero();
+  else _push_hero_clear();
 
   if (_active_at("diluvio", 0)) _play(_rain_scene());
   if (_active_at("cultivo", 4)) _play(_build_cabin());
@@ -515,7 +502,7 @@ void NoeDirector::_set_village(bool show) {
     body->set_all_shapes_disabled(!show);
   if (const LocList* people = loc->groups.list("village_npcs"))
     for (const std::any& a : *people) _set_npc_active(item_node<NPC>(a), show);
-  if (show) _free_hero();
+  if (show) _push_hero_clear();
 }
 
 void NoeDirector::_npc_to(NPC* n, const vec3& pos, float yaw, const std::string& mode) {
@@ -557,7 +544,8 @@ void NoeDirector::_refresh_family() {
       const vec3* home = loc->nodes.get<vec3>(std::string("home_") + key);
       if (!home) continue;
       const std::string k = key;
-      _npc_to(n, *home, n->home_yaw, k == "cam" || k == "jafe" ? "wander" : "idle");
+      const auto yi = _home_yaws.find(k);
+      _npc_to(n, *home, yi == _home_yaws.end() ? n->home_yaw : yi->second, k == "cam" || k == "jafe" ? "wander" : "idle");
     }
   }
 }

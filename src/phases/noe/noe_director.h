@@ -132,8 +132,6 @@ class NoeDirector : public MissionDirector {
   std::shared_ptr<Tween> _grow(Node3D* node, float drop = 0.0f);
   void _start_cine(const vec3& pos, const vec3& look, Node3D* follow = nullptr);
   void _set_banner(const std::string& text);
-  // Moves the hero out to free ground when a collider switched on now holds it.
-  bool _free_hero();
 
   MeshInstance3D* _part(const std::string& key) const;
   std::vector<Node3D*> _ark_lights() const;
@@ -145,6 +143,7 @@ class NoeDirector : public MissionDirector {
   void _update_targets() override;
 
   std::vector<std::weak_ptr<Tween>> _tweens;
+  std::map<std::string, float> _home_yaws;
   Rng _fx_rng = Rng::from_entropy();
 
  private:

@@ -353,7 +353,7 @@ Task<void> NoeDirector::_raise_altar() {
   if (_scene != s) co_return;
   _building = false;
   _game->set_flag("construindo", false);
-  _free_hero();
+  _push_hero_clear();
   if (_active_at("recomeco", 2)) {
     _game->emit_event("built:altar");
     _game->notify.emit("O altar está pronto.", "info");
@@ -369,7 +369,7 @@ void NoeDirector::_refresh_altar() {
     MissionDirector::_refresh_altar("altar", built, g->is_done("diluvio"));
   if (Interactable* it = loc->nodes.node<Interactable>("altar_local"))
     it->condition = "stage:recomeco:2&!flag:construindo";
-  if (built) _free_hero();
+  if (built) _push_hero_clear();
 }
 
 Task<void> NoeDirector::_rainbow_scene() {
@@ -478,7 +478,7 @@ void NoeDirector::_refresh_cabin() {
   if (Node3D* n = loc->nodes.node<Node3D>("cab_piles")) n->set_visible(g->check("stage_ge:cultivo:3") && !built);
   if (const auto* cols = loc->nodes.get<std::vector<ColliderRef>>("cab_cols"))
     for (const ColliderRef& c : *cols) c.set_enabled(built);
-  if (built) _free_hero();
+  if (built) _push_hero_clear();
 }
 
 Task<void> NoeDirector::_build_cabin() {
