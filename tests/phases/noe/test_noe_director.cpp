@@ -495,6 +495,36 @@ TEST_F(NoeDirectorTest, FedPrayedLandedAndLetOut) {
   EXPECT_TRUE(pair("cervo").m.get()->is_walking_path());
 }
 
+TEST_F(NoeDirectorTest, TheVinesAndTheCabinOfTheNewLife) {
+  if (!game().quest_def("cultivo")) GTEST_SKIP() << "no quests yet";
+  story("cultivo", 0);
+  restore();
+  const LocList& plots = *loc().groups.list("plots");
+  for (int i = 0; i < 3; ++i) use("vinha_" + std::to_string(i));
+  EXPECT_TRUE(std::any_cast<const PlotEntry&>(plots[1]).look("tilled")->is_visible());
+  ASSERT_EQ(game().stage_of("cultivo"), 1);
+  EXPECT_EQ(it("vinha_2")->event, "plantar");
+  for (int i = 0; i < 3; ++i) use("vinha_" + std::to_string(i));
+  EXPECT_TRUE(std::any_cast<const PlotEntry&>(plots[2]).look("vine")->is_visible());
+  EXPECT_EQ(game().stage_of("cultivo"), 2);
+  EXPECT_EQ(it("vinha_0")->condition, "never");
+
+  // The cabin goes up around a hero standing in it: he ends 4 m in front of it.
+  story("cultivo", 4);
+  Node3D* cabin = node("cabana");
+  S().player->teleport(cabin->global_position() + vec3(0.5f, 0.1f, 0.3f));
+  restore();
+  seconds(1.5);
+  EXPECT_EQ(count(S().events, "built:cabana"), 1);
+  EXPECT_EQ(count(S().dialogues, "cabana_pronta"), 1);
+  const vec3 l = cabin->to_local(S().player->global_position());
+  EXPECT_NEAR(l.x, 0.0f, 0.05f);
+  EXPECT_NEAR(l.z, 4.0f, 0.05f);
+  EXPECT_EQ(enabled("cab_cols"), 5);
+  EXPECT_FALSE(node("cab_piles")->is_visible());
+  for (const char* k : CabinParts::KEYS) EXPECT_EQ(node(std::string("cab_") + k)->scale(), vec3(1.0f)) << k;
+}
+
 // ------------------------------------------------------------------ nothing of an old state
 
 TEST_F(NoeDirectorTest, ARestoreStopsTheDoorRevealAndItsTalk) {
