@@ -11,6 +11,8 @@
 #include "engine/core/scene_tree.h"
 #include "engine/render/visual.h"
 #include "game/game.h"
+#include "phases/abraao/abraao_places.h"
+#include "phases/abraao/abraao_world.h"
 #include "phases/eden/eden_places.h"
 #include "phases/eden/eden_world.h"
 #include "phases/noe/noe_places.h"
@@ -55,9 +57,11 @@ void BM_PhaseScene(benchmark::State& state, const std::string& phase) {
 
 void BM_PhaseScene_eden(benchmark::State& s) { BM_PhaseScene<EdenWorld, EdenPlaces>(s, "eden"); }
 void BM_PhaseScene_noe(benchmark::State& s) { BM_PhaseScene<NoeWorld, NoePlaces>(s, "noe"); }
+void BM_PhaseScene_abraao(benchmark::State& s) { BM_PhaseScene<AbraaoWorld, AbraaoPlaces>(s, "abraao"); }
 
 BENCHMARK(BM_PhaseScene_eden)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_PhaseScene_noe)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_PhaseScene_abraao)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
 }  // namespace lum
