@@ -250,6 +250,15 @@ TEST_F(NoeDirectorTest, EveryStageRestoresItsScene) {
     story(r.quest, r.stage);
     restore();
     EXPECT_EQ(looks(), r.want);
+    if (node("door")->is_visible() && dir().door_open()) EXPECT_NEAR(node("door")->rotation().x, dir()._door_angle(), 1e-5f);
+    const bool arca = std::string(r.quest) == "arca";
+    EXPECT_EQ(it("obra")->prompt, !arca                ? ""
+                                  : r.stage == 2 ? "Montar a quilha e o casco"
+                                  : r.stage == 3 ? "Erguer as paredes, os andares e o telhado"
+                                                 : "");
+    if (std::string(r.quest) == "recomeco" && r.stage == 1)
+      EXPECT_EQ(it("baia_3")->prompt, "Abrir a porteira: soltar as ovelhas");
+    if (std::string(r.quest) == "diluvio" && r.stage == 1) EXPECT_EQ(it("baia_4")->prompt, "Alimentar os leões");
     // Confined: the hero stands inside the ark's inner box, whatever the save held.
     if (dir().confined()) {
       const vec3 l = loc().ark->to_local(S().player->global_position());
