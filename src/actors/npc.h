@@ -31,6 +31,9 @@ class NPC : public CharacterBody3D, public InteractionTarget {
 
   std::string npc_id;
   std::string display_name;
+  // A villager's drawn sex, when the places drew one: the generic resident labels of its lines
+  // take its form.
+  std::optional<bool> female;
   CharacterSpec spec;
   std::string mode = "idle";  // "idle", "wander", "follow", "sit", "lie"
   std::string idle_anim = "Idle";

@@ -216,6 +216,7 @@ NPC* Locations::_villager(const std::string& key, const std::string& npc_id, con
   const CharacterSpec look = Characters::villager(_rng, is_female, child);
   NPC* n = _npc(key, npc_id, "", look, pos, yaw, mode, anim, true);
   n->wander_radius = 6.0f;
+  n->female = is_female;
   return n;
 }
 

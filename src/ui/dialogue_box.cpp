@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "actors/interactable.h"
+#include "actors/npc.h"
 #include "actors/player.h"
 #include "engine/ui/text.h"
 #include "engine/ui/theme.h"
@@ -67,6 +68,7 @@ void DialogueBox::_show_entry(const DialogueLine& l) {
   const Game* g = Game::get();
   _dlg_current = l;
   name = g ? g->fill_text(l.s) : l.s;
+  if (const auto* n = dynamic_cast<const NPC*>(_dlg_speaker.get())) name = hud::resident_label(name, n->female);
   text = g ? g->fill_dialogue_text(l.t.value_or("")) : l.t.value_or("");
   look = hud::speaker_look(name, g ? g->hero_name() : std::string());
   name_shown = look.name_shown;

@@ -167,6 +167,9 @@ struct SpeakerLook {
   bool name_shown = true;
 };
 SpeakerLook speaker_look(std::string_view speaker, std::string_view hero_name);
+// A generic villager's label ("Morador"/"Moradora", "Servo"/"Serva"…) in the form of the
+// speaking villager's sex, when it is known; any other label as it stands.
+std::string resident_label(std::string_view label, std::optional<bool> female);
 // "%d.  %s" from 1.
 std::string choice_label(int index, std::string_view text);
 std::string continue_hint(bool touch);

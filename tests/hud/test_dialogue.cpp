@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "actors/interactable.h"
+#include "actors/npc.h"
 #include "engine/core/node3d.h"
 #include "ui_fixture.h"
 
@@ -113,6 +114,28 @@ TEST_F(UiTest, AppendedDialoguesPlayInOrderAndEndNoticesComeInRequestOrder) {
   EXPECT_EQ(texts, (std::vector<std::string>{"Primeiro extra.", "Segundo extra.", "Olá, Jesus!", "Ela sorri."}));
   EXPECT_EQ(log, (std::vector<std::string>{"maria finished extra1", "event dialog:extra1", "andre finished extra2",
                                            "event dialog:extra2", "event dialog:saudacao"}));
+}
+
+// A resident's line written for "Moradora" is labelled by the speaking villager's own sex.
+TEST_F(UiTest, AResidentsLabelTakesTheVillagersSex) {
+  const std::vector<std::pair<std::optional<bool>, std::string>> cases = {
+      {false, "Morador"}, {true, "Moradora"}, {std::nullopt, "Moradora"}};
+  for (const auto& [female, label] : cases) {
+    auto* n = tree.root()->add_child(std::make_unique<NPC>("Resident"));
+    n->female = female;
+    game->request_dialogue("morador", n);
+    ASSERT_TRUE(ui->dialogue_shown());
+    EXPECT_EQ(box().name, label);
+    EXPECT_EQ(box().text, "Quem é fraco que se cuide.");
+    ui->_advance();
+    ui->_advance();
+    frames(30);
+    n->queue_free();
+    frames(1);
+  }
+  EXPECT_EQ(hud::resident_label("Aldeã", false), "Aldeão");
+  EXPECT_EQ(hud::resident_label("Servo", true), "Serva");
+  EXPECT_EQ(hud::resident_label("Maria", true), "Maria");
 }
 
 TEST_F(UiTest, AGoneSpeakerIsSkippedButTheEventStillComes) {

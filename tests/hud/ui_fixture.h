@@ -84,6 +84,7 @@ inline lum::PhaseContent play_content() {
   c.dialogues.set("extra2", Dialogue{say("Tiago", "Segundo extra.")});
   c.dialogues.set("longa", Dialogue{say("Narrador", std::string(400, 'a'))});
   c.dialogues.set("objetivo", Dialogue{say("Maria", "Agora: {objetivo}.")});
+  c.dialogues.set("morador", Dialogue{say("Moradora", "Quem é fraco que se cuide.")});
   return c;
 }
 

@@ -408,8 +408,8 @@ void GalileiaDirector::_end_baptism() {
 void GalileiaDirector::_aim_at_ford() {
   // The desert lies beyond the Jordan, whose bed is too deep to wade but at the ford: from the
   // near bank the quest's marker leads to the ford, then across it, then on to the desert.
-  Game* game = Game::get();
-  auto* gl = dynamic_cast<GalileiaPlaces*>(loc);
+  Game* game = _game;
+  GalileiaPlaces* gl = _places();
   Node3D* ford = gl ? gl->nodes.node<Node3D>("ford_target") : nullptr;
   Node3D* desert = gl ? gl->nodes.node<Node3D>("target_deserto") : nullptr;
   if (!game || !ford || !desert || !player) return;

@@ -1,0 +1,186 @@
+// Abraham's land: its tables and the hooks that shape and colour it.
+#include "phases/abraao/abraao_world.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace lum {
+
+namespace {
+
+vec3 whiter(vec3 c, float t) { return c + (vec3(1.0f) - c) * t; }
+
+// One damping of the dryness: `floor` at the centre, none from `far` outward.
+struct Damp {
+  vec2 c;
+  float floor, near, far;
+};
+
+}  // namespace
+
+// --- tables
+
+const PlaceTable& AbraaoWorld::ABRAAO_PLACES() {
+  // Only Harã, Betel and Manre are towns; the other levelled places are open camps.
+  static const PlaceTable t = {
+      {"hara", {{120, -140}, 30, "Harã", true, true}},
+      {"dunas", {{64, -64}, 20, "Dunas do Deserto", false, std::nullopt}},
+      {"oasis", {{14, -8}, 22, "Oásis das Palmeiras", false, std::nullopt}},
+      {"siquem", {{-44, 52}, 20, "Carvalho de Moré (Siquém)", true, false}},
+      {"betel", {{-104, -26}, 22, "Betel", true, true}},
+      {"mirante", {{-136, -66}, 9, "Monte entre Betel e Ai", true, false}},
+      {"jordao", {{118, 104}, 36, "Planície do Jordão", false, std::nullopt}},
+      {"manre", {{-58, 146}, 28, "Carvalhos de Manre", true, true}},
+      {"berseba", {{-150, 88}, 14, "Poço de Berseba", true, false}},
+  };
+  return t;
+}
+
+const std::vector<PathPolyline>& AbraaoWorld::ABRAAO_PATHS() {
+  // The roads to and from the oasis stop short of its pond.
+  static const std::vector<PathPolyline> p = {
+      {{120, -140}, {98, -110}, {80, -86}, {64, -64}, {40, -34}, {22, -14}},  // Harã to the oasis
+      {{6, 2}, {-14, 22}, {-32, 40}, {-44, 52}},                              // the oasis to Siquém
+      {{-44, 52}, {-70, 24}, {-90, -6}, {-104, -26}},                         // Siquém to Betel
+      {{-104, -26}, {-118, -44}, {-130, -58}},                                // Betel to the lookout
+      {{-44, 52}, {-50, 86}, {-54, 116}, {-58, 146}},                         // Siquém to Manre
+      {{-58, 146}, {-96, 126}, {-130, 104}, {-150, 88}},                      // Manre to Berseba
+      {{24, -2}, {60, 34}, {90, 70}, {118, 104}},                             // the oasis to the Jordan
+  };
+  return p;
+}
+
+const std::vector<HillBump>& AbraaoWorld::HILLS() {
+  static const std::vector<HillBump> h = {
+      {{-136, -66}, 24, 15},  // the lookout between Betel and Ai
+      {{-10, 90}, 30, 6},     // between Siquém and Manre
+      {{150, -40}, 34, 9},    // east of the dunes
+      {{-160, 20}, 30, 7},    // west of Betel
+      {{40, 150}, 34, 8},     // south, between Manre and the Jordan
+  };
+  return h;
+}
+
+// --- construction
+
+AbraaoWorld::AbraaoWorld(std::string name) : World(std::move(name)) {
+  places = ABRAAO_PLACES();
+  paths = ABRAAO_PATHS();
+  map_title = "Terra de Canaã";
+  load_texts = {"Erguendo os montes de Canaã...", "Fazendo brotar o oásis...", "Marcando as rotas das caravanas...",
+                "Espalhando a areia do deserto...", "O vento quente do deserto..."};
+}
+
+// --- hooks
+
+float AbraaoWorld::dryness(float x, float z) const {
+  static const Damp damps[] = {
+      {OASIS, 0.05f, 12.0f, 34.0f},
+      {JORDAN, 0.0f, 30.0f, 75.0f},
+      {place_pos2("hara"), 0.45f, 30.0f, 60.0f},
+      {place_pos2("manre"), 0.5f, 30.0f, 64.0f},
+      {place_pos2("siquem"), 0.6f, 16.0f, 36.0f},
+  };
+  const vec2 p(x, z);
+  float d = 0.9f + 0.1f * float(_n_mid.sample(0.5 * x, 0.5 * z));
+  for (const Damp& m : damps) d *= lerp(m.floor, 1.0f, smoothstep(m.near, m.far, glm::distance(p, m.c)));
+  return std::clamp(d, 0.0f, 1.0f);
+}
+
+float AbraaoWorld::sand_at(float x, float z) const {
+  const float reach = 1.0f - smoothstep(50.0f, 110.0f, glm::distance(vec2(x, z), DESERT_CENTER));
+  // Beyond the field the dryness need not be sampled at all.
+  if (reach <= 0.0f) return 0.0f;
+  return reach * dryness(x, z);
+}
+
+float AbraaoWorld::_pond_dist(float x, float z, vec2 c, vec2 r, float phase) const {
+  const float dx = (x - c.x) / r.x;
+  const float dz = (z - c.y) / r.y;
+  const float a = std::atan2(dz, dx);
+  return std::sqrt(dx * dx + dz * dz) * (1.0f + 0.08f * std::sin(3.0f * a + phase));
+}
+
+float AbraaoWorld::lake_distance(float x, float z) const {
+  return std::min(_pond_dist(x, z, OASIS, OASIS_R, OASIS_PHASE), _pond_dist(x, z, JORDAN, JORDAN_R, JORDAN_PHASE));
+}
+
+float AbraaoWorld::hills_at(vec2 p) {
+  float h = 0.0f;
+  for (const HillBump& b : HILLS()) {
+    const vec2 d = p - b.center;
+    const float d2 = glm::dot(d, d);
+    if (d2 < 6.0f * b.r * b.r) h += b.h * std::exp(-d2 / (b.r * b.r));
+  }
+  return h;
+}
+
+void AbraaoWorld::_build_heights() {
+  heights.assign(std::size_t(N) * N, 0.0f);
+  for (int iz = 0; iz < N; ++iz) {
+    const float z = float(iz - HALF);
+    for (int ix = 0; ix < N; ++ix) {
+      const float x = float(ix - HALF);
+      const vec2 p(x, z);
+      float h = 5.4f + 3.0f * float(_n_low.sample(x, z)) + 0.6f * float(_n_mid.sample(x, z));
+      // Dune crests run along lines of constant 0.07x + 0.045z, bent by the low noise.
+      const float s = sand_at(x, z);
+      if (s > 0.0f) {
+        const float w = 0.5f + 0.5f * std::sin(0.07f * x + 0.045f * z + 3.0f * float(_n_low.sample(2.0 * x, 2.0 * z)));
+        h += s * (3.2f * w * w + 0.8f * (0.5f + 0.5f * float(_n_ridge.sample(x, z))));
+      }
+      h += hills_at(p);
+      // A round rim, so the square's corners are mountains.
+      const float e = glm::length(p);
+      if (e > 205.0f) {
+        const float m = smoothstep(205.0f, 290.0f, e);
+        h += 70.0f * m * m + 16.0f * m * (0.5f + 0.5f * float(_n_ridge.sample(1.3 * x, 1.3 * z)));
+      }
+      heights[index(ix, iz)] = h;
+    }
+  }
+  _flatten_plateaus();
+}
+
+void AbraaoWorld::_carve_lake_and_river() {
+  // Each pond sinks its shore toward about 1.2 m and its bowl to about 2.3 m under the water.
+  struct Pond {
+    vec2 c, r;
+    float phase;
+  };
+  for (const Pond& pond : {Pond{OASIS, OASIS_R, OASIS_PHASE}, Pond{JORDAN, JORDAN_R, JORDAN_PHASE}}) {
+    _apply_local(pond.c, 3.8f * pond.r.x, [this, &pond](float x, float z, float h) {
+      const float ld = _pond_dist(x, z, pond.c, pond.r, pond.phase);
+      if (ld >= 3.4f) return h;
+      const float shore = 1.2f + 0.25f * float(_n_mid.sample(1.5 * x, 1.5 * z));
+      float out = lerp(shore, h, smoothstep(1.1f, 3.4f, ld));
+      if (ld < 1.3f) {
+        const float bed = -2.3f + 0.4f * float(_n_mid.sample(2.0 * x, 2.0 * z));
+        out = lerp(bed, out, smoothstep(0.65f, 1.3f, ld));
+      }
+      return out;
+    });
+  }
+}
+
+Color AbraaoWorld::ground_color(float x, float z, float h, float ny) const {
+  const float n = 0.5f + 0.5f * float(_n_color.sample(x, z));
+  const float f = 0.5f + 0.5f * float(_n_color.sample(3.1 * x + 50.0, 3.1 * z));
+  const float dry = dryness(x, z);
+  const float sand = sand_at(x, z);
+  vec3 c = lerp(C_STEPPE, C_SAND_B, smoothstep(0.3f, 0.7f, n));
+  c = lerp(c, lerp(C_SAND_A, C_SAND_DARK, 0.5f * f), smoothstep(0.2f, 0.7f, sand));
+  const vec3 lush = lerp(C_GRASS_A, C_GRASS_B, smoothstep(0.35f, 0.65f, n));
+  c = lerp(c, lush, smoothstep(0.62f, 0.15f, dry));
+  c = lerp(c, lerp(C_ROCK_WARM, C_ROCK, 0.3f), 0.7f * smoothstep(20.0f, 60.0f, h));
+  if (h < 1.6f) c = lerp(c, whiter(C_WET, 0.1f), smoothstep(1.6f, 0.6f, h));
+  if (h < -0.2f) c = lerp(c, C_WET, smoothstep(-0.2f, -2.0f, h));
+  c = lerp(c, C_ROCK_WARM, smoothstep(0.86f, 0.7f, ny));
+  const float tm = town_at(x, z);
+  if (tm > 0.0f) c = lerp(c, C_TRAMPLED, 0.6f * tm);
+  const float pm = path_at(x, z);
+  if (pm > 0.0f && h > 0.4f) c = lerp(c, C_ROAD, 0.7f * pm);
+  return Color(c, 1.0f);
+}
+
+}  // namespace lum
