@@ -345,8 +345,7 @@ std::string resident_label(std::string_view label, std::optional<bool> female) {
       {"Homem de Jerusalém", "Mulher de Jerusalém"},
       {"Menino de Jerusalém", "Menina de Jerusalém"},
       {"Hebreu", "Hebreia"},
-      {"Menino hebreu", "Menina hebreia"},
-      {"Ancião", "Anciã"}};
+      {"Menino hebreu", "Menina hebreia"}};
   if (female)
     for (const auto& f : kForms)
       if (label == f[0] || label == f[1]) return std::string(f[*female ? 1 : 0]);

@@ -140,7 +140,6 @@ TEST_F(UiTest, AResidentsLabelTakesTheVillagersSex) {
   EXPECT_EQ(hud::resident_label("Menino de Jerusalém", true), "Menina de Jerusalém");
   EXPECT_EQ(hud::resident_label("Hebreu", true), "Hebreia");
   EXPECT_EQ(hud::resident_label("Menino hebreu", true), "Menina hebreia");
-  EXPECT_EQ(hud::resident_label("Ancião", true), "Anciã");
   EXPECT_EQ(hud::resident_label("Maria", true), "Maria");
 }
 
