@@ -333,6 +333,44 @@ TEST_F(DaviSites, TheLayoutsFixedPoints) {
   EXPECT_FALSE(node("pao_pilha")->is_visible());
 }
 
+// No character, animal, interaction point or the hero starts inside a collider, and the Ark's
+// procession walks through Jerusalém's gate without touching a wall.
+TEST_F(DaviSites, NobodyStartsInsideAWall) {
+  DaviPlaces& l = loc();
+  std::vector<std::pair<std::string, vec3>> who;
+  for (const auto& [key, w] : l.npcs.entries())
+    if (NPC* n = w.get()) who.emplace_back(key, n->home);
+  for (Animal* a : nodes_of<Animal>("rebanho")) who.emplace_back(a->name(), a->home);
+  for (const StraySheepEntry& e : list<StraySheepEntry>("ovelhas")) who.emplace_back("perdida", e.home);
+  for (const std::string& k : l.nodes.keys())
+    if (Interactable* i = it(k)) who.emplace_back(k, i->global_position());
+  who.emplace_back("spawn", l.spawn_pos);
+  const auto& path = *l.nodes.get<std::vector<vec3>>("procissao");
+  for (std::size_t i = 0; i + 1 < path.size(); ++i)
+    for (int k = 0; k < 8; ++k) {
+      const vec3 p = lerp(path[i], path[i + 1], float(k) / 8.0f);
+      who.emplace_back("procissao_" + std::to_string(i), vec3(p.x, world().get_height(p.x, p.z), p.z));
+    }
+  Strings inside;
+  for (std::size_t s = 0; s < l.body()->shape_count(); ++s) {
+    const ShapeInfo sh = l.body()->shape_info(int(s));
+    if (!sh.enabled) continue;
+    for (const auto& [key, p] : who) {
+      const vec3 q = glm::transpose(sh.global.basis) * (p - sh.global.origin);
+      bool in = false;
+      if (sh.kind == ShapeKind::Box)
+        in = std::abs(q.x) < sh.extents.x / 2 + 0.3f && std::abs(q.z) < sh.extents.z / 2 + 0.3f &&
+             q.y < sh.extents.y / 2 && q.y > -sh.extents.y / 2 - 0.5f;
+      else if (sh.kind == ShapeKind::Cylinder)
+        // A point hovering over a low stone (the harp's) is above it, not in it.
+        in = glm::length(vec2(q.x, q.z)) < sh.extents.x + 0.3f && q.y > -sh.extents.y / 2 - 0.5f &&
+             q.y < sh.extents.y / 2 + (it(key) ? 0.0f : 0.5f);
+      if (in) inside.push_back(key);
+    }
+  }
+  EXPECT_EQ(inside, Strings{});
+}
+
 // Every node's name path and place, the areas and every collider: the layout of one build.
 std::string fingerprint(const DaviPlaces& l) {
   std::ostringstream o;
