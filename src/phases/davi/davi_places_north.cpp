@@ -56,7 +56,8 @@ void DaviPlaces::_vale() {
   _exclude(st, 3.4f);
   const Color banners[] = {rgb(0.7f, 0.2f, 0.18f), rgb(0.2f, 0.36f, 0.62f), rgb(0.86f, 0.7f, 0.26f)};
   for (int i = 0; i < 3; ++i) _mesh(P::banner(banners[i]), turned(0.0f, gv(ac + vec2(-8.0f, -6.0f + 6.0f * float(i)))));
-  _fire(gv(ac + vec2(3.0f, 0.0f)), "fogo_acampamento", FireKind::FlameOnly);
+  _fire(gv(ac + vec2(3.0f, 0.0f)), "fogo_acampamento", FireKind::NoCollider);
+  nodes.erase("fogo_acampamento_luz");  // the director only flickers the flame
 
   const float west = -float(PI) / 2.0f;
   nodes.set("saul_camp", NpcSpot{gv(st + vec2(-2.6f, 0.8f)), west});

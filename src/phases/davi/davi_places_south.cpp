@@ -62,7 +62,8 @@ void DaviPlaces::_pasto() {
   _target("ovelhas", gv(p));
 
   for (vec2 o : {vec2(10.0f, -6.0f), vec2(-16.0f, 12.0f), vec2(4.0f, 16.0f)}) _prop_tree(p + o);
-  _fire(gv(p + vec2(-2.0f, 10.0f)), "fogo_pasto", FireKind::FlameOnly);
+  _fire(gv(p + vec2(-2.0f, 10.0f)), "fogo_pasto", FireKind::NoCollider);
+  nodes.erase("fogo_pasto_luz");  // the director only flickers the flame
 
   // The hero starts beside the fire, the camera looking at the pen.
   spawn_pos = gv(p + vec2(-2.0f, 6.0f)) + vec3(0.0f, 0.1f, 0.0f);
@@ -170,8 +171,7 @@ void DaviPlaces::_belem() {
     } else {
       const CharacterSpec look =
           Characters::discipulo(Characters::CLOTH[std::size_t(3 * i % 11)], Characters::LEATHER[std::size_t(i % 3)],
-                                Characters::HAIR[std::size_t((i + 2) % 5)], rgb(0.84f, 0.62f, 0.46f), i % 2 == 0,
-                                "Rogue");
+                                Characters::HAIR[std::size_t((i + 2) % 5)], rgb(0.84f, 0.62f, 0.46f), i % 2 == 0);
       n = _npc(idx("irmao_", i), "irmao", IRMAOS[std::size_t(i)], look, h.pos, h.yaw);
     }
     n->wander_radius = 1.5f;

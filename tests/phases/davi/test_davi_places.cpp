@@ -191,6 +191,9 @@ TEST_F(DaviSites, KeyContract) {
                         "mefibosete"})
     need(node(std::string("target_") + t) != nullptr, std::string("target_") + t);
   EXPECT_EQ(missing, Strings{});
+  // The fires keep their light but leave no key for it.
+  EXPECT_FALSE(n.has("fogo_pasto_luz"));
+  EXPECT_FALSE(n.has("fogo_acampamento_luz"));
 
   Strings want_npcs = {"jesse", "samuel", "eliabe"};
   for (int i = 1; i <= 6; ++i) want_npcs.push_back("irmao_" + std::to_string(i));
