@@ -334,6 +334,11 @@ TEST_F(DaviSites, TheLayoutsFixedPoints) {
   EXPECT_FALSE(loc().npc("golias")->talkable);
   EXPECT_TRUE(loc().npc("soldado_0")->talkable);
   EXPECT_FALSE(node("pao_pilha")->is_visible());
+  // Nobody starts in the brook or a pond.
+  for (const auto& [key, w] : loc().npcs.entries())
+    if (NPC* n = w.get()) {
+      EXPECT_GT(world().get_height(n->home.x, n->home.z), 0.3f) << key;
+    }
 }
 
 // No character, animal, interaction point or the hero starts inside a collider, and the Ark's
