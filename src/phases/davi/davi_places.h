@@ -54,7 +54,7 @@ class DaviPlaces : public Locations {
   Animal* _sheep(const std::string& group, const vec3& p, const std::string& key, bool female);
   // A psalm spot 0.8 m above p for the side quest of the psalms.
   void _salmo(int i, const vec3& p, const std::string& prompt, const std::string& extra = {});
-  // The brook's centre line at depth z (the world's, or the plain mean line without one).
+  // The brook's centre line at depth z, as the terrain carves it.
   float _brook_x(float z) const;
 
   void _pasto();
