@@ -59,6 +59,15 @@ struct PickupEntry {
   Node3D* holder() const { return node.get(); }
 };
 
+// A cairn spot (Abraham's "marco_<index>", the boundary of Sinai's "limite_<index>"): built once
+// its phase's flag for the index is set.
+struct MarkerStoneEntry {
+  int index = 0;
+  Weak<MeshInstance3D> stones;  // the cairn, hidden until built
+  Weak<MeshInstance3D> ring;    // the pebbles marking the spot, shown until built
+  Weak<Interactable> it;
+};
+
 // One stone of a buildable altar: its mesh instance and its resting place under the altar's
 // root, taken from the prop library's record (so a raise never reads a pose mid-fall).
 struct AltarStoneNode {
