@@ -180,8 +180,8 @@ void MoisesPlaces::_caravan() {
 void MoisesPlaces::_praia() {
   const vec2 s = place(world, "praia");
   const vec3 edge = _march(s, vec2(1.0f, 0.0f), [](float h) { return h < 0.5f; }, 30.0f, 0.25f);
-  _point("estender", "Estender o cajado sobre o mar", "stage:mar:2", g(edge.x - 1.2f, edge.z) + vec3(0.0f, 0.8f, 0.0f),
-         3.4f, "Spellcast_Raise");
+  _target("estender", _point("estender", "Estender o cajado sobre o mar", "stage:mar:2",
+                              g(edge.x - 1.2f, edge.z) + vec3(0.0f, 0.8f, 0.0f), 3.4f, "Spellcast_Raise"));
   nodes.set("praia_spots", _spots(gv(s + vec2(-9.0f, 0.0f)), edge, 8, 1.9f, 4));
   nodes.set("praia_herd", gv({-78.0f, 36.0f}));
   std::vector<vec3> scattered;
