@@ -12,6 +12,7 @@
 #include "actors/npc.h"
 #include "engine/render/light.h"
 #include "engine/render/visual.h"
+#include "missions/geometry.h"
 #include "phases/abraao/abraao_props.h"
 #include "phases/moises/moises_props.h"
 #include "phases/moises/moises_world.h"
@@ -126,6 +127,14 @@ NPC* MoisesPlaces::_hebrew(const std::string& key, const std::string& npc_id, co
   NPC* n = _villager(key, npc_id, pos, yaw, "wander", "Idle", female ? 1 : 0);
   n->wander_radius = 2.5f;
   return n;
+}
+
+vec2 MoisesPlaces::_open_ground(vec2 p, float clear) const {
+  if (_free_spot(p, clear)) return p;
+  vec2 found = p;
+  ring_search(
+      p, 0.25f, 12.0f, [](int ring, float) { return 8 * ring; }, [&](vec2 q) { return _free_spot(q, clear); }, found);
+  return found;
 }
 
 // ------------------------------------------------------------------ Midian
@@ -281,7 +290,6 @@ void MoisesPlaces::_gessen() {
     portas->push_back(DoorMarkEntry{i, Weak<MeshInstance3D>(mark), Weak<Interactable>(it), door});
   }
   _target("portas", gessen);
-  _mud_town(c, 15.0f, 30.0f, 12);
 
   // The Passover table in the middle of the village, and its lamps for the night.
   _mesh(M::seder_table(), Transform3D(mat3(1.0f), gessen));
@@ -396,11 +404,21 @@ void MoisesPlaces::_gessen() {
   }
   _target("anciaos", gessen);
 
+  // The ring of houses is drawn only now, so that none lands on the oven, the herbs, the pen,
+  // the prayer stone, the gate or where the elders and the caravan wait. The sites above draw
+  // nothing from _rng, so its draws keep their order. Two of the caravan's places fall on door
+  // houses and step out to the nearest open ground.
+  for (int i = 0; i < POVO; ++i) _povo_home[std::size_t(i)] = _open_ground(polar(c, -0.8 + 0.55 * double(i), 11.0));
+  for (vec2 p : _povo_home) _exclude(p, 1.0f);
+  for (int i = 0; i < 3; ++i) _exclude(elders[i], 1.0f);
+  for (vec2 p : {vec2(-108.0f, 59.0f), vec2(-122.0f, 44.0f), vec2(-110.0f, 44.0f)}) _exclude(p, 1.0f);
+  _mud_town(c, 15.0f, 30.0f, 12);
+
   for (int i = 0; i < 3; ++i) {
     const double a = _rng.randf_range(0.0, TAU);
     const double d = _rng.randf_range(6.0, 12.0);
     const float yaw = float(_rng.randf_range(0.0, TAU));
-    _villager("hebreu_" + std::to_string(i), "povo", gv(polar(c, a, d)), yaw);
+    _villager("hebreu_" + std::to_string(i), "povo", gv(_open_ground(polar(c, a, d))), yaw);
   }
   _area("gessen", gessen, 24.0f);
 }

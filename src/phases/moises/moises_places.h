@@ -76,6 +76,12 @@ class MoisesPlaces : public Locations {
   MudHouse _mud_house(vec2 p, float yaw);
   void _mud_town(vec2 c, float r0, float r1, int count);
   NPC* _hebrew(const std::string& key, const std::string& npc_id, const vec3& pos, float yaw, bool female);
+  // The point itself when a disc of `clear` about it is free, else the nearest free ground
+  // round it: nobody starts inside a house.
+  vec2 _open_ground(vec2 p, float clear = 0.6f) const;
+
+  // Where the five people of the caravan stand in Goshen (fixed before the ring town is drawn).
+  std::array<vec2, POVO> _povo_home{};
 
   void _madia();
   void _horeb();

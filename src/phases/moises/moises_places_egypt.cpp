@@ -165,7 +165,7 @@ void MoisesPlaces::_caravan() {
   for (int i = 0; i < POVO; ++i) {
     const std::string key = "povo_" + std::to_string(i);
     const float a = -0.8f + 0.55f * float(i);
-    const vec3 at = gv(polar(c, a, 11.0));
+    const vec3 at = gv(_povo_home[std::size_t(i)]);
     NPC* n = _hebrew(key, "povo", at, a + float(PI), i % 2 == 1);
     // Closed until the director gives it its use for the stage.
     _child_it(n, key, "", "never", {}, {}, {}, "Interact", 2.4f);

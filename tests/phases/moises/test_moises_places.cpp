@@ -414,6 +414,67 @@ TEST_F(MoisesSites, TheCampOpensTowardTheMountain) {
   EXPECT_EQ(tents, 7);
 }
 
+// No character or animal starts inside a collider of the places (interaction points sit on their
+// props by design): no house drawn at random lands on the caravan, the elders or the herd.
+TEST_F(MoisesSites, NobodyStartsInsideAWall) {
+  MoisesPlaces& l = loc();
+  std::vector<std::pair<std::string, vec3>> who;
+  for (const auto& [key, w] : l.npcs.entries())
+    if (NPC* n = w.get()) who.emplace_back(key, n->home);
+  for (const char* g : {"jetro_herd", "israel_herd"})
+    for (const std::any& a : *l.groups.list(g))
+      if (Animal* an = item_node<Animal>(a)) who.emplace_back(an->name(), an->home);
+  who.emplace_back("spawn", l.spawn_pos);
+  Strings inside;
+  for (std::size_t s = 0; s < l.body()->shape_count(); ++s) {
+    const ShapeInfo sh = l.body()->shape_info(int(s));
+    if (!sh.enabled) continue;
+    for (const auto& [key, p] : who) {
+      const vec3 q = glm::transpose(sh.global.basis) * (p - sh.global.origin);
+      bool in = false;
+      if (sh.kind == ShapeKind::Box)
+        in = std::abs(q.x) < sh.extents.x / 2 + 0.3f && std::abs(q.z) < sh.extents.z / 2 + 0.3f &&
+             q.y < sh.extents.y / 2 && q.y > -sh.extents.y / 2 - 0.5f;
+      else if (sh.kind == ShapeKind::Cylinder)
+        in = glm::length(vec2(q.x, q.z)) < sh.extents.x + 0.3f && std::abs(q.y) < sh.extents.y / 2 + 0.5f;
+      if (in) inside.push_back(key + " @" + std::to_string(s));
+    }
+  }
+  EXPECT_EQ(inside, Strings{});
+}
+
+// Goshen: the four door houses and at most twelve ring houses, each clear of the others; the
+// caravan waits at its places round the centre, two of them stepped out of the door houses.
+TEST_F(MoisesSites, GoshenHousesAndTheCaravan) {
+  const vec2 c(-112, 48);
+  std::vector<vec2> houses;
+  for (std::size_t i = 0; i < loc().body()->shape_count(); ++i) {
+    const ShapeInfo s = loc().body()->shape_info(int(i));
+    if (s.kind == ShapeKind::Box && glm::distance(xz(s.global.origin), c) < 36.0f) houses.push_back(xz(s.global.origin));
+  }
+  EXPECT_GE(houses.size(), 8u);
+  EXPECT_LE(houses.size(), 16u);
+  for (std::size_t i = 0; i < houses.size(); ++i)
+    for (std::size_t j = i + 1; j < houses.size(); ++j) EXPECT_GE(glm::distance(houses[i], houses[j]), 7.0f) << i << " " << j;
+  const Spots& homes = *loc().nodes.get<Spots>("homes_gessen");
+  const vec2 spec[5] = {{-104.34f, 40.11f}, {-101.34f, 45.28f}, {-101.49f, 51.25f}, {-104.74f, 56.26f}, {-110.13f, 58.84f}};
+  for (int i = 0; i < 5; ++i) {
+    const std::string k = "povo_" + std::to_string(i);
+    const NpcSpot& h = homes.at(k);
+    EXPECT_EQ(loc().npc(k)->home, h.pos) << k;
+    EXPECT_NEAR(h.yaw, -0.8f + 0.55f * float(i) + float(PI), 1e-5f) << k;
+    const float off = glm::distance(xz(h.pos), spec[i]);
+    if (i == 0 || i == 3) {
+      EXPECT_GT(off, 3.0f) << k;
+      EXPECT_LT(off, 5.5f) << k;
+    } else {
+      EXPECT_LT(off, 0.01f) << k;
+    }
+  }
+  EXPECT_LT(glm::distance(xz(homes.at("arao").pos), vec2(-110, 44)), 1e-4f);
+  EXPECT_FLOAT_EQ(homes.at("arao").yaw, float(PI));
+}
+
 std::string fingerprint(const MoisesPlaces& l) {
   std::ostringstream o;
   o.precision(5);
