@@ -149,7 +149,7 @@ class MissionDirector : public Node, public DirectorService {
   MeshInstance3D* _diamond = nullptr;
   Node3D* _bucket = nullptr;
   std::map<std::string, bool> _inside;    // area memory
-  std::map<std::string, bool> _in_place;  // place memory (never cleared)
+  std::map<std::string, bool> _in_place;  // place memory (cleared only by a rebuild)
   double _area_timer = 0.0;
   double _t = 0.0;  // seconds of play; double so that long sessions keep smooth sines
 
@@ -309,7 +309,10 @@ class MissionDirector : public Node, public DirectorService {
   vec3 _nearest_free(const vec3& ground, float max_r = 8.0f) const;
   // After a collider was switched on around the hero: moves the hero out to the nearest free
   // ground when it now overlaps one, instead of leaving it stuck or launched. True when moved.
+  // A hero standing on a collider (a deck, a ledge) is not in one.
   bool _push_hero_clear();
+  // Whether the hero's standing body overlaps a collider or a character.
+  bool _hero_overlaps() const;
   Node3D* hero() const;
 
   // The reach area where a game saved afloat resumes (a phase with a crossing names its quay).
