@@ -369,9 +369,7 @@ TEST_F(MoisesSites, FixedPoints) {
       {"mara_herd", point("mara_herd"),
        xz(it("fonte_mara")->global_position()) + 14.0f * vec2(-0.6f, -0.8f) + 6.0f * vec2(-0.8f, 0.6f)},
       {"cocho_1", it("cocho_1")->global_position(), {156.6f, 0.12f}},
-      {"porta_0 door", list<DoorMarkEntry>("portas")[0].door, {0, 0}},  // checked below
   };
-  ones.pop_back();
   for (const One& o : ones) EXPECT_LT(glm::distance(xz(o.got), o.want), 0.01f) << o.what;
   EXPECT_NEAR(spot("jetro_camp").y, world().get_height(69.21f, -42.4f), 0.05f);
   EXPECT_NEAR(loc().nodes.get<NpcSpot>("jetro_camp")->yaw, -2.3217f, 1e-3f);
@@ -394,8 +392,13 @@ TEST_F(MoisesSites, FixedPoints) {
     const vec2 house = vec2(-112, 48) + vec2(d.index % 2 ? 8.0f : -8.0f, d.index < 2 ? -8.0f : 8.0f);
     EXPECT_LT(glm::distance(xz(d.door), vec2(-112, 48)), glm::distance(house, vec2(-112, 48)) - 1.0f) << d.index;
   }
-  // The seabed's top lies at the walkway's height.
-  EXPECT_NEAR(-0.03f + 0.25f, MoisesWorld::CROSS_FLOOR, 1e-6f);
+  // The seabed spans the corridor and its slabs' tops (0.5 m above their bottoms) lie at the
+  // raised walkway's height.
+  const AABB bed = loc().nodes.node<MeshInstance3D>("leito")->mesh->aabb();
+  EXPECT_NEAR(bed.min.y + 0.5f, MoisesWorld::CROSS_FLOOR, 1e-4f);
+  EXPECT_NEAR(bed.min.x, MoisesWorld::CROSS_X0 - 0.025f, 1e-3f);
+  EXPECT_NEAR(bed.max.x, MoisesWorld::CROSS_X1 + 0.025f, 1e-3f);
+  EXPECT_NEAR(bed.max.z - bed.min.z, 7.6f, 1e-3f);
 }
 
 // Seven tents stand round the camp, none on the side toward the mountain.
@@ -457,13 +460,13 @@ TEST_F(MoisesSites, GoshenHousesAndTheCaravan) {
   for (std::size_t i = 0; i < houses.size(); ++i)
     for (std::size_t j = i + 1; j < houses.size(); ++j) EXPECT_GE(glm::distance(houses[i], houses[j]), 7.0f) << i << " " << j;
   const Spots& homes = *loc().nodes.get<Spots>("homes_gessen");
-  const vec2 spec[5] = {{-104.34f, 40.11f}, {-101.34f, 45.28f}, {-101.49f, 51.25f}, {-104.74f, 56.26f}, {-110.13f, 58.84f}};
+  const vec2 laid[5] = {{-104.34f, 40.11f}, {-101.34f, 45.28f}, {-101.49f, 51.25f}, {-104.74f, 56.26f}, {-110.13f, 58.84f}};
   for (int i = 0; i < 5; ++i) {
     const std::string k = "povo_" + std::to_string(i);
     const NpcSpot& h = homes.at(k);
     EXPECT_EQ(loc().npc(k)->home, h.pos) << k;
     EXPECT_NEAR(h.yaw, -0.8f + 0.55f * float(i) + float(PI), 1e-5f) << k;
-    const float off = glm::distance(xz(h.pos), spec[i]);
+    const float off = glm::distance(xz(h.pos), laid[i]);
     if (i == 0 || i == 3) {
       EXPECT_GT(off, 3.0f) << k;
       EXPECT_LT(off, 5.5f) << k;
