@@ -68,6 +68,15 @@ struct StraySheepEntry {
   vec3 home{0.0f};
 };
 
+// A cairn spot (Abraham's "marco_<index>", the boundary of Sinai's "limite_<index>"): built once
+// its phase's flag for the index is set.
+struct MarkerStoneEntry {
+  int index = 0;
+  Weak<MeshInstance3D> stones;  // the cairn, hidden until built
+  Weak<MeshInstance3D> ring;    // the pebbles marking the spot, shown until built
+  Weak<Interactable> it;
+};
+
 // A spot of a counted task (sealing the hull, a psalm); done once its flag is set.
 struct TaskSpotEntry {
   int index = 0;
