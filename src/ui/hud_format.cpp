@@ -336,7 +336,8 @@ void Banner::update(double dt) {
 double typing_duration(std::size_t n) { return std::clamp(double(n) / 55.0, 0.3, 4.0); }
 
 std::string resident_label(std::string_view label, std::optional<bool> female) {
-  static constexpr std::string_view kForms[][2] = {{"Morador", "Moradora"}, {"Aldeão", "Aldeã"}};
+  static constexpr std::string_view kForms[][2] = {
+      {"Morador", "Moradora"}, {"Aldeão", "Aldeã"}, {"Servo", "Serva"}, {"Morador de Harã", "Moradora de Harã"}};
   if (female)
     for (const auto& f : kForms)
       if (label == f[0] || label == f[1]) return std::string(f[*female ? 1 : 0]);

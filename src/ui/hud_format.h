@@ -167,7 +167,7 @@ struct SpeakerLook {
   bool name_shown = true;
 };
 SpeakerLook speaker_look(std::string_view speaker, std::string_view hero_name);
-// A generic resident's label ("Morador"/"Moradora", "Aldeão"/"Aldeã") in the form of the
+// A generic villager's label ("Morador"/"Moradora", "Servo"/"Serva"…) in the form of the
 // speaking villager's sex, when it is known; any other label as it stands.
 std::string resident_label(std::string_view label, std::optional<bool> female);
 // "%d.  %s" from 1.

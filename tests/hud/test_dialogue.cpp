@@ -134,6 +134,7 @@ TEST_F(UiTest, AResidentsLabelTakesTheVillagersSex) {
     frames(1);
   }
   EXPECT_EQ(hud::resident_label("Aldeã", false), "Aldeão");
+  EXPECT_EQ(hud::resident_label("Servo", true), "Serva");
   EXPECT_EQ(hud::resident_label("Maria", true), "Maria");
 }
 
