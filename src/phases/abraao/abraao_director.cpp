@@ -129,11 +129,6 @@ void AbraaoDirector::attach_hand_items() {
 
 // ------------------------------------------------------------------ lookups
 
-template <class T>
-T* AbraaoDirector::_node(const std::string& key) const {
-  return loc ? loc->nodes.node<T>(key) : nullptr;
-}
-
 NPC* AbraaoDirector::_npc(const std::string& key) const { return loc ? loc->npc(key) : nullptr; }
 
 std::vector<vec3> AbraaoDirector::_points(const std::string& key) const {

@@ -96,7 +96,9 @@ class AbraaoDirector : public CaravanDirector {
   void _shrink_away(Node3D* node, double delay, double shrink, std::function<void()> after = nullptr);
 
   template <class T = Node3D>
-  T* _node(const std::string& key) const;
+  T* _node(const std::string& key) const {
+    return loc ? loc->nodes.node<T>(key) : nullptr;
+  }
   NPC* _npc(const std::string& key) const;
   std::vector<vec3> _points(const std::string& key) const;
 

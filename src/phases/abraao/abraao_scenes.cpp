@@ -213,6 +213,9 @@ void AbraaoDirector::_show_stars() {
 
 void AbraaoDirector::_clear_stars() {
   if (!_stars) return;
+  // Freed at the frame's end: out of sight and out of the name's way at once.
+  _stars->hide();
+  _stars->set_name("Estrelas_fim");
   _stars->queue_free();
   _stars = nullptr;
 }
