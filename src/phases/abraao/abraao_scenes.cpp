@@ -24,6 +24,14 @@ namespace {
 const Color kHoly(1.0f, 0.95f, 0.75f, 1.0f);
 const Color kStarlight(1.0f, 0.97f, 0.85f, 1.0f);
 
+// A rebuild stops a raise between stones, so a reloaded altar is never finished by the old scene.
+AltarTiming raise_timing() {
+  AltarTiming t;
+  t.stop_on_rebuild = true;
+  return t;
+}
+const AltarTiming kRaise = raise_timing();
+
 }  // namespace
 
 // ------------------------------------------------------------------ the sandstorm
@@ -76,9 +84,11 @@ Task<void> AbraaoDirector::_build_altar_siquem() {
   if (_building) co_return;
   _building = true;
   const int s = _scene;
-  co_await _build_stones("sq_altar");
+  co_await _build_stones("sq_altar", kRaise);
+  // After a rebuild _building belongs to the new state: a raise begun there may be running.
+  if (_scene != s) co_return;
   _building = false;
-  if (_scene != s || !_active_at("travessia", 6)) co_return;
+  if (!_active_at("travessia", 6)) co_return;
   _game->emit_event("built:altar");
   _game->request_dialogue("altar_pronto", nullptr);
 }
@@ -126,7 +136,7 @@ Task<void> AbraaoDirector::_build_camp() {
   if (const LocList* fire = loc->groups.list("fogo_manre"))
     for (const std::any& a : *fire)
       if (Node3D* n = item_node<Node3D>(a)) n->show();
-  co_await _build_stones("mn_altar");
+  co_await _build_stones("mn_altar", kRaise);
   if (_scene != s) co_return;
   _building = false;
   _push_player_out();

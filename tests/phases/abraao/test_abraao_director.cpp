@@ -148,6 +148,8 @@ TEST_F(AbraaoDirectorTest, ALoadAtEveryStageShowsThatStage) {
     // The storm only in the sandstorm; the boy lost there and while he is missing.
     const bool storm = r.quest == "travessia" && r.stage == 1;
     EXPECT_EQ(dir()._sand->is_emitting(), storm);
+    EXPECT_FLOAT_EQ(S().sky->desert_target, storm ? 1.0f : 0.0f);
+    EXPECT_FLOAT_EQ(S().sky->storm_target, storm ? 0.3f : 0.0f);
     const bool lost = r.quest == "travessia" && (r.stage == 1 || r.stage == 2);
     EXPECT_EQ(npc("menino")->mode == "sit" && glm::distance(npc("menino")->home, *loc().nodes.get<vec3>("menino_perdido")) < 0.01f, lost);
     // Harã's tents stand until the caravan leaves.
@@ -265,6 +267,18 @@ TEST_F(AbraaoDirectorTest, TheSiquemAltarRisesOnceAndCompletesTheCrossing) {
   EXPECT_TRUE(game().is_done("travessia"));
   EXPECT_EQ(count(S().events, "built:altar"), 1);
   EXPECT_EQ(count(S().dialogues, "altar_pronto"), 1);
+
+  // A load while the stones rise leaves the altar to be raised again, not finished by the old scene.
+  load_at("travessia", 6);
+  S().events.clear();
+  game().emit_event("interact:altar_local");
+  seconds(0.2);
+  dir().apply_state();
+  seconds(1.5);
+  const auto& stones = *loc().nodes.get<std::vector<AltarStoneNode>>("sq_altar_stones");
+  EXPECT_FALSE(std::any_of(stones.begin(), stones.end(), [](const AltarStoneNode& st) { return st.mesh.get()->is_visible(); }));
+  EXPECT_EQ(game().stage_of("travessia"), 6);
+  EXPECT_EQ(count(S().events, "built:altar"), 0);
 }
 
 TEST_F(AbraaoDirectorTest, ARebuildDuringTheCampLeavesItUnbuilt) {
