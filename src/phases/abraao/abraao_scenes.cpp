@@ -84,7 +84,10 @@ Task<void> AbraaoDirector::_build_altar_siquem() {
   if (_building) co_return;
   _building = true;
   const int s = _scene;
-  co_await _build_stones("sq_altar", kRaise);
+  // Made before the wait: no temporary with a destructor inside the co_await expression.
+  const std::string prefix = "sq_altar";
+  Task<void> raise = _build_stones(prefix, kRaise);
+  co_await std::move(raise);
   // After a rebuild _building belongs to the new state: a raise begun there may be running.
   if (_scene != s) co_return;
   _building = false;
@@ -136,7 +139,9 @@ Task<void> AbraaoDirector::_build_camp() {
   if (const LocList* fire = loc->groups.list("fogo_manre"))
     for (const std::any& a : *fire)
       if (Node3D* n = item_node<Node3D>(a)) n->show();
-  co_await _build_stones("mn_altar", kRaise);
+  const std::string prefix = "mn_altar";
+  Task<void> raise = _build_stones(prefix, kRaise);
+  co_await std::move(raise);
   if (_scene != s) co_return;
   _building = false;
   _push_player_out();
@@ -281,7 +286,9 @@ void AbraaoDirector::_rename() {
 
 Task<void> AbraaoDirector::_visitors_arrive() {
   const int s = _scene;
-  co_await _change_time(12.5, "No maior calor do dia...");
+  std::string caption = "No maior calor do dia...";
+  Task<void> midday = _change_time(12.5, std::move(caption), TimeChange{});
+  co_await std::move(midday);
   if (_scene != s || !loc) co_return;
   const vec3* from = loc->nodes.get<vec3>("visitante_chegada");
   const std::vector<vec3> spots = _points("visitante_spots");

@@ -315,4 +315,58 @@ TEST_F(AbraaoDirectorTest, LotLeavesAfterTheTalkAndSettlesAtTheJordan) {
   EXPECT_TRUE(item_node<Node3D>(loc().groups.list("lo_tents")->front())->is_visible());
 }
 
+TEST_F(AbraaoDirectorTest, TheNightOfTheStarsThenTheNewNames) {
+  load_at("alianca", 1, {"lo_partiu"});
+  dir()._on_action("ceu_estrelado", "");
+  S().frames(2);
+  EXPECT_TRUE(S().player->cinematic);
+  ASSERT_NE(dir()._stars, nullptr);
+  EXPECT_EQ(dir()._stars->multimesh->instance_count(), 900u);
+  EXPECT_NEAR(S().sky->time_of_day, 22.5, 0.05);
+  seconds(0.5);  // 3 s at eight times the pace
+  EXPECT_EQ(count(S().dialogues, "conta_as_estrelas"), 1);
+  seconds(3.5);  // no dialogue box here: the wait for it runs out
+  EXPECT_FALSE(S().player->cinematic);
+  // The end of that talk moves the covenant on: the dome goes.
+  game().quests.set("alianca", QuestState{3, {}, false});
+  game().quest_stage_changed.emit("alianca", 3);
+  EXPECT_EQ(dir()._stars, nullptr);
+
+  dir()._on_action("novo_nome", "");
+  EXPECT_TRUE(game().has_flag("novo_nome"));
+  EXPECT_EQ(npc("sara")->display_name, "Sara");
+  EXPECT_EQ(count(S().toasts, "Abrão agora se chama Abraão, e Sarai se chama Sara."), 1);
+  load_at("alianca", 3, {"lo_partiu", "novo_nome"});
+  EXPECT_EQ(npc("sara")->display_name, "Sara");
+}
+
+TEST_F(AbraaoDirectorTest, TheVisitorsWalkInFromTheNorthAfterMidday) {
+  load_at("alianca", 3, {"lo_partiu"});
+  EXPECT_FALSE(npc("visitante_1")->is_visible());
+  game().quests.set("alianca", QuestState{4, {}, true});
+  game().quests.set("visitantes", QuestState{});
+  game().quest_started.emit("visitantes");
+  S().frames(1);
+  seconds(0.3);
+  EXPECT_NEAR(S().sky->time_of_day, 12.5, 0.05);
+  NPC* v = npc("visitante_1");
+  EXPECT_TRUE(v->is_visible());
+  EXPECT_TRUE(v->has_move_target);
+  EXPECT_EQ(v->home, (*loc().nodes.get<std::vector<vec3>>("visitante_spots"))[1]);
+}
+
+TEST_F(AbraaoDirectorTest, TargetsFollowTheNearestOpenItem) {
+  load_at("partida", 1, {"falou_sara"});
+  EXPECT_EQ(loc().nodes.node<Node3D>("target_familia")->global_position(), npc("lo")->global_position());
+  load_at("travessia", 1, {"abrigado_0", "abrigado_1", "abrigado_2", "abrigado_3"});
+  EXPECT_EQ(loc().nodes.node<Node3D>("target_povo")->global_position(), npc("povo_4")->global_position());
+  load_at("lo", 1, {"ouviu_pa"});
+  EXPECT_EQ(loc().nodes.node<Node3D>("target_pastores")->global_position(), npc("pastor_lo")->global_position());
+  // Markers raised one by one; the third asks for its dialogue.
+  load_at("lo", 4, {"lo_partiu"});
+  for (int i = 0; i < 3; ++i) use("marco_" + std::to_string(i));
+  EXPECT_EQ(count(S().toasts, "Marcos de pedra: 3/3"), 1);
+  EXPECT_EQ(count(S().dialogues, "marcos_prontos"), 1);
+}
+
 }  // namespace
