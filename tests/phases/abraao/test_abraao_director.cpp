@@ -63,6 +63,7 @@ class AbraaoDirectorTest : public ::testing::Test {
     if (!s_) GTEST_SKIP() << "Abraham's content is not there";
     game().playing = false;
     game().new_game();
+    S().player->teleport(S().loc->spawn_pos);
     dir().time_mult = 8.0;
     dir().apply_state();
     game().playing = true;
@@ -341,6 +342,7 @@ TEST_F(AbraaoDirectorTest, TheNightOfTheStarsThenTheNewNames) {
 }
 
 TEST_F(AbraaoDirectorTest, TheVisitorsWalkInFromTheNorthAfterMidday) {
+  S().player->teleport(loc().manre + vec3(0.0f, 0.3f, 0.0f));  // characters far off hide themselves
   load_at("alianca", 3, {"lo_partiu"});
   EXPECT_FALSE(npc("visitante_1")->is_visible());
   game().quests.set("alianca", QuestState{4, {}, true});
