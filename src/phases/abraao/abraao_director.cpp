@@ -67,7 +67,7 @@ AbraaoDirector::AbraaoDirector(std::string name) : CaravanDirector(std::move(nam
   on_event("interact:acampar", [this] { _play(_build_camp()); });
   on_event("lavar:pes", [this] {
     if (Node3D* b = _node("bacia_vis")) {
-      _grow_in(b);
+      _grow(b);
       _sparkle(b->global_position() + vec3(0.0f, 0.4f, 0.0f), kWater, 20);
     }
   });
@@ -93,7 +93,7 @@ AbraaoDirector::AbraaoDirector(std::string name) : CaravanDirector(std::move(nam
   on_completed("travessia", [this] { _altar_glow("sq_altar"); });
   on_completed("poco", [this] {
     if (Node3D* t = _node("tamargueira")) {
-      _grow_in(t);
+      _grow(t);
       _sparkle(t->global_position() + vec3(0.0f, 2.0f, 0.0f), Color(0.7f, 1.0f, 0.6f, 1.0f), 30);
     }
   });
@@ -162,6 +162,8 @@ std::vector<T*> group_nodes(const Locations* loc, const char* group) {
 
 void AbraaoDirector::apply_state() {
   _open_apply_state();
+  // A shrink or reveal of the old state must not finish on top of the rebuilt one.
+  _stop_tweens();
   _clear_stars();
   _mode.clear();
   _refresh_hara();
@@ -529,6 +531,22 @@ void AbraaoDirector::_shrink_away(Node3D* node, double delay, double shrink, std
     if (Node3D* n = w.get()) n->hide();
     if (after) after();
   });
+  _keep(tw);
+}
+
+void AbraaoDirector::_keep(const std::shared_ptr<Tween>& tw) {
+  std::erase_if(_tweens, [](const std::weak_ptr<Tween>& w) { return w.expired(); });
+  _tweens.push_back(tw);
+}
+
+void AbraaoDirector::_grow(Node3D* node, float drop) {
+  if (std::shared_ptr<Tween> tw = _grow_in(node, drop)) _keep(tw);
+}
+
+void AbraaoDirector::_stop_tweens() {
+  for (auto& w : _tweens)
+    if (auto tw = w.lock()) tw->kill();
+  _tweens.clear();
 }
 
 void AbraaoDirector::_collect_fx(const std::string& ev) {
@@ -548,7 +566,7 @@ void AbraaoDirector::_collect_fx(const std::string& ev) {
     _shrink_away(node, 0.3, 0.35, [self, bundle] {
       AbraaoDirector* d = self.get();
       MeshInstance3D* m = bundle.get();
-      if (d && m) d->_grow_in(m);
+      if (d && m) d->_grow(m);
     });
   }
   for (const TaskProgress& t : g->stage_tasks("partida")) {
@@ -629,7 +647,7 @@ void AbraaoDirector::_raise_markers() {
     if (!s || s->is_visible()) continue;
     if (MeshInstance3D* r = e->ring.get()) r->hide();
     s->show();
-    _grow_in(s, 1.2f);
+    _grow(s, 1.2f);
     _sparkle(s->global_position() + vec3(0.0f, 1.0f, 0.0f), kTake, 30);
   }
   char buf[64];
@@ -665,7 +683,7 @@ void AbraaoDirector::_take_calf() {
   const int s = _scene;
   Weak<AbraaoDirector> self(this);
   Weak<Animal> w(calf);
-  after(1.2 / (time_mult > 0.0 ? time_mult : 1.0), [self, w, s] {
+  _one_shot(1.2 / (time_mult > 0.0 ? time_mult : 1.0), [self, w, s] {
     AbraaoDirector* d = self.get();
     if (d && d->_scene == s)
       if (Animal* a = w.get()) d->_set_animal_active(a, false);
@@ -674,7 +692,7 @@ void AbraaoDirector::_take_calf() {
 
 void AbraaoDirector::_serve_meal() {
   if (Node3D* meal = _node("refeicao")) {
-    _grow_in(meal);
+    _grow(meal);
     _sparkle(meal->global_position() + vec3(0.0f, 0.6f, 0.0f), Color(1.0f, 0.9f, 0.55f, 1.0f), 30);
   }
   for (NPC* v : group_nodes<NPC>(loc, "visitantes")) {

@@ -95,6 +95,11 @@ class AbraaoDirector : public CaravanDirector {
   // A node hidden after a short burst and shrink (not tied to the scene counter).
   void _shrink_away(Node3D* node, double delay, double shrink, std::function<void()> after = nullptr);
 
+  // Reveals and shrinks are kept so that a rebuild can stop them.
+  void _grow(Node3D* node, float drop = 0.0f);
+  void _stop_tweens();
+  void _keep(const std::shared_ptr<Tween>& tw);
+
   template <class T = Node3D>
   T* _node(const std::string& key) const {
     return loc ? loc->nodes.node<T>(key) : nullptr;
@@ -103,6 +108,7 @@ class AbraaoDirector : public CaravanDirector {
   std::vector<vec3> _points(const std::string& key) const;
 
   Rng _fx_rng = Rng::from_entropy();
+  std::vector<std::weak_ptr<Tween>> _tweens;
 };
 
 }  // namespace lum

@@ -108,11 +108,11 @@ void AbraaoDirector::_altar_glow(const std::string& prefix) {
   for (int k = 0; k < 5; ++k) {
     const vec3 p = at + vec3(float(_fx_rng.randf_range(-1.0, 1.0)), 1.2f + float(_fx_rng.randf()),
                              float(_fx_rng.randf_range(-1.0, 1.0)));
-    after(0.4 * k / m + 1e-6, [self, p] {
+    _one_shot(0.4 * k / m + 1e-6, [self, p] {
       if (AbraaoDirector* d = self.get()) d->_sparkle(p, kHoly, 30);
     });
   }
-  after(2.5 / m, [self] {
+  _one_shot(2.5 / m, [self] {
     AbraaoDirector* d = self.get();
     if (d && d->player && d->player->model) d->player->model->set_glow(0.0f);
   });
@@ -130,7 +130,7 @@ Task<void> AbraaoDirector::_build_camp() {
       const CampTentEntry* e = std::any_cast<CampTentEntry>(&a);
       MeshInstance3D* mesh = e ? e->mesh.get() : nullptr;
       if (!mesh) continue;
-      _grow_in(mesh, 2.0f);
+      _grow(mesh, 2.0f);
       e->col.set_enabled(true);
       _sparkle(mesh->global_position() + vec3(0.0f, 1.4f, 0.0f), Color(1.0f, 0.85f, 0.5f, 1.0f), 18);
       co_await wait_seconds(0.7 / m);
@@ -252,7 +252,7 @@ Task<void> AbraaoDirector::_starry_sky() {
   for (int k = 0; k < 6; ++k) {
     const vec3 p = P + vec3(float(_fx_rng.randf_range(-6.0, 6.0)), float(_fx_rng.randf_range(8.0, 16.0)),
                             float(_fx_rng.randf_range(-6.0, 6.0)));
-    after(0.35 * k / m + 1e-6, [self, p] {
+    _one_shot(0.35 * k / m + 1e-6, [self, p] {
       if (AbraaoDirector* d = self.get()) d->_sparkle(p, kStarlight, 40);
     });
   }
@@ -276,7 +276,7 @@ void AbraaoDirector::_rename() {
   if (NPC* sara = _npc("sara")) _sparkle(sara->global_position() + vec3(0.0f, 1.4f, 0.0f), kHoly, 30);
   _game->notify.emit("Abrão agora se chama Abraão, e Sarai se chama Sara.", "teaching");
   Weak<AbraaoDirector> self(this);
-  after(2.0 / (time_mult > 0.0 ? time_mult : 1.0), [self] {
+  _one_shot(2.0 / (time_mult > 0.0 ? time_mult : 1.0), [self] {
     AbraaoDirector* d = self.get();
     if (d && d->player && d->player->model) d->player->model->set_glow(0.0f);
   });

@@ -85,6 +85,7 @@ class AbraaoDirectorTest : public ::testing::Test {
   static void load_at(const std::string& quest, int stage, const Strings& flags = {}) {
     game().playing = false;
     game().quests.clear();
+    game().flags.clear();
     for (const auto& [q, n] : kMain) {
       if (q == quest) {
         game().quests.set(q, QuestState{stage, {}, false});
@@ -258,6 +259,14 @@ TEST_F(AbraaoDirectorTest, CollectingToastsTheCountAndLeavesTheBundle) {
   EXPECT_FALSE(e->node.get()->is_visible());
   const auto* b = std::any_cast<Weak<MeshInstance3D>>(&e->extra.at("bundle"));
   EXPECT_TRUE(b->get()->is_visible());
+
+  // A load straight after taking a tent, to a save where it still stands: it stays up.
+  use("tenda_2");
+  load_at("partida", 2);
+  seconds(1.0);
+  const auto* last = std::any_cast<PickupEntry>(&(*loc().groups.list("tenda"))[2]);
+  EXPECT_TRUE(last->node.get()->is_visible());
+  EXPECT_EQ(last->node.get()->scale(), vec3(1.0f));
 }
 
 TEST_F(AbraaoDirectorTest, TheSiquemAltarRisesOnceAndCompletesTheCrossing) {
