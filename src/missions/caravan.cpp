@@ -25,7 +25,7 @@ void CaravanDirector::_send_to_spot(NPC* n, const CaravanSpot& spot, bool walk) 
 }
 
 bool CaravanDirector::_refresh_caravan(bool walk) {
-  if (!loc) return false;
+  if (!loc || !_game) return false;
   const std::string mode = _caravan_mode();
   if (mode == _mode) return false;
   _mode = mode;

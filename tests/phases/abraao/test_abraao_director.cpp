@@ -18,7 +18,10 @@
 #include "actors/player.h"
 #include "engine/render/particles.h"
 #include "engine/render/visual.h"
+#include "data/content_check.h"
+#include "data/content_loader.h"
 #include "game/game.h"
+#include "missions/checked_places.h"
 #include "phases/abraao/abraao_director.h"
 #include "phases/abraao/abraao_places.h"
 #include "phases/abraao/abraao_world.h"
@@ -378,6 +381,13 @@ TEST_F(AbraaoDirectorTest, TargetsFollowTheNearestOpenItem) {
   for (int i = 0; i < 3; ++i) use("marco_" + std::to_string(i));
   EXPECT_EQ(count(S().toasts, "Marcos de pedra: 3/3"), 1);
   EXPECT_EQ(count(S().dialogues, "marcos_prontos"), 1);
+}
+
+TEST_F(AbraaoDirectorTest, PlacesAndHooksNameOnlyContentThatExists) {
+  const ContentLoad load = load_phase_content(lum_test::kGameData / "abraao");
+  const PlaceRefs refs = gather_place_refs(loc(), &dir());
+  EXPECT_GT(refs.events.size(), 10u);
+  for (const ContentIssue& i : check_place_refs(load.content, refs, "abraao places")) ADD_FAILURE() << format_issue(i);
 }
 
 }  // namespace
