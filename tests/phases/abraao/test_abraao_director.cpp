@@ -323,9 +323,14 @@ TEST_F(AbraaoDirectorTest, LotLeavesAfterTheTalkAndSettlesAtTheJordan) {
   seconds(0.1);
   EXPECT_TRUE(npc("lo")->has_move_target);
   EXPECT_EQ(dir()._mode, "betel");  // nobody else moves
+  const auto& betel = *loc().nodes.get<std::vector<vec3>>("betel_spots");
+  EXPECT_EQ(npc("eliezer")->home, betel[2]);
   seconds(1.6);
   EXPECT_LT(glm::distance(npc("lo")->global_position(), *loc().nodes.get<vec3>("lo_camp") + vec3(0.0f, 0.1f, 0.0f)), 0.01f);
   EXPECT_TRUE(item_node<Node3D>(loc().groups.list("lo_tents")->front())->is_visible());
+  // A load at Betel after he left closes the ranks: Eliézer takes index 1.
+  load_at("lo", 3, {"lo_partiu"});
+  EXPECT_EQ(npc("eliezer")->home, betel[1]);
 }
 
 TEST_F(AbraaoDirectorTest, TheNightOfTheStarsThenTheNewNames) {
@@ -388,6 +393,46 @@ TEST_F(AbraaoDirectorTest, PlacesAndHooksNameOnlyContentThatExists) {
   const PlaceRefs refs = gather_place_refs(loc(), &dir());
   EXPECT_GT(refs.events.size(), 10u);
   for (const ContentIssue& i : check_place_refs(load.content, refs, "abraao places")) ADD_FAILURE() << format_issue(i);
+}
+
+TEST_F(AbraaoDirectorTest, StraySheepFollowUntilTheCaravanMovesOn) {
+  load_at("travessia", 1);
+  game().quests.set("rebanho", QuestState{});
+  game().quest_started.emit("rebanho");
+  const auto* e = std::any_cast<StraySheepEntry>(&loc().groups.list("perdidas")->front());
+  Animal* sheep = e->animal.get();
+  EXPECT_TRUE(sheep->is_visible());
+  EXPECT_TRUE(e->it.get()->is_visible());
+  use("ovelha_0");
+  EXPECT_EQ(sheep->follow.get(), S().player);
+  EXPECT_EQ(sheep->follow_slot, 4);
+  EXPECT_FALSE(e->it.get()->is_visible());
+  EXPECT_EQ(count(S().dialogues, "ovelha_achada"), 1);
+  EXPECT_EQ(count(S().toasts, "Ovelhas encontradas: 1/3"), 1);
+  // The next mode takes it into the herd, behind the eleven.
+  load_at("travessia", 3, {"ovelha_0"});
+  game().quests.set("rebanho", QuestState{});
+  dir().apply_state();
+  const std::vector<Animal*> herd = dir()._herd_members();
+  ASSERT_EQ(herd.size(), 12u);
+  EXPECT_EQ(herd.back(), sheep);
+  EXPECT_EQ(sheep->follow_slot, 21);
+  // With Lot gone his five leave the herd.
+  load_at("lo", 5, {"lo_partiu"});
+  EXPECT_EQ(dir()._herd_members().size(), 6u);
+}
+
+TEST_F(AbraaoDirectorTest, ClearingTheWellOfBerseba) {
+  load_at("", -1, {"lo_partiu"});
+  game().quests.set("poco", QuestState{});
+  dir().apply_state();
+  for (int i = 0; i < 3; ++i) use("areia_" + std::to_string(i));
+  EXPECT_EQ(count(S().toasts, "Areia retirada: 3/3"), 1);
+  EXPECT_EQ(game().stage_of("poco"), 1);
+  seconds(1.0);
+  for (const std::any& a : *loc().groups.list("areia"))
+    EXPECT_FALSE(std::any_cast<SandPileEntry>(&a)->node.get()->is_visible());
+  EXPECT_FALSE(loc().nodes.node<Node3D>("tamargueira")->is_visible());
 }
 
 }  // namespace
