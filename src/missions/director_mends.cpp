@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "actors/player.h"
+#include "engine/physics/collision_object.h"
+#include "engine/physics/physics_world.h"
 #include "missions/geometry.h"
 #include "missions/mission_director.h"
 #include "world/world.h"
@@ -24,11 +26,25 @@ vec3 MissionDirector::_nearest_free(const vec3& ground, float max_r) const {
   return ground;
 }
 
+bool MissionDirector::_hero_overlaps() const {
+  PhysicsWorld* pw = player ? PhysicsWorld::find(this) : nullptr;
+  if (!pw) return false;
+  std::vector<const CollisionObject3D*> skip{player};
+  if (world) {
+    if (world->terrain_body()) skip.push_back(world->terrain_body());
+    if (world->water_surface()) skip.push_back(world->water_surface());
+  }
+  // The hero's own standing body, a little above the feet: the floor it stands on, a deck or
+  // a roof above it is no obstacle; a wall through it is.
+  const vec3 at = player->global_position();
+  return pw->capsule_overlaps(at + vec3(0.0f, 0.95f, 0.0f), 0.4f, 1.6f, 1u | 4u, Exclude(skip.data(), skip.size()));
+}
+
 bool MissionDirector::_push_hero_clear() {
   if (!player || player->seated_on.get()) return false;
+  if (!_hero_overlaps()) return false;
   const vec3 at = player->global_position();
   const vec3 ground = world ? world->ground(at.x, at.z) : at;
-  if (!_blocked_at(ground)) return false;
   const vec3 to = _nearest_free(ground);
   if (to == ground) return false;
   player->teleport(to + vec3(0.0f, 0.3f, 0.0f));

@@ -309,7 +309,10 @@ class MissionDirector : public Node, public DirectorService {
   vec3 _nearest_free(const vec3& ground, float max_r = 8.0f) const;
   // After a collider was switched on around the hero: moves the hero out to the nearest free
   // ground when it now overlaps one, instead of leaving it stuck or launched. True when moved.
+  // A hero standing on a collider (a deck, a ledge) is not in one.
   bool _push_hero_clear();
+  // Whether the hero's standing body overlaps a collider or a character.
+  bool _hero_overlaps() const;
   Node3D* hero() const;
 
   // The reach area where a game saved afloat resumes (a phase with a crossing names its quay).

@@ -1436,6 +1436,19 @@ TEST_F(GlRender, ALabelWhereTheInterfaceCoversTheFrameIsLeftOut) {
   EXPECT_EQ(green(), 0);
   label->set_position(vec3(1.2f, 0, 0));
   EXPECT_GT(green(), 50);
+  // The rectangle asked about is the label's own: wide and short, centred where it draws.
+  vec2 asked_lo(0.0f), asked_hi(0.0f);
+  render_server().interface_covers = [&](vec2 lo, vec2 hi) {
+    asked_lo = lo;
+    asked_hi = hi;
+    return false;
+  };
+  label->set_position(vec3(0, 0.5f, 0));
+  EXPECT_GT(green(), 50);
+  const vec2 size = asked_hi - asked_lo;
+  EXPECT_GT(size.x, 2.0f * size.y) << size.x << " x " << size.y;
+  EXPECT_NEAR((asked_lo.x + asked_hi.x) * 0.5f, 0.5f, 0.02f);
+  EXPECT_LT((asked_lo.y + asked_hi.y) * 0.5f, 0.5f);
   render_server().interface_covers = nullptr;
 }
 

@@ -1905,27 +1905,40 @@ struct Renderer::Impl {
 
   // `view_proj`, `view_size` (pixels) and `frustum` place processor-skinned figures on screen.
   // A label in the part of the frame the interface covers: seen through a translucent panel it
-  // would read as text printed on it. Its extent is taken as a sphere round its middle.
+  // would read as text printed on it. Its extent is its own rectangle on screen (a billboard
+  // faces the camera), so a wide, short name is not taken for a tall one.
   static bool label_under_interface(const Label3D& lb, const mat4& view_proj) {
     const auto& covers = render_server().interface_covers;
     if (!covers) return false;
-    const vec3 p = lb.global_position();
-    const vec4 c = view_proj * vec4(p, 1.0f);
+    const vec4 c = view_proj * vec4(lb.global_position(), 1.0f);
     if (c.w <= 1e-4f) return false;
     const mat3 b = lb.global_transform().basis;
     const AABB box = lb.local_aabb();
-    const vec3 half = (box.max - box.min) * 0.5f * vec3(glm::length(b[0]), glm::length(b[1]), glm::length(b[2]));
-    const float r = glm::length(half);
-    const vec2 mid = vec2(c) / c.w;
-    vec2 reach(0.0f);
-    for (const vec3& d : {vec3(r, 0, 0), vec3(0, r, 0), vec3(0, 0, r)}) {
-      const vec4 e = view_proj * vec4(p + d, 1.0f);
-      if (e.w <= 1e-4f) return false;
-      reach = glm::max(reach, glm::abs(vec2(e) / e.w - mid));
+    const vec3 half = (box.max - box.min) * 0.5f, centre = (box.max + box.min) * 0.5f;
+    vec3 ax = b[0], ay = b[1];
+    if (lb.billboard) {
+      // The screen's own right and up at the label's depth, of the lengths the basis gives.
+      const mat4 inv = glm::inverse(view_proj);
+      const float z = c.z / c.w;
+      auto world_at = [&](vec2 ndc) {
+        const vec4 w = inv * vec4(ndc, z, 1.0f);
+        return vec3(w) / w.w;
+      };
+      const vec2 m = vec2(c) / c.w;
+      const vec3 o = world_at(m);
+      ax = glm::normalize(world_at(m + vec2(0.01f, 0.0f)) - o) * glm::length(b[0]);
+      ay = glm::normalize(world_at(m + vec2(0.0f, 0.01f)) - o) * glm::length(b[1]);
     }
-    // NDC (y up) to fractions of the frame (y down).
-    const vec2 lo((mid.x - reach.x) * 0.5f + 0.5f, 0.5f - (mid.y + reach.y) * 0.5f);
-    const vec2 hi((mid.x + reach.x) * 0.5f + 0.5f, 0.5f - (mid.y - reach.y) * 0.5f);
+    const vec3 p = lb.global_position() + ax * centre.x + ay * centre.y;
+    vec2 lo(1e9f), hi(-1e9f);
+    for (const vec2 s : {vec2(-1, -1), vec2(1, -1), vec2(-1, 1), vec2(1, 1)}) {
+      const vec4 e = view_proj * vec4(p + ax * (s.x * half.x) + ay * (s.y * half.y), 1.0f);
+      if (e.w <= 1e-4f) return false;
+      // NDC (y up) to fractions of the frame (y down).
+      const vec2 f(e.x / e.w * 0.5f + 0.5f, 0.5f - e.y / e.w * 0.5f);
+      lo = glm::min(lo, f);
+      hi = glm::max(hi, f);
+    }
     return covers(lo, hi);
   }
 
