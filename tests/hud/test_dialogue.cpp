@@ -140,6 +140,11 @@ TEST_F(UiTest, AResidentsLabelTakesTheVillagersSex) {
   EXPECT_EQ(hud::resident_label("Menino de Jerusalém", true), "Menina de Jerusalém");
   EXPECT_EQ(hud::resident_label("Hebreu", true), "Hebreia");
   EXPECT_EQ(hud::resident_label("Menino hebreu", true), "Menina hebreia");
+  EXPECT_EQ(hud::resident_label("Moradora da Judeia", false), "Morador da Judeia");
+  EXPECT_EQ(hud::resident_label("Vizinho de Nazaré", true), "Vizinha de Nazaré");
+  EXPECT_EQ(hud::resident_label("Peregrino", true), "Peregrina");
+  EXPECT_EQ(hud::resident_label("Peregrino de Nazaré", true), "Peregrina de Nazaré");
+  EXPECT_EQ(hud::resident_label("Egípcia", false), "Egípcio");
   EXPECT_EQ(hud::resident_label("Maria", true), "Maria");
 }
 
