@@ -96,6 +96,13 @@ MoisesDirector::MoisesDirector(std::string name) : CaravanDirector(std::move(nam
         d->_sparkle(h->global_position() + off, kHoly, 20);
       });
   });
+  on_event("interact:estender", [this] { _play(_part_sea()); });
+  on_event("interact:fonte_mara", [this] { _sweeten_mara(); });
+  on_event("interact:rocha", [this] { _water_from_rock(); });
+  on_event("interact:tabuas", [this] { _take_tablets(); });
+  on_event("interact:tabuas2", [this] { _take_tablets(); });
+  on_event("interact:bezerro_ouro", [this] { _burn_calf(); });
+  on_event("interact:tabernaculo", [this] { _play(_raise_tabernacle()); });
   on_event("limite", [this] { _set_markers(); });
   on_event("interact:tenda_encontro", [this] {
     if (const vec3* p = loc->nodes.get<vec3>("tenda_porta"))
@@ -121,6 +128,14 @@ MoisesDirector::MoisesDirector(std::string name) : CaravanDirector(std::move(nam
     _toast("O exército do Faraó se aproxima!");
     for (NPC* s : group_nodes<NPC>(loc, "exercito")) _set_npc_active(s, true);
   });
+  on_stage("mar", 4, [this] { _play(_close_sea()); });
+  on_stage("deserto", 5, [this] {
+    // Only the announcement that opens the stage: the repeats after each manna bring no morning.
+    for (const TaskProgress& t : _game->stage_tasks("deserto"))
+      if (t.event == "coletar:mana" && t.have > 0) return;
+    _play(_manna_morning());
+  });
+  on_stage("alianca", 1, [this] { _play(_break_tablets()); });
   on_stage("deserto", 4, [this] { _game->request_dialogue("elim", nullptr); });
   on_stage("deserto", 6, [this] { _game->request_dialogue("mana_pronto", nullptr); });
 
@@ -131,6 +146,8 @@ MoisesDirector::MoisesDirector(std::string name) : CaravanDirector(std::move(nam
     _toast("Moisés construiu um altar: \"O Senhor é minha bandeira\".");
   });
 
+  on_action("viagem_egito", [this](const std::string&) { _play(_journey_to_egypt()); });
+  on_action("pragas", [this](const std::string&) { _play(_plagues()); });
   on_action("noite_pascal", [this](const std::string&) {
     for (const DoorMarkEntry* e : entries<DoorMarkEntry>(loc, "portas"))
       if (MeshInstance3D* m = e->mark.get())
@@ -140,8 +157,10 @@ MoisesDirector::MoisesDirector(std::string name) : CaravanDirector(std::move(nam
 
 void MoisesDirector::content_refs(PlaceRefs& out) const {
   MissionDirector::content_refs(out);
-  for (const char* d : {"pascoa_ordem", "elim", "mana_pronto", "limites_prontos", "ofertas_prontas"})
+  for (const char* d : {"pascoa_ordem", "elim", "mana_pronto", "limites_prontos", "ofertas_prontas", "mar_abre",
+                        "mara_doce", "rocha_agua", "bezerro_removido", "gloria"})
     out.dialogues.push_back(d);
+  for (const char* e : {"mar:aberto", "built:tenda"}) out.emits.push_back(e);
   // The people's point as the shore and the offering rewrite it.
   out.points.push_back(PlacePoint{"povo_0", "stage:mar:1&!flag:calmo_0", "acalmar", {"flag:calmo_0"}, "acalmar"});
   out.points.push_back(

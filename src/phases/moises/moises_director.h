@@ -20,6 +20,7 @@ namespace lum {
 
 class MoisesPlaces;
 class MoisesWorld;
+class Particles3D;
 class Tween;
 struct PickupEntry;
 
@@ -66,6 +67,22 @@ class MoisesDirector : public CaravanDirector {
   void _refresh_povo_its();
   void _refresh_hands();
   void _refresh_storm();
+
+  // --- set pieces
+  Task<void> _journey_to_egypt();
+  Task<void> _plagues();
+  Task<void> _part_sea();
+  Task<void> _close_sea();
+  void _sweeten_mara();
+  Task<void> _manna_morning();
+  void _water_from_rock();
+  void _take_tablets();
+  Task<void> _break_tablets();
+  void _burn_calf();
+  Task<void> _raise_tabernacle();
+  // Sparkles at the given times (divided by time_mult), each placed where `at` says when it fires.
+  void _bursts(const std::vector<double>& times, const Color& color, int amount, std::function<vec3()> at);
+  Particles3D* _spray = nullptr;
 
   void _place_npc(NPC* n, const NpcSpot& spot, const std::string& mode = "idle", const std::string& anim = "Idle");
 

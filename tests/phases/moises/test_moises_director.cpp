@@ -70,6 +70,7 @@ class MoisesDirectorTest : public ::testing::Test {
   static Game& game() { return *s_->game; }
   static MoisesPlaces& loc() { return *s_->loc; }
   static MoisesDirector& dir() { return *s_->director; }
+  static void seconds(double s) { s_->frames(int(s * 60.0 + 0.5)); }
   static NPC* npc(const std::string& k) { return loc().npc(k); }
   static Interactable* it(const std::string& id) { return loc().nodes.node<Interactable>(id); }
   static Node3D* node(const std::string& k) { return loc().nodes.node<Node3D>(k); }
@@ -235,6 +236,50 @@ TEST_F(MoisesDirectorTest, PickupToastsAreCappedAndTheWoodHasNone) {
   S().toasts.clear();
   use(std::any_cast<PickupEntry>(&loc().groups.list("lenho")->front())->key);
   EXPECT_TRUE(std::none_of(S().toasts.begin(), S().toasts.end(), [](const std::string& t) { return t.rfind("+1", 0) == 0; }));
+}
+
+TEST_F(MoisesDirectorTest, TheStaffPartsTheSeaOnceAndTheShoreClosesIt) {
+  load_at("mar", 2);
+  use("estender");
+  use("estender");  // a second use while the scene runs is ignored
+  EXPECT_TRUE(S().player->cinematic);
+  seconds(0.3);
+  EXPECT_TRUE(S().world->sea_open);
+  EXPECT_TRUE(node("muro_0")->is_visible());
+  seconds(4.0);  // the dialogue wait is not shortened
+  EXPECT_EQ(game().stage_of("mar"), 3);
+  EXPECT_FALSE(S().player->cinematic);
+  EXPECT_EQ(dir()._mode, "follow");
+  // A hero left in the corridor is put ashore before the water comes back.
+  S().player->teleport(S().world->ground(-30.0f, 30.0f) + vec3(0.0f, 0.3f, 0.0f));
+  game().quests.set("mar", QuestState{4, {}, false});
+  game().quest_stage_changed.emit("mar", 4);
+  EXPECT_EQ(S().player->global_position().x, (*loc().nodes.get<std::vector<vec3>>("leste_spots"))[0].x);
+  seconds(0.5);
+  EXPECT_FALSE(S().world->sea_open);
+  EXPECT_FALSE(item_node<NPC>(loc().groups.list("exercito")->front())->is_visible());
+}
+
+TEST_F(MoisesDirectorTest, TheCalfShrinksAwayAndTheTabernacleRisesOnce) {
+  load_at("alianca", 1);
+  use("bezerro_ouro");
+  EXPECT_EQ(game().stage_of("alianca"), 2);
+  EXPECT_TRUE(node("bezerro_ouro_node")->is_visible());  // still burning
+  seconds(0.4);
+  EXPECT_FALSE(node("bezerro_ouro_node")->is_visible());
+  EXPECT_EQ(count(S().dialogues, "bezerro_removido"), 1);
+  load_at("alianca", 5);
+  EXPECT_TRUE(dir()._tablets->is_visible());
+  use("tabernaculo");
+  use("tabernaculo");
+  EXPECT_TRUE(node("tabernaculo_mesh")->is_visible());
+  seconds(0.3);
+  EXPECT_FALSE(dir()._tablets->is_visible());
+  EXPECT_TRUE(game().is_active("alianca"));
+  seconds(4.0);
+  EXPECT_TRUE(game().is_done("alianca"));
+  EXPECT_EQ(count(S().dialogues, "gloria"), 1);
+  EXPECT_TRUE(node("arca")->is_visible());
 }
 
 TEST_F(MoisesDirectorTest, PlacesAndHooksNameOnlyContentThatExists) {
