@@ -10,6 +10,7 @@
 #include "actors/npc.h"
 #include "actors/player.h"
 #include "engine/core/tween.h"
+#include "engine/render/particles.h"
 #include "engine/render/visual.h"
 #include "game/game.h"
 #include "phases/moises/moises_places.h"
@@ -171,6 +172,7 @@ void MoisesDirector::setup(World* w, Locations* l, Player* p, SkySystem* s, Vege
   MissionDirector::setup(w, l, p, s, v);
   ml = dynamic_cast<MoisesPlaces*>(l);
   mw = dynamic_cast<MoisesWorld*>(w);
+  _build_pillar();
 }
 
 void MoisesDirector::attach_hand_items() {
@@ -225,7 +227,7 @@ void MoisesDirector::apply_state() {
   // A shrink or reveal of the old state must not finish on top of the rebuilt one.
   _stop_tweens();
   _holding.clear();
-  if (sky) sky->set_desert_gloom(0.0f);
+  if (_spray) _spray->set_emitting(false);
   _mode.clear();
   if (sky && _game) {
     if (_at("pascoa", 3)) sky->set_time(20.6);
@@ -241,6 +243,7 @@ void MoisesDirector::apply_state() {
   _refresh_caravan(false);
   _refresh_hands();
   _refresh_storm();
+  _place_pillar(true);
   _update_targets();
 }
 
@@ -573,6 +576,7 @@ void MoisesDirector::process(double dt) {
     flame.key = k;
     _flicker(flame);
   }
+  _update_pillar(dt);
   if (!_game || !_game->playing) return;
   if (_storm_on) {
     if (Node3D* h = hero()) {

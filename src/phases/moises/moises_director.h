@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -21,6 +22,9 @@ namespace lum {
 class MoisesPlaces;
 class MoisesWorld;
 class Particles3D;
+class Material;
+class MeshInstance3D;
+class OmniLight3D;
 class Tween;
 struct PickupEntry;
 
@@ -40,6 +44,17 @@ class MoisesDirector : public CaravanDirector {
   MoisesPlaces* ml = nullptr;
   MoisesWorld* mw = nullptr;
   Node3D* _tablets = nullptr;
+  // The pillar of cloud by day and of fire by night, from the Passover on.
+  struct Puff {
+    MeshInstance3D* mesh = nullptr;
+    vec3 rest{0.0f};
+    double phase = 0.0;
+  };
+  Node3D* _pillar = nullptr;
+  std::shared_ptr<Material> _pillar_mat;
+  OmniLight3D* _pillar_light = nullptr;
+  std::vector<Puff> _pillar_puffs;
+  float _pillar_scale = 1.0f;
   bool _storm_on = false;
   double _bolt_timer = 2.0;
 
@@ -83,6 +98,13 @@ class MoisesDirector : public CaravanDirector {
   // Sparkles at the given times (divided by time_mult), each placed where `at` says when it fires.
   void _bursts(const std::vector<double>& times, const Color& color, int amount, std::function<vec3()> at);
   Particles3D* _spray = nullptr;
+
+  // --- the pillar
+  void _build_pillar();
+  // The ground point the pillar goes to (none: hidden); also sets `_pillar_scale`.
+  std::optional<vec3> _pillar_goal();
+  void _place_pillar(bool snap, double delta = 0.0);
+  void _update_pillar(double delta);
 
   void _place_npc(NPC* n, const NpcSpot& spot, const std::string& mode = "idle", const std::string& anim = "Idle");
 

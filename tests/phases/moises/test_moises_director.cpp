@@ -16,6 +16,8 @@
 #include "actors/npc.h"
 #include "actors/player.h"
 #include "data/content_check.h"
+#include "engine/render/light.h"
+#include "engine/render/material.h"
 #include "data/content_loader.h"
 #include "game/game.h"
 #include "missions/checked_places.h"
@@ -280,6 +282,68 @@ TEST_F(MoisesDirectorTest, TheCalfShrinksAwayAndTheTabernacleRisesOnce) {
   EXPECT_TRUE(game().is_done("alianca"));
   EXPECT_EQ(count(S().dialogues, "gloria"), 1);
   EXPECT_TRUE(node("arca")->is_visible());
+}
+
+TEST_F(MoisesDirectorTest, ThePillarGoesBeforeThePeople) {
+  struct Row {
+    std::string quest;
+    int stage;
+    bool shown;
+    vec2 at;  // checked when shown
+    float scale;
+  };
+  const vec2 shore = MoisesWorld::place_pos2("praia");
+  const vec2 top = MoisesWorld::place_pos2("cume");
+  const vec3 centre = *loc().nodes.get<vec3>("tabernaculo_centro");
+  const std::vector<Row> rows = {
+      {"pascoa", 4, false, {}, 1.0f},
+      {"mar", 1, true, shore + vec2(-15.0f, 0.0f), 1.0f},
+      {"mar", 3, true, {-58.0f, 30.0f}, 1.0f},
+      {"sinai", 2, true, top, 2.4f},
+      {"", -1, true, {centre.x, centre.z}, 1.6f},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.quest + " " + std::to_string(r.stage));
+    load_at(r.quest, r.stage);
+    ASSERT_EQ(dir()._pillar->is_visible(), r.shown);
+    if (!r.shown) continue;
+    const vec3 p = dir()._pillar->global_position();
+    EXPECT_NEAR(p.x, r.at.x, 0.01f);
+    EXPECT_NEAR(p.z, r.at.y, 0.01f);
+    EXPECT_FLOAT_EQ(dir()._pillar->scale().x, r.scale);
+  }
+  // At the start of the crossing it glides to its new goal at no more than 7 m/s.
+  load_at("mar", 2);
+  const vec3 from = dir()._pillar->global_position();
+  game().quests.set("mar", QuestState{3, {}, false});
+  seconds(1.0);
+  const vec3 to = dir()._pillar->global_position();
+  EXPECT_GT(glm::distance(vec2(to.x, to.z), vec2(from.x, from.z)), 5.0f);
+  EXPECT_LE(glm::distance(vec2(to.x, to.z), vec2(from.x, from.z)), 7.5f);
+  // Fire by night, its light on.
+  S().sky->set_time(4.8);
+  seconds(3.0);
+  EXPECT_GT(dir()._pillar_light->energy, 2.0f);
+  EXPECT_GT(dir()._pillar_mat->albedo.a, 0.75f);
+}
+
+TEST_F(MoisesDirectorTest, TheMannaMorningComesOncePerStage) {
+  load_at("deserto", 4);
+  game().quests.set("deserto", QuestState{5, {}, false});
+  game().quest_stage_changed.emit("deserto", 5);
+  const std::string caption = "Na manhã seguinte, o chão do deserto amanheceu coberto...";
+  seconds(1.0);
+  EXPECT_EQ(count(S().toasts, caption), 0);  // the undivided delay first
+  const LocList& mana = *loc().groups.list("mana");
+  use(std::any_cast<PickupEntry>(&mana[0])->key);
+  seconds(2.0);
+  use(std::any_cast<PickupEntry>(&mana[1])->key);
+  seconds(2.0);
+  EXPECT_EQ(count(S().toasts, caption), 1);
+  EXPECT_NEAR(S().sky->time_of_day, 6.2, 0.2);  // the clock runs on after the fade
+  // Collected before the morning, it does not grow back.
+  EXPECT_FALSE(std::any_cast<PickupEntry>(&mana[0])->node.get()->is_visible());
+  EXPECT_TRUE(std::any_cast<PickupEntry>(&mana[2])->node.get()->is_visible());
 }
 
 TEST_F(MoisesDirectorTest, PlacesAndHooksNameOnlyContentThatExists) {
