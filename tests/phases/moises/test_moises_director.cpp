@@ -346,6 +346,28 @@ TEST_F(MoisesDirectorTest, TheMannaMorningComesOncePerStage) {
   EXPECT_TRUE(std::any_cast<PickupEntry>(&mana[2])->node.get()->is_visible());
 }
 
+TEST_F(MoisesDirectorTest, TheSummitStormAndThePlaguesDarkness) {
+  load_at("sinai", 3);
+  S().player->teleport(S().world->ground(MoisesWorld::place_pos2("cume").x, MoisesWorld::place_pos2("cume").y) +
+                       vec3(0.0f, 0.3f, 0.0f));
+  seconds(0.2);
+  EXPECT_FLOAT_EQ(S().sky->desert_target, 0.6f);
+  use("tabuas");
+  EXPECT_TRUE(game().is_done("sinai"));
+  EXPECT_FLOAT_EQ(S().sky->storm_target, 0.0f);
+  EXPECT_FLOAT_EQ(S().sky->desert_target, 0.0f);
+  EXPECT_TRUE(dir()._tablets->is_visible());  // carried down the mountain
+  // The plagues' darkness outlives the rebuilds that follow it and lifts 9 s in.
+  load_at("farao", 6);
+  game().action_requested.emit("pragas", "");
+  seconds(4.5 / 8.0);
+  EXPECT_FLOAT_EQ(S().sky->desert_target, 1.0f);
+  game().quest_stage_changed.emit("farao", 6);
+  EXPECT_FLOAT_EQ(S().sky->desert_target, 1.0f);
+  seconds(5.0 / 8.0);
+  EXPECT_FLOAT_EQ(S().sky->desert_target, 0.0f);
+}
+
 TEST_F(MoisesDirectorTest, PlacesAndHooksNameOnlyContentThatExists) {
   const ContentLoad load = load_phase_content(lum_test::kGameData / "moises");
   const PlaceRefs refs = gather_place_refs(loc(), &dir());
