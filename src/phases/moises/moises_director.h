@@ -83,7 +83,7 @@ class MoisesDirector : public CaravanDirector {
   void _refresh_hands();
   void _refresh_storm();
 
-  // --- set pieces
+  // --- the great scenes
   Task<void> _journey_to_egypt();
   Task<void> _plagues();
   Task<void> _part_sea();

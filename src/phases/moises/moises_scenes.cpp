@@ -1,4 +1,4 @@
-// Moses' set pieces: the journey back to Egypt, the plagues, the parting and the closing of the
+// Moses' great scenes: the journey back to Egypt, the plagues, the parting and the closing of the
 // sea, Marah, the manna, the rock, the tablets, the calf and the tabernacle.
 #include <cmath>
 
