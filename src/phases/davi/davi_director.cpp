@@ -125,7 +125,18 @@ DaviDirector::DaviDirector(std::string name) : MissionDirector(std::move(name)) 
   on_stage("rei", 5, [this] {
     if (!_stage_fresh("rei")) return;
     _game->set_flag("arca_jerusalem");
-    if (Node3D* p = _node("pao_pilha")) _keep(_grow_in(p));
+    if (Node3D* p = _node("pao_pilha")) {
+      // The stage's own refresh must not cut the growth short.
+      _in_flight.insert(p);
+      if (auto tw = _grow_in(p)) {
+        Weak<DaviDirector> self(this);
+        const Node* key = p;
+        tw->tween_callback([self, key] {
+          if (DaviDirector* d = self.get()) d->_in_flight.erase(key);
+        });
+        _keep(tw);
+      }
+    }
   });
   on_stage("mefibosete", 2, [this] {
     _game->notify.emit("Ziba e os servos levam Mefibosete para Jerusalém, à mesa do rei.", "info");
@@ -462,7 +473,7 @@ void DaviDirector::_refresh_engedi(bool walk) {
 }
 
 void DaviDirector::_refresh_jerusalem() {
-  if (Node3D* p = _node("pao_pilha")) {
+  if (Node3D* p = _node("pao_pilha"); p && !_shrinking(p)) {
     p->set_visible(_stage_ge("rei", 5));
     p->set_scale(vec3(1.0f));
   }

@@ -75,6 +75,7 @@ class DaviDirector : public MissionDirector {
   static std::pair<vec3, vec3> _path_point(const std::vector<vec3>& path, float d);
 
   bool _lion_running() const { return _lion_flight; }
+  // A pickup still shrinking away, or the bread pile still growing in.
   bool _shrinking(const Node* n) const { return _in_flight.count(n) > 0; }
 
  protected:
@@ -112,7 +113,7 @@ class DaviDirector : public MissionDirector {
 
   Rng _fx_rng = Rng::from_entropy();
   bool _lion_flight = false;
-  std::set<const Node*> _in_flight;  // pickups still shrinking away
+  std::set<const Node*> _in_flight;  // pickups shrinking away and the bread pile growing in
   // Shrinks and reveals, kept so that a rebuild can stop them.
   std::vector<std::weak_ptr<Tween>> _tweens;
   void _keep(const std::shared_ptr<Tween>& tw);

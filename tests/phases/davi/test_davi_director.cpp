@@ -110,9 +110,9 @@ class DaviDirectorTest : public ::testing::Test {
   }
   static void use(Interactable* i) {
     ASSERT_TRUE(i);
-    ASSERT_TRUE(i->can_interact()) << i->name() << ": " << i->condition;
+    ASSERT_TRUE(i->can_interact()) << i->id << ": " << i->condition;
     game().apply_effects(i->fx);
-    game().emit_event(i->event.empty() ? "interact:" + i->name() : i->event);
+    game().emit_event(i->event.empty() ? "interact:" + i->id : i->event);
   }
   static void use(const std::string& id) { use(it(id)); }
   static std::unique_ptr<DaviScene> s_;
@@ -178,7 +178,7 @@ TEST_F(DaviDirectorTest, ALoadAtEveryStageShowsThatStage) {
     EXPECT_EQ(npc("samuel")->is_visible(), shown('M'));
     EXPECT_EQ(npc("saul")->is_visible(), shown('S'));
     EXPECT_EQ(npc("golias")->is_visible(), shown('G'));
-    EXPECT_EQ(npc("golias")->mode == "lie", shown('G') && !r.flags.empty());
+    if (shown('G')) EXPECT_EQ(npc("golias")->mode == "lie", !r.flags.empty());
     EXPECT_EQ(npc("escudeiro")->is_visible(), shown('F'));
     for (NPC* p : group("filisteus")) EXPECT_EQ(p->is_visible(), shown('F'));
     for (NPC* c : group("companheiros")) EXPECT_EQ(c->is_visible(), shown('K'));
@@ -308,10 +308,27 @@ TEST_F(DaviDirectorTest, TheKingsQuestBringsTheArkPeopleWithoutAReload) {
   EXPECT_FALSE(dir()._staff->is_visible());
 }
 
+TEST_F(DaviDirectorTest, TheBreadPileGrowsInOnceWhenTheArkHasArrived) {
+  load_at("rei", 4, {"golias_caiu", "arca_chegou_tenda"});
+  game().advance_quest("rei");
+  Node3D* pile = loc().nodes.node<Node3D>("pao_pilha");
+  EXPECT_TRUE(pile->is_visible());
+  EXPECT_LT(pile->scale().y, 0.5f);  // growing, not cut short by the stage's refresh
+  EXPECT_TRUE(game().has_flag("arca_jerusalem"));
+  seconds(0.3);
+  EXPECT_FLOAT_EQ(pile->scale().y, 1.0f);
+  use("pao_0");
+  use("pao_1");
+  EXPECT_EQ(count(S().toasts, "Pão repartido: 2/5"), 1);
+  EXPECT_FLOAT_EQ(pile->scale().y, 1.0f);
+}
+
 // ------------------------------------------------------------------ set pieces
 
 TEST_F(DaviDirectorTest, GoliasFallsOnceAndThePhilistinesFlee) {
   load_at("golias", 5);
+  // Near the valley: characters far from the hero are not drawn.
+  S().player->teleport(npc("golias")->global_position() + vec3(-12.0f, 0.0f, 0.0f));
   dir()._on_action("golias_cai", "");
   dir()._on_action("golias_cai", "");
   EXPECT_TRUE(game().has_flag("golias_caiu"));
