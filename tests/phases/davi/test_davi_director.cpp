@@ -283,6 +283,18 @@ TEST_F(DaviDirectorTest, PickupsToastTheirCountAndShrinkAway) {
   EXPECT_EQ(count(S().dialogues, "jesse_presentes"), 0);
 }
 
+TEST_F(DaviDirectorTest, TheFifthStoneReadiesTheSlingAndStonesGoLaterEvenUnflagged) {
+  load_at("golias", 4);
+  const LocList& stones = *loc().groups.list("pedras");
+  ASSERT_EQ(stones.size(), 5u);
+  for (const std::any& a : stones) use(dynamic_cast<Interactable*>(std::any_cast<PickupEntry>(&a)->it.get()));
+  EXPECT_EQ(count(S().toasts, "+1 Pedras lisas  (1/5)"), 1);
+  EXPECT_EQ(count(S().toasts, "+1 Pedras lisas  (5/5)"), 1);
+  EXPECT_EQ(count(S().dialogues, "pedras_prontas"), 1);
+  load_at("golias", 5);
+  for (const std::any& a : stones) EXPECT_FALSE(std::any_cast<PickupEntry>(&a)->node.get()->is_visible());
+}
+
 TEST_F(DaviDirectorTest, WaterForTheCompanions) {
   load_at("caverna", 2, {"golias_caiu"});
   EXPECT_LT(flat(loc().nodes.node<Node3D>("target_companheiros")->global_position(),
