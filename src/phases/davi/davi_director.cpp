@@ -283,6 +283,7 @@ void DaviDirector::_refresh_pasto(bool walk) {
     const float ang = float(TAU) * float(e->index) / 4.0f + 0.4f;
     members.push_back({a, _ground(pen + vec3(3.4f * std::cos(ang), 0.0f, 3.4f * std::sin(ang))), false});
   }
+  // The lamb beside the pen, a metre east and a metre north (north is -z).
   if (_stage_ge("pastor", 4))
     if (Animal* lamb = _node<Animal>("cordeirinho_animal")) members.push_back({lamb, _ground(pen + vec3(1.0f, 0.0f, -1.0f)), false});
   const vec3 fonte = _point_of("fonte_herd");
@@ -313,8 +314,6 @@ void DaviDirector::_refresh_pasto(bool walk) {
     }
   }
 }
-
-// North is -z: "1 m north" of the pen is a step toward -z.
 
 void DaviDirector::_refresh_lion() {
   if (!_game || !loc) return;
