@@ -21,6 +21,7 @@
 #include "phases/noe/noe_places.h"
 #include "phases/noe/noe_props.h"
 #include "ui/game_ui.h"
+#include "ui/play_screens.h"
 #include "world/sky_system.h"
 #include "world/world.h"
 
@@ -304,6 +305,12 @@ QuestState done_state(const std::string& quest) {
   return QuestState{def ? int(def->stages.size()) : 0, {}, true};
 }
 
+// A story moment forced for a picture: the notices of the moment before do not belong in it.
+void force(Main& m, const OrderedMap<QuestState>& quests, const std::vector<std::string>& flags) {
+  m._noe_state(quests, flags);
+  if (m.ui && m.ui->hud) m.ui->hud->toasts.items.clear();
+}
+
 OrderedMap<QuestState> forced(std::initializer_list<const char*> done, const char* current = nullptr, int stage = 0) {
   OrderedMap<QuestState> q;
   for (const char* id : done) q.set(id, done_state(id));
@@ -365,12 +372,12 @@ Task<void> shots(Main& m, std::string folder, std::string only) {
   if (filter.takes("01")) co_await m._shot(folder, "01_estaleiro", spawn, ark0, -0.28f, 9.5, 8.0f);
 
   if (filter.takes("02")) {
-    m._noe_state(forced({}, "arca", 3), {});
+    force(m, forced({}, "arca", 3), {});
     co_await m._cine_shot(folder, "02_obra_casco", ark0 + vec3(22, 9, 26), ark0 + vec3(0, 2, 0), 15.0);
   }
 
   if (filter.takes("03")) {
-    m._noe_state(forced({"arca"}, "animais", 2), {"embarcou_elefante", "embarcou_camelo"});
+    force(m, forced({"arca"}, "animais", 2), {"embarcou_elefante", "embarcou_camelo"});
     const vec3 foot = d ? d->_ramp_foot() : ark0;
     // The ox and the sheep waiting by the ramp, their turn next.
     const LocMap* pairs = m.loc ? m.loc->groups.get<LocMap>("animals") : nullptr;
@@ -390,17 +397,17 @@ Task<void> shots(Main& m, std::string folder, std::string only) {
 
   const bool take04 = filter.takes("04"), take05 = filter.takes("05");
   if (take04 || take05) {
-    m._noe_state(forced({"arca", "animais"}, "diluvio", 1), {});
+    force(m, forced({"arca", "animais"}, "diluvio", 1), {});
     const vec3 afloat = ark_pos();
     if (take04) co_await m._cine_shot(folder, "04_diluvio", afloat + vec3(50, 12, 38), afloat + vec3(0, 4, 0), 12.0);
   }
   if (take05) {
-    m._noe_state(forced({"arca", "animais"}, "diluvio", 1), {"alimentado_elefante", "alimentado_ovelha"});
+    force(m, forced({"arca", "animais"}, "diluvio", 1), {"alimentado_elefante", "alimentado_ovelha"});
     co_await m._cine_shot(folder, "05_dentro_da_arca", ark_at(-2.0f, 3.4f, 0.5f), ark_at(-12.0f, 1.8f, -1.0f), 12.0);
   }
 
   if (filter.takes("06")) {
-    m._noe_state(forced({"arca", "animais"}, "diluvio", 4), {});
+    force(m, forced({"arca", "animais"}, "diluvio", 4), {});
     const float w = NoeProps::WINDOW_X;
     // A white dove out of the window, for the picture only.
     Animal* dove = d ? d->add_child(Animal::make_bird(Color(0.98f, 0.98f, 0.96f, 1.0f), "PombaFoto")) : nullptr;
@@ -412,7 +419,7 @@ Task<void> shots(Main& m, std::string folder, std::string only) {
   if (filter.takes("07")) {
     OrderedMap<QuestState> q = forced({"arca", "animais", "diluvio", "recomeco"});
     q.set("cultivo", QuestState{6, {}, true});
-    m._noe_state(q, {});
+    force(m, q, {});
     const vec3 cabin = node_pos("cabana");
     co_await m._cine_shot(folder, "07_ararat_cabana_arco", cabin + vec3(12, 5, 16), cabin + vec3(-4, 3, -20), 17.0);
     co_await m._cine_shot(folder, "08_arco_iris", cabin + vec3(-9, 3, -6), node_pos("arco_iris") + vec3(0, 55, 0), 17.0);
@@ -421,7 +428,7 @@ Task<void> shots(Main& m, std::string folder, std::string only) {
   if (filter.takes("09")) {
     OrderedMap<QuestState> q = forced({}, "arca", 1);
     q.set("aviso", QuestState{0, {}, false});
-    m._noe_state(q, {});
+    force(m, q, {});
     const vec3 city = m.world ? m.world->place_pos("cidade") : vec3(0.0f);
     co_await m._cine_shot(folder, "09_cidade", city + vec3(20, 9, 22), city, 18.2);
   }
