@@ -13,8 +13,12 @@
 #include "game/game.h"
 #include "phases/abraao/abraao_places.h"
 #include "phases/abraao/abraao_world.h"
+#include "phases/davi/davi_places.h"
+#include "phases/davi/davi_world.h"
 #include "phases/eden/eden_places.h"
 #include "phases/eden/eden_world.h"
+#include "phases/moises/moises_places.h"
+#include "phases/moises/moises_world.h"
 #include "phases/noe/noe_places.h"
 #include "phases/noe/noe_world.h"
 #include "world/vegetation.h"
@@ -58,10 +62,14 @@ void BM_PhaseScene(benchmark::State& state, const std::string& phase) {
 void BM_PhaseScene_eden(benchmark::State& s) { BM_PhaseScene<EdenWorld, EdenPlaces>(s, "eden"); }
 void BM_PhaseScene_noe(benchmark::State& s) { BM_PhaseScene<NoeWorld, NoePlaces>(s, "noe"); }
 void BM_PhaseScene_abraao(benchmark::State& s) { BM_PhaseScene<AbraaoWorld, AbraaoPlaces>(s, "abraao"); }
+void BM_PhaseScene_moises(benchmark::State& s) { BM_PhaseScene<MoisesWorld, MoisesPlaces>(s, "moises"); }
+void BM_PhaseScene_davi(benchmark::State& s) { BM_PhaseScene<DaviWorld, DaviPlaces>(s, "davi"); }
 
 BENCHMARK(BM_PhaseScene_eden)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_PhaseScene_noe)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_PhaseScene_abraao)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_PhaseScene_moises)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_PhaseScene_davi)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
 }  // namespace lum

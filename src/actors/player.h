@@ -62,9 +62,9 @@ class Player : public CharacterBody3D {
   static constexpr float JUMP_BUFFER = 0.15f;
   static constexpr float CLICK_RAY_LENGTH = 260.0f;
   // The hero's figure fades while the camera is nearer its head (the pivot) than this, and is
-  // gone at the second distance, nearer than the head itself reaches.
-  static constexpr float CAMERA_FADE_START = 0.8f;
-  static constexpr float CAMERA_FADE_FULL = 0.45f;
+  // gone at the second distance: the head is large, and from closer it fills the view.
+  static constexpr float CAMERA_FADE_START = 1.6f;
+  static constexpr float CAMERA_FADE_FULL = 1.1f;
   static constexpr float PITCH_MIN = -1.25f;
   static constexpr float PITCH_MAX = 0.45f;
   static constexpr float ZOOM_MIN = 2.5f;

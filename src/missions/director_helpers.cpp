@@ -45,6 +45,7 @@ void MissionDirector::_open_apply_state(const ApplyOpening& o) {
     if (o.tint) world->set_water_tint(Color(1.0f), 0.0f);
   }
   _inside.clear();
+  _in_place.clear();
   if (o.animal_scale) Animal::time_scale = time_mult;
 }
 

@@ -19,6 +19,7 @@
 
 namespace lum {
 
+class Animal;
 class Interactable;
 class MeshInstance3D;
 class StaticBody3D;
@@ -57,6 +58,29 @@ struct PickupEntry {
   std::map<std::string, std::any> extra;
 
   Node3D* holder() const { return node.get(); }
+};
+
+// A sheep strayed from its flock; brought back once the flag "ovelha_<index>" is set.
+struct StraySheepEntry {
+  int index = 0;
+  Weak<Animal> animal;
+  Weak<Interactable> it;  // rides on the sheep
+  vec3 home{0.0f};
+};
+
+// A cairn spot (Abraham's "marco_<index>", the boundary of Sinai's "limite_<index>"): built once
+// its phase's flag for the index is set.
+struct MarkerStoneEntry {
+  int index = 0;
+  Weak<MeshInstance3D> stones;  // the cairn, hidden until built
+  Weak<MeshInstance3D> ring;    // the pebbles marking the spot, shown until built
+  Weak<Interactable> it;
+};
+
+// A spot of a counted task (sealing the hull, a psalm); done once its flag is set.
+struct TaskSpotEntry {
+  int index = 0;
+  Weak<Interactable> it;
 };
 
 // One stone of a buildable altar: its mesh instance and its resting place under the altar's

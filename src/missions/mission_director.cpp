@@ -80,6 +80,8 @@ void MissionDirector::attach_hand_items() { _build_bucket(); }
 void MissionDirector::apply_state() {
   cancel_scenes();
   _inside.clear();
+  // A game rebuilt in the same scene has not been anywhere yet.
+  _in_place.clear();
 }
 
 void MissionDirector::cancel_scenes() {

@@ -149,7 +149,7 @@ class MissionDirector : public Node, public DirectorService {
   MeshInstance3D* _diamond = nullptr;
   Node3D* _bucket = nullptr;
   std::map<std::string, bool> _inside;    // area memory
-  std::map<std::string, bool> _in_place;  // place memory (never cleared)
+  std::map<std::string, bool> _in_place;  // place memory (cleared only by a rebuild)
   double _area_timer = 0.0;
   double _t = 0.0;  // seconds of play; double so that long sessions keep smooth sines
 

@@ -337,7 +337,15 @@ double typing_duration(std::size_t n) { return std::clamp(double(n) / 55.0, 0.3,
 
 std::string resident_label(std::string_view label, std::optional<bool> female) {
   static constexpr std::string_view kForms[][2] = {
-      {"Morador", "Moradora"}, {"Aldeão", "Aldeã"}, {"Servo", "Serva"}, {"Morador de Harã", "Moradora de Harã"}};
+      {"Morador", "Moradora"},
+      {"Aldeão", "Aldeã"},
+      {"Servo", "Serva"},
+      {"Morador de Harã", "Moradora de Harã"},
+      {"Morador de Belém", "Moradora de Belém"},
+      {"Homem de Jerusalém", "Mulher de Jerusalém"},
+      {"Menino de Jerusalém", "Menina de Jerusalém"},
+      {"Hebreu", "Hebreia"},
+      {"Menino hebreu", "Menina hebreia"}};
   if (female)
     for (const auto& f : kForms)
       if (label == f[0] || label == f[1]) return std::string(f[*female ? 1 : 0]);

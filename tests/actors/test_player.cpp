@@ -733,18 +733,6 @@ TEST_F(PlayerTest, CameraPushedIntoTheHeadFadesTheHero) {
   seconds(1.5);
   EXPECT_EQ(hero->model->fade(), 0.0f);
   EXPECT_TRUE(hair->is_visible());
-
-  // Under a low roof, looking down at a workbench, the arm stops about a metre from the head:
-  // close over the shoulder, the hero stays in view.
-  hero->pitch = -0.62f;
-  auto* roof = scene->add<StaticBody3D>("Roof");
-  roof->set_position(hero->pivot->global_position() + vec3(0.0f, 0.95f, 0.0f));
-  roof->add_box(vec3(0.0f, 0.1f, 0.0f), vec3(6.0f, 0.2f, 6.0f));
-  seconds(1.0);
-  const float d = glm::length(hero->camera->global_position() - hero->pivot->global_position());
-  EXPECT_GT(d, Player::CAMERA_FADE_START);
-  EXPECT_LT(d, 1.6f) << "the roof stops the arm";
-  EXPECT_EQ(hero->model->fade(), 0.0f);
 }
 
 // The hero draws merged too: every new look is merged again, an item held at a hand bone

@@ -135,6 +135,11 @@ TEST_F(UiTest, AResidentsLabelTakesTheVillagersSex) {
   }
   EXPECT_EQ(hud::resident_label("Aldeã", false), "Aldeão");
   EXPECT_EQ(hud::resident_label("Servo", true), "Serva");
+  EXPECT_EQ(hud::resident_label("Moradora de Belém", false), "Morador de Belém");
+  EXPECT_EQ(hud::resident_label("Mulher de Jerusalém", false), "Homem de Jerusalém");
+  EXPECT_EQ(hud::resident_label("Menino de Jerusalém", true), "Menina de Jerusalém");
+  EXPECT_EQ(hud::resident_label("Hebreu", true), "Hebreia");
+  EXPECT_EQ(hud::resident_label("Menino hebreu", true), "Menina hebreia");
   EXPECT_EQ(hud::resident_label("Maria", true), "Maria");
 }
 

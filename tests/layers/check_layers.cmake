@@ -4,7 +4,7 @@
 # Prints every edge that breaks the order ("back edge: <file> includes <header>") and fails.
 # A phase's walk-through and its registry record (phases/<id>/<id>_runs.*, <id>_module.cpp) drive
 # the whole game and are built with main, so they stand at main's layer inside the phase's folder.
-set(layers engine data game systems world actors missions "vida phases" ui main)
+set(layers engine data game systems world actors missions vida phases ui main)
 
 get_filename_component(SRC "${SRC}" ABSOLUTE)
 if(NOT IS_DIRECTORY "${SRC}")

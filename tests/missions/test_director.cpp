@@ -85,6 +85,22 @@ TEST_F(DirectorTest, VisitedFlagIsSetOnlyOnce) {
   EXPECT_EQ(banners(), 3);
 }
 
+// A new game started in the same scene (or a save continued there) forgets the old play's
+// visits: the place the hero stands in is visited again, its banner shown again.
+TEST_F(DirectorTest, AGameRebuiltInTheSameSceneMarksThePlaceItStartsIn) {
+  areas_scene();
+  player->teleport(vec3(20, 5, 0));
+  seconds(0.25);
+  ASSERT_TRUE(game->has_flag("visited:poco"));
+  ASSERT_EQ(banners(), 1);
+  game->new_game();
+  ASSERT_FALSE(game->has_flag("visited:poco"));
+  director->apply_state();
+  seconds(0.25);
+  EXPECT_TRUE(game->has_flag("visited:poco"));
+  EXPECT_EQ(banners(), 2);
+}
+
 TEST_F(DirectorTest, NothingIsCheckedBeforePlayStarts) {
   areas_scene();
   game->playing = false;

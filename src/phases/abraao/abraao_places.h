@@ -24,22 +24,6 @@ class Interactable;
 class Mesh;
 class MeshInstance3D;
 
-// A sheep strayed in the desert; rescued once the flag "ovelha_<index>" is set.
-struct StraySheepEntry {
-  int index = 0;
-  Weak<Animal> animal;
-  Weak<Interactable> it;  // rides on the sheep
-  vec3 home{0.0f};
-};
-
-// A cairn spot; built once the flag "marco_<index>" is set.
-struct MarkerStoneEntry {
-  int index = 0;
-  Weak<MeshInstance3D> stones;  // the cairn, hidden until built
-  Weak<MeshInstance3D> ring;    // the pebbles marking the spot, shown until built
-  Weak<Interactable> it;
-};
-
 // A sand pile choking the well of Berseba; cleared once the flag "areia_<index>" is set.
 struct SandPileEntry {
   int index = 0;

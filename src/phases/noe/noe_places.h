@@ -40,12 +40,6 @@ struct ArkStall {
   vec3 gate{0.0f};
 };
 
-// One sealing spot on the hull; done once the flag "vedado_<index>" is set.
-struct TaskSpotEntry {
-  int index = 0;
-  Weak<Interactable> it;
-};
-
 // One pair of animals: the male carries the call interactable, the field is where the pair
 // stands while it follows nobody.
 struct AnimalPair {

@@ -1,0 +1,218 @@
+// David's land: its tables and the hooks that shape and colour it.
+#include "phases/davi/davi_world.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace lum {
+
+namespace {
+
+vec3 whiter(vec3 c, float t) { return c + (vec3(1.0f) - c) * t; }
+
+}  // namespace
+
+// --- tables
+
+const PlaceTable& DaviWorld::DAVI_PLACES() {
+  // Belém, Gibeá, Jerusalém and Lo-Debar are towns; the other levelled places are camps and sites.
+  static const PlaceTable t = {
+      {"belem", {{-10, 120}, 24, "Belém de Judá", true, true}},
+      {"pasto", {{60, 150}, 20, "Pastagens de Belém", false, std::nullopt}},
+      {"fonte", {{84, 112}, 10, "Águas tranquilas", false, std::nullopt}},
+      {"colina_belem", {{-56, 164}, 5, "Colina de Belém", true, false}},
+      {"gibea", {{-30, -110}, 22, "Gibeá de Saul", true, true}},
+      {"acampamento", {{-100, 10}, 18, "Acampamento de Israel", true, false}},
+      {"vale", {{-138, 10}, 10, "Vale do Terebinto", false, std::nullopt}},
+      {"filisteus", {{-180, 10}, 16, "Acampamento dos filisteus", true, false}},
+      {"engedi", {{148, 10}, 16, "En-Gadi", false, std::nullopt}},
+      {"caverna", {{170, 30}, 12, "Caverna de En-Gadi", true, false}},
+      {"obede", {{22, -42}, 12, "Casa de Obed-Edom", true, false}},
+      {"jerusalem", {{70, -110}, 28, "Jerusalém, a Cidade de Davi", true, true}},
+      {"lodebar", {{-120, -150}, 14, "Lo-Debar", true, true}},
+  };
+  return t;
+}
+
+const std::vector<PathPolyline>& DaviWorld::DAVI_PATHS() {
+  // No road crosses the brook, and none leads to the Philistines.
+  static const std::vector<PathPolyline> p = {
+      {{-10, 120}, {25, 138}, {60, 150}},                            // Belém to the pastures
+      {{60, 150}, {74, 130}, {82, 116}},                             // the pastures to the spring
+      {{-10, 120}, {-18, 60}, {-12, 0}, {-20, -60}, {-30, -110}},    // Belém to Gibeá
+      {{22, -42}, {4, -22}, {-12, 0}},                               // Obed-Edom to the Gibeá road
+      {{22, -42}, {46, -76}, {70, -110}},                            // Obed-Edom to Jerusalém
+      {{-10, 120}, {-50, 80}, {-80, 40}, {-100, 10}},                // Belém to Israel's camp
+      {{-100, 10}, {-120, 10}, {-134, 10}},                          // the camp to the valley
+      {{-30, -110}, {-75, -134}, {-120, -150}},                      // Gibeá to Lo-Debar
+      {{70, -110}, {108, -64}, {136, -22}, {148, 10}},               // Jerusalém to En-Gadi
+      {{-10, 120}, {60, 84}, {116, 40}, {148, 10}},                  // Belém to En-Gadi
+      {{-30, -110}, {20, -116}, {70, -110}},                         // Gibeá to Jerusalém
+      {{-10, 120}, {-34, 142}, {-56, 164}},                          // Belém to the hill
+  };
+  return p;
+}
+
+const std::vector<HillBump>& DaviWorld::HILLS() {
+  static const std::vector<HillBump> h = {
+      {{-94, 10}, 26, 7},     // under Israel's camp
+      {{-184, 10}, 26, 8},    // under the Philistine camp
+      {{70, -112}, 34, 8},    // Jerusalém's hill
+      {{-30, -112}, 26, 5},   // Gibeá
+      {{-12, 122}, 30, 4},    // Belém
+      {{-56, 164}, 16, 10},   // the hill of Belém
+      {{196, 34}, 26, 24},    // the crag above the cave
+      {{190, -24}, 30, 18},   // the heights of En-Gadi
+      {{120, 170}, 28, 7},    // south-east of the pastures
+      {{-140, -80}, 30, 8},   // toward Lo-Debar
+      {{20, 40}, 26, 5},      // the middle of the land
+  };
+  return h;
+}
+
+// --- construction
+
+DaviWorld::DaviWorld(std::string name) : World(std::move(name)) {
+  places = DAVI_PLACES();
+  paths = DAVI_PATHS();
+  map_title = "Terra de Davi";
+  load_texts = {"Erguendo os montes de Judá...", "Fazendo correr o riacho do vale...",
+                "Marcando os caminhos de Belém a Jerusalém...", "Cobrindo de relva as pastagens...",
+                "As ovelhas pastam tranquilas..."};
+}
+
+// --- hooks
+
+float DaviWorld::brook_x(float z) { return BROOK_X + 3.0f * std::sin(0.03f * z); }
+
+float DaviWorld::dryness(float x, float z) const {
+  const vec2 p(x, z);
+  float d = lerp(0.42f, 1.0f, smoothstep(96.0f, 150.0f, x)) + 0.1f * float(_n_mid.sample(0.5 * x, 0.5 * z));
+  // Green around the water and on the pasture.
+  auto damp = [&d](float floor, float near, float far, float dist) { d *= lerp(floor, 1.0f, smoothstep(near, far, dist)); };
+  damp(0.05f, 10.0f, 34.0f, glm::distance(p, FONTE));
+  damp(0.05f, 8.0f, 22.0f, glm::distance(p, ENGEDI_POND));
+  damp(0.2f, 6.0f, 20.0f, std::abs(x - brook_x(z)));
+  damp(0.55f, 14.0f, 40.0f, glm::distance(p, vec2(60.0f, 150.0f)));
+  return std::clamp(d, 0.0f, 1.0f);
+}
+
+float DaviWorld::sand_at(float x, float z) const {
+  // West of 120 m the dryness need not be sampled at all.
+  if (x <= 120.0f) return 0.0f;
+  return smoothstep(120.0f, 175.0f, x) * dryness(x, z) * 0.6f;
+}
+
+float DaviWorld::_pond_dist(float x, float z, vec2 c, vec2 r, float phase) const {
+  const float dx = (x - c.x) / r.x;
+  const float dz = (z - c.y) / r.y;
+  const float a = std::atan2(dz, dx);
+  return std::sqrt(dx * dx + dz * dz) * (1.0f + 0.08f * std::sin(3.0f * a + phase));
+}
+
+float DaviWorld::lake_distance(float x, float z) const {
+  return std::min({std::abs(x - brook_x(z)) / BROOK_HALF, _pond_dist(x, z, FONTE, FONTE_R, FONTE_PHASE),
+                   _pond_dist(x, z, ENGEDI_POND, ENGEDI_R, ENGEDI_PHASE)});
+}
+
+float DaviWorld::_edge(float x, float z) { return smoothstep(198.0f, 232.0f, std::sqrt(x * x + z * z)); }
+
+float DaviWorld::hills_at(vec2 p) {
+  float h = 0.0f;
+  for (const HillBump& b : HILLS()) {
+    const vec2 d = p - b.center;
+    const float d2 = glm::dot(d, d);
+    if (d2 < 6.0f * b.r * b.r) h += b.h * std::exp(-d2 / (b.r * b.r));
+  }
+  return h;
+}
+
+void DaviWorld::_build_heights() {
+  heights.assign(std::size_t(N) * N, 0.0f);
+  for (int iz = 0; iz < N; ++iz) {
+    const float z = float(iz - HALF);
+    for (int ix = 0; ix < N; ++ix) {
+      const float x = float(ix - HALF);
+      const vec2 p(x, z);
+      float h = 5.2f + 3.0f * float(_n_low.sample(x, z)) + 0.6f * float(_n_mid.sample(x, z));
+      // Low dunes in the sandy east, their crests along lines of constant 0.07x + 0.045z.
+      const float s = sand_at(x, z);
+      if (s > 0.0f) {
+        const float w = 0.5f + 0.5f * std::sin(0.07f * x + 0.045f * z + 3.0f * float(_n_low.sample(2.0 * x, 2.0 * z)));
+        h += s * (2.2f * w * w + 0.6f * (0.5f + 0.5f * float(_n_ridge.sample(x, z))));
+      }
+      h += hills_at(p);
+      const float e = glm::length(p);
+      if (e > 205.0f) {
+        const float m = smoothstep(205.0f, 290.0f, e);
+        h += 70.0f * m * m + 16.0f * m * (0.5f + 0.5f * float(_n_ridge.sample(1.3 * x, 1.3 * z)));
+      }
+      heights[index(ix, iz)] = h;
+    }
+  }
+  _flatten_plateaus();
+  // The cave's floor is levelled and the oasis is not: grade a path down between them.
+  const vec2 cave = place_pos2("caverna"), oasis = place_pos2("engedi");
+  const vec2 dir = glm::normalize(oasis - cave);
+  _ramp_path({cave + 5.6f * dir, oasis - 4.0f * dir});
+}
+
+void DaviWorld::_carve_lake_and_river() {
+  // The brook: the valley floor drawn down toward 1 m within 22 m, its bed below the water.
+  for (int iz = 0; iz < N; ++iz) {
+    const float z = float(iz - HALF);
+    const float bx = brook_x(z);
+    for (int ix = 0; ix < N; ++ix) {
+      const float x = float(ix - HALF);
+      const float keep = _edge(x, z);
+      if (keep >= 1.0f) continue;
+      const float db = std::abs(x - bx);
+      if (db >= 22.0f) continue;
+      const float before = heights[index(ix, iz)];
+      const float bank = lerp(1.0f, before, smoothstep(BROOK_HALF + 1.5f, 22.0f, db));
+      const float bed = -0.7f + 0.15f * float(_n_mid.sample(2.0 * x, 2.0 * z));
+      const float h = lerp(bed, bank, smoothstep(0.5f * BROOK_HALF, BROOK_HALF + 1.5f, db));
+      heights[index(ix, iz)] = lerp(h, before, keep);
+    }
+  }
+  // The two ponds: a shore near 1.1 m and a bowl about 1 m under the water.
+  struct Pond {
+    vec2 c, r;
+    float phase;
+  };
+  for (const Pond& pond : {Pond{FONTE, FONTE_R, FONTE_PHASE}, Pond{ENGEDI_POND, ENGEDI_R, ENGEDI_PHASE}}) {
+    _apply_local(pond.c, 3.8f * pond.r.x, [this, &pond](float x, float z, float h) {
+      const float ld = _pond_dist(x, z, pond.c, pond.r, pond.phase);
+      if (ld >= 3.4f) return h;
+      const float shore = 1.1f + 0.2f * float(_n_mid.sample(1.5 * x, 1.5 * z));
+      float out = lerp(shore, h, smoothstep(1.1f, 3.4f, ld));
+      if (ld < 1.3f) {
+        const float bed = -1.0f + 0.2f * float(_n_mid.sample(2.0 * x, 2.0 * z));
+        out = lerp(bed, out, smoothstep(0.65f, 1.3f, ld));
+      }
+      return out;
+    });
+  }
+}
+
+Color DaviWorld::ground_color(float x, float z, float h, float ny) const {
+  const float n = 0.5f + 0.5f * float(_n_color.sample(x, z));
+  const float f = 0.5f + 0.5f * float(_n_color.sample(3.1 * x + 50.0, 3.1 * z));
+  const float dry = dryness(x, z);
+  const float sand = sand_at(x, z);
+  vec3 c = lerp(C_STEPPE, C_JUDEA, smoothstep(0.55f, 0.95f, dry));
+  c = lerp(c, lerp(C_SAND_A, C_SAND_B, 0.5f * f), smoothstep(0.15f, 0.5f, sand));
+  const vec3 lush = lerp(C_GRASS_A, C_GRASS_B, smoothstep(0.35f, 0.65f, n));
+  c = lerp(c, lush, smoothstep(0.62f, 0.2f, dry));
+  c = lerp(c, lerp(C_ROCK_WARM, C_ROCK, 0.4f * f), 0.75f * smoothstep(14.0f, 34.0f, h));
+  if (h < 1.4f) c = lerp(c, whiter(C_WET, 0.1f), smoothstep(1.4f, 0.5f, h));
+  if (h < -0.2f) c = lerp(c, C_WET, smoothstep(-0.2f, -1.0f, h));
+  c = lerp(c, C_ROCK_WARM, smoothstep(0.86f, 0.7f, ny));
+  const float tm = town_at(x, z);
+  if (tm > 0.0f) c = lerp(c, C_TRAMPLED, 0.6f * tm);
+  const float pm = path_at(x, z);
+  if (pm > 0.0f && h > 0.4f) c = lerp(c, C_ROAD, 0.7f * pm);
+  return Color(c, 1.0f);
+}
+
+}  // namespace lum
