@@ -3,11 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "actors/animal.h"
 #include "engine/io/scratch_dir.h"
 #include "main/harness.h"
+#include "missions/locations.h"
 #include "phases/noe/noe_director.h"
 #include "phases/noe/noe_runs.h"
 #include "ui/play_screens.h"
@@ -71,6 +74,24 @@ TEST(NoeTour, TheDoveOfThePictureFliesNoFurther) {
   // Afloat over Ararat: the ark rests on the mountain's top above a sinking sea.
   ASSERT_TRUE(d->nl && d->nl->ark);
   EXPECT_GT(d->nl->ark->global_position().y, h.main()->world->flood_level);
+}
+
+// A pair that never reaches the ramp is told as failed, and the next species is called all the same.
+TEST(NoeWalk, APairThatNeverBoardsFailsAndTheNextIsCalled) {
+  Harness h(lum_test::scratch_dir(), Options(std::vector<std::string>{"--fase=noe"}));
+  ASSERT_TRUE(h.until([&] { return h.title_ready(); }));
+  Main& m = *h.main();
+  const AnimalPair* elephants = m.loc->groups.get<LocMap>("animals")->get<AnimalPair>("elefante");
+  ASSERT_TRUE(elephants && elephants->m.get());
+  elephants->m.get()->queue_free();
+  m.start(noe::playtest(m));
+  ASSERT_TRUE(h.until([&] { return h.tree->quit_requested(); }, 60 * 60 * 20));
+  const std::vector<std::string>& lines = m._report.lines();
+  auto at = [&](const std::string& l) { return std::find(lines.begin(), lines.end(), l) - lines.begin(); };
+  const auto failed = at("PLAYTEST embarcou elefante -> FALHOU"), camels = at("PLAYTEST embarcou camelo -> OK");
+  EXPECT_LT(failed, camels);
+  EXPECT_LT(camels, std::ptrdiff_t(lines.size()));
+  EXPECT_EQ(at("PLAYTEST embarcou cervo -> OK") - camels, 4);
 }
 
 }  // namespace
