@@ -133,6 +133,15 @@ TEST_F(UiTest, AResidentsLabelTakesTheVillagersSex) {
     n->queue_free();
     frames(1);
   }
+  // A point of interaction riding on a villager speaks with the villager's sex.
+  auto* v = tree.root()->add_child(std::make_unique<NPC>("Villager"));
+  v->female = false;
+  auto* point = v->add_child(std::make_unique<Speaker>("ponto", &log));
+  game->request_dialogue("morador", point);
+  EXPECT_EQ(box().name, "Morador");
+  ui->_advance();
+  ui->_advance();
+  frames(30);
   EXPECT_EQ(hud::resident_label("Aldeã", false), "Aldeão");
   EXPECT_EQ(hud::resident_label("Servo", true), "Serva");
   EXPECT_EQ(hud::resident_label("Moradora de Belém", false), "Morador de Belém");
