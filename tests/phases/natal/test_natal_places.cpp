@@ -348,6 +348,28 @@ TEST_F(NatalSites, TheLayoutsFixedPoints) {
   for (const char* k : {"pastor_chefe", "pastor_3", "peregrino_1"}) EXPECT_EQ(loc().npc(k)->mode, "sit") << k;
   EXPECT_FALSE(loc().npc("servo_mago_0")->talkable);
   EXPECT_TRUE(loc().npc("melquior")->talkable);
+  // Jerusalém's ring: 16 wall pieces and 8 towers, none across the four gates.
+  const vec2 j(30, 10);
+  std::vector<float> gates;
+  for (vec2 q : {vec2(5, -40), vec2(-20, 14), vec2(36, 60), vec2(90, 36)}) gates.push_back(std::atan2(q.y - j.y, q.x - j.x));
+  int walls = 0, towers = 0;
+  for (std::size_t i = 0; i < loc().body()->shape_count(); ++i) {
+    const ShapeInfo sh = loc().body()->shape_info(int(i));
+    const vec2 d = xz(sh.global.origin) - j;
+    if (sh.kind != ShapeKind::Box || std::abs(glm::length(d) - 30.0f) > 0.5f) continue;
+    const float a = std::atan2(d.y, d.x);
+    float gap = 10.0f;
+    for (float g : gates) gap = std::min(gap, std::abs(std::remainder(a - g, float(TAU))));
+    if (sh.extents.x > 9.0f) {
+      ++walls;
+      EXPECT_GE(gap, 0.2f) << a;
+    } else {
+      ++towers;
+      EXPECT_NEAR(gap, 0.2f, 1e-3f) << a;
+    }
+  }
+  EXPECT_EQ(walls, 16);
+  EXPECT_EQ(towers, 8);
   // Nobody starts in the Nile.
   for (const auto& [key, w] : loc().npcs.entries())
     if (NPC* n = w.get()) {
