@@ -36,7 +36,7 @@ std::vector<const T*> entries(const Locations* loc, const char* group) {
 
 }  // namespace
 
-NatalDirector::NatalDirector(std::string name) : MissionDirector(std::move(name)) {}
+NatalDirector::NatalDirector(std::string name) : MissionDirector(std::move(name)) { _wire(); }
 
 void NatalDirector::setup(World* w, Locations* l, Player* p, SkySystem* s, Vegetation* v) {
   MissionDirector::setup(w, l, p, s, v);
@@ -117,12 +117,10 @@ void NatalDirector::apply_state() {
   ApplyOpening o;
   o.tint = true;
   _open_apply_state(o);  // moves the scene counter, drops the timers, ends the cut-scene camera
+  _stop_tweens();
   _fading = false;
   _in_flight.clear();
-  if (_dream) {
-    _dream->queue_free();
-    _dream = nullptr;
-  }
+  _end_dream(true);
   if (loc)
     if (Node3D* c = _node("coro")) c->hide();
   if (!_game || !loc) return;
@@ -136,11 +134,6 @@ void NatalDirector::apply_state() {
     }
   }
   _refresh_all(false);
-}
-
-void NatalDirector::process(double dt) {
-  MissionDirector::process(dt);
-  _tick_targets(dt);
 }
 
 void NatalDirector::_refresh_all(bool walk) {

@@ -7,23 +7,30 @@
 //
 // Every timed scene notes the scene counter and stops once a rebuild has moved it.
 
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/core/random.h"
 #include "missions/mission_director.h"
 
 namespace lum {
 
 class NatalPlaces;
+class Tween;
 struct PickupEntry;
 
 class NatalDirector : public MissionDirector {
  public:
+  static const std::map<std::string, std::string>& ITEM_NAMES();
+
   explicit NatalDirector(std::string name = "Director");
 
   void setup(World* w, Locations* l, Player* p, SkySystem* s, Vegetation* v) override;
   void apply_state() override;
   void process(double dt) override;
+  void content_refs(PlaceRefs& out) const override;
 
   NatalPlaces* nl = nullptr;
   Node3D* _star = nullptr;
@@ -60,8 +67,36 @@ class NatalDirector : public MissionDirector {
   // A pickup still shrinking away is left to finish.
   bool _shrinking(const Node* n) const;
 
+  // --- scenes
+  Task<void> _time_change(double hour, std::string caption, bool hold, std::string dialogue = {});
+  Task<void> _back_to_temple();
+  void _start_dream();
+  void _end_dream(bool instant);
+  void _birth();
+  void _angel_choir(bool on);
+  void _hold_night();
+  void _collect_fx(const std::string& ev);
+  void _sawdust();
+  std::vector<Node3D*> _task_npcs(const std::string& quest, const std::string& prefix,
+                                  const std::vector<NPC*>& list) const;
+
  protected:
-  void _update_targets() override {}
+  void _on_event(const std::string& ev) override;
+  void _on_stage(const std::string& id, int stage) override;
+  void _on_completed(const std::string& id) override;
+  void _update_targets() override;
+
+  void _wire();
+  void _welcome();
+  void _gifts();
+  // The announcement that opens a stage: none of its tasks counted yet.
+  bool _stage_fresh(const std::string& quest) const;
+  double _mult() const { return time_mult > 0.0 ? time_mult : 1.0; }
+  // Grows and shrinks, kept so that a rebuild can stop them.
+  void _keep(const std::shared_ptr<Tween>& tw);
+  void _stop_tweens();
+  std::vector<std::weak_ptr<Tween>> _tweens;
+  Rng _fx_rng = Rng::from_entropy();
 
   bool _stage_ge(const std::string& quest, int stage) const;
   bool _started(const std::string& quest) const;
