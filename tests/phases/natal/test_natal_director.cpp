@@ -31,7 +31,13 @@ using Strings = std::vector<std::string>;
 
 bool have_content() { return std::filesystem::exists(lum_test::kGameData / "natal" / "quests.json"); }
 
-using NatalScene = lum_test::PhaseScene<NatalWorld, NatalPlaces, NatalDirector>;
+struct NatalScene : lum_test::PhaseScene<NatalWorld, NatalPlaces, NatalDirector> {
+  Strings dialogues, toasts;
+  NatalScene() : PhaseScene("natal", lum_test::SceneParts{.ui = false}) {
+    game->dialogue_requested.connect([this](std::string d, Node*) { dialogues.push_back(d); });
+    game->notify.connect([this](std::string t, std::string) { toasts.push_back(t); });
+  }
+};
 
 const std::vector<std::pair<std::string, int>> kMain = {
     {"anunciacao", 4}, {"visitacao", 6}, {"sonho", 4},  {"recenseamento", 6}, {"pastores", 5},
@@ -40,7 +46,7 @@ const std::vector<std::pair<std::string, int>> kMain = {
 class NatalDirectorTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    if (have_content()) s_ = std::make_unique<NatalScene>("natal", lum_test::SceneParts{.ui = false});
+    if (have_content()) s_ = std::make_unique<NatalScene>();
   }
   static void TearDownTestSuite() {
     s_.reset();
@@ -54,7 +60,11 @@ class NatalDirectorTest : public ::testing::Test {
     dir().time_mult = 8.0;
     dir().apply_state();
     game().playing = true;
+    s_->dialogues.clear();
+    s_->toasts.clear();
   }
+  static void seconds(double t) { s_->frames(int(t * 60.0 + 0.5)); }
+  static int count(const Strings& l, const std::string& x) { return int(std::count(l.begin(), l.end(), x)); }
   static Game& game() { return *s_->game; }
   static NatalPlaces& loc() { return *s_->loc; }
   static NatalDirector& dir() { return *s_->director; }
@@ -234,6 +244,89 @@ TEST_F(NatalDirectorTest, PlacesAndDirectorNameOnlyContentThatExists) {
   const ContentLoad load = load_phase_content(lum_test::kGameData / "natal");
   const PlaceRefs refs = gather_place_refs(loc(), &dir());
   for (const ContentIssue& i : check_place_refs(load.content, refs, "natal places")) ADD_FAILURE() << format_issue(i);
+}
+
+TEST_F(NatalDirectorTest, TheShepherdsLeaveTheCaveOnFootAndAQuickRefreshPutsThemHome) {
+  load_at("pastores", 4, {"nasceu"});
+  NPC* chief = npc("pastor_chefe");
+  const auto& field = *loc().nodes.get<std::vector<NpcSpot>>("pastores_campo");
+  ASSERT_LT(glm::distance(chief->global_position(), loc().cave_pos), 12.0f);
+  game().quests.set("pastores", QuestState{5, {}, true});
+  dir()._refresh_all(true);
+  EXPECT_TRUE(chief->has_move_target);
+  EXPECT_LT(glm::distance(chief->home, field[0].pos), 0.01f);
+  dir()._refresh_all(false);
+  EXPECT_FALSE(chief->has_move_target);
+  EXPECT_LT(glm::distance(chief->global_position(), field[0].pos), 0.5f);
+  EXPECT_EQ(chief->mode, "sit");
+}
+
+TEST_F(NatalDirectorTest, CollectingToastsTheNameAndACountThatNeverPassesThree) {
+  load_at("anunciacao", 0);
+  const LocList* planks = loc().groups.list("tabuas");
+  ASSERT_TRUE(planks && planks->size() == 3u);
+  for (std::size_t i = 0; i < 3; ++i) {
+    const auto* e = std::any_cast<PickupEntry>(&(*planks)[i]);
+    game().set_flag(e->flag);
+    game().emit_event("coletar:tabua");
+  }
+  ASSERT_FALSE(s_->toasts.empty());
+  EXPECT_EQ(s_->toasts.front(), "+1 Tábuas  (1/3)");
+  EXPECT_EQ(count(s_->toasts, "+1 Tábuas  (3/3)"), int(s_->toasts.size()) - 2);
+  // The shrink is left to finish, then the plank is gone.
+  const auto* first = std::any_cast<PickupEntry>(&planks->front());
+  EXPECT_TRUE(first->node.get()->is_visible());
+  seconds(1.0);
+  EXPECT_FALSE(first->node.get()->is_visible());
+}
+
+TEST_F(NatalDirectorTest, ATimeChangeHoldsTheHourAndARebuildBeforeItsFadeEndsIt) {
+  load_at("recenseamento", 3);
+  dir()._play(dir()._time_change(18.2, "Ao entardecer...", true, "belem_cheia"));
+  EXPECT_TRUE(dir()._fading);
+  seconds(3.0);
+  EXPECT_FALSE(dir()._fading);
+  EXPECT_TRUE(s_->sky->paused);
+  EXPECT_NEAR(s_->sky->hour(), 18.2, 0.05);
+  EXPECT_EQ(count(s_->toasts, "Ao entardecer..."), 1);
+  EXPECT_EQ(count(s_->dialogues, "belem_cheia"), 1);
+  // A load while the change still waits: no caption, no dialogue.
+  s_->toasts.clear();
+  s_->dialogues.clear();
+  dir()._play(dir()._time_change(6.6, "Amanheceu.", false, "jose_pensativo"));
+  load_at("recenseamento", 3);
+  seconds(3.0);
+  EXPECT_TRUE(s_->toasts.empty());
+  EXPECT_TRUE(s_->dialogues.empty());
+  EXPECT_NEAR(s_->sky->hour(), 18.2, 0.05);
+}
+
+TEST_F(NatalDirectorTest, AHeldNightComesBackToTheStatesHour) {
+  load_at("pastores", 0, {"nasceu"});
+  s_->sky->set_time(21.5);
+  seconds(1.0);
+  EXPECT_NEAR(s_->sky->hour(), 21.5, 0.05);  // within 0.75 h: left as it is
+  s_->sky->set_time(7.0);
+  seconds(1.0);
+  EXPECT_NEAR(s_->sky->hour(), 22.0, 0.05);
+}
+
+TEST_F(NatalDirectorTest, TheDreamAngelStandsBeforeTheHeroFacingIt) {
+  for (float yaw : {0.0f, 1.3f, -2.4f}) {
+    s_->player->teleport(loc().spawn_pos, yaw);
+    dir()._start_dream();
+    Node3D* a = dir()._dream;
+    ASSERT_TRUE(a);
+    vec3 d = a->global_position() - s_->player->global_position();
+    d.y = 0.0f;
+    EXPECT_NEAR(glm::length(d), 2.4f, 0.05f);
+    int angels = 0;
+    for (std::size_t i = 0; i < dir().child_count(); ++i)
+      if (dir().child(i)->name() == "AnjoDoSonho" && !dir().child(i)->is_queued_for_deletion()) ++angels;
+    EXPECT_EQ(angels, 1);
+  }
+  dir().apply_state();
+  EXPECT_EQ(dir()._dream, nullptr);
 }
 
 }  // namespace
