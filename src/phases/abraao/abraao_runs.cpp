@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "actors/animal.h"
 #include "actors/character_model.h"
 #include "actors/interactable.h"
 #include "actors/npc.h"
@@ -52,9 +53,42 @@ WalkStep until(std::function<bool()> cond, double s) {
   return [cond = std::move(cond), s](Main& m) { return m._wait_until(cond, s); };
 }
 
-double hour(Main& m) { return m.sky ? m.sky->time_of_day : 0.0; }
+// A step that runs only while `cond` holds when its turn comes (also in the full walk).
+Task<void> run_if(Main& m, std::function<bool()> cond, WalkStep step) {
+  if (cond()) co_await step(m);
+}
+WalkStep only_if(std::function<bool()> cond, WalkStep step) {
+  return [cond = std::move(cond), step = std::move(step)](Main& m) { return run_if(m, cond, step); };
+}
 
 NPC* npc(Main& m, const char* key) { return m.loc ? m.loc->npc(key) : nullptr; }
+
+// Set while the walk finishes a loaded game (the resume and on-foot checks).
+bool g_resumed = false;
+
+// Once the caravan comes to a stop its people and animals walk to their places around the hero,
+// crowding him for a moment; a player waits for them before setting off again.
+Task<void> settle_caravan(Main& m) {
+  if (!g_resumed) co_return;
+  auto clear = [&m] {
+    AbraaoDirector* d = director_of(m);
+    if (!d || !m.player) return true;
+    const vec3 at = m.player->global_position();
+    auto near = [&at](const Node3D* n) {
+      if (!n || !n->is_visible_in_tree()) return false;
+      const vec3 p = n->global_position();
+      return glm::length(vec2(p.x - at.x, p.z - at.z)) < 1.6f;
+    };
+    for (const char* key : AbraaoPlaces::CARAVAN)
+      if (near(npc(m, key))) return false;
+    for (const Animal* a : d->_herd_members())
+      if (near(a)) return false;
+    return true;
+  };
+  co_await m._wait_until(clear, 5.0);
+}
+
+double hour(Main& m) { return m.sky ? m.sky->time_of_day : 0.0; }
 
 int count_followers(Main& m) {
   int n = 0;
@@ -112,7 +146,7 @@ const std::vector<WalkRow>& walk_rows() {
                  std::to_string(AbraaoPlaces::CARAVAN.size());
         }),
         // the sandstorm
-        row([] { return need("travessia", "reach:dunas"); }, {reach("dunas"), wait_dialogue(2.0)}),
+        row([] { return need("travessia", "reach:dunas"); }, {reach("dunas"), wait_dialogue(2.0), settle_caravan}),
         check("travessia", 1),
         row([] { return active_at("travessia", 1); }, {seconds(1.0)}),
         print([](Main& m) {
@@ -141,14 +175,14 @@ const std::vector<WalkRow>& walk_rows() {
       return "PLAYTEST menino voltou à caravana: modo=" + (boy ? boy->mode : std::string("-"));
     }));
     // the oasis
-    r.push_back(row([] { return need("travessia", "reach:oasis"); }, {reach("oasis"), wait_dialogue(2.0)}));
+    r.push_back(row([] { return need("travessia", "reach:oasis"); }, {reach("oasis"), wait_dialogue(2.0), settle_caravan}));
     r.push_back(check("travessia", 4));
     r.push_back(use_if("travessia", "draw:agua", "fonte"));
     add_each(r, "travessia", "dar_agua", "povo", AbraaoPlaces::POVO, "bebeu");
     r.push_back(row([] { return active_at("travessia", 4) || active_at("travessia", 5); }, {wait_dialogue(2.0)}));
     r.push_back(check("travessia", 5));
     // Shechem and its altar
-    r.push_back(row([] { return need("travessia", "reach:siquem"); }, {reach("siquem"), wait_dialogue(2.0)}));
+    r.push_back(row([] { return need("travessia", "reach:siquem"); }, {reach("siquem"), wait_dialogue(2.0), settle_caravan}));
     r.push_back(check("travessia", 6));
     r.push_back(row([] { return need("travessia", "built:altar"); },
                     {use("altar_local"), until([] { return Game::get()->is_done("travessia"); }, 6.0),
@@ -156,7 +190,7 @@ const std::vector<WalkRow>& walk_rows() {
     r.push_back(check("travessia", -1));
     const std::vector<WalkRow> to_manre = {
         // Bethel: the quarrel of the shepherds and Lot's choice
-        row([] { return need("lo", "reach:betel"); }, {close_popups(), reach("betel")}),
+        row([] { return need("lo", "reach:betel"); }, {close_popups(), reach("betel"), settle_caravan}),
         check("lo", 1),
         talk_if("lo", "talk:pastor_abrao", "pastor_abrao"),
         talk_if("lo", "talk:pastor_lo", "pastor_lo"),
@@ -171,7 +205,7 @@ const std::vector<WalkRow>& walk_rows() {
           return strf("PLAYTEST Ló na planície do Jordão: distância=%.1f m",
                       lot ? glm::length(vec2(p.x - j.x, p.z - j.z)) : -1.0f);
         }),
-        row([] { return need("lo", "reach:mirante"); }, {reach("mirante"), wait_dialogue(2.0)}),
+        row([] { return need("lo", "reach:mirante"); }, {reach("mirante"), wait_dialogue(2.0), settle_caravan}),
         check("lo", 4),
     };
     r.insert(r.end(), to_manre.begin(), to_manre.end());
@@ -179,7 +213,7 @@ const std::vector<WalkRow>& walk_rows() {
     const std::vector<WalkRow> at_manre = {
         row([] { return active_at("lo", 4) || active_at("lo", 5); }, {wait_dialogue(2.0)}),
         check("lo", 5),
-        row([] { return need("lo", "reach:manre"); }, {reach("manre")}),
+        row([] { return need("lo", "reach:manre"); }, {reach("manre"), settle_caravan}),
         check("lo", 6),
         row([] { return need("lo", "built:acampamento"); },
             {use("acampar"), until([] { return Game::get()->is_done("lo"); }, 8.0), wait_dialogue(3.0)}),
@@ -199,7 +233,11 @@ const std::vector<WalkRow>& walk_rows() {
         row([] { return need("alianca", "interact:estrelas"); }, {seconds(1.0), quiet(3.0)}),
         print([](Main& m) { return strf("PLAYTEST noite em Manre: hora=%.1f", hour(m)); }),
         row([] { return need("alianca", "interact:estrelas"); }, {use("estrelas"), wait_dialogue(6.0)}),
-        row([] { return need("alianca", "dialog:conta_as_estrelas"); }, {wait_dialogue(6.0)}),
+        // Continued with the stars still to count, the seat is used again.
+        row([] { return need("alianca", "dialog:conta_as_estrelas"); },
+            {only_if([] { return need("alianca", "dialog:conta_as_estrelas"); },
+                     [](Main& m) { return m._pt_use("estrelas"); }),
+             only_if([] { return need("alianca", "dialog:conta_as_estrelas"); }, wait_dialogue(6.0))}),
         check("alianca", 3),
         row([] { return need("alianca", "dialog:novo_nome"); }, {seconds(1.0), quiet(3.0), use("altar_manre")}),
         check("alianca", -1),
@@ -222,7 +260,10 @@ const std::vector<WalkRow>& walk_rows() {
         use_if("visitantes", "escolher:bezerro", "bezerro"),
         check("visitantes", 2),
         row([] { return need("visitantes", "interact:servir"); }, {use("servir"), wait_dialogue(4.0)}),
-        row([] { return need("visitantes", "dialog:promessa_isaque"); }, {wait_dialogue(4.0)}),
+        // Continued with the promise still to hear, the visitors tell it.
+        row([] { return need("visitantes", "dialog:promessa_isaque"); },
+            {only_if([] { return need("visitantes", "dialog:promessa_isaque"); },
+                     [](Main& m) { return m._pt_talk("visitante_1"); })}),
         check("visitantes", -1),
     };
     r.insert(r.end(), to_the_end.begin(), to_the_end.end());
@@ -240,6 +281,7 @@ Task<void> playtest(Main& m) {
   m._report.expect("PLAYTEST caravana seguindo:");
   m._report.expect("PLAYTEST cartão final visível=");
   if (m.director) m.director->time_mult = kSpeed;
+  g_resumed = false;
   m._run_start();
   co_await run_walk(m, walk_rows(), false);
   // The closing lines.
@@ -253,7 +295,9 @@ Task<void> playtest(Main& m) {
 
 Task<void> finish(Main& m) {
   if (m.director) m.director->time_mult = kSpeed;
+  g_resumed = true;
   co_await run_walk(m, walk_rows(), true);
+  g_resumed = false;
   co_await m._wait_until([&m] { return all_done() && m.ui && m.ui->end_card_shown(); }, 10.0);
 }
 
