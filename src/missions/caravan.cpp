@@ -55,7 +55,7 @@ void CaravanDirector::_refresh_herds(const std::string& mode) {
     if (!a) continue;
     a->path.clear();
     a->on_path_done = nullptr;
-    if (mode == FOLLOW) {
+    if (mode == FOLLOW && _herd_follows(i, a)) {
       a->follow.reset(h);
       a->follow_slot = HERD_SLOT + i;
       continue;

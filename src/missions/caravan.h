@@ -74,7 +74,13 @@ class CaravanDirector : public MissionDirector {
     return false;
   }
   virtual std::vector<Animal*> _herd_members() const { return {}; }
-  // The point animal i gathers at in a mode other than "follow".
+  // Whether animal i follows the hero in "follow"; one that does not gathers at its herd point.
+  virtual bool _herd_follows(int i, Animal* a) const {
+    (void)i;
+    (void)a;
+    return true;
+  }
+  // The point animal i gathers at in a mode other than "follow" (or when it does not follow).
   virtual vec3 _herd_point(const std::string& mode, int i, Animal* a) const = 0;
   // Modes in which the animals stand on their herd points rather than on a ring round them.
   virtual bool _herd_on_point(const std::string& mode) const {

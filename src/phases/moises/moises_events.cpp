@@ -1,0 +1,315 @@
+// Moses' answers to the story's events: the counted effects, the stage and completion rebuilds
+// and the quest targets.
+#include <algorithm>
+#include <cstdio>
+
+#include "actors/animal.h"
+#include "actors/character_model.h"
+#include "actors/interactable.h"
+#include "actors/npc.h"
+#include "engine/core/tween.h"
+#include "engine/render/visual.h"
+#include "game/game.h"
+#include "phases/moises/moises_director.h"
+#include "phases/moises/moises_places.h"
+
+namespace lum {
+
+namespace {
+
+const Color kTake(1.0f, 0.92f, 0.6f, 1.0f);
+const Color kHoly(1.0f, 0.95f, 0.75f, 1.0f);
+
+template <class T>
+std::vector<const T*> entries(const Locations* loc, const char* group) {
+  std::vector<const T*> out;
+  if (const LocList* l = loc ? loc->groups.list(group) : nullptr)
+    for (const std::any& a : *l)
+      if (const T* e = std::any_cast<T>(&a)) out.push_back(e);
+  return out;
+}
+
+template <class T = Node3D>
+std::vector<T*> group_nodes(const Locations* loc, const char* group) {
+  std::vector<T*> out;
+  if (const LocList* l = loc ? loc->groups.list(group) : nullptr)
+    for (const std::any& a : *l)
+      if (T* n = item_node<T>(a)) out.push_back(n);
+  return out;
+}
+
+std::string fmt(const char* f, int a, int b = 0) {
+  char buf[128];
+  std::snprintf(buf, sizeof buf, f, a, b);
+  return buf;
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------ tweens the rebuild stops
+
+void MoisesDirector::_keep(const std::shared_ptr<Tween>& tw) {
+  std::erase_if(_tweens, [](const std::weak_ptr<Tween>& w) { return w.expired(); });
+  _tweens.push_back(tw);
+}
+
+void MoisesDirector::_grow(Node3D* node, float drop) {
+  if (std::shared_ptr<Tween> tw = _grow_in(node, drop)) _keep(tw);
+}
+
+void MoisesDirector::_stop_tweens() {
+  for (auto& w : _tweens)
+    if (auto tw = w.lock()) tw->kill();
+  _tweens.clear();
+}
+
+void MoisesDirector::_shrink_away(Node3D* node, double delay, double shrink) {
+  if (!node) return;
+  _holding.insert(node);
+  Weak<Node3D> w(node);
+  Weak<MoisesDirector> self(this);
+  const Node* key = node;
+  auto tw = node->create_tween();
+  tw->tween_interval(delay);
+  tw->tween_method<vec3>([w](const vec3& s) { if (Node3D* n = w.get()) n->set_scale(s); }, vec3(1.0f), vec3(0.05f),
+                         shrink);
+  tw->tween_callback([w, self, key] {
+    if (Node3D* n = w.get()) n->hide();
+    if (MoisesDirector* d = self.get()) d->_holding.erase(key);
+  });
+  _keep(tw);
+}
+
+// ------------------------------------------------------------------ events
+
+void MoisesDirector::_on_event(const std::string& ev) {
+  MissionDirector::_on_event(ev);
+  _update_targets();
+}
+
+void MoisesDirector::_fill_troughs() {
+  for (const TroughEntry* e : entries<TroughEntry>(loc, "cocho")) {
+    MeshInstance3D* w = e->water.get();
+    if (!w || w->is_visible() || !_game->has_flag("cocho_" + std::to_string(e->index))) continue;
+    w->show();
+    _grow(w);
+    _sparkle(w->global_position() + vec3(0.0f, 0.4f, 0.0f), Color(0.6f, 0.85f, 1.0f, 1.0f), 20);
+  }
+  _toast(fmt("Bebedouros cheios: %d/3", _count_flags("cocho_%d", 3)));
+}
+
+void MoisesDirector::_shepherds_leave() {
+  if (!_game->has_flag("pastores_foram") || _sent.count("pastores")) return;
+  _sent.insert("pastores");
+  const vec3* out = loc->nodes.get<vec3>("pastores_saida");
+  int i = 0;
+  for (NPC* p : group_nodes<NPC>(loc, "pastores")) {
+    if (out) {
+      NpcMove style = NpcMove::point();
+      style.home_radius_two = false;
+      style.speed = 3.0f;
+      _npc_to(p, _ground_at(*out + vec3(1.6f * float(i), 0.0f, 0.0f)), float(PI), "idle", "Idle", true, style);
+    }
+    ++i;
+  }
+  _toast("Os pastores foram embora. Agora encha os bebedouros.");
+}
+
+void MoisesDirector::_collect_fx(const std::string& group, const std::string& label, int total,
+                                 const std::string& quest) {
+  Game* g = _game;
+  if (!g || !loc) return;
+  const std::string ev = "coletar:" + group;
+  for (const PickupEntry* e : entries<PickupEntry>(loc, group.c_str())) {
+    Node3D* node = e->node.get();
+    if (!node || !node->is_visible() || _held(node) || !g->has_flag(e->flag)) continue;
+    if (Node* it = e->it.get()) it->set_visible(false);
+    _sparkle(node->global_position() + vec3(0.0f, 0.6f, 0.0f), kTake, 18);
+    _shrink_away(node, 0.25, 0.35);
+  }
+  if (total <= 1) return;
+  for (const TaskProgress& t : g->stage_tasks(quest)) {
+    if (t.event != ev) continue;
+    char buf[128];
+    std::snprintf(buf, sizeof buf, "+1 %s  (%d/%d)", label.c_str(), std::min(t.have + 1, t.need), total);
+    _toast(buf);
+  }
+}
+
+void MoisesDirector::_choose_lamb() {
+  auto* lamb = _node<Animal>("cordeiro_animal");
+  if (!lamb) return;
+  _sparkle(lamb->global_position() + vec3(0.0f, 0.8f, 0.0f), Color(1.0f, 0.95f, 0.8f, 1.0f), 20);
+  _holding.insert(lamb);
+  const int s = _scene;
+  Weak<MoisesDirector> self(this);
+  Weak<Animal> w(lamb);
+  const Node* key = lamb;
+  _one_shot(1.0 / (time_mult > 0.0 ? time_mult : 1.0), [self, w, s, key] {
+    MoisesDirector* d = self.get();
+    if (!d || d->_scene != s) return;
+    d->_holding.erase(key);
+    if (Animal* a = w.get()) d->_set_animal_active(a, false);
+  });
+}
+
+void MoisesDirector::_mark_doors() {
+  for (const DoorMarkEntry* e : entries<DoorMarkEntry>(loc, "portas")) {
+    MeshInstance3D* m = e->mark.get();
+    if (!m || m->is_visible() || !_game->has_flag("porta_" + std::to_string(e->index))) continue;
+    m->show();
+    _grow(m);
+    if (Interactable* it = e->it.get()) it->set_visible(false);
+    _sparkle(m->global_position() + vec3(0.0f, 1.6f, 0.0f), Color(1.0f, 0.5f, 0.4f, 1.0f), 18);
+  }
+  _toast(fmt("Portas marcadas: %d/4", _count_flags("porta_%d", 4)));
+}
+
+void MoisesDirector::_calm_people() {
+  const std::vector<vec3> shore = _points("praia_spots");
+  for (int i = 0; i < MoisesPlaces::POVO; ++i) {
+    const std::string n = std::to_string(i);
+    if (!_game->has_flag("calmo_" + n) || _sent.count("calmo_" + n)) continue;
+    _sent.insert("calmo_" + n);
+    NPC* p = _npc("povo_" + n);
+    if (!p) continue;
+    _sparkle(p->global_position() + vec3(0.0f, 1.2f, 0.0f), kHoly, 16);
+    if (!shore.empty())
+      _send_to_spot(p, CaravanSpot{shore[std::size_t(3 + i) % shore.size()], float(PI) / 2.0f, "idle", "Idle"}, true);
+  }
+  _toast(fmt("Pessoas encorajadas: %d/%d", _count_flags("calmo_%d", MoisesPlaces::POVO), MoisesPlaces::POVO));
+}
+
+void MoisesDirector::_set_markers() {
+  for (const MarkerStoneEntry* e : entries<MarkerStoneEntry>(loc, "limites")) {
+    MeshInstance3D* s = e->stones.get();
+    if (!s || s->is_visible() || !_game->has_flag("limite_" + std::to_string(e->index))) continue;
+    if (MeshInstance3D* r = e->ring.get()) r->hide();
+    s->show();
+    _grow(s, 1.2f);
+    _sparkle(s->global_position() + vec3(0.0f, 1.0f, 0.0f), kTake, 24);
+  }
+  const int count = _count_flags("limite_%d", 3);
+  _toast(fmt("Marcos do limite: %d/3", count));
+  if (count >= 3) _game->request_dialogue("limites_prontos", nullptr);
+}
+
+void MoisesDirector::_give_offerings() {
+  if (Node3D* pile = _node("ofertas"); pile && !pile->is_visible()) {
+    pile->show();
+    _grow(pile);
+  }
+  for (int i = 0; i < MoisesPlaces::POVO; ++i) {
+    const std::string n = std::to_string(i);
+    if (!_game->has_flag("ofertou_" + n) || _sent.count("oferta_" + n)) continue;
+    _sent.insert("oferta_" + n);
+    NPC* p = _npc("povo_" + n);
+    if (!p) continue;
+    if (p->model) p->model->play_once("Interact", "Idle");
+    _sparkle(p->global_position() + vec3(0.0f, 1.2f, 0.0f), Color(1.0f, 0.85f, 0.4f, 1.0f), 20);
+  }
+  const int count = _count_flags("ofertou_%d", MoisesPlaces::POVO);
+  _toast(fmt("Ofertas recebidas: %d/%d", count, MoisesPlaces::POVO));
+  if (count >= MoisesPlaces::POVO) _game->request_dialogue("ofertas_prontas", nullptr);
+}
+
+void MoisesDirector::_name_helpers() {
+  for (int i = 0; i < 3; ++i) {
+    const std::string n = std::to_string(i);
+    if (!_game->has_flag("nomeado_" + n) || _sent.count("nomeado_" + n)) continue;
+    _sent.insert("nomeado_" + n);
+    if (Node3D* it = _node("nomear_" + n)) it->set_visible(false);
+    if (NPC* e = _npc("anciao_" + n)) _sparkle(e->global_position() + vec3(0.0f, 1.4f, 0.0f), kHoly, 20);
+  }
+  _toast(fmt("Ajudantes escolhidos: %d/3", _count_flags("nomeado_%d", 3)));
+}
+
+// ------------------------------------------------------------------ stages and completions
+
+void MoisesDirector::_on_stage(const std::string& id, int stage) {
+  _inside.clear();
+  MissionDirector::_on_stage(id, stage);
+  _refresh_madia();
+  _refresh_egito();
+  _refresh_deserto();
+  _refresh_sinai();
+  _refresh_people();
+  _refresh_povo_its();
+  _refresh_caravan(true);
+  _refresh_hands();
+  _refresh_storm();
+  _update_targets();
+}
+
+void MoisesDirector::_on_completed(const std::string& id) {
+  MissionDirector::_on_completed(id);
+  _refresh_madia();
+  _refresh_deserto();
+  _refresh_sinai();
+  _refresh_people();
+  _refresh_caravan(true);
+  _refresh_hands();
+  _refresh_storm();
+  _update_targets();
+}
+
+// ------------------------------------------------------------------ targets
+
+void MoisesDirector::_update_targets() {
+  Game* g = _game;
+  if (!g || !loc || !hero()) return;
+  auto set_nearest = [&](const char* key, const std::vector<Node3D*>& list) {
+    if (Node3D* n = _nearest(list)) _set_target(key, n->global_position());
+  };
+  auto open_people = [&](const char* flag) {
+    std::vector<Node3D*> out;
+    for (int i = 0; i < MoisesPlaces::POVO; ++i)
+      if (!g->has_flag(flag + std::to_string(i)))
+        if (NPC* p = _npc("povo_" + std::to_string(i))) out.push_back(p);
+    return out;
+  };
+  auto open_elders = [&](const char* flag) {
+    std::vector<Node3D*> out;
+    for (int i = 0; i < 3; ++i)
+      if (!g->has_flag(flag + std::to_string(i)))
+        if (NPC* p = _npc("anciao_" + std::to_string(i))) out.push_back(p);
+    return out;
+  };
+  if (_at("sarca", 0)) {
+    std::vector<Node3D*> open;
+    if (!g->has_flag("pastores_foram")) {
+      const std::vector<NPC*> rough = group_nodes<NPC>(loc, "pastores");
+      if (!rough.empty()) open.push_back(rough.front());
+    } else {
+      for (const TroughEntry* e : entries<TroughEntry>(loc, "cocho"))
+        if (!g->has_flag("cocho_" + std::to_string(e->index)))
+          if (Interactable* it = e->it.get()) open.push_back(it);
+    }
+    set_nearest("poco_madia", open);
+  }
+  if (_at("farao", 0)) set_nearest("anciaos", open_elders("falou_anciao_"));
+  if (_at("jetro", 1)) set_nearest("anciaos", open_elders("nomeado_"));
+  if (_at("farao", 3)) set_nearest("palha", _open_pickups("palha"));
+  if (_at("pascoa", 1)) {
+    std::vector<Node3D*> open;
+    if (g->task_needed("pascoa", "marcar:porta"))
+      for (const DoorMarkEntry* e : entries<DoorMarkEntry>(loc, "portas"))
+        if (!g->has_flag("porta_" + std::to_string(e->index)))
+          if (Interactable* it = e->it.get()) open.push_back(it);
+    if (g->task_needed("pascoa", "coletar:ervas"))
+      for (Node3D* n : _open_pickups("ervas")) open.push_back(n);
+    set_nearest("portas", open);
+  }
+  if (_at("mar", 1)) set_nearest("povo", open_people("calmo_"));
+  if (_at("alianca", 4)) set_nearest("povo", open_people("ofertou_"));
+  if (_at("sinai", 1)) {
+    std::vector<Node3D*> open;
+    for (const MarkerStoneEntry* e : entries<MarkerStoneEntry>(loc, "limites"))
+      if (!g->has_flag("limite_" + std::to_string(e->index)))
+        if (Interactable* it = e->it.get()) open.push_back(it);
+    set_nearest("limite", open);
+  }
+  if (_at("deserto", 5)) set_nearest("mana", _open_pickups("mana"));
+}
+
+}  // namespace lum
