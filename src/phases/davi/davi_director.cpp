@@ -147,6 +147,12 @@ DaviDirector::DaviDirector(std::string name) : MissionDirector(std::move(name)) 
   on_completed("caverna", [this] { _game->notify.emit("Saul voltou para casa, e Davi ficou no refúgio.", "info"); });
 }
 
+vec3 DaviDirector::_arrival_point(const std::string& place_id) const {
+  // Out in front of the cave's mouth: the place's corner lies behind the cave, up on the crag.
+  if (place_id == "caverna" && dl) return _landing_near(_ground(dl->cave_pos + 8.0f * dl->cave_fwd)) + vec3(0.0f, 0.3f, 0.0f);
+  return MissionDirector::_arrival_point(place_id);
+}
+
 void DaviDirector::content_refs(PlaceRefs& out) const {
   MissionDirector::content_refs(out);
   for (const char* d : {"chamado_belem", "jesse_presentes", "rebanho_reunido", "ovelha_reunida", "pedras_prontas",

@@ -84,6 +84,7 @@ class DaviDirector : public MissionDirector {
   void _on_completed(const std::string& id) override;
   void _on_action(const std::string& action, const std::string& arg) override;
   void _update_targets() override;
+  vec3 _arrival_point(const std::string& place_id) const override;
 
   void _gather_sheep();
   void _lion_flees();

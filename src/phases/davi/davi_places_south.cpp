@@ -129,6 +129,9 @@ void DaviPlaces::_fonte() {
   _target("cordeirinho", lamb);
 
   _area("fonte", gv(f), 9.0f);
+  // No boulder on the bank east of the spring: its top is a hollow the hero drops into and
+  // cannot climb out of.
+  _exclude(f + vec2(10.0f, 4.0f), 4.0f);
 }
 
 // ------------------------------------------------------------------ Belém
