@@ -19,6 +19,8 @@
 #include "phases/eden/eden_world.h"
 #include "phases/moises/moises_places.h"
 #include "phases/moises/moises_world.h"
+#include "phases/natal/natal_places.h"
+#include "phases/natal/natal_world.h"
 #include "phases/noe/noe_places.h"
 #include "phases/noe/noe_world.h"
 #include "world/vegetation.h"
@@ -64,12 +66,14 @@ void BM_PhaseScene_noe(benchmark::State& s) { BM_PhaseScene<NoeWorld, NoePlaces>
 void BM_PhaseScene_abraao(benchmark::State& s) { BM_PhaseScene<AbraaoWorld, AbraaoPlaces>(s, "abraao"); }
 void BM_PhaseScene_moises(benchmark::State& s) { BM_PhaseScene<MoisesWorld, MoisesPlaces>(s, "moises"); }
 void BM_PhaseScene_davi(benchmark::State& s) { BM_PhaseScene<DaviWorld, DaviPlaces>(s, "davi"); }
+void BM_PhaseScene_natal(benchmark::State& s) { BM_PhaseScene<NatalWorld, NatalPlaces>(s, "natal"); }
 
 BENCHMARK(BM_PhaseScene_eden)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_PhaseScene_noe)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_PhaseScene_abraao)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_PhaseScene_moises)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_PhaseScene_davi)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_PhaseScene_natal)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
 }  // namespace lum

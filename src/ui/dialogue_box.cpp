@@ -68,7 +68,12 @@ void DialogueBox::_show_entry(const DialogueLine& l) {
   const Game* g = Game::get();
   _dlg_current = l;
   name = g ? g->fill_text(l.s) : l.s;
-  if (const auto* n = dynamic_cast<const NPC*>(_dlg_speaker.get())) name = hud::resident_label(name, n->female);
+  // The villager speaking, or the one a point of interaction rides on.
+  for (const Node* n = _dlg_speaker.get(); n; n = n->parent())
+    if (const auto* npc = dynamic_cast<const NPC*>(n)) {
+      name = hud::resident_label(name, npc->female);
+      break;
+    }
   text = g ? g->fill_dialogue_text(l.t.value_or("")) : l.t.value_or("");
   look = hud::speaker_look(name, g ? g->hero_name() : std::string());
   name_shown = look.name_shown;

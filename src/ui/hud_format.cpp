@@ -345,7 +345,14 @@ std::string resident_label(std::string_view label, std::optional<bool> female) {
       {"Homem de Jerusalém", "Mulher de Jerusalém"},
       {"Menino de Jerusalém", "Menina de Jerusalém"},
       {"Hebreu", "Hebreia"},
-      {"Menino hebreu", "Menina hebreia"}};
+      {"Menino hebreu", "Menina hebreia"},
+      {"Morador de Nazaré", "Moradora de Nazaré"},
+      {"Morador da Judeia", "Moradora da Judeia"},
+      {"Morador de Jerusalém", "Moradora de Jerusalém"},
+      {"Vizinho de Nazaré", "Vizinha de Nazaré"},
+      {"Peregrino", "Peregrina"},
+      {"Peregrino de Nazaré", "Peregrina de Nazaré"},
+      {"Egípcio", "Egípcia"}};
   if (female)
     for (const auto& f : kForms)
       if (label == f[0] || label == f[1]) return std::string(f[*female ? 1 : 0]);

@@ -133,6 +133,15 @@ TEST_F(UiTest, AResidentsLabelTakesTheVillagersSex) {
     n->queue_free();
     frames(1);
   }
+  // A point of interaction riding on a villager speaks with the villager's sex.
+  auto* v = tree.root()->add_child(std::make_unique<NPC>("Villager"));
+  v->female = false;
+  auto* point = v->add_child(std::make_unique<Speaker>("ponto", &log));
+  game->request_dialogue("morador", point);
+  EXPECT_EQ(box().name, "Morador");
+  ui->_advance();
+  ui->_advance();
+  frames(30);
   EXPECT_EQ(hud::resident_label("Aldeã", false), "Aldeão");
   EXPECT_EQ(hud::resident_label("Servo", true), "Serva");
   EXPECT_EQ(hud::resident_label("Moradora de Belém", false), "Morador de Belém");
@@ -140,6 +149,11 @@ TEST_F(UiTest, AResidentsLabelTakesTheVillagersSex) {
   EXPECT_EQ(hud::resident_label("Menino de Jerusalém", true), "Menina de Jerusalém");
   EXPECT_EQ(hud::resident_label("Hebreu", true), "Hebreia");
   EXPECT_EQ(hud::resident_label("Menino hebreu", true), "Menina hebreia");
+  EXPECT_EQ(hud::resident_label("Moradora da Judeia", false), "Morador da Judeia");
+  EXPECT_EQ(hud::resident_label("Vizinho de Nazaré", true), "Vizinha de Nazaré");
+  EXPECT_EQ(hud::resident_label("Peregrino", true), "Peregrina");
+  EXPECT_EQ(hud::resident_label("Peregrino de Nazaré", true), "Peregrina de Nazaré");
+  EXPECT_EQ(hud::resident_label("Egípcia", false), "Egípcio");
   EXPECT_EQ(hud::resident_label("Maria", true), "Maria");
 }
 

@@ -315,7 +315,9 @@ void AbraaoPlaces::_manre_camp(vec2 c, vec2 camp) {
   MeshKit k;
   k.sphere(Props::T(vec3(0.0f, 0.15f, 0.0f), 20.0f, vec3(1.6f, 0.6f, 1.2f)), 0.5f, 8, 5, Props::STONE);
   _mesh(k.build(Props::rigid_material()), Transform3D(mat3(1.0f), seat));
-  Interactable* stars = _point("estrelas", "Sair da tenda e olhar para o céu", "stage:alianca:1",
+  // Still there while the stars are to be counted: a game continued at that stage has no scene.
+  Interactable* stars = _point("estrelas", "Sair da tenda e olhar para o céu",
+                               "stage_ge:alianca:1&!stage_ge:alianca:3",
                                seat + vec3(0.0f, 0.8f, 0.0f), 3.0f, "", "noite_manre");
   _target("estrelas", stars);
   _exclude(seat_xz, 2.0f);

@@ -175,8 +175,10 @@ void NoePlaces::_shipyard() {
   nodes.set("ark_lights", lights);
 
   // The doorway is the only gap in the walls: 3.2 m wide, from the deck to the door's top.
+  // The ark's colliders ride with it: lifted by the flood and set down on Ararat.
   auto* body = ark->add<StaticBody3D>("ArcaCorpo");
   body->set_collision_layer(1);
+  body->set_follow(true);
   const float fy = P::FLOOR_Y, wt = P::WALL_TOP;
   const float side_x = (P::END_X + P::DOOR_HALF) / 2.0f, side_len = P::END_X - P::DOOR_HALF;
   auto box = [&](const vec3& at, const vec3& size) { return _box_col(body, Transform3D(mat3(1.0f), at), size); };
@@ -199,6 +201,7 @@ void NoePlaces::_shipyard() {
   _mesh(P::ark_door(), Transform3D(), door);
   auto* door_body = door->add<StaticBody3D>("PortaCorpo");
   door_body->set_collision_layer(1);
+  door_body->set_follow(true);  // swung with the leaf, or the doorway stays barred
   nodes.set("door_col", _box_col(door_body, Transform3D(mat3(1.0f), vec3(0.0f, P::DOOR_LEN / 2, 0.0f)),
                                  vec3(2 * P::DOOR_HALF + 0.1f, P::DOOR_LEN, 0.2f)));
   nodes.set("door", static_cast<Node*>(door));

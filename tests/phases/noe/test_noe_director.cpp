@@ -21,6 +21,7 @@
 #include "actors/player.h"
 #include "engine/core/scene_tree.h"
 #include "engine/physics/collision_object.h"
+#include "engine/physics/physics_world.h"
 #include "engine/render/material.h"
 #include "engine/render/visual.h"
 #include "data/content.h"
@@ -397,6 +398,33 @@ TEST_F(NoeDirectorTest, TheRainLiftsTheArkAndTakesTheCity) {
   EXPECT_NE(std::find(calls.begin(), calls.end(), "banner Dia 1"), calls.end());
   EXPECT_NE(std::find(calls.begin(), calls.end(), "banner Dia 39"), calls.end());
   EXPECT_EQ(calls.back(), "banner ");
+}
+
+// The ark's colliders ride with it and the leaf's with its swing: the deck bears the hero afloat
+// and on Ararat, and the open door is the ramp.
+TEST_F(NoeDirectorTest, TheDeckAndTheRampGoWhereTheArkAndItsDoorGo) {
+  struct Case {
+    const char* quest;
+    int stage;
+    bool ramp;
+  };
+  for (const Case& c : {Case{"animais", 0, true}, Case{"diluvio", 1, false}, Case{"recomeco", 1, true}}) {
+    SCOPED_TRACE(c.quest);
+    story(c.quest, c.stage);
+    restore();
+    S().tree.step_fixed();
+    PhysicsWorld& pw = *PhysicsWorld::of(S().player);
+    auto down = [&](const vec3& local) {
+      const vec3 p = loc().ark_point(local);
+      return pw.ray_cast(p, p - vec3(0.0f, 40.0f, 0.0f), 1u, {S().player});
+    };
+    const auto deck = down(vec3(-11.5f, P::FLOOR_Y + 1.5f, 0.0f));
+    ASSERT_TRUE(deck);
+    EXPECT_NEAR(deck->point.y, loc().ark_point(vec3(0.0f, P::FLOOR_Y, 0.0f)).y, 0.05f);
+    const auto ramp = down(vec3(0.0f, P::FLOOR_Y + 3.0f, 6.5f));
+    ASSERT_TRUE(ramp && ramp->body);
+    EXPECT_EQ(ramp->body->name() == "PortaCorpo", c.ramp) << ramp->body->name();
+  }
 }
 
 TEST_F(NoeDirectorTest, EnteringTheArkShutsTheFamilyInAndDropsTheUnfinishedWarning) {
