@@ -178,7 +178,16 @@ const std::vector<WalkRow>& walk_rows() {
         }),
         row([] { return need("golias", "interact:golias") || active_at("golias", 5); },
             {use("golias"),
-             [](Main& m) { return m._pt_drain([&m] { return stage_ge("golias", 6) && m._waited(2.5); }, 8.0); }}),
+             // Until the Philistines' flight has ended (game time: a loaded machine runs fewer
+             // frames in a real second).
+             [](Main& m) {
+               return m._pt_drain(
+                   [&m] {
+                     NPC* f = first_philistine(m);
+                     return stage_ge("golias", 6) && !(f && f->is_visible_in_tree());
+                   },
+                   20.0);
+             }}),
         check("golias", 6),
         print([](Main& m) {
           NPC* g = npc(m, "golias");
