@@ -23,8 +23,10 @@
 #include "engine/render/light.h"
 #include "engine/render/visual.h"
 #include "game/game.h"
+#include "missions/mission_director.h"
 #include "phases/abraao/abraao_places.h"
 #include "phases/abraao/abraao_world.h"
+#include "phases/phase_scene.h"
 #include "world/vegetation.h"
 
 namespace {
@@ -34,52 +36,14 @@ using Strings = std::vector<std::string>;
 using Spots = std::map<std::string, NpcSpot>;
 using L = AbraaoPlaces;
 
-const std::filesystem::path kData = std::filesystem::path(LUM_TEST_SOURCE_DIR) / "data";
-
-// One generated Abraham world shared by the suite, with the places built on it and no director.
-struct AbraaoScene {
-  SceneTree tree;
-  Game* game = nullptr;
-  Node* scene = nullptr;
-  AbraaoWorld* world = nullptr;
-  Vegetation* veg = nullptr;
-  AbraaoPlaces* loc = nullptr;
-  std::vector<std::pair<float, std::string>> reports;
-
-  void run(Task<void> t) {
-    bool done = false;
-    auto wrap = [](Task<void> t, bool* d) -> Task<void> {
-      co_await std::move(t);
-      *d = true;
-    };
-    scene->start(wrap(std::move(t), &done));
-    for (int i = 0; i < 400 && !done; ++i) tree.step_fixed();
-    EXPECT_TRUE(done);
-  }
-  AbraaoPlaces* build_places() {
-    auto* l = scene->add<AbraaoPlaces>();
-    run(l->build(world, veg, [this](float f, const std::string& t) { reports.emplace_back(f, t); }));
-    return l;
-  }
-
-  AbraaoScene() {
-    Game::set_platform("linux");
-    const std::filesystem::path home = user_data_dir() / "scratch" / "AbraaoPlacesScene";
-    std::filesystem::remove_all(home);
-    std::filesystem::create_directories(home);
-    game = Game::install(tree, {}, Game::Config{home, kData});
-    scene = tree.set_scene(std::make_unique<Node>("Main"));
-    world = scene->add<AbraaoWorld>();
-    veg = scene->add<Vegetation>();
-    veg->world = world;
-    run(world->generate({}));
-    loc = build_places();
-  }
-};
+// One generated world shared by the suite, with the places built on it and no director.
+using AbraaoScene = lum_test::PhaseScene<AbraaoWorld, AbraaoPlaces, MissionDirector>;
 
 class AbraaoSites : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { s_ = std::make_unique<AbraaoScene>(); }
+  static void SetUpTestSuite() {
+    s_ = std::make_unique<AbraaoScene>("abraao", lum_test::SceneParts{false, false, false, false});
+  }
   static void TearDownTestSuite() {
     s_.reset();
     Game::set_platform("");

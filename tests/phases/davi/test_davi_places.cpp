@@ -20,8 +20,10 @@
 #include "engine/io/files.h"
 #include "engine/physics/collision_object.h"
 #include "game/game.h"
+#include "missions/mission_director.h"
 #include "phases/davi/davi_places.h"
 #include "phases/davi/davi_world.h"
+#include "phases/phase_scene.h"
 #include "world/vegetation.h"
 
 namespace {
@@ -29,52 +31,14 @@ namespace {
 using namespace lum;
 using Strings = std::vector<std::string>;
 
-const std::filesystem::path kData = std::filesystem::path(LUM_TEST_SOURCE_DIR) / "data";
-
-// One generated David world shared by the suite, with the places built on it and no director.
-struct DaviScene {
-  SceneTree tree;
-  Game* game = nullptr;
-  Node* scene = nullptr;
-  DaviWorld* world = nullptr;
-  Vegetation* veg = nullptr;
-  DaviPlaces* loc = nullptr;
-  std::vector<std::pair<float, std::string>> reports;
-
-  void run(Task<void> t) {
-    bool done = false;
-    auto wrap = [](Task<void> t, bool* d) -> Task<void> {
-      co_await std::move(t);
-      *d = true;
-    };
-    scene->start(wrap(std::move(t), &done));
-    for (int i = 0; i < 400 && !done; ++i) tree.step_fixed();
-    EXPECT_TRUE(done);
-  }
-  DaviPlaces* build_places() {
-    auto* l = scene->add<DaviPlaces>();
-    run(l->build(world, veg, [this](float f, const std::string& t) { reports.emplace_back(f, t); }));
-    return l;
-  }
-
-  DaviScene() {
-    Game::set_platform("linux");
-    const std::filesystem::path home = user_data_dir() / "scratch" / "DaviPlacesScene";
-    std::filesystem::remove_all(home);
-    std::filesystem::create_directories(home);
-    game = Game::install(tree, {}, Game::Config{home, kData});
-    scene = tree.set_scene(std::make_unique<Node>("Main"));
-    world = scene->add<DaviWorld>();
-    veg = scene->add<Vegetation>();
-    veg->world = world;
-    run(world->generate({}));
-    loc = build_places();
-  }
-};
+// One generated world shared by the suite, with the places built on it and no director.
+using DaviScene = lum_test::PhaseScene<DaviWorld, DaviPlaces, MissionDirector>;
 
 class DaviSites : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { s_ = std::make_unique<DaviScene>(); }
+  static void SetUpTestSuite() {
+    s_ = std::make_unique<DaviScene>("davi", lum_test::SceneParts{false, false, false, false});
+  }
   static void TearDownTestSuite() {
     s_.reset();
     Game::set_platform("");
