@@ -377,6 +377,8 @@ void Player::prayer_step(double dt, bool wish) {
 void Player::_scan_interactables() {
   Node3D* best = nullptr;
   float best_score = INFINITY;
+  Node3D* fallback = nullptr;  // the best of the targets that give way
+  float fallback_score = INFINITY;
   if (!interaction_locked() && tree()) {
     const vec3 me = global_position();
     const float m = model ? model->yaw() : 0.0f;
@@ -394,12 +396,15 @@ void Player::_scan_interactables() {
       if (!t->can_interact()) continue;
       const vec3 u = d > 0.0f ? off / d : vec3(0.0f);
       const float score = d - 0.8f * glm::dot(f, u);
-      if (score < best_score) {
-        best_score = score;
-        best = node;
+      Node3D*& slot = t->gives_way ? fallback : best;
+      float& slot_score = t->gives_way ? fallback_score : best_score;
+      if (score < slot_score) {
+        slot_score = score;
+        slot = node;
       }
     }
   }
+  if (!best) best = fallback;
   Node3D* current = interact_target.get();
   // A freed target counts as a change to none, announced once.
   if (best != current || (!current && !interact_target.same(nullptr))) {

@@ -265,6 +265,19 @@ TEST_F(PlayerTest, ScanScoresDistanceAndFacing) {
   EXPECT_EQ(hero->interact_target.get(), behind);  // hidden members are skipped
 }
 
+TEST_F(PlayerTest, ATargetThatGivesWayIsOfferedOnlyAlone) {
+  hero->model->set_yaw(0.0f);  // facing +z
+  const vec3 me = hero->global_position();
+  auto* passer = thing("visitante", me + vec3(0, 0, 1.0f));
+  passer->gives_way = true;
+  auto* pot = thing("pote", me + vec3(0, 0, -2.0f));  // behind, farther: it still wins
+  hero->_scan_interactables();
+  EXPECT_EQ(hero->interact_target.get(), pot);
+  scene->remove_child(pot);
+  hero->_scan_interactables();
+  EXPECT_EQ(hero->interact_target.get(), passer);
+}
+
 TEST_F(PlayerTest, ScanReachInHeightAndRadius) {
   const vec3 me = hero->global_position();
   struct Case {
