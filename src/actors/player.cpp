@@ -97,7 +97,7 @@ void Player::ready() {
   pivot = add<Node3D>("CameraPivot");
   spring = pivot->add<SpringArm3D>("SpringArm");
   spring->exclude = this;
-  spring->mask = 1;
+  spring->mask = 1 | CAMERA_ONLY_LAYER;  // walls and tree crowns
   spring->margin = 0.3f;
   spring->spring_length = zoom;
   camera = spring->add<PlayerCamera>("Camera");

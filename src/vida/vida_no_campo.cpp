@@ -295,11 +295,18 @@ vec3 VidaNoCampo::visitor_goal(const vec3& visitor, const vec3& hero, float came
   return vec3(hero.x + off.x, hero.y, hero.z + off.z);
 }
 
+bool VidaNoCampo::visitor_in_the_way(const vec3& visitor, const vec3& hero, float camera_yaw) {
+  const vec3 off = actor::flat(visitor - hero);
+  const vec3 forward(-std::sin(camera_yaw), 0.0f, -std::cos(camera_yaw));
+  const vec3 right(std::cos(camera_yaw), 0.0f, -std::sin(camera_yaw));
+  return glm::dot(off, forward) < 0.0f && std::abs(glm::dot(off, right)) < 1.6f;
+}
+
 void VidaNoCampo::_walk_visitor_to_player() {
   if (!visitor || !player) return;
   const vec3 v = visitor->global_position(), h = player->global_position();
   const float d = hdist(v, h);
-  if (d < 3.2f) return;
+  if (d < 3.2f && !visitor_in_the_way(v, h, player->yaw)) return;
   vec3 goal = visitor_goal(v, h, player->yaw);
   if (world) goal = world->ground(goal.x, goal.z);
   visitor->walk_to(goal, 2.6f, [self = Weak<VidaNoCampo>(this)] {

@@ -260,7 +260,12 @@ TEST(VidaVisitor, ComesUpBesideTheHeroNotBetweenHimAndTheCamera) {
     EXPECT_GT(std::abs(glm::dot(off, r)), 1.8f) << c.yaw;
     if (glm::dot(c.from, r) != 0.0f)
       EXPECT_EQ(glm::dot(off, r) > 0.0f, glm::dot(c.from, r) > 0.0f) << c.yaw;
+    EXPECT_FALSE(VidaNoCampo::visitor_in_the_way(g, hero, c.yaw)) << c.yaw;
   }
+  // Close but behind the hero, in the camera's line: it moves up beside him.
+  EXPECT_TRUE(VidaNoCampo::visitor_in_the_way(hero + lum::vec3(0.5f, 0, 2.0f), hero, 0.0f));
+  EXPECT_FALSE(VidaNoCampo::visitor_in_the_way(hero + lum::vec3(2.2f, 0, 1.0f), hero, 0.0f));
+  EXPECT_FALSE(VidaNoCampo::visitor_in_the_way(hero + lum::vec3(0.5f, 0, -2.0f), hero, 0.0f));
 }
 
 // ---------------------------------------------------------------- events, save and rebuild

@@ -41,6 +41,14 @@ MeshInstance3D* stump_of(const PickupEntry& e) {
   return w ? w->get() : nullptr;
 }
 
+// A cut cypress's crown no longer holds the camera off.
+void crown_shown(const PickupEntry& e, bool shown) {
+  auto it = e.extra.find("crown");
+  if (it == e.extra.end()) return;
+  const auto* c = std::any_cast<std::pair<Weak<StaticBody3D>, int>>(&it->second);
+  if (c && c->first && c->second >= 0) c->first->set_shape_disabled(c->second, !shown);
+}
+
 float scale_of(const PickupEntry& e) {
   auto it = e.extra.find("scale");
   if (it == e.extra.end()) return 1.0f;
@@ -486,6 +494,7 @@ void NoeDirector::_refresh_pickups() {
       _pickup_visible(*e, taken || !allowed);
       if (Node3D* n = e->node.get()) n->set_scale(vec3(scale_of(*e)));
       if (MeshInstance3D* st = stump_of(*e)) st->set_visible(taken);
+      crown_shown(*e, !taken);
     }
   }
 }

@@ -272,6 +272,21 @@ TEST_F(NoeDirectorTest, EveryStageRestoresItsScene) {
 
 // ------------------------------------------------------------------ restore run twice
 
+TEST_F(NoeDirectorTest, ACutCypressTakesItsCrownAlong) {
+  story("arca", 0);
+  restore();
+  const PickupEntry& e = *std::any_cast<PickupEntry>(&loc().groups.list("madeira")->front());
+  const auto& [crowns, index] = std::any_cast<std::pair<Weak<StaticBody3D>, int>>(e.extra.at("crown"));
+  ASSERT_TRUE(crowns.get());
+  EXPECT_TRUE(crowns.get()->shape_info(index).enabled);
+  game().set_flag(e.flag);
+  restore();
+  EXPECT_FALSE(crowns.get()->shape_info(index).enabled);
+  game().set_flag(e.flag, false);
+  restore();
+  EXPECT_TRUE(crowns.get()->shape_info(index).enabled);
+}
+
 TEST_F(NoeDirectorTest, RestoreTwiceInARowIsOneRestore) {
   for (const auto& [quest, stage] : std::vector<std::pair<std::string, int>>{{"animais", 2}, {"diluvio", 4}, {"recomeco", 1}}) {
     SCOPED_TRACE(quest + " " + std::to_string(stage));
