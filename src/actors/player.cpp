@@ -64,8 +64,13 @@ void SpringArm3D::update() {
     const vec3 from = global_position();
     const vec3 to = to_global(vec3(0.0f, 0.0f, spring_length));
     const CollisionObject3D* ex = exclude.get();
-    std::optional<PhysicsHit> hit =
-        ex ? w->sphere_sweep(from, to, probe_radius, mask, {ex}) : w->sphere_sweep(from, to, probe_radius, mask);
+    auto sweep = [&](std::uint32_t m) {
+      return ex ? w->sphere_sweep(from, to, probe_radius, m, {ex}) : w->sphere_sweep(from, to, probe_radius, m);
+    };
+    std::optional<PhysicsHit> hit = sweep(mask);
+    if (soft_mask != 0)
+      if (std::optional<PhysicsHit> soft = sweep(soft_mask); soft && soft->distance >= soft_reach)
+        if (!hit || soft->distance < hit->distance) hit = soft;
     if (hit) hit_length_ = std::max(0.0f, hit->distance - margin);
   }
   for (const auto& c : children())
@@ -97,7 +102,8 @@ void Player::ready() {
   pivot = add<Node3D>("CameraPivot");
   spring = pivot->add<SpringArm3D>("SpringArm");
   spring->exclude = this;
-  spring->mask = 1 | CAMERA_ONLY_LAYER;  // walls and tree crowns
+  spring->mask = 1;
+  spring->soft_mask = CAMERA_ONLY_LAYER;  // tree crowns
   spring->margin = 0.3f;
   spring->spring_length = zoom;
   camera = spring->add<PlayerCamera>("Camera");

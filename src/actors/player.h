@@ -32,6 +32,10 @@ class SpringArm3D : public Node3D {
   float margin = 0.3f;
   float probe_radius = 0.25f;
   std::uint32_t mask = 1;
+  // Colliders that hold the arm off only from `soft_reach` on (tree crowns): one nearer, over
+  // the hero's head, would fold the camera into his head; the arm passes through it instead.
+  std::uint32_t soft_mask = 0;
+  float soft_reach = 2.2f;
   Weak<CollisionObject3D> exclude;
 
   // Sweeps now and places every Node3D child at the reach found.

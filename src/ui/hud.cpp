@@ -160,11 +160,11 @@ void HudScreen::draw(UiFrame& f) {
     box.border = theme::with_alpha(box.border, box.border.a * std::max(objective_opacity, 0.5f));
     box.shadow = objective_opacity > 0.9f;
     theme::panel(f, objective_rect, box);
-    GameUI::_label(f, objective.title, {{x + 14, y + 10}, {inner, 0}}, 22.0f, theme::with_alpha(GOLD, std::max(pa, 0.55f * a)),
+    GameUI::_label(f, objective.title, {{x + 14, y + 10}, {inner, 0}}, 22.0f, theme::with_alpha(GOLD, std::max(pa, 0.7f * a)),
                    TextAlign::Left, inner);
     float yy = y + 42;
     if (!objective.text.empty()) {
-      draw_rich(f.draw_list(), f.fonts(), body, {x + 14, yy}, std::max(pa, 0.55f * a), std::string::npos, TEXT_OUTLINE, 1.5f);
+      draw_rich(f.draw_list(), f.fonts(), body, {x + 14, yy}, std::max(pa, 0.7f * a), std::string::npos, TEXT_OUTLINE, 1.5f);
       yy += body.size.y + 6;
     }
     if (arrow_shown) draw_arrow(f.draw_list(), {x + 30, yy + 18}, arrow_rotation, a);

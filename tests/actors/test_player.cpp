@@ -676,6 +676,35 @@ TEST_F(PlayerTest, ToggleRunKeyFlipsTheSetting) {
   EXPECT_GT(hero->velocity.y, 3.0f);
 }
 
+TEST_F(PlayerTest, CrownsHoldTheArmOffOnlyBeyondItsSoftReach) {
+  // An arm high over the ground reaching along +z; a crown-like box across it at some distance.
+  auto* arm = scene->add<SpringArm3D>("Arm");
+  arm->set_position(vec3(0.0f, 30.0f, 0.0f));
+  arm->spring_length = 6.5f;
+  arm->mask = 1;
+  arm->soft_mask = CAMERA_ONLY_LAYER;
+  arm->add<Node3D>("Cam");
+  struct Case {
+    std::uint32_t layer;
+    float at;     // the box's near face, metres along the arm
+    bool pulled;  // the arm stops short of the box
+  };
+  for (const Case& c : {Case{CAMERA_ONLY_LAYER, 4.0f, true}, Case{CAMERA_ONLY_LAYER, 1.0f, false},
+                        Case{1u, 1.0f, true}, Case{4u, 4.0f, false}}) {
+    auto* box = scene->add<StaticBody3D>("Box");
+    box->set_collision_layer(c.layer);
+    box->add_box(vec3(0.0f, 30.0f, c.at + 0.5f), vec3(4.0f, 4.0f, 1.0f));
+    arm->update();
+    if (c.pulled)
+      EXPECT_LT(arm->hit_length(), c.at) << c.layer << " " << c.at;
+    else
+      EXPECT_FLOAT_EQ(arm->hit_length(), 6.5f) << c.layer << " " << c.at;
+    scene->remove_child(box);
+  }
+  EXPECT_EQ(hero->spring->soft_mask, CAMERA_ONLY_LAYER);
+  EXPECT_EQ(hero->spring->mask & CAMERA_ONLY_LAYER, 0u);
+}
+
 TEST_F(PlayerTest, ArmLengthEasesToTheZoomAndTheShakeOffsetShiftsTheCamera) {
   seconds(2.0);
   EXPECT_NEAR(hero->spring->spring_length, hero->zoom, 1e-3f);
