@@ -102,11 +102,15 @@ void draw_arrow(ImDrawList* dl, vec2 c, float rotation, float alpha) {
 }
 
 // Screen points up the marker's pillar over the tracked target, those in front of the camera.
-std::vector<vec2> pillar_points(const Node* near, const std::optional<vec3>& target, vec2 screen) {
+// Near the target the pillar is off and only the diamond over the target shows.
+std::vector<vec2> pillar_points(const Node3D* near, const std::optional<vec3>& target, vec2 screen) {
   std::vector<vec2> pts;
   const Camera3D* cam = near && near->tree() ? Camera3D::current(near->tree()) : nullptr;
   if (!cam || !target) return pts;
-  for (float h : {0.0f, 1.5f, 4.0f, 8.0f, 14.0f, 22.0f, 35.0f}) {
+  const vec3 off = *target - near->global_position();
+  const bool pillar = glm::length(vec2(off.x, off.z)) > 14.0f;
+  for (float h : {0.0f, 1.5f, 3.0f, 8.0f, 14.0f, 22.0f, 35.0f}) {
+    if (!pillar && h > 3.0f) break;
     bool behind = false;
     const vec2 p = cam->unproject_position(*target + vec3(0.0f, h, 0.0f), screen, &behind);
     if (!behind) pts.push_back(p);
