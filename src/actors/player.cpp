@@ -446,7 +446,7 @@ std::optional<Player::ClickHit> Player::click_ray(vec2 screen) const {
   const vec3 dir = camera->project_ray_normal(screen, vp);
   auto hit = w->ray_cast(from, from + dir * CLICK_RAY_LENGTH, 1 | 4, {this});
   if (!hit) return std::nullopt;
-  return ClickHit{hit->point, hit->body};
+  return ClickHit{hit->point, hit->body, from};
 }
 
 InteractionTarget* Player::pick_at(const vec3& point, CollisionObject3D* body) const {
@@ -471,10 +471,44 @@ InteractionTarget* Player::pick_at(const vec3& point, CollisionObject3D* body) c
   return best;
 }
 
+InteractionTarget* Player::pick_at(const vec3& point, CollisionObject3D* body, const vec3& from) const {
+  if (InteractionTarget* t = pick_at(point, body)) return t;
+  if (!tree()) return nullptr;
+  // The body a target stands for: a column from its foot up 1.6 m; the ray must pass within
+  // 0.9 m of it, short of the point it struck. Of several, the nearest along the ray.
+  const vec3 ray = point - from;
+  const float len2 = glm::dot(ray, ray);
+  if (!(len2 > 1e-6f)) return nullptr;
+  InteractionTarget* best = nullptr;
+  float best_along = INFINITY;
+  for (Node* n : tree()->nodes_in_group(InteractionTarget::GROUP)) {
+    if (!n || !n->is_inside_tree() || !n->is_visible()) continue;
+    auto* t = InteractionTarget::of(n);
+    auto* node = dynamic_cast<Node3D*>(n);
+    if (!t || !node) continue;
+    const vec3 p = node->global_position();
+    float miss = INFINITY, along = 0.0f;
+    for (float h : {0.3f, 0.8f, 1.3f}) {
+      const vec3 c = p + vec3(0.0f, h, 0.0f);
+      const float s = std::clamp(glm::dot(c - from, ray) / len2, 0.0f, 1.0f);
+      const float d = glm::length(from + ray * s - c);
+      if (d < miss) {
+        miss = d;
+        along = s;
+      }
+    }
+    if (!(miss < 0.9f) || !(along < 1.0f) || !(along < best_along)) continue;
+    if (!t->can_interact()) continue;
+    best_along = along;
+    best = t;
+  }
+  return best;
+}
+
 void Player::_click_at(vec2 screen, bool run, bool hold) {
   auto hit = click_ray(screen);
   if (!hit) return;
-  InteractionTarget* picked = hold ? nullptr : pick_at(hit->point, hit->body);
+  InteractionTarget* picked = hold ? nullptr : pick_at(hit->point, hit->body, hit->from);
   Node3D* picked_node = picked ? picked->target_node() : nullptr;
   if (picked_node && interact_target.get() == picked_node && !interaction_locked()) {
     _cancel_move();
@@ -591,7 +625,7 @@ void Player::click_update(double dt) {
       hover_timer_ = 0.1f;
       bool on = false;
       if (!dragging_ && !g->in_dialogue && in && in->mouse_mode() == MouseMode::Visible) {
-        if (auto hit = click_ray(in->mouse_position())) on = pick_at(hit->point, hit->body) != nullptr;
+        if (auto hit = click_ray(in->mouse_position())) on = pick_at(hit->point, hit->body, hit->from) != nullptr;
       }
       _set_hover(on);
     }

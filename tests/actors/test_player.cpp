@@ -265,6 +265,26 @@ TEST_F(PlayerTest, ScanScoresDistanceAndFacing) {
   EXPECT_EQ(hero->interact_target.get(), behind);  // hidden members are skipped
 }
 
+TEST_F(PlayerTest, AClickThroughATargetsBodyPicksIt) {
+  // A ray that passes through an animal's body strikes the ground 2 m behind it, out of the
+  // hit point's own reach; the target is still picked. A ray 2 m to its side picks nothing.
+  const vec3 p = hero->global_position() + vec3(0, 0, -6);
+  auto* deer = thing("cervo", p);
+  const vec3 body = p + vec3(0, 0.8f, 0), back = vec3(0, 2, 5);
+  struct Case {
+    vec3 side;
+    bool picked;
+  };
+  for (const Case& c : {Case{{0, 0, 0}, true}, Case{{0.5f, 0, 0}, true}, Case{{2, 0, 0}, false}}) {
+    const vec3 from = body + back + c.side, point = body - back * 0.4f + c.side;
+    EXPECT_EQ(hero->pick_at(point, nullptr) != nullptr, false) << c.side.x;
+    EXPECT_EQ(hero->pick_at(point, nullptr, from) == deer, c.picked) << c.side.x;
+  }
+  // What lies by the struck point still comes first.
+  auto* pot = thing("pote", body - back * 0.4f + vec3(0.5f, -0.8f, 0));
+  EXPECT_EQ(hero->pick_at(body - back * 0.4f, nullptr, body + back), pot);
+}
+
 TEST_F(PlayerTest, ATargetThatGivesWayIsOfferedOnlyAlone) {
   hero->model->set_yaw(0.0f);  // facing +z
   const vec3 me = hero->global_position();
