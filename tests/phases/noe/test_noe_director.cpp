@@ -364,6 +364,7 @@ TEST_F(NoeDirectorTest, APairNearTheRampBoardsAndIsCountedOnce) {
   seconds(0.1);
   EXPECT_EQ(dir()._boarding, (std::set<std::string>{"ovelha", "leao"}));
   EXPECT_FALSE(game().has_flag("seguindo_ovelha"));
+  EXPECT_FALSE(pair("ovelha").it.get()->can_interact());  // no call offered on the ramp
   for (int i = 0; i < 40 && !(game().has_flag("embarcou_ovelha") && game().has_flag("embarcou_leao")); ++i) seconds(0.5);
   EXPECT_TRUE(game().has_flag("embarcou_ovelha"));
   EXPECT_TRUE(game().has_flag("embarcou_leao"));
@@ -386,6 +387,7 @@ TEST_F(NoeDirectorTest, APairNearTheRampBoardsAndIsCountedOnce) {
   restore();
   EXPECT_TRUE(dir()._boarding.empty());
   EXPECT_LT(horizontal(pair("cervo").m.get()->global_position(), pair("cervo").field), 2.0f);
+  EXPECT_TRUE(pair("cervo").it.get()->can_interact());
   EXPECT_EQ(pair("ovelha").m.get()->parent(), loc().ark);
 }
 
