@@ -387,7 +387,7 @@ Task<void> shots(Main& m, std::string folder, std::string only) {
     const vec3 t = nl ? nl->temple_root : vec3(0.0f);
     const vec3 s = pos_of("simeao", t);
     co_await m._place_shot(folder, "05_templo_simeao", s + vec3(-2, 0, 1.5f), t + vec3(14, 9, 30), t + vec3(0, 3, 0),
-                           10.0, 80);
+                           10.0, 80, true);
   }
   if (filter.takes("06")) {
     m._noe_state(Main::_qs(order, "magos", 4), {"presente_0", "presente_1", "presente_2"});
@@ -407,7 +407,7 @@ Task<void> shots(Main& m, std::string folder, std::string only) {
     const auto* spot = m.loc ? m.loc->nodes.get<NpcSpot>("jesus_templo") : nullptr;
     const vec3 j = spot ? spot->pos : (nl ? nl->temple_root : vec3(0.0f));
     co_await m._place_shot(folder, "08_jesus_entre_mestres", j + vec3(-2, 0, 3), j + vec3(-5, 2.4f, 3.2f),
-                           j + vec3(0, 0.7f, 0), 10.0, 80);
+                           j + vec3(0, 0.7f, 0), 10.0, 80, true);
   }
   m._finish();
 }
