@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "actors/npc.h"
 #include "actors/player.h"
 #include "engine/io/scratch_dir.h"
 #include "engine/physics/physics_world.h"
@@ -89,6 +90,27 @@ TEST(NatalRuns, NoStepLeavesTheHeroInsideTheTemplesPodium) {
     if (s.body) EXPECT_TRUE(m.player->is_on_floor());
     m.player->set_physics_process(true);
   }
+}
+
+// Maria, far behind when the story makes her follow, is called to the hero's side: with the hero
+// on the court she stands on its floor too.
+TEST(NatalRuns, AFollowerCalledToTheHeroOnTheCourtStandsOnItsFloor) {
+  Harness h(lum_test::scratch_dir(), Options(std::vector<std::string>{"--fase=natal"}));
+  ASSERT_TRUE(h.until([&] { return h.title_ready(); }));
+  Main& m = *h.main();
+  auto* nl = dynamic_cast<NatalPlaces*>(m.loc);
+  ASSERT_TRUE(nl);
+  m._run_start();
+  const vec3 court = *m.loc->nodes.get<vec3>("templo_patio");
+  m.player->teleport(court + vec3(0.0f, 0.3f, 0.0f));
+  h.step(10);
+  NPC* maria = m.loc->npc("maria");
+  ASSERT_TRUE(maria);
+  ASSERT_GT(glm::distance(maria->global_position(), court), 40.0f);
+  m._noe_state(Main::_qs(kStory, "templo", 1), {});
+  const vec3 at = maria->global_position();
+  EXPECT_LT(glm::distance(vec2(at.x, at.z), vec2(court.x, court.z)), 4.0f);
+  EXPECT_GT(at.y, nl->temple_root.y + nl->temple_top - 0.05f);
 }
 
 }  // namespace
