@@ -1,6 +1,7 @@
 // David's places: the build plan and the helpers of this phase. The southern places are in
 // davi_places_south.cpp, the valley, En-Gadi and the north in davi_places_north.cpp.
 #include "phases/davi/davi_places.h"
+
 #include <algorithm>
 
 #include "actors/animal.h"
