@@ -474,8 +474,9 @@ InteractionTarget* Player::pick_at(const vec3& point, CollisionObject3D* body) c
 InteractionTarget* Player::pick_at(const vec3& point, CollisionObject3D* body, const vec3& from) const {
   if (InteractionTarget* t = pick_at(point, body)) return t;
   if (!tree()) return nullptr;
-  // The body a target stands for: a column from its foot up 1.6 m; the ray must pass within
-  // 0.9 m of it, short of the point it struck. Of several, the nearest along the ray.
+  // The body a target stands for: a column from its foot up 2.7 m (an elephant's back); the ray
+  // must pass within 0.9 m of it, short of the point it struck. Of several, the nearest along
+  // the ray.
   const vec3 ray = point - from;
   const float len2 = glm::dot(ray, ray);
   if (!(len2 > 1e-6f)) return nullptr;
@@ -488,7 +489,7 @@ InteractionTarget* Player::pick_at(const vec3& point, CollisionObject3D* body, c
     if (!t || !node) continue;
     const vec3 p = node->global_position();
     float miss = INFINITY, along = 0.0f;
-    for (float h : {0.3f, 0.8f, 1.3f}) {
+    for (float h : {0.3f, 0.9f, 1.5f, 2.1f, 2.7f}) {
       const vec3 c = p + vec3(0.0f, h, 0.0f);
       const float s = std::clamp(glm::dot(c - from, ray) / len2, 0.0f, 1.0f);
       const float d = glm::length(from + ray * s - c);

@@ -275,10 +275,11 @@ TEST_F(PlayerTest, AClickThroughATargetsBodyPicksIt) {
     vec3 side;
     bool picked;
   };
-  for (const Case& c : {Case{{0, 0, 0}, true}, Case{{0.5f, 0, 0}, true}, Case{{2, 0, 0}, false}}) {
+  for (const Case& c : {Case{{0, 0, 0}, true}, Case{{0.5f, 0, 0}, true}, Case{{0, 1.8f, 0}, true},
+                        Case{{2, 0, 0}, false}, Case{{0, 3.2f, 0}, false}}) {
     const vec3 from = body + back + c.side, point = body - back * 0.4f + c.side;
-    EXPECT_EQ(hero->pick_at(point, nullptr) != nullptr, false) << c.side.x;
-    EXPECT_EQ(hero->pick_at(point, nullptr, from) == deer, c.picked) << c.side.x;
+    EXPECT_EQ(hero->pick_at(point, nullptr) != nullptr, false) << c.side.x << "," << c.side.y;
+    EXPECT_EQ(hero->pick_at(point, nullptr, from) == deer, c.picked) << c.side.x << "," << c.side.y;
   }
   // What lies by the struck point still comes first.
   auto* pot = thing("pote", body - back * 0.4f + vec3(0.5f, -0.8f, 0));
