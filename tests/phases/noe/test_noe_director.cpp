@@ -287,6 +287,22 @@ TEST_F(NoeDirectorTest, ACutCypressTakesItsCrownAlong) {
   EXPECT_TRUE(crowns.get()->shape_info(index).enabled);
 }
 
+TEST_F(NoeDirectorTest, TheScaffoldWalkwaysHoldTheCameraOffOnlyWhileTheyStand) {
+  auto* walkways = loc().nodes.node<StaticBody3D>("scaffold_camera");
+  ASSERT_TRUE(walkways);
+  struct Case {
+    std::string quest;
+    int stage;
+    bool on;
+  };
+  for (const Case& c : {Case{"arca", 0, false}, Case{"arca", 1, true}, Case{"arca", 4, true}, Case{"animais", 0, false}}) {
+    story(c.quest, c.stage);
+    restore();
+    EXPECT_EQ(walkways->collision_layer(), c.on ? CAMERA_ONLY_LAYER : 0u) << c.quest << " " << c.stage;
+    EXPECT_EQ(part("scaffold")->is_visible(), c.on) << c.quest << " " << c.stage;
+  }
+}
+
 TEST_F(NoeDirectorTest, RestoreTwiceInARowIsOneRestore) {
   for (const auto& [quest, stage] : std::vector<std::pair<std::string, int>>{{"animais", 2}, {"diluvio", 4}, {"recomeco", 1}}) {
     SCOPED_TRACE(quest + " " + std::to_string(stage));
