@@ -476,10 +476,18 @@ void MoisesDirector::_refresh_egito() {
   if (Node3D* l = _node("luz_ceia")) l->set_visible(_at("pascoa", 3) || _at("pascoa", 4));
 }
 
+void MoisesDirector::_part_sea(bool open) {
+  // The dry corridor and the solid walls of water either side of it go together.
+  if (mw) mw->set_sea_open(open);
+  if (!loc) return;
+  if (const auto* cols = loc->nodes.get<std::vector<ColliderRef>>("muros_cols"))
+    for (const ColliderRef& c : *cols) c.set_enabled(open);
+}
+
 void MoisesDirector::_refresh_mar() {
   if (!_game || !loc) return;
   const bool open = _at("mar", 3);
-  if (mw) mw->set_sea_open(open);
+  _part_sea(open);
   if (Node3D* b = _node("leito")) b->set_visible(open);
   for (const char* k : {"muro_0", "muro_2"})
     if (Node3D* w = _node(k)) {

@@ -232,6 +232,9 @@ void MoisesPlaces::_mar() {
   water->roughness = 0.1f;
   const std::shared_ptr<Material> foam = see_through(Color(0.92f, 0.97f, 1.0f, 0.85f));
   const float span = 2.0f * (W::SEA_HALF + 1.0f);
+  // The walls stand solid while the sea is parted: where the corridor's edge meets a shallow
+  // bed, its slope would otherwise let the hero slide to the deep water's brink and stay there.
+  std::vector<ColliderRef> solid;
   for (int s : {-1, 1}) {
     auto* wall = add<Node3D>(s < 0 ? "Muro_0" : "Muro_2");
     wall->set_global_position(vec3(W::SEA_X, 0.0f, W::CROSS_Z + float(s) * (W::CROSS_HALF + 0.8f)));
@@ -246,7 +249,14 @@ void MoisesPlaces::_mar() {
     slab(vec3(span, 0.25f, 1.6f), vec3(0.0f, 5.55f, 0.0f), foam);
     wall->hide();
     nodes.set(s < 0 ? "muro_0" : "muro_2", static_cast<Node*>(wall));
+    if (_body) {
+      const vec3 at = wall->global_position() + vec3(0.0f, -0.75f, 0.0f);
+      ColliderRef ref{Weak<StaticBody3D>(_body), _body->add_box(at, vec3(span, 12.5f, 1.6f))};
+      ref.set_enabled(false);
+      solid.push_back(ref);
+    }
   }
+  nodes.set("muros_cols", std::move(solid));
 }
 
 // ------------------------------------------------------------------ the eastern shore

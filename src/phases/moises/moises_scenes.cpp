@@ -138,7 +138,7 @@ Task<void> MoisesDirector::_part_sea() {
   _spray->set_emitting(true);
   co_await wait_seconds(1.2 / m);
   if (_scene == s) {
-    if (mw) mw->set_sea_open(true);
+    _part_sea(true);
     if (Node3D* bed = _node("leito")) bed->show();
     for (const char* k : {"muro_0", "muro_2"})
       if (Node3D* wall = _node(k)) {
@@ -212,7 +212,7 @@ Task<void> MoisesDirector::_close_sea() {
   co_await wait_seconds(1.6 / m);
   if (_scene != s) co_return;
   if (Node3D* bed = _node("leito")) bed->hide();
-  if (mw) mw->set_sea_open(false);
+  _part_sea(false);
   for (NPC* soldier : group_nodes<NPC>(loc, "exercito")) _set_npc_active(soldier, false);
 }
 
