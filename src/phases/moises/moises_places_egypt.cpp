@@ -202,6 +202,10 @@ void MoisesPlaces::_praia() {
 
 // ------------------------------------------------------------------ the seabed and the walls
 
+namespace {
+constexpr float SEA_END_WALL_Z = 246.0f;  // centre of the 108 m walls, from |z| 192 on
+}  // namespace
+
 void MoisesPlaces::_mar() {
   Rng rng(SEED_SEABED);
   const float x0 = W::CROSS_X0, x1 = W::CROSS_X1;
@@ -257,6 +261,10 @@ void MoisesPlaces::_mar() {
     }
   }
   nodes.set("muros_cols", std::move(solid));
+  // At its two ends the sea dies out in the mountains; from its deep water to the world's edge a
+  // wall no one sees runs down its middle, so nobody walks round it.
+  if (_body)
+    for (float s : {-1.0f, 1.0f}) _body->add_box(vec3(W::SEA_X, 0.0f, s * SEA_END_WALL_Z), vec3(1.0f, 400.0f, 108.0f));
 }
 
 // ------------------------------------------------------------------ the eastern shore

@@ -101,6 +101,12 @@ class MoisesDirectorTest : public ::testing::Test {
     game().apply_effects(i->fx);
     game().emit_event(i->event.empty() ? "interact:" + id : i->event);
   }
+  // How many of the two walls of water stand solid.
+  static int solid_walls() {
+    const auto* cols = loc().nodes.get<std::vector<ColliderRef>>("muros_cols");
+    if (!cols || cols->size() != 2) return -1;
+    return int(std::count_if(cols->begin(), cols->end(), [](const ColliderRef& c) { return c.enabled(); }));
+  }
   static std::unique_ptr<MoisesScene> s_;
 };
 std::unique_ptr<MoisesScene> MoisesDirectorTest::s_;
@@ -139,6 +145,7 @@ TEST_F(MoisesDirectorTest, ALoadAtEveryStageShowsThatStage) {
     const bool open = at("mar", 3);
     EXPECT_EQ(S().world->sea_open, open);
     EXPECT_EQ(node("muro_0")->is_visible(), open);
+    EXPECT_EQ(solid_walls(), open ? 2 : 0);
     EXPECT_EQ(loc().groups.list("exercito")->size(), 6u);
     EXPECT_EQ(item_node<NPC>(loc().groups.list("exercito")->front())->is_visible(), at("mar", 1) || at("mar", 2));
     EXPECT_EQ(node("agua_rocha")->is_visible(), game().is_done("deserto"));
@@ -248,6 +255,7 @@ TEST_F(MoisesDirectorTest, TheStaffPartsTheSeaOnceAndTheShoreClosesIt) {
   seconds(0.3);
   EXPECT_TRUE(S().world->sea_open);
   EXPECT_TRUE(node("muro_0")->is_visible());
+  EXPECT_EQ(solid_walls(), 2);
   seconds(4.0);  // the dialogue wait is not shortened
   EXPECT_EQ(game().stage_of("mar"), 3);
   EXPECT_FALSE(S().player->cinematic);
@@ -259,6 +267,7 @@ TEST_F(MoisesDirectorTest, TheStaffPartsTheSeaOnceAndTheShoreClosesIt) {
   EXPECT_EQ(S().player->global_position().x, (*loc().nodes.get<std::vector<vec3>>("leste_spots"))[0].x);
   seconds(0.5);
   EXPECT_FALSE(S().world->sea_open);
+  EXPECT_EQ(solid_walls(), 0);
   EXPECT_FALSE(item_node<NPC>(loc().groups.list("exercito")->front())->is_visible());
 }
 

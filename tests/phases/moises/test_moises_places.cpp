@@ -411,6 +411,28 @@ TEST_F(MoisesSites, NobodyStartsInsideAWall) {
   EXPECT_EQ(inside, Strings{});
 }
 
+// The sea cannot be walked round: along its middle, from one edge of the world to the other,
+// there is deep water or a wall.
+TEST_F(MoisesSites, TheSeaHasNoWayRoundIt) {
+  auto walled = [&](vec3 p) {
+    for (std::size_t i = 0; i < loc().body()->shape_count(); ++i) {
+      const ShapeInfo sh = loc().body()->shape_info(int(i));
+      if (!sh.enabled || sh.kind != ShapeKind::Box) continue;
+      const vec3 q = glm::transpose(sh.global.basis) * (p - sh.global.origin);
+      if (std::abs(q.x) < sh.extents.x / 2 && std::abs(q.z) < sh.extents.z / 2 && q.y > -sh.extents.y / 2 &&
+          q.y + 1.8f < sh.extents.y / 2)
+        return true;
+    }
+    return false;
+  };
+  Strings open;
+  for (int z = -296; z <= 296; ++z) {
+    const vec3 g = world().ground(MoisesWorld::SEA_X, float(z));
+    if (g.y >= World::DEEP_WATER && !walled(g + vec3(0.0f, 0.1f, 0.0f))) open.push_back(std::to_string(z));
+  }
+  EXPECT_EQ(open, Strings{});
+}
+
 // Goshen: the four door houses and at most twelve ring houses, each clear of the others; the
 // caravan waits at its places round the centre, two of them stepped out of the door houses.
 TEST_F(MoisesSites, GoshenHousesAndTheCaravan) {
