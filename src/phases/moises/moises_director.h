@@ -77,6 +77,7 @@ class MoisesDirector : public CaravanDirector {
   void _refresh_egito();
   void _refresh_mar();
   void _part_sea(bool open);
+  void _ashore_from_corridor();
   void _refresh_deserto();
   void _refresh_sinai();
   void _refresh_people();

@@ -271,6 +271,30 @@ TEST_F(MoisesDirectorTest, TheStaffPartsTheSeaOnceAndTheShoreClosesIt) {
   EXPECT_FALSE(item_node<NPC>(loc().groups.list("exercito")->front())->is_visible());
 }
 
+// Whoever is still between the walls when the water comes back stands on the eastern shore,
+// whether there at the stage's start or walked back in before the floor drops.
+TEST_F(MoisesDirectorTest, WhenTheSeaClosesNobodyIsLeftInIt) {
+  load_at("mar", 3);
+  ASSERT_TRUE(S().world->sea_open);
+  S().player->teleport(S().world->ground(2.0f, 30.0f) + vec3(0.0f, 0.3f, 0.0f));
+  const std::vector<Animal*> herd = dir()._herd_members();
+  ASSERT_GE(herd.size(), 2u);
+  auto into_sea = [&](Node3D* n, float x, float z) { n->set_global_position(S().world->ground(x, z)); };
+  into_sea(npc("arao"), -40.0f, 29.0f);
+  into_sea(npc("miriam"), -20.0f, 32.5f);
+  into_sea(herd[0], -30.0f, 28.0f);
+  game().quests.set("mar", QuestState{4, {}, false});
+  game().quest_stage_changed.emit("mar", 4);
+  into_sea(herd[1], -25.0f, 31.0f);
+  seconds(3.0);
+  EXPECT_FALSE(S().world->sea_open);
+  for (Node3D* n : std::vector<Node3D*>{npc("arao"), npc("miriam"), herd[0], herd[1]}) {
+    SCOPED_TRACE(n->name());
+    EXPECT_GT(n->global_position().x, MoisesDirector::SEA_EDGE_X);
+    EXPECT_GE(S().world->get_height(n->global_position().x, n->global_position().z), 0.0f);
+  }
+}
+
 TEST_F(MoisesDirectorTest, TheCalfShrinksAwayAndTheTabernacleRisesOnce) {
   load_at("alianca", 1);
   use("bezerro_ouro");
