@@ -263,6 +263,9 @@ std::string MoisesDirector::_caravan_mode() const {
     if (s == 4) return "leste";
     return FOLLOW;
   }
+  // Between a completion and the start of its follow-up the caravan keeps following: a jump to
+  // the far camp and back would leave the herd across the closed sea from the hero.
+  if (!g->is_done("mar")) return FOLLOW;
   if (g->is_active("deserto")) {
     switch (g->stage_of("deserto")) {
       case 1:
@@ -272,7 +275,8 @@ std::string MoisesDirector::_caravan_mode() const {
       default: return FOLLOW;
     }
   }
-  if (_at("sinai", 0)) return FOLLOW;
+  if (!g->is_done("deserto")) return FOLLOW;
+  if (_at("sinai", 0) || (!g->is_done("sinai") && !g->is_active("sinai"))) return FOLLOW;
   if (_at("alianca", 1)) return "bezerro";
   return "acampamento";
 }

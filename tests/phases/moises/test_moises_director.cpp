@@ -203,6 +203,24 @@ TEST_F(MoisesDirectorTest, CalmingAtTheShoreCountsAndReannouncesTheArmy) {
   EXPECT_EQ(npc("povo_2")->home, vec3(0.0f));
 }
 
+// From the Passover supper on, Israel's flocks go out of Egypt with the people: finishing one
+// quest of the journey never sends them off to the far camp and back across the closed sea.
+TEST_F(MoisesDirectorTest, TheHerdGoesOutOfEgyptWithThePeople) {
+  for (const char* q : {"pascoa", "mar"}) {
+    SCOPED_TRACE(q);
+    load_at(q, 4);
+    const vec3 at = std::string(q) == "pascoa" ? S().world->ground(-100.0f, 40.0f) : S().world->ground(2.0f, 30.0f);
+    S().player->teleport(at + vec3(0.0f, 0.3f, 0.0f));
+    for (Animal* a : dir()._herd_members()) a->set_global_position(at + vec3(3.0f, 0.0f, 0.0f));
+    game().complete_quest(q);
+    EXPECT_EQ(dir()._mode, "follow");
+    for (Animal* a : dir()._herd_members()) {
+      EXPECT_EQ(a->follow.get(), static_cast<Node3D*>(S().player)) << a->name();
+      EXPECT_LT(glm::distance(a->global_position(), at), 10.0f) << a->name();
+    }
+  }
+}
+
 TEST_F(MoisesDirectorTest, TheClosedSeaKeepsTheHerdOnItsOwnSide) {
   // Saved east of the sea with the herd built in Goshen.
   load_at("deserto", 0);
