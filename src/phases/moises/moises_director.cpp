@@ -480,6 +480,20 @@ void MoisesDirector::_refresh_egito() {
   if (Node3D* l = _node("luz_ceia")) l->set_visible(_at("pascoa", 3) || _at("pascoa", 4));
 }
 
+vec3 MoisesDirector::_arrival_point(const std::string& place_id) const {
+  // Once the tabernacle stands, its court fills that corner of the camp: a trip there lands in
+  // front of the court's entrance instead of inside its curtains.
+  if (place_id == "acampamento" && loc && world) {
+    const auto* cols = loc->nodes.get<std::vector<ColliderRef>>("tabernaculo_cols");
+    const Node3D* court = _node("tabernaculo_mesh");
+    if (cols && !cols->empty() && cols->front().enabled() && court) {
+      const vec3 p = court->global_transform().xform(vec3(13.0f, 0.0f, 0.0f));
+      return _landing_near(world->ground(p.x, p.z)) + vec3(0.0f, 0.3f, 0.0f);
+    }
+  }
+  return MissionDirector::_arrival_point(place_id);
+}
+
 void MoisesDirector::_part_sea(bool open) {
   // The dry corridor and the solid walls of water either side of it go together.
   if (mw) mw->set_sea_open(open);

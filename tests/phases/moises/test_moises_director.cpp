@@ -313,6 +313,16 @@ TEST_F(MoisesDirectorTest, WhenTheSeaClosesNobodyIsLeftInIt) {
   }
 }
 
+// Once the tabernacle stands in the camp, a trip to the camp lands outside its court.
+TEST_F(MoisesDirectorTest, TheTripToTheCampLandsOutsideTheCourt) {
+  load_at("", -1);
+  ASSERT_TRUE(node("tabernaculo_mesh")->is_visible());
+  ASSERT_TRUE(lum_test::run_task(S().tree, S().scene, dir().fast_travel("acampamento"), 240));
+  const Transform3D court = node("tabernaculo_mesh")->global_transform();
+  const vec3 q = court.affine_inverse().xform(S().player->global_position());
+  EXPECT_TRUE(std::abs(q.x) > 9.5f || std::abs(q.z) > 5.5f) << q.x << ", " << q.z;
+}
+
 TEST_F(MoisesDirectorTest, TheCalfShrinksAwayAndTheTabernacleRisesOnce) {
   load_at("alianca", 1);
   use("bezerro_ouro");

@@ -382,8 +382,9 @@ TEST_F(MoisesSites, TheCampOpensTowardTheMountain) {
   EXPECT_EQ(tents, 7);
 }
 
-// No character or animal starts inside a collider of the places (interaction points sit on their
-// props by design): no house drawn at random lands on the caravan, the elders or the herd.
+// No character, animal or pickup starts inside a collider of the places (interaction points sit
+// on their props by design): no house drawn at random lands on the caravan, the elders, the herd
+// or what the hero gathers.
 TEST_F(MoisesSites, NobodyStartsInsideAWall) {
   MoisesPlaces& l = loc();
   std::vector<std::pair<std::string, vec3>> who;
@@ -393,6 +394,13 @@ TEST_F(MoisesSites, NobodyStartsInsideAWall) {
     for (const std::any& a : *l.groups.list(g))
       if (Animal* an = item_node<Animal>(a)) who.emplace_back(an->name(), an->home);
   who.emplace_back("spawn", l.spawn_pos);
+  // Nor does a pickup lie where the hero cannot bend to it.
+  const std::size_t before = who.size();
+  for (const char* g : {"palha", "ervas", "mana", "lenho"})
+    for (const std::any& a : *l.groups.list(g))
+      if (const auto* e = std::any_cast<PickupEntry>(&a); e && e->node.get())
+        who.emplace_back(e->key, e->node.get()->global_position());
+  EXPECT_EQ(who.size() - before, 15u);  // five straws, three herbs, six manna, the wood
   Strings inside;
   for (std::size_t s = 0; s < l.body()->shape_count(); ++s) {
     const ShapeInfo sh = l.body()->shape_info(int(s));
