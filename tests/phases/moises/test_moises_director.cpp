@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -321,6 +322,39 @@ TEST_F(MoisesDirectorTest, TheTripToTheCampLandsOutsideTheCourt) {
   const Transform3D court = node("tabernaculo_mesh")->global_transform();
   const vec3 q = court.affine_inverse().xform(S().player->global_position());
   EXPECT_TRUE(std::abs(q.x) > 9.5f || std::abs(q.z) > 5.5f) << q.x << ", " << q.z;
+}
+
+// A load while a set piece runs stops it where it stands: what remains is the loaded state.
+TEST_F(MoisesDirectorTest, ALoadStopsTheSetPieceUnderWay) {
+  struct Row {
+    std::string what, quest;
+    int stage;
+    std::function<void()> start;
+    bool sea_open, court;
+  };
+  const std::vector<Row> rows = {
+      {"parting", "mar", 2, [] { use("estender"); }, false, false},
+      {"closing", "mar", 3,
+       [] {
+         game().quests.set("mar", QuestState{4, {}, false});
+         game().quest_stage_changed.emit("mar", 4);
+       },
+       true, false},
+      {"tabernacle", "alianca", 5, [] { use("tabernaculo"); }, false, false},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    load_at(r.quest, r.stage);
+    r.start();
+    load_at(r.quest, r.stage);
+    seconds(6.0);
+    EXPECT_EQ(game().stage_of(r.quest), r.stage);
+    EXPECT_EQ(S().world->sea_open, r.sea_open);
+    EXPECT_EQ(node("muro_0")->is_visible(), r.sea_open);
+    EXPECT_EQ(solid_walls(), r.sea_open ? 2 : 0);
+    EXPECT_EQ(node("tabernaculo_mesh")->is_visible(), r.court);
+    EXPECT_FALSE(S().player->cinematic);
+  }
 }
 
 TEST_F(MoisesDirectorTest, TheCalfShrinksAwayAndTheTabernacleRisesOnce) {
