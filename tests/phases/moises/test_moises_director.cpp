@@ -420,6 +420,12 @@ TEST_F(MoisesDirectorTest, ThePillarGoesBeforeThePeople) {
   seconds(3.0);
   EXPECT_GT(dir()._pillar_light->energy, 2.0f);
   EXPECT_GT(dir()._pillar_mat->albedo.a, 0.75f);
+  // Cloud again by day, its light out.
+  S().sky->set_time(9.0);
+  seconds(3.0);
+  EXPECT_LT(dir()._pillar_light->energy, 0.01f);
+  EXPECT_NEAR(dir()._pillar_mat->albedo.b, 1.0f, 0.03f);
+  EXPECT_NEAR(dir()._pillar_mat->albedo.a, 0.55f, 0.02f);
 }
 
 TEST_F(MoisesDirectorTest, TheMannaMorningComesOncePerStage) {
