@@ -602,10 +602,21 @@ void main() {
   vec3 tx = vec3(1.0 + sg * n.x * n.x * ka, sg * kb, -sg * n.x), ty = vec3(kb, sg + n.y * n.y * ka, -n.y);
   float occ = 0.0;
   const int N = 8;
+#ifdef TURN_TABLE
+  // The samples' spiral turned by this pixel's angle: one cosine and sine here and the spiral's
+  // own from a table (TURN_TABLE, cos and sin of i * 2.399963), in place of both per sample.
+  const vec2 turns[N] = TURN_TABLE;
+  vec2 spin = vec2(cos(noise * 6.2831853), sin(noise * 6.2831853));
+#endif
   for (int i = 0; i < N; i++) {
     float t = (float(i) + 0.5) / float(N);
+#ifdef TURN_TABLE
+    vec2 cs = vec2(turns[i].x * spin.x - turns[i].y * spin.y, turns[i].y * spin.x + turns[i].x * spin.y);
+#else
     float ang = (float(i) * 2.399963 + noise * 6.2831853);
-    vec3 d = vec3(cos(ang) * sqrt(1.0 - t), sin(ang) * sqrt(1.0 - t), sqrt(t));
+    vec2 cs = vec2(cos(ang), sin(ang));
+#endif
+    vec3 d = vec3(cs * sqrt(1.0 - t), sqrt(t));
     vec3 s = p + (tx * d.x + ty * d.y + n * d.z) * (u_radius * mix(0.2, 1.0, t));
     vec2 quv = s.xy * u_persp.xy / (-s.z) * 0.5 + 0.5;
     vec3 sp = view_pos(quv);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -30,6 +31,7 @@
 #include "engine/render/gl/gl_clock.h"
 #include "engine/render/gl/gl_program.h"
 #include "engine/render/gl/glsl.h"
+#include "engine/render/gl/levers.h"
 #include "engine/render/label3d.h"
 #include "engine/render/light.h"
 #include "engine/render/particles.h"
@@ -319,6 +321,7 @@ struct Renderer::Impl {
   Target sky, hdr, out, ssao, ssao_blur, pre_aa, aerial;
   Target glow[GLOW_LEVELS];
   GLuint p_glow_pre = 0, p_glow_down = 0, p_glow_up = 0, p_ssao = 0, p_ssao_mask = 0, p_ssao_blur = 0, p_composite = 0, p_sky_copy = 0, p_edge_aa = 0, p_edge_find = 0, p_aerial = 0;
+  GLuint p_ssao_turned = 0;  // the occlusion with its samples' spiral from a table
   Material default_material, label_material, gradient_sky;
   std::shared_ptr<Material> sky_fallback;
   Environment default_env;
@@ -395,6 +398,7 @@ struct Renderer::Impl {
     p_glow_down = link_gl_program(glsl::FS_VERTEX, glsl::GLOW_DOWN, "glow down");
     p_glow_up = link_gl_program(glsl::FS_VERTEX, glsl::GLOW_UP, "glow up");
     p_ssao = link_gl_program(glsl::FS_VERTEX, glsl::SSAO, "ssao");
+    p_ssao_turned = link_gl_program(glsl::FS_VERTEX, ssao_source(true).c_str(), "ssao turned");
     p_ssao_blur = link_gl_program(glsl::FS_VERTEX, glsl::SSAO_BLUR, "ssao blur");
     p_ssao_mask = link_gl_program(glsl::FS_VERTEX, glsl::SSAO_MASK, "ssao mask");
     p_composite = composite_program(0);
@@ -457,13 +461,29 @@ struct Renderer::Impl {
     for (GLuint f : {direct_fbo, ao_blur_fbo.fbo, post_fbo.fbo, edge_fbo.fbo}) {
       if (f) glDeleteFramebuffers(1, &f);
     }
-    for (GLuint p : {p_glow_pre, p_glow_down, p_glow_up, p_ssao, p_ssao_mask, p_ssao_blur, p_sky_copy, p_edge_aa, p_edge_find, p_aerial}) {
+    for (GLuint p : {p_glow_pre, p_glow_down, p_glow_up, p_ssao, p_ssao_turned, p_ssao_mask, p_ssao_blur, p_sky_copy, p_edge_aa, p_edge_find, p_aerial}) {
       if (p) glDeleteProgram(p);
     }
     for (GLuint p : composite_progs) {
       if (p) glDeleteProgram(p);
     }
     g_alive = false;
+  }
+
+  // The occlusion's program; `turned` puts the spiral's cosines and sines in as a table.
+  static std::string ssao_source(bool turned) {
+    std::string src = glsl::SSAO;
+    if (!turned) return src;
+    std::string table = "#define TURN_TABLE vec2[8](";
+    for (int i = 0; i < 8; ++i) {
+      const double a = double(i) * 2.399963;
+      char buf[64];
+      std::snprintf(buf, sizeof buf, "%svec2(%.9g, %.9g)", i ? ", " : "", std::cos(a), std::sin(a));
+      table += buf;
+    }
+    table += ")\n";
+    src.insert(src.find('\n') + 1, table);
+    return src;
   }
 
   static void free_target(Target& t) {
@@ -2363,6 +2383,9 @@ struct Renderer::Impl {
     pass_end("finish");
   }
 
+  RenderLevers levers;
+  LeverBench lever_bench;
+
   // ---- pass timing (profiling only)
   bool pass_timing = false;
   std::vector<Renderer::PassTime> pass_times;
@@ -2933,13 +2956,14 @@ struct Renderer::Impl {
         glDepthFunc(GL_GREATER);
         glDepthRange(0.25, 0.25);
       }
-      use_program(p_ssao);
-      glUniform1i(uniform_at(p_ssao, "u_depth"), 0);
-      glUniform4f(uniform_at(p_ssao, "u_persp"), proj[0][0], proj[1][1], proj[2][2], proj[3][2]);
-      glUniform2f(uniform_at(p_ssao, "u_texel"), 1.0f / float(iw), 1.0f / float(ih));
-      glUniform1f(uniform_at(p_ssao, "u_radius"), env.ssao_radius);
-      glUniform1f(uniform_at(p_ssao, "u_intensity"), env.ssao_intensity);
-      glUniform1f(uniform_at(p_ssao, "u_power"), env.ssao_power);
+      const GLuint pa = levers.ao_table && p_ssao_turned ? p_ssao_turned : p_ssao;
+      use_program(pa);
+      glUniform1i(uniform_at(pa, "u_depth"), 0);
+      glUniform4f(uniform_at(pa, "u_persp"), proj[0][0], proj[1][1], proj[2][2], proj[3][2]);
+      glUniform2f(uniform_at(pa, "u_texel"), 1.0f / float(iw), 1.0f / float(ih));
+      glUniform1f(uniform_at(pa, "u_radius"), env.ssao_radius);
+      glUniform1f(uniform_at(pa, "u_intensity"), env.ssao_intensity);
+      glUniform1f(uniform_at(pa, "u_power"), env.ssao_power);
       fullscreen();
       // The noise repeats every 4x4 pixels, so a 4x4 box over it averages every rotation.
       if (masked) {
@@ -3217,6 +3241,8 @@ struct Renderer::Impl {
 };
 
 Renderer::Renderer() : impl_(std::make_unique<Impl>()) {
+  impl_->levers.from_environment();
+  impl_->lever_bench.from_environment();
   Renderer* self = this;
   render_server().capture_hook = [self] { return self->capture(); };
 }
@@ -3227,11 +3253,24 @@ Renderer::~Renderer() {
 
 void Renderer::render(SceneTree& tree, int width, int height, bool present) {
   WorldEnvironment* we = WorldEnvironment::find(&tree);
-  impl_->render(tree.root(), Camera3D::current(&tree), we ? we->environment.get() : nullptr, width, height, present);
+  render(tree.root(), Camera3D::current(&tree), we ? we->environment.get() : nullptr, width, height, present);
 }
 
 void Renderer::render(Node* root, Camera3D* camera, const Environment* env, int width, int height, bool present) {
-  impl_->render(root, camera, env, width, height, present);
+  Impl& m = *impl_;
+  if (!m.lever_bench.active() || !m.lever_bench.begin_frame(m.levers)) {
+    m.render(root, camera, env, width, height, present);
+    return;
+  }
+  // The picture check: this frame as set, then again the plain way, from the same scene.
+  m.render(root, camera, env, width, height, present);
+  Image as_set = capture();
+  const RenderLevers kept = m.levers;
+  m.levers = RenderLevers::all_off();
+  m.render(root, camera, env, width, height, present);
+  Image plain = capture();
+  m.levers = kept;
+  m.lever_bench.shot(as_set, plain);
 }
 
 Image Renderer::capture() const {
