@@ -50,6 +50,7 @@ std::string load_average() {
 const std::vector<RenderLevers::Entry>& RenderLevers::entries() {
   static const std::vector<Entry> e = {
       {"ao_table", &RenderLevers::ao_table},
+      {"sky_mips", &RenderLevers::sky_mips},
   };
   return e;
 }
@@ -129,7 +130,8 @@ bool LeverBench::begin_frame(RenderLevers& levers) {
   const bool shot = std::find(shots_.begin(), shots_.end(), frame_) != shots_.end();
   if (flag_) {
     setting_ = (frame_ / block_) % 2 == 1;
-    levers.*flag_ = setting_;
+    // The picture check compares the lever on against the plain way.
+    levers.*flag_ = setting_ || shot;
     if (frame_ > 0 && frame_ % 100 == 0) print();
   }
   skip_next_ = frame_ % block_ == 0 || shot;

@@ -19,6 +19,7 @@ class Image;
 
 struct RenderLevers {
   bool ao_table = false;  // the occlusion's sample directions turned by one rotation a pixel
+  bool sky_mips = false;  // the sky radiance map's smaller levels made on the processor
   // Names and places, in one table for the environment's switches.
   struct Entry {
     const char* name;

@@ -21,6 +21,7 @@
 #include <thread>
 
 #include <epoxy/gl.h>
+#include <glm/gtc/packing.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/core/scene_tree.h"
@@ -2211,10 +2212,15 @@ struct Renderer::Impl {
 
   // Irradiance of the sky for six facing directions, from a small level of the radiance map:
   // surfaces then read their ambient light with a few multiplies instead of a texture lookup.
-  void ambient_cube(FrameBlock& f) {
+  // `given`: that level as already read back, instead of reading it here.
+  void ambient_cube(FrameBlock& f, const std::vector<float>* given = nullptr) {
     const int level = 3, w = std::max(1, SKY_W >> level), h = std::max(1, SKY_H >> level);
     cube_buf.resize(std::size_t(w * h * 4));
-    glGetTexImage(GL_TEXTURE_2D, level, GL_RGBA, GL_FLOAT, cube_buf.data());
+    if (given && given->size() == cube_buf.size()) {
+      cube_buf = *given;
+    } else {
+      glGetTexImage(GL_TEXTURE_2D, level, GL_RGBA, GL_FLOAT, cube_buf.data());
+    }
     static const vec3 axes[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
     vec3 sum[6] = {};
     float wsum[6] = {};
@@ -2235,6 +2241,46 @@ struct Renderer::Impl {
     for (int k = 0; k < 6; ++k) f.ambient_cube[k] = vec4(wsum[k] > 0 ? sum[k] / wsum[k] : vec3(0.0f), 0.0f);
   }
   std::vector<float> cube_buf;
+
+  // The radiance map's smaller levels made here from its first, read back once: each its own
+  // pass on the software rasteriser, and its threads meet at the end of every one. Each level
+  // is the mean of 2x2 texels of the one before, kept at half precision as the texture keeps it.
+  static constexpr int SKY_LEVELS = 7;  // 64x32 down to 1x1
+  std::vector<float> sky_levels[SKY_LEVELS];
+  std::vector<std::uint16_t> sky_halves;
+  void sky_mips_from_level0() {
+    sky_levels[0].resize(std::size_t(SKY_W * SKY_H * 4));
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_FLOAT, sky_levels[0].data());
+    int pw = SKY_W, ph = SKY_H;
+    for (int l = 1; l < SKY_LEVELS; ++l) {
+      const int w = std::max(1, pw / 2), h = std::max(1, ph / 2);
+      const std::vector<float>& src = sky_levels[l - 1];
+      std::vector<float>& dst = sky_levels[l];
+      dst.assign(std::size_t(w * h * 4), 0.0f);
+      sky_halves.resize(dst.size());
+      const int sx = pw > 1 ? 2 : 1, sy = ph > 1 ? 2 : 1;
+      const float k = 1.0f / float(sx * sy);
+      for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+          float* o = &dst[std::size_t((y * w + x) * 4)];
+          for (int j = 0; j < sy; ++j) {
+            for (int i = 0; i < sx; ++i) {
+              const float* q = &src[std::size_t(((y * sy + j) * pw + x * sx + i) * 4)];
+              for (int c = 0; c < 4; ++c) o[c] += q[c];
+            }
+          }
+          for (int c = 0; c < 4; ++c) {
+            const std::size_t at = std::size_t((y * w + x) * 4 + c);
+            sky_halves[at] = std::uint16_t(glm::packHalf1x16(o[c] * k));
+            o[c] = glm::unpackHalf1x16(sky_halves[at]);
+          }
+        }
+      }
+      glTexSubImage2D(GL_TEXTURE_2D, l, 0, 0, w, h, GL_RGBA, GL_HALF_FLOAT, sky_halves.data());
+      pw = w;
+      ph = h;
+    }
+  }
   std::uint64_t radiance_serial = 0;  // counts the radiance map's redraws
 
   // The radiance map (and the ambient light read back from it) is redrawn only when what the
@@ -2385,6 +2431,13 @@ struct Renderer::Impl {
 
   RenderLevers levers;
   LeverBench lever_bench;
+  // Before drawing a frame again for the picture check: what a still view keeps between frames
+  // is made anew, so that each drawing makes its own.
+  void forget_kept_images() {
+    sky_key.valid = false;
+    aerial_valid = false;
+    sky_kept_valid = false;
+  }
 
   // ---- pass timing (profiling only)
   bool pass_timing = false;
@@ -2534,9 +2587,14 @@ struct Renderer::Impl {
       glUniform1f(skyp->u_sky_energy, env.sky_energy);
       fullscreen();
       glBindTexture(GL_TEXTURE_2D, sky.color);
-      glGenerateMipmap(GL_TEXTURE_2D);
+      if (levers.sky_mips) {
+        sky_mips_from_level0();
+        ambient_cube(f, &sky_levels[3]);
+      } else {
+        glGenerateMipmap(GL_TEXTURE_2D);
+        ambient_cube(f);
+      }
       ++radiance_serial;
-      ambient_cube(f);
       std::copy(std::begin(f.ambient_cube), std::end(f.ambient_cube), std::begin(sky_key.cube));
     } else if (skyp) {
       std::copy(std::begin(sky_key.cube), std::end(sky_key.cube), std::begin(f.ambient_cube));
@@ -3263,10 +3321,12 @@ void Renderer::render(Node* root, Camera3D* camera, const Environment* env, int 
     return;
   }
   // The picture check: this frame as set, then again the plain way, from the same scene.
+  m.forget_kept_images();
   m.render(root, camera, env, width, height, present);
   Image as_set = capture();
   const RenderLevers kept = m.levers;
   m.levers = RenderLevers::all_off();
+  m.forget_kept_images();
   m.render(root, camera, env, width, height, present);
   Image plain = capture();
   m.levers = kept;
