@@ -51,6 +51,8 @@ const std::vector<RenderLevers::Entry>& RenderLevers::entries() {
   static const std::vector<Entry> e = {
       {"ao_table", &RenderLevers::ao_table},
       {"sky_mips", &RenderLevers::sky_mips},
+      {"glow_alternate", &RenderLevers::glow_alternate},
+      {"ao_quarter", &RenderLevers::ao_quarter},
   };
   return e;
 }

@@ -20,6 +20,8 @@ class Image;
 struct RenderLevers {
   bool ao_table = false;  // the occlusion's sample directions turned by one rotation a pixel
   bool sky_mips = false;  // the sky radiance map's smaller levels made on the processor
+  bool glow_alternate = false;  // the glow's chain drawn every other frame
+  bool ao_quarter = false;  // the occlusion at a quarter of the 3D pass's size each way, not half
   // Names and places, in one table for the environment's switches.
   struct Entry {
     const char* name;

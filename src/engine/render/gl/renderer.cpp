@@ -320,9 +320,24 @@ struct Renderer::Impl {
   GLuint shadow_tex = 0, shadow_fbo = 0;
   int shadow_w = 0, shadow_h = 0;
   Target sky, hdr, out, ssao, ssao_blur, pre_aa, aerial;
+  Target ssao_q, ssao_blur_q;  // the occlusion at a quarter of the 3D pass's size
+  const Target* ao_used = &ssao_blur;  // the blurred occlusion the composite reads
   Target glow[GLOW_LEVELS];
   GLuint p_glow_pre = 0, p_glow_down = 0, p_glow_up = 0, p_ssao = 0, p_ssao_mask = 0, p_ssao_blur = 0, p_composite = 0, p_sky_copy = 0, p_edge_aa = 0, p_edge_find = 0, p_aerial = 0;
   GLuint p_ssao_turned = 0;  // the occlusion with its samples' spiral from a table
+  // At a quarter of the size, linked when first asked for: the occlusion (plain, turned), its
+  // mask and its blur; -1 where linking failed.
+  GLint p_quarter[4] = {0, 0, 0, 0};
+  GLuint quarter_program(int i) {
+    if (p_quarter[i] == 0) {
+      static const char* const names[4] = {"ssao quarter", "ssao turned quarter", "ssao mask quarter", "ssao blur quarter"};
+      std::string src = i < 2 ? ssao_source(i == 1) : i == 2 ? std::string(glsl::SSAO_MASK) : std::string(glsl::SSAO_BLUR);
+      src.insert(src.find('\n') + 1, "#define AO_STEP 4\n");
+      const GLuint id = link_gl_program(glsl::FS_VERTEX, src.c_str(), names[i]);
+      p_quarter[i] = id ? GLint(id) : -1;
+    }
+    return p_quarter[i] > 0 ? GLuint(p_quarter[i]) : 0;
+  }
   Material default_material, label_material, gradient_sky;
   std::shared_ptr<Material> sky_fallback;
   Environment default_env;
@@ -453,13 +468,15 @@ struct Renderer::Impl {
     free_target(out);
     free_target(ssao);
     free_target(ssao_blur);
+    free_target(ssao_q);
+    free_target(ssao_blur_q);
     free_target(pre_aa);
     for (auto& g : glow) free_target(g);
     if (shadow_tex) glDeleteTextures(1, &shadow_tex);
     if (shadow_fbo) glDeleteFramebuffers(1, &shadow_fbo);
     free_target(sky_view);
     free_target(aerial);
-    for (GLuint f : {direct_fbo, ao_blur_fbo.fbo, post_fbo.fbo, edge_fbo.fbo}) {
+    for (GLuint f : {direct_fbo, ao_blur_fbo.fbo, ao_blur_fbo_q.fbo, post_fbo.fbo, edge_fbo.fbo}) {
       if (f) glDeleteFramebuffers(1, &f);
     }
     for (GLuint p : {p_glow_pre, p_glow_down, p_glow_up, p_ssao, p_ssao_turned, p_ssao_mask, p_ssao_blur, p_sky_copy, p_edge_aa, p_edge_find, p_aerial}) {
@@ -467,6 +484,9 @@ struct Renderer::Impl {
     }
     for (GLuint p : composite_progs) {
       if (p) glDeleteProgram(p);
+    }
+    for (GLint p : p_quarter) {
+      if (p > 0) glDeleteProgram(GLuint(p));
     }
     g_alive = false;
   }
@@ -2349,7 +2369,7 @@ struct Renderer::Impl {
     return p.fbo;
   }
   // The blur's target with the mask; the composite's and the edge pass's with the 3D pass's depth.
-  PairFbo ao_blur_fbo, post_fbo, edge_fbo;
+  PairFbo ao_blur_fbo, ao_blur_fbo_q, post_fbo, edge_fbo;
 
   // The output's colour with the 3D pass's depth, for frames drawn straight to the output.
   GLuint direct_target() {
@@ -2956,6 +2976,33 @@ struct Renderer::Impl {
         h = std::max(1, h / 2);
       }
       levels = GLOW_LEVELS;
+      const GlowKey gk{iw, ih, env.glow_hdr_threshold, env.glow_bloom, env.glow_strength};
+      // Every other frame the halo of the frame before stays: its seven small passes are most
+      // of their own cost in the rasteriser's threads meeting at each one's end.
+      const bool keep = levers.glow_alternate && glow_drawn + 1 == frame && gk == glow_key;
+      if (!keep) glow_chain(env, iw, ih, levels);
+      if (!keep) glow_drawn = frame;
+      glow_key = gk;
+      pass_end("glow");
+    }
+    if (ao_on) {
+      ao_passes(env, iw, ih, proj);
+      pass_end("occlusion");
+    }
+    post_composite(env, W, H, iw, ih, proj, glow_on, ao_on);
+  }
+
+  struct GlowKey {
+    int iw = 0, ih = 0;
+    float threshold = 0, bloom = 0, strength = 0;
+    bool operator==(const GlowKey& o) const {
+      return iw == o.iw && ih == o.ih && threshold == o.threshold && bloom == o.bloom && strength == o.strength;
+    }
+  } glow_key;
+  std::uint64_t glow_drawn = 0;  // the frame the halo was last drawn in
+
+  void glow_chain(const Environment& env, int iw, int ih, int levels) {
+    {
       glBindFramebuffer(GL_FRAMEBUFFER, glow[0].fbo);
       glViewport(0, 0, glow[0].w, glow[0].h);
       use_program(p_glow_pre);
@@ -2989,14 +3036,32 @@ struct Renderer::Impl {
         fullscreen();
       }
       set_blend(BlendMode::Opaque);
-      pass_end("glow");
     }
-    if (ao_on) {
+  }
+
+  void ao_passes(const Environment& env, int iw, int ih, const mat4& proj) {
+    {
       // Only texels in front of the far plane are shaded: the mask pass marks them in a
       // half-size depth and whitens the occlusion's sky; the occlusion and the blur test
       // against it, their fragments put at 0.25 and 0.75 by the depth range.
-      const bool masked = p_ssao_mask != 0;
-      ensure_target(ssao, std::max(1, iw / 2), std::max(1, ih / 2), GL_R8, masked);
+      // A quarter of the size each way instead of half: its own images, so that switching
+      // between the two remakes nothing.
+      GLuint p_occ = levers.ao_table && p_ssao_turned ? p_ssao_turned : p_ssao, p_mask = p_ssao_mask, p_blur = p_ssao_blur;
+      const int step = levers.ao_quarter && quarter_program(levers.ao_table ? 1 : 0) && quarter_program(3) &&
+                               (!p_ssao_mask || quarter_program(2))
+                           ? 4
+                           : 2;
+      if (step == 4) {
+        p_occ = quarter_program(levers.ao_table ? 1 : 0);
+        p_mask = p_ssao_mask ? quarter_program(2) : 0;
+        p_blur = quarter_program(3);
+      }
+      Target& ssao = step == 4 ? ssao_q : this->ssao;
+      Target& ssao_blur = step == 4 ? ssao_blur_q : this->ssao_blur;
+      PairFbo& blur_fbo = step == 4 ? ao_blur_fbo_q : ao_blur_fbo;
+      ao_used = &ssao_blur;
+      const bool masked = p_mask != 0;
+      ensure_target(ssao, std::max(1, iw / step), std::max(1, ih / step), GL_R8, masked);
       ensure_target(ssao_blur, ssao.w, ssao.h, GL_RG32F, false);
       const float tx = 1.0f / float(ssao.w), ty = 1.0f / float(ssao.h);
       glBindFramebuffer(GL_FRAMEBUFFER, ssao.fbo);
@@ -3006,15 +3071,15 @@ struct Renderer::Impl {
       if (masked) {
         set_depth(true, true);
         glDepthFunc(GL_ALWAYS);
-        use_program(p_ssao_mask);
-        glUniform1i(uniform_at(p_ssao_mask, "u_depth"), 0);
-        glUniform2f(uniform_at(p_ssao_mask, "u_texel"), tx, ty);
+        use_program(p_mask);
+        glUniform1i(uniform_at(p_mask, "u_depth"), 0);
+        glUniform2f(uniform_at(p_mask, "u_texel"), tx, ty);
         fullscreen();
         set_depth(true, false);
         glDepthFunc(GL_GREATER);
         glDepthRange(0.25, 0.25);
       }
-      const GLuint pa = levers.ao_table && p_ssao_turned ? p_ssao_turned : p_ssao;
+      const GLuint pa = p_occ;
       use_program(pa);
       glUniform1i(uniform_at(pa, "u_depth"), 0);
       glUniform4f(uniform_at(pa, "u_persp"), proj[0][0], proj[1][1], proj[2][2], proj[3][2]);
@@ -3025,7 +3090,7 @@ struct Renderer::Impl {
       fullscreen();
       // The noise repeats every 4x4 pixels, so a 4x4 box over it averages every rotation.
       if (masked) {
-        glBindFramebuffer(GL_FRAMEBUFFER, pair_fbo(ao_blur_fbo, ssao_blur.color, ssao.depth));
+        glBindFramebuffer(GL_FRAMEBUFFER, pair_fbo(blur_fbo, ssao_blur.color, ssao.depth));
         // The sky's texels: no occlusion, at the far plane's distance (what the blur writes there).
         glClearColor(1.0f, proj[3][2] / (1.0f + proj[2][2]), 0.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
@@ -3033,21 +3098,23 @@ struct Renderer::Impl {
       } else {
         glBindFramebuffer(GL_FRAMEBUFFER, ssao_blur.fbo);
       }
-      use_program(p_ssao_blur);
+      use_program(p_blur);
       glBindTexture(GL_TEXTURE_2D, ssao.color);
       glActiveTexture(GL_TEXTURE1);
       glBindTexture(GL_TEXTURE_2D, hdr.depth);
-      glUniform1i(uniform_at(p_ssao_blur, "u_ao"), 0);
-      glUniform1i(uniform_at(p_ssao_blur, "u_depth"), 1);
-      glUniform2f(uniform_at(p_ssao_blur, "u_texel"), tx, ty);
-      glUniform2f(uniform_at(p_ssao_blur, "u_linear"), proj[2][2], proj[3][2]);
+      glUniform1i(uniform_at(p_blur, "u_ao"), 0);
+      glUniform1i(uniform_at(p_blur, "u_depth"), 1);
+      glUniform2f(uniform_at(p_blur, "u_texel"), tx, ty);
+      glUniform2f(uniform_at(p_blur, "u_linear"), proj[2][2], proj[3][2]);
       fullscreen();
       glActiveTexture(GL_TEXTURE0);
       glDepthRange(0.0, 1.0);
       glDepthFunc(GL_LESS);
       set_depth(false, false);
-      pass_end("occlusion");
     }
+  }
+
+  void post_composite(const Environment& env, int W, int H, int iw, int ih, const mat4& proj, bool glow_on, bool ao_on) {
     // Composite: tone map, glow, occlusion, adjustments; upscales to the output, or to the edge
     // pass's input (its luma in the alpha), which then writes the output. Folding the edge
     // smoothing into the composite cost more: its taps there read the float image.
@@ -3075,8 +3142,8 @@ struct Renderer::Impl {
     a.glow = glow_on;
     a.linear[0] = proj[2][2];
     a.linear[1] = proj[3][2];
-    a.ao_texel[0] = ao_on ? 1.0f / float(ssao.w) : 0.0f;
-    a.ao_texel[1] = ao_on ? 1.0f / float(ssao.h) : 0.0f;
+    a.ao_texel[0] = ao_on ? 1.0f / float(ao_used->w) : 0.0f;
+    a.ao_texel[1] = ao_on ? 1.0f / float(ao_used->h) : 0.0f;
     a.glow_intensity = env.glow_intensity;
     a.exposure = env.tonemap_exposure;
     a.white_scale = 1.0f / filmic_curve(std::max(env.tonemap_white, 0.001f) * 2.0f);
@@ -3121,7 +3188,7 @@ struct Renderer::Impl {
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, a.glow ? glow[0].color : white_tex);
     glActiveTexture(GL_TEXTURE2);
-    glBindTexture(GL_TEXTURE_2D, a.ao ? ssao_blur.color : white_tex);
+    glBindTexture(GL_TEXTURE_2D, a.ao ? ao_used->color : white_tex);
     if (a.ao) {
       glActiveTexture(GL_TEXTURE3);
       glBindTexture(GL_TEXTURE_2D, hdr.depth);
