@@ -53,6 +53,7 @@ const std::vector<RenderLevers::Entry>& RenderLevers::entries() {
       {"sky_mips", &RenderLevers::sky_mips},
       {"glow_alternate", &RenderLevers::glow_alternate},
       {"ao_quarter", &RenderLevers::ao_quarter},
+      {"far_cascade_alternate", &RenderLevers::far_cascade_alternate},
   };
   return e;
 }
@@ -101,13 +102,20 @@ double image_psnr(const Image& a, const Image& b) {
 
 void LeverBench::from_environment() {
   if (const char* s = std::getenv("LUM_AB"); s && *s) {
-    for (const RenderLevers::Entry& e : RenderLevers::entries()) {
-      if (std::string(s) == e.name) {
-        name_ = e.name;
-        flag_ = e.flag;
+    // One lever, several joined by '+', or "all".
+    name_ = s;
+    std::stringstream in(name_);
+    std::string item;
+    while (std::getline(in, item, '+')) {
+      bool found = false;
+      for (const RenderLevers::Entry& e : RenderLevers::entries()) {
+        if (item == e.name || item == "all") {
+          flags_.push_back(e.flag);
+          found = true;
+        }
       }
+      if (!found) std::fprintf(stderr, "LUM_AB: no lever '%s'\n", item.c_str());
     }
-    if (!flag_) std::fprintf(stderr, "LUM_AB: no lever '%s'\n", s);
   }
   if (const char* s = std::getenv("LUM_AB_BLOCK")) block_ = std::clamp(std::atoi(s), 2, 1000);
   if (const char* s = std::getenv("LUM_AB_SHOT")) {
@@ -119,21 +127,22 @@ void LeverBench::from_environment() {
     }
   }
   if (const char* s = std::getenv("LUM_AB_PNG")) png_ = s;
-  if (flag_) std::fprintf(stderr, "AB %s every %d frames, load %s\n", name_.c_str(), block_, load_average().c_str());
+  if (!flags_.empty()) std::fprintf(stderr, "AB %s every %d frames, load %s\n", name_.c_str(), block_, load_average().c_str());
 }
 
 bool LeverBench::begin_frame(RenderLevers& levers) {
   ++frame_;
   const double w = wall_ms(), p = clock_ms(CLOCK_PROCESS_CPUTIME_ID), t = clock_ms(CLOCK_THREAD_CPUTIME_ID) + gl_thread_ms();
-  if (frame_ > 0 && !skip_next_ && flag_) (setting_ ? on_ : off_).push_back({w - t_wall_, p - t_process_, t - t_thread_});
+  const bool flipping = !flags_.empty();
+  if (frame_ > 0 && !skip_next_ && flipping) (setting_ ? on_ : off_).push_back({w - t_wall_, p - t_process_, t - t_thread_});
   t_wall_ = w;
   t_process_ = p;
   t_thread_ = t;
   const bool shot = std::find(shots_.begin(), shots_.end(), frame_) != shots_.end();
-  if (flag_) {
+  if (flipping) {
     setting_ = (frame_ / block_) % 2 == 1;
-    // The picture check compares the lever on against the plain way.
-    levers.*flag_ = setting_ || shot;
+    // The picture check compares the levers on against the plain way.
+    for (bool RenderLevers::*f : flags_) levers.*f = setting_ || shot;
     if (frame_ > 0 && frame_ % 100 == 0) print();
   }
   skip_next_ = frame_ % block_ == 0 || shot;

@@ -2,9 +2,9 @@
 // The renderer's cheaper ways of drawing parts of a frame, each switchable so that it can be
 // measured against the plain way inside one run (bench/README.md), and the measuring itself.
 //
-// LUM_LEVERS="name=0,name=1,..." sets levers for a run. LUM_AB=name flips that lever every
-// LUM_AB_BLOCK frames (10) and prints to standard error, now and then, the medians per setting
-// of the frame interval, the process's processor time and the driving thread's over it, each
+// LUM_LEVERS="name=0,name=1,..." (or "all=0") sets levers for a run. LUM_AB=name flips that
+// lever (name+name: those, all: every one) every LUM_AB_BLOCK frames (10) and prints to
+// standard error, now and then, the medians per setting of the frame interval, the process's processor time and the driving thread's over it, each
 // block's first frame left out, with the load average. LUM_AB_SHOT=frame,frame,... draws those
 // frames twice, as set and with every lever off, and prints the PSNR between the two pictures
 // (LUM_AB_PNG=prefix also writes them). Profiling only: nothing here runs unless asked for.
@@ -22,6 +22,7 @@ struct RenderLevers {
   bool sky_mips = false;  // the sky radiance map's smaller levels made on the processor
   bool glow_alternate = false;  // the glow's chain drawn every other frame
   bool ao_quarter = false;  // the occlusion at a quarter of the 3D pass's size each way, not half
+  bool far_cascade_alternate = false;  // the sun's farthest shadow cascade drawn every other frame
   // Names and places, in one table for the environment's switches.
   struct Entry {
     const char* name;
@@ -46,7 +47,7 @@ class LeverBench {
  public:
   // Reads LUM_AB, LUM_AB_BLOCK, LUM_AB_SHOT and LUM_AB_PNG.
   void from_environment();
-  bool active() const { return flag_ != nullptr || !shots_.empty(); }
+  bool active() const { return !flags_.empty() || !shots_.empty(); }
   // At the start of each frame: records the interval just ended and sets the lever for this one.
   // True when this frame is to be drawn twice for the picture check.
   bool begin_frame(RenderLevers& levers);
@@ -59,7 +60,7 @@ class LeverBench {
   };
   void print() const;
   std::string name_;
-  bool RenderLevers::*flag_ = nullptr;
+  std::vector<bool RenderLevers::*> flags_;
   int block_ = 10;
   std::vector<long> shots_;
   std::string png_;

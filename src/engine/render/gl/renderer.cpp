@@ -2910,6 +2910,13 @@ struct Renderer::Impl {
     }
   }
   int shadow_cascade = -1;  // the cascade being drawn, in the shadow pass
+  struct FarCascade {
+    std::uint64_t drawn = 0;  // the frame it was drawn in
+    int w = 0, h = 0, splits = 0;
+    mat4 mat{1.0f};
+    float split = 0.0f;
+    vec4 bias{0.0f};
+  } far_cascade;
 
   void shadow_pass(const DirectionalLight3D& sun, const Camera3D* cam, const Transform3D& cam_t, float aspect) {
     int splits = sun.shadow_splits > 2 ? 4 : 2;
@@ -2919,7 +2926,21 @@ struct Renderer::Impl {
     glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo);
     glViewport(0, 0, shadow_w, shadow_h);
     set_depth(true, true);
-    glClear(GL_DEPTH_BUFFER_BIT);
+    // Every other frame the farthest cascade stays as the frame before drew it, with its
+    // matrix: at that distance a frame's lag does not show, and its casters are the most.
+    const int far = splits - 1;
+    const bool keep_far = levers.far_cascade_alternate && far_cascade.drawn + 1 == frame && far_cascade.w == shadow_w &&
+                          far_cascade.h == shadow_h && far_cascade.splits == splits;
+    if (keep_far) {
+      glEnable(GL_SCISSOR_TEST);
+      for (int c = 0; c < far; ++c) {
+        glScissor((c % 2) * tile, (c / 2) * tile, tile, tile);
+        glClear(GL_DEPTH_BUFFER_BIT);
+      }
+      glDisable(GL_SCISSOR_TEST);
+    } else {
+      glClear(GL_DEPTH_BUFFER_BIT);
+    }
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(SHADOW_OFFSET_FACTOR, SHADOW_OFFSET_UNITS);
     set_blend(BlendMode::Opaque);
@@ -2929,6 +2950,12 @@ struct Renderer::Impl {
     glBindBuffer(GL_UNIFORM_BUFFER, frame_ubo);
     glBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof(FrameBlock), &f);
     for (int c = 0; c < splits; ++c) {
+      if (c == far && keep_far) {
+        f.shadow_mat[c] = far_cascade.mat;
+        f.shadow_split[c] = far_cascade.split;
+        f.shadow_bias[c] = far_cascade.bias;
+        continue;
+      }
       const CascadePlan& pl = cascade_plan[std::size_t(c)];
       const float zone = pl.zone, d1 = pl.d1;
       const CascadeFit& fit = pl.fit;
@@ -2954,6 +2981,7 @@ struct Renderer::Impl {
       // spread) in this cascade's texels; the depth bias is scaled by the slant in the shader.
       const float reach = sun.shadow_normal_bias + 0.5f * blur_uv * float(shadow_w);
       f.shadow_bias[c] = vec4(sun.shadow_bias / depth_range, reach * fit.texel_world, blur_uv, zone);
+      if (c == far) far_cascade = {frame, shadow_w, shadow_h, splits, f.shadow_mat[c], f.shadow_split[c], f.shadow_bias[c]};
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
     f.counts.y = float(splits);
