@@ -100,6 +100,10 @@ double image_psnr(const Image& a, const Image& b) {
   return 10.0 * std::log10(255.0 * 255.0 / (sum / double(n)));
 }
 
+LeverBench::~LeverBench() {
+  if (!flags_.empty() && frame_ > 0) print();
+}
+
 void LeverBench::from_environment() {
   if (const char* s = std::getenv("LUM_AB"); s && *s) {
     // One lever, several joined by '+', or "all".

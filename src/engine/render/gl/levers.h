@@ -45,6 +45,10 @@ double image_psnr(const Image& a, const Image& b);
 
 class LeverBench {
  public:
+  LeverBench() = default;
+  LeverBench(const LeverBench&) = delete;
+  LeverBench& operator=(const LeverBench&) = delete;
+  ~LeverBench();  // prints the whole run's figures
   // Reads LUM_AB, LUM_AB_BLOCK, LUM_AB_SHOT and LUM_AB_PNG.
   void from_environment();
   bool active() const { return !flags_.empty() || !shots_.empty(); }

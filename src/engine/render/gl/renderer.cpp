@@ -3468,6 +3468,12 @@ bool Renderer::shader_ok(const std::string& name) { return impl_->program(name, 
 
 const RenderStats& Renderer::stats() const { return impl_->stats; }
 
+bool Renderer::set_lever(const std::string& name, bool on) {
+  bool* f = impl_->levers.find(name);
+  if (f) *f = on;
+  return f != nullptr;
+}
+
 void Renderer::set_pass_timing(bool on) { impl_->pass_timing = on; }
 
 const std::vector<Renderer::PassTime>& Renderer::pass_times() const { return impl_->pass_times; }
