@@ -1262,7 +1262,7 @@ TEST(LeverPicture, PsnrIsInfiniteForTheSamePictureAndFollowsTheMeanSquareError) 
 // Each cheaper way of drawing a part of the frame keeps a still view's picture close to the plain
 // way's (42 dB: two runs of the plain game differ by 42 to 56), its first frame and the ones after.
 TEST_F(GlRender, EachLeverKeepsAStillViewCloseToThePlainWay) {
-  const int SW = 640, SH = 360;
+  const int SW = 1280, SH = 720;  // the occlusion takes a quarter of the size only in a view this wide
   occlusion_scene();
   env_->glow_enabled = true;
   env_->edge_aa_enabled = true;

@@ -138,7 +138,8 @@ bool LeverBench::begin_frame(RenderLevers& levers) {
   ++frame_;
   const double w = wall_ms(), p = clock_ms(CLOCK_PROCESS_CPUTIME_ID), t = clock_ms(CLOCK_THREAD_CPUTIME_ID) + gl_thread_ms();
   const bool flipping = !flags_.empty();
-  if (frame_ > 0 && !skip_next_ && flipping) (setting_ ? on_ : off_).push_back({w - t_wall_, p - t_process_, t - t_thread_});
+  if (frame_ > 0 && !skip_next_ && flipping)
+    (setting_ ? on_ : off_).push_back({w - t_wall_, p - t_process_, t - t_thread_, (frame_ - 1) / (2 * block_)});
   t_wall_ = w;
   t_process_ = p;
   t_thread_ = t;
@@ -163,11 +164,27 @@ void LeverBench::print() const {
   const double won = med(on_, &Sample::wall), woff = med(off_, &Sample::wall);
   const double pon = med(on_, &Sample::process), poff = med(off_, &Sample::process);
   const double ton = med(on_, &Sample::thread), toff = med(off_, &Sample::thread);
+  // Per pair of blocks: the ratio of the on block's median to the off block's.
+  std::vector<double> rw, rp, rt;
+  const long pairs = on_.empty() ? 0 : on_.back().pair + 1;
+  for (long k = 0; k < pairs; ++k) {
+    std::vector<Sample> a, b;
+    for (const Sample& x : on_)
+      if (x.pair == k) a.push_back(x);
+    for (const Sample& x : off_)
+      if (x.pair == k) b.push_back(x);
+    if (a.size() < 3 || b.size() < 3) continue;
+    const double bw = med(b, &Sample::wall), bp = med(b, &Sample::process), bt = med(b, &Sample::thread);
+    if (bw > 0) rw.push_back(med(a, &Sample::wall) / bw);
+    if (bp > 0) rp.push_back(med(a, &Sample::process) / bp);
+    if (bt > 0) rt.push_back(med(a, &Sample::thread) / bt);
+  }
   std::fprintf(stderr,
                "AB %s frame %ld load %s | on n=%zu wall %.2f proc %.1f main %.2f | off n=%zu wall %.2f proc %.1f main %.2f"
-               " | on/off wall %.3f proc %.3f main %.3f\n",
+               " | on/off wall %.3f proc %.3f main %.3f | pairs %zu: wall %.3f proc %.3f main %.3f\n",
                name_.c_str(), frame_, load_average().c_str(), on_.size(), won, pon, ton, off_.size(), woff, poff, toff,
-               woff > 0 ? won / woff : 0.0, poff > 0 ? pon / poff : 0.0, toff > 0 ? ton / toff : 0.0);
+               woff > 0 ? won / woff : 0.0, poff > 0 ? pon / poff : 0.0, toff > 0 ? ton / toff : 0.0, rw.size(),
+               median(rw), median(rp), median(rt));
 }
 
 void LeverBench::shot(const Image& as_set, const Image& plain) {

@@ -18,10 +18,11 @@ namespace lum {
 class Image;
 
 struct RenderLevers {
-  bool ao_table = false;  // the occlusion's sample directions turned by one rotation a pixel
-  bool sky_mips = false;  // the sky radiance map's smaller levels made on the processor
-  bool glow_alternate = false;  // the glow's chain drawn every other frame
-  bool ao_quarter = false;  // the occlusion at a quarter of the 3D pass's size each way, not half
+  // On where they measured a gain (bench/README.md, "Levers"); the far cascade's did not.
+  bool ao_table = true;   // the occlusion's sample directions turned by one rotation a pixel
+  bool sky_mips = true;   // the sky radiance map's smaller levels made on the processor
+  bool glow_alternate = true;  // the glow's chain drawn every other frame
+  bool ao_quarter = true;  // the occlusion at a quarter of a wide 3D pass's size each way, not half
   bool far_cascade_alternate = false;  // the sun's farthest shadow cascade drawn every other frame
   // Names and places, in one table for the environment's switches.
   struct Entry {
@@ -61,6 +62,7 @@ class LeverBench {
  private:
   struct Sample {
     double wall, process, thread;
+    long pair;  // the pair of blocks (off, then on) it was taken in
   };
   void print() const;
   std::string name_;

@@ -63,6 +63,7 @@ constexpr int AERIAL_DIVISOR = 8;
 // The glow's chain starts at a quarter of the 3D pass's size: the finest level at half size cost
 // the software rasteriser more than all the others together, for a blur no one could tell apart.
 constexpr int GLOW_LEVELS = 4;
+constexpr int AO_QUARTER_MIN_WIDTH = 320;
 
 struct PackedVertex {
   float p[3];
@@ -3008,8 +3009,13 @@ struct Renderer::Impl {
       // Every other frame the halo of the frame before stays: its seven small passes are most
       // of their own cost in the rasteriser's threads meeting at each one's end.
       const bool keep = levers.glow_alternate && glow_drawn + 1 == frame && gk == glow_key;
-      if (!keep) glow_chain(env, iw, ih, levels);
-      if (!keep) glow_drawn = frame;
+      if (keep) {
+        // Counted as if drawn, so that a still view's frames count alike.
+        stats.draw_calls += std::uint64_t(2 * levels - 1);
+      } else {
+        glow_chain(env, iw, ih, levels);
+        glow_drawn = frame;
+      }
       glow_key = gk;
       pass_end("glow");
     }
@@ -3075,7 +3081,10 @@ struct Renderer::Impl {
       // A quarter of the size each way instead of half: its own images, so that switching
       // between the two remakes nothing.
       GLuint p_occ = levers.ao_table && p_ssao_turned ? p_ssao_turned : p_ssao, p_mask = p_ssao_mask, p_blur = p_ssao_blur;
-      const int step = levers.ao_quarter && quarter_program(levers.ao_table ? 1 : 0) && quarter_program(3) &&
+      // Only where a quarter still leaves the occlusion AO_QUARTER_MIN_WIDTH texels across: in a
+      // smaller view the darkening at a wall's foot faded.
+      const int step = levers.ao_quarter && iw / 4 >= AO_QUARTER_MIN_WIDTH && quarter_program(levers.ao_table ? 1 : 0) &&
+                               quarter_program(3) &&
                                (!p_ssao_mask || quarter_program(2))
                            ? 4
                            : 2;
