@@ -24,6 +24,7 @@ struct RenderLevers {
   bool glow_alternate = true;  // the glow's chain drawn every other frame
   bool ao_quarter = true;  // the occlusion at a quarter of a wide 3D pass's size each way, not half
   bool far_cascade_alternate = false;  // the sun's farthest shadow cascade drawn every other frame
+  bool terrain_mid = true;  // far terrain chunks draw a middle level (engine/render/detail.h)
   // Names and places, in one table for the environment's switches.
   struct Entry {
     const char* name;

@@ -27,6 +27,7 @@
 #include "engine/core/scene_tree.h"
 #include "engine/io/program_files.h"
 #include "engine/render/camera.h"
+#include "engine/render/detail.h"
 #include "engine/render/environment.h"
 #include "engine/render/font.h"
 #include "engine/render/gl/gl_clock.h"
@@ -2404,6 +2405,8 @@ struct Renderer::Impl {
   void render(Node* root, Camera3D* cam, const Environment* env_in, int W, int H, bool present) {
     auto t0 = std::chrono::steady_clock::now();
     const Environment& env = env_in ? *env_in : default_env;
+    // The game's meshes choose theirs before the next frame.
+    terrain_middle_level() = levers.terrain_mid;
     pass_start();
     FrameView fv = begin_frame(W, H);
     collect_pass(root, cam);
@@ -3425,11 +3428,17 @@ void Renderer::render(Node* root, Camera3D* camera, const Environment* env, int 
     return;
   }
   // The picture check: this frame as set, then again the plain way, from the same scene.
+  auto levels = [&] {
+    terrain_middle_level() = m.levers.terrain_mid;
+    if (detail_refresh().run) detail_refresh().run();
+  };
+  levels();
   m.forget_kept_images();
   m.render(root, camera, env, width, height, present);
   Image as_set = capture();
   const RenderLevers kept = m.levers;
   m.levers = RenderLevers::all_off();
+  levels();
   m.forget_kept_images();
   m.render(root, camera, env, width, height, present);
   Image plain = capture();
