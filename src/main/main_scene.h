@@ -111,6 +111,7 @@ class Main : public Node3D {
   // cannot be saved is a step error.
   std::string _save_shot(const std::string& folder, const std::string& file);
   Task<void> _shot(std::string folder, std::string file, vec3 pos, vec3 look, float pitch, double hour, float zoom);
+  Task<void> _clear_notices();
   Task<void> _cine_shot(std::string folder, std::string file, vec3 cam, vec3 look, double hour, int frames = 40);
   Task<void> _place_shot(std::string folder, std::string file, vec3 stand, vec3 cam, vec3 look, double hour,
                          int frames = 50);
