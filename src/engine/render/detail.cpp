@@ -3,7 +3,7 @@
 namespace lum {
 
 bool& terrain_middle_level() {
-  static bool on = true;
+  static bool on = false;
   return on;
 }
 
