@@ -1297,13 +1297,18 @@ TEST_F(GlRender, EachLeverKeepsAStillViewCloseToThePlainWay) {
   all_off();
   frame();
   const Image plain = frame();
-  for (const RenderLevers::Entry& e : RenderLevers::entries()) {
+  // Each alone, then all together (some lean on others: the aerial image on the sky's levels).
+  std::vector<std::vector<const char*>> sets;
+  for (const RenderLevers::Entry& e : RenderLevers::entries()) sets.push_back({e.name});
+  sets.emplace_back();
+  for (const RenderLevers::Entry& e : RenderLevers::entries()) sets.back().push_back(e.name);
+  for (const auto& set : sets) {
     // A fresh renderer, so that what a still view keeps (the sky's light among them) is made
-    // the lever's way.
+    // the levers' way.
     renderer_ = std::make_unique<Renderer>();
     all_off();
-    renderer_->set_lever(e.name, true);
-    for (int i = 0; i < 3; ++i) EXPECT_GE(image_psnr(plain, frame()), 42.0) << e.name << " frame " << i;
+    for (const char* name : set) renderer_->set_lever(name, true);
+    for (int i = 0; i < 3; ++i) EXPECT_GE(image_psnr(plain, frame()), 42.0) << set.front() << " of " << set.size() << ", frame " << i;
   }
   EXPECT_FALSE(renderer_->set_lever("no_such_lever", true));
 }

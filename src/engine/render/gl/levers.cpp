@@ -54,6 +54,7 @@ const std::vector<RenderLevers::Entry>& RenderLevers::entries() {
       {"glow_alternate", &RenderLevers::glow_alternate},
       {"ao_quarter", &RenderLevers::ao_quarter},
       {"far_cascade_alternate", &RenderLevers::far_cascade_alternate},
+      {"aerial_cpu", &RenderLevers::aerial_cpu},
       {"terrain_mid", &RenderLevers::terrain_mid},
   };
   return e;

@@ -2269,6 +2269,7 @@ struct Renderer::Impl {
   // is the mean of 2x2 texels of the one before, kept at half precision as the texture keeps it.
   static constexpr int SKY_LEVELS = 7;  // 64x32 down to 1x1
   std::vector<float> sky_levels[SKY_LEVELS];
+  std::uint64_t sky_levels_serial = 0;  // the radiance map drawing they were made from
   std::vector<std::uint16_t> sky_halves;
   void sky_mips_from_level0() {
     sky_levels[0].resize(std::size_t(SKY_W * SKY_H * 4));
@@ -2613,6 +2614,7 @@ struct Renderer::Impl {
       glBindTexture(GL_TEXTURE_2D, sky.color);
       if (levers.sky_mips) {
         sky_mips_from_level0();
+        sky_levels_serial = radiance_serial + 1;
         ambient_cube(f, &sky_levels[3]);
       } else {
         glGenerateMipmap(GL_TEXTURE_2D);
@@ -2718,6 +2720,18 @@ struct Renderer::Impl {
     glActiveTexture(GL_TEXTURE0 + UNIT_AERIAL);
     // Full floats: half floats' rounding alone changed a step of 255 in thousands of pixels.
     ensure_target(aerial, k.w, k.h, GL_RGBA32F, false);
+    // Right after the radiance map's read-back (which waited for all before it) the image can
+    // be written from here with no wait, from the levels made on the processor: one pass less.
+    if (levers.aerial_cpu && sky_levels_serial == radiance_serial) {
+      aerial_on_cpu(k.w, k.h);
+      glBindTexture(GL_TEXTURE_2D, aerial.color);
+      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, k.w, k.h, GL_RGBA, GL_FLOAT, aerial_buf.data());
+      glBindTexture(GL_TEXTURE_2D, 0);
+      glActiveTexture(GL_TEXTURE0);
+      aerial_key = k;
+      aerial_valid = true;
+      return;
+    }
     glBindTexture(GL_TEXTURE_2D, 0);
     glActiveTexture(GL_TEXTURE0 + UNIT_SKY);
     glBindTexture(GL_TEXTURE_2D, sky.color);
@@ -2731,6 +2745,51 @@ struct Renderer::Impl {
     fullscreen(false);  // like an upload: a still view's frames count alike
     aerial_key = k;
     aerial_valid = true;
+  }
+
+  // What the aerial pass's program draws (sky_radiance at LUM_AERIAL_BLUR for each pixel's view
+  // direction), from the radiance map's levels as kept here: bilinear in each of the two levels
+  // the blur falls between, wrapping round in longitude and clamped in latitude.
+  std::vector<float> aerial_buf;
+  vec3 sky_level_at(int level, float u, float v) const {
+    const int w = std::max(1, SKY_W >> level), h = std::max(1, SKY_H >> level);
+    const std::vector<float>& t = sky_levels[level];
+    const float x = u * float(w) - 0.5f, y = v * float(h) - 0.5f;
+    const float fx = std::floor(x), fy = std::floor(y);
+    const float ax = x - fx, ay = y - fy;
+    auto texel = [&](int i, int j) {
+      i = ((i % w) + w) % w;
+      j = std::clamp(j, 0, h - 1);
+      const float* p = &t[std::size_t((j * w + i) * 4)];
+      return vec3(p[0], p[1], p[2]);
+    };
+    const int i0 = int(fx), j0 = int(fy);
+    return glm::mix(glm::mix(texel(i0, j0), texel(i0 + 1, j0), ax), glm::mix(texel(i0, j0 + 1), texel(i0 + 1, j0 + 1), ax), ay);
+  }
+  void aerial_on_cpu(int w, int h) {
+    constexpr float BLUR = 0.55f;  // LUM_AERIAL_BLUR
+    const float lod = BLUR * 5.0f;
+    const int l0 = int(std::floor(lod)), l1 = std::min(l0 + 1, SKY_LEVELS - 1);
+    const float f = lod - float(l0);
+    aerial_buf.resize(std::size_t(w * h * 4));
+    const mat3 turn(fb.inv_view);
+    const mat4 inv_proj = fb.inv_proj;
+    parallel_for(std::size_t(h), [&](std::size_t row, auto&) {
+      const float py = (float(row) + 0.5f) / float(h) * 2.0f - 1.0f;
+      for (int x = 0; x < w; ++x) {
+        const float px = (float(x) + 0.5f) / float(w) * 2.0f - 1.0f;
+        const vec4 vp = inv_proj * vec4(px, py, 1.0f, 1.0f);
+        const vec3 d = glm::normalize(turn * (vec3(vp) / vp.w));
+        const float u = std::atan2(d.x, d.z) / (2.0f * float(PI)) + 0.5f;
+        const float v = std::acos(std::clamp(d.y, -1.0f, 1.0f)) / float(PI);
+        const vec3 c = glm::mix(sky_level_at(l0, u, v), sky_level_at(l1, u, v), f);
+        float* o = &aerial_buf[(row * std::size_t(w) + std::size_t(x)) * 4];
+        o[0] = c.r;
+        o[1] = c.g;
+        o[2] = c.b;
+        o[3] = 1.0f;
+      }
+    });
   }
 
   void opaque_pass() {
