@@ -248,7 +248,14 @@ void AbraaoPlaces::_caravan() {
 
   for (int i = 0; i < POVO; ++i) {
     const float a = -0.6f + 0.5f * float(i);
-    const vec3 at = gv(c + 7.0f * vec2(std::cos(a), std::sin(a)) + vec2(2.0f, 4.0f));
+    vec2 p = c + 7.0f * vec2(std::cos(a), std::sin(a)) + vec2(2.0f, 4.0f);
+    // The last of the ring falls on Eliézer's feet: stepped aside, a little over 0.8 m apart.
+    for (const auto& [k, h] : homes) {
+      const vec2 d = p - flat(h.pos);
+      const float l = glm::length(d);
+      if (l < 0.9f) p = flat(h.pos) + (l > 1e-4f ? d / l : vec2(1.0f, 0.0f)) * 0.9f;
+    }
+    const vec3 at = gv(p);
     const std::string key = "povo_" + std::to_string(i);
     NPC* n = _villager(key, "povo", at, a + float(PI), "wander", "Idle", i % 2);
     n->wander_radius = 2.5f;

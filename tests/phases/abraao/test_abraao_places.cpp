@@ -478,6 +478,28 @@ TEST_F(AbraaoSites, NobodyStartsInsideAWall) {
   EXPECT_EQ(inside, Strings{});
 }
 
+// Nobody starts on top of another: every character's and animal's home keeps 0.8 m from the rest.
+TEST_F(AbraaoSites, NobodyStartsOnAnother) {
+  AbraaoPlaces& l = loc();
+  std::vector<std::pair<std::string, vec3>> who;
+  std::vector<const NPC*> seen;  // "parceiro" names Sarai again
+  for (const auto& [key, w] : l.npcs.entries())
+    if (NPC* n = w.get(); n && std::find(seen.begin(), seen.end(), n) == seen.end()) {
+      seen.push_back(n);
+      who.emplace_back(key, n->home);
+    }
+  for (const char* g : {"abrao_herd", "lo_herd"})
+    for (Animal* a : nodes_of<Animal>(g)) who.emplace_back(a->name(), a->home);
+  for (const StraySheepEntry& e : list<StraySheepEntry>("perdidas")) who.emplace_back("perdida", e.home);
+  Strings close;
+  for (std::size_t i = 0; i < who.size(); ++i)
+    for (std::size_t j = i + 1; j < who.size(); ++j)
+      if (glm::distance(xz(who[i].second), xz(who[j].second)) < 0.8f)
+        close.push_back(who[i].first + "~" + who[j].first);
+  EXPECT_GT(who.size(), 30u);
+  EXPECT_EQ(close, Strings{});
+}
+
 // Every node's name path and place, the areas and every collider: the layout of one build.
 std::string fingerprint(const AbraaoPlaces& l) {
   std::ostringstream o;
