@@ -358,6 +358,35 @@ TEST_F(AbraaoDirectorTest, LotLeavesAfterTheTalkAndSettlesAtTheJordan) {
   EXPECT_EQ(npc("eliezer")->home, betel[1]);
 }
 
+// A load while Lot's departure or the night of the stars waits stops that scene at its next step:
+// Lot stays, no dialogue is asked for, and the loaded state is what remains.
+TEST_F(AbraaoDirectorTest, ALoadStopsLotsDepartureAndTheStarryNight) {
+  struct Case {
+    std::string quest;
+    int stage;
+    Strings flags;
+    std::string action;
+  };
+  const Case cases[] = {{"lo", 2, {}, "lo_parte"}, {"alianca", 1, {"lo_partiu"}, "ceu_estrelado"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.action);
+    load_at(c.quest, c.stage, c.flags);
+    S().dialogues.clear();
+    const vec3 lo_home = npc("lo")->home;
+    game().in_dialogue = true;  // the scenes wait for the talk that started them to close
+    dir()._on_action(c.action, "");
+    S().frames(2);
+    load_at(c.quest, c.stage, c.flags);
+    game().in_dialogue = false;
+    seconds(4.0);
+    EXPECT_EQ(npc("lo")->home, lo_home);
+    EXPECT_FALSE(npc("lo")->has_move_target);
+    EXPECT_EQ(count(S().dialogues, "conta_as_estrelas"), 0);
+    EXPECT_FALSE(S().player->cinematic);
+    EXPECT_EQ(dir()._stars, nullptr);
+  }
+}
+
 TEST_F(AbraaoDirectorTest, TheNightOfTheStarsThenTheNewNames) {
   load_at("alianca", 1, {"lo_partiu"});
   dir()._on_action("ceu_estrelado", "");
