@@ -186,6 +186,14 @@ void AbraaoPlaces::_hara_town() {
     _villager("harano_" + std::to_string(i), "harano", gv(p), yaw);
     _exclude(p, 0.6f);
   }
+  // Townsfolk and the wandering household keep off the spots the player uses, so a talk prompt
+  // never stands in for the pen's gate, a tent or a waterskin.
+  for (const char* key : {"terraco", "rebanho", "partir", "tenda_0", "tenda_1", "tenda_2", "odre_0", "odre_1",
+                          "odre_2", "odre_3"})
+    if (const Interactable* it = nodes.node<Interactable>(key)) {
+      const vec2 at = flat(it->global_position());
+      _keep_clear(at, at, 0.0f, 1.5f);
+    }
 }
 
 void AbraaoPlaces::_hara_ladder(vec2 hp, vec2 fwd, vec2 side, float y) {

@@ -510,6 +510,23 @@ TEST_F(AbraaoSites, NobodyStartsOnAnother) {
   EXPECT_EQ(on_another(loc()), Strings{});
 }
 
+// Whoever wanders in Harã keeps 1.5 m off the points the player uses there.
+TEST_F(AbraaoSites, HaraWanderersKeepOffThePlayersPoints) {
+  int wanderers = 0;
+  for (const auto& [key, w] : loc().npcs.entries()) {
+    NPC* n = w.get();
+    if (!n || n->mode != "wander" || glm::distance(xz(n->home), xz(loc().hara)) > 40.0f) continue;
+    ++wanderers;
+    ASSERT_TRUE(n->keep_out) << key;
+    for (const char* id : {"rebanho", "partir", "terraco", "tenda_1", "odre_2"}) {
+      const vec2 p = xz(it(id)->global_position());
+      EXPECT_TRUE(n->keep_out(p + vec2(1.2f, 0.0f))) << key << " " << id;
+      EXPECT_GT(glm::distance(xz(n->global_position()), p), 1.5f - 1e-3f) << key << " " << id;
+    }
+  }
+  EXPECT_GE(wanderers, 10);
+}
+
 // The places built from other seeds: only the towns' houses and villagers move, and whatever
 // they draw keeps clear of the story's own spots, which were kept for them before.
 class SeededPlaces : public AbraaoPlaces {
