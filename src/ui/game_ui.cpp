@@ -287,6 +287,7 @@ void GameUI::hide_hud() { hud->hide(); }
 void GameUI::show_place(const std::string& name) { hud->banner.show_place(name); }
 void GameUI::set_banner(const std::string& text) { hud->banner.set_banner(text); }
 void GameUI::toast(const std::string& text, const std::string& kind) { hud->add_toast(text, kind); }
+void GameUI::clear_notices() { hud->clear_notices(); }
 void GameUI::_refresh_objective() { hud->refresh_objective(); }
 
 // ---------------------------------------------------------------- dialogue

@@ -111,6 +111,7 @@ class GameUI : public Node,
   void show_place(const std::string& name) override;
   void set_banner(const std::string& text) override;
   void toast(const std::string& text, const std::string& kind = "info");
+  void clear_notices();
   void _refresh_objective();
 
   // --- dialogue box

@@ -305,6 +305,13 @@ void Banner::set_banner(const std::string& s) {
   anim_ = Anim::None;
 }
 
+void Banner::clear_passing() {
+  if (anim_ == Anim::None) return;
+  text.clear();
+  alpha = 0.0f;
+  anim_ = Anim::None;
+}
+
 float banner_band(float screen_width) {
   constexpr float COLUMN = 16.0f + 400.0f + 12.0f;  // margin, panel, gap
   return std::max(screen_width - 2.0f * COLUMN, 200.0f);

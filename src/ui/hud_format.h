@@ -142,6 +142,8 @@ struct Banner {
   void set_banner(const std::string& text);  // "" fades out over 1.0 s; else full at once, kept
   void update(double dt);
   bool animating() const { return anim_ != Anim::None; }
+  // Drops a passing place name (or a fade-out) at once; a kept caption stays.
+  void clear_passing();
 
  private:
   enum class Anim { None, Place, FadeOut };

@@ -33,6 +33,11 @@ class HudScreen : public GuiScreen {
   void on_target_changed(Node3D* target);
   void hide_prompt() { prompt_shown = false; }
   void add_toast(const std::string& text, const std::string& kind) { toasts.add(text, kind); }
+  // The passing notices (toasts, a place name) gone at once, for a picture of the scene itself.
+  void clear_notices() {
+    toasts.items.clear();
+    banner.clear_passing();
+  }
   void _refresh_move_controls();
 
   // What the screen shows (the tests read it).

@@ -315,6 +315,21 @@ TEST(HudFormat, BannerCallsReplaceTheEarlierAnimation) {
   EXPECT_EQ(b.alpha, 0.0f);
 }
 
+TEST(HudFormat, ClearingNoticesDropsPassingNamesAndKeepsCaptions) {
+  hud::Banner b;
+  b.show_place("Betel");
+  b.update(1.0);
+  b.clear_passing();
+  EXPECT_EQ(b.alpha, 0.0f);
+  EXPECT_TRUE(b.text.empty());
+  b.update(5.0);
+  EXPECT_EQ(b.alpha, 0.0f) << "a cleared place name does not come back";
+  b.set_banner("Dia 3");
+  b.clear_passing();
+  EXPECT_EQ(b.alpha, 1.0f) << "a kept caption is the scene's own";
+  EXPECT_EQ(b.text, "Dia 3");
+}
+
 TEST(HudFormat, BannerFitsBetweenTheSideColumns) {
   // At 1280 wide the band must clear the objective panel (to x 416) and the time panel (from 864).
   const float band = hud::banner_band(1280.0f);

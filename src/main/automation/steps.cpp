@@ -216,6 +216,13 @@ float Main::_look_yaw(const vec3& from, const vec3& to) {
   return std::atan2(-d.x, -d.z);
 }
 
+// A tour's picture shows the scene, not the toasts and place names its setting-up left behind.
+Task<void> Main::_clear_notices() {
+  if (!ui) co_return;
+  ui->clear_notices();
+  co_await _frames(2);
+}
+
 std::string Main::_save_shot(const std::string& folder, const std::string& file) {
   const std::string path = folder + "/" + file + ".png";
   std::error_code ec;
@@ -240,6 +247,7 @@ Task<void> Main::_shot(std::string folder, std::string file, vec3 pos, vec3 look
     sky->time_scale = 0.0;
   }
   co_await _frames(30);
+  co_await _clear_notices();
   _report.line("SHOT " + _save_shot(folder, file));
 }
 
@@ -250,14 +258,16 @@ Task<void> Main::_cine_shot(std::string folder, std::string file, vec3 cam, vec3
     sky->time_scale = 0.0;
   }
   co_await _frames(frames);
+  co_await _clear_notices();
   _report.line("SHOT " + _save_shot(folder, file));
   if (director) director->_end_cine();
 }
 
 Task<void> Main::_place_shot(std::string folder, std::string file, vec3 stand, vec3 cam, vec3 look, double hour,
-                             int frames) {
+                             int frames, bool raised) {
   if (player) {
-    const float y = world ? world->get_height(stand.x, stand.z) : stand.y;
+    const float ground = world ? world->get_height(stand.x, stand.z) : stand.y;
+    const float y = raised ? stand_height(ground, stand.y) : ground;
     const vec3 at(stand.x, y + 0.3f, stand.z);
     const float yaw = _look_yaw(at, look);
     player->teleport(at, yaw);
