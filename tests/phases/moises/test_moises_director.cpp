@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "actors/animal.h"
+#include "actors/character_model.h"
 #include "actors/interactable.h"
 #include "actors/npc.h"
 #include "actors/player.h"
@@ -223,6 +224,23 @@ TEST_F(MoisesDirectorTest, ShepherdsFirstThenTheTroughs) {
   for (int i = 0; i < 3; ++i) use("cocho_" + std::to_string(i));
   for (int i = 1; i <= 3; ++i) EXPECT_EQ(count(S().toasts, "Bebedouros cheios: " + std::to_string(i) + "/3"), 1);
   EXPECT_EQ(game().stage_of("sarca"), 1);
+}
+
+TEST_F(MoisesDirectorTest, TheJourneyToEgyptLandsFacingGoshen) {
+  load_at("sarca", 5);
+  // Talking to Aaron at Horeb leaves the hero turned toward him, away from where he lands.
+  Player& p = *S().player;
+  p.model->set_yaw(0.0f);
+  game().apply_effects({"action:viagem_egito"});
+  seconds(2.0);
+  const vec3 c = loc().gessen, at = p.global_position();
+  EXPECT_NEAR(at.x, c.x + 4.0f, 0.5f);
+  EXPECT_NEAR(at.z, c.z + 16.0f, 0.5f);
+  const vec2 to_centre = glm::normalize(vec2(c.x - at.x, c.z - at.z));
+  const vec2 camera(-std::sin(p.yaw), -std::cos(p.yaw));
+  const vec2 hero(std::sin(p.model->yaw()), std::cos(p.model->yaw()));
+  EXPECT_GT(glm::dot(camera, to_centre), 0.99f);
+  EXPECT_GT(glm::dot(hero, to_centre), 0.99f) << "the hero arrives turned away from the village";
 }
 
 TEST_F(MoisesDirectorTest, PickupToastsAreCappedAndTheWoodHasNone) {
