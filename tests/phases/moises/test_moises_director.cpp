@@ -243,6 +243,31 @@ TEST_F(MoisesDirectorTest, TheJourneyToEgyptLandsFacingGoshen) {
   EXPECT_GT(glm::dot(hero, to_centre), 0.99f) << "the hero arrives turned away from the village";
 }
 
+TEST_F(MoisesDirectorTest, AMarkerAimedAtAPersonFloatsAboveTheHead) {
+  struct Row {
+    std::string quest;
+    int stage;
+    Strings people;  // the candidates the target may land on
+  };
+  const Row rows[] = {{"sarca", 0, {"pastor_rude_0"}},
+                      {"farao", 0, {"anciao_0", "anciao_1", "anciao_2"}},
+                      {"mar", 1, {"povo_0", "povo_1", "povo_2", "povo_3", "povo_4"}}};
+  for (const Row& r : rows) {
+    load_at(r.quest, r.stage);
+    game().tracked = r.quest;
+    const std::optional<vec3> t = game().tracked_target();
+    ASSERT_TRUE(t) << r.quest;
+    const NPC* on = nullptr;
+    for (const std::string& k : r.people) {
+      const vec3 p = npc(k)->global_position();
+      if (glm::length(vec2(p.x - t->x, p.z - t->z)) < 0.05f) on = npc(k);
+    }
+    ASSERT_TRUE(on) << r.quest << ": the target is on none of its people";
+    // The diamond sits 1.7 m over a point: lifted so, it clears the head as over a named person.
+    EXPECT_NEAR(t->y - on->global_position().y, 0.85f, 0.05f) << r.quest;
+  }
+}
+
 TEST_F(MoisesDirectorTest, PickupToastsAreCappedAndTheWoodHasNone) {
   load_at("deserto", 5);
   const LocList& mana = *loc().groups.list("mana");
