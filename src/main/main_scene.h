@@ -113,8 +113,10 @@ class Main : public Node3D {
   Task<void> _shot(std::string folder, std::string file, vec3 pos, vec3 look, float pitch, double hour, float zoom);
   Task<void> _clear_notices();
   Task<void> _cine_shot(std::string folder, std::string file, vec3 cam, vec3 look, double hour, int frames = 40);
+  // With `raised`, a stand point above the terrain keeps its own height: a floor built over the
+  // ground (a podium's top), where the terrain's height would put the hero inside it.
   Task<void> _place_shot(std::string folder, std::string file, vec3 stand, vec3 cam, vec3 look, double hour,
-                         int frames = 50);
+                         int frames = 50, bool raised = false);
   // A quest table: every quest before `current` done, `current` active at `stage`, the rest left
   // out; a `current` not in the order makes every quest done.
   static OrderedMap<QuestState> _qs(const std::vector<std::string>& order, const std::string& current, int stage);

@@ -51,6 +51,8 @@ const FootGrid::Cell& FootGrid::cell(int ix, int iz, float ref_y) {
   c.y = y;
   c.steep = n.y < std::cos(body_.max_angle);
   c.slope = n.y > 0.05f ? std::sqrt(std::max(0.0f, 1.0f - n.y * n.y)) / n.y : 100.0f;
+  const vec2 across(-n.x, -n.z);
+  c.grad = glm::length(across) > 1e-6f ? glm::normalize(across) * c.slope : vec2(0.0f);
   bool open = true;
   if (!water_free_) {
     // The hero halts short of deep water: ground at its brink is no way either.
@@ -74,15 +76,16 @@ const FootGrid::Cell& FootGrid::cell(int ix, int iz, float ref_y) {
   return cells_.emplace(k, c).first->second;
 }
 
-bool FootGrid::edge(const Cell& a, const Cell& b, float dist) const {
+bool FootGrid::edge(const Cell& a, const Cell& b, float dist, vec2 dir) const {
   if (!b.open) return false;
   const float rise = b.y - a.y;
   if (a.steep) return rise < 0.02f;  // sliding: only downhill
   if (rise <= body_.step) return true;
   if (b.steep) return false;
   // A rise beyond a step is a slope the body walks up, never a ledge: the ground's own slope
-  // must account for it.
-  const float slope = std::min(std::max(a.slope, b.slope), std::tan(body_.max_angle));
+  // in the way it goes must account for it (the side of a ramp is a ledge).
+  const float along = std::max(glm::dot(a.grad, dir), glm::dot(b.grad, dir));
+  const float slope = std::clamp(along, 0.0f, std::tan(body_.max_angle));
   return rise <= body_.step + dist * slope;
 }
 
@@ -123,10 +126,14 @@ void FootGrid::neighbours(int ix, int iz, const Cell& c, bool reverse, F&& f) {
     const float dist = diag ? CELL * 1.41421356f : CELL;
     const Cell b = cell(nx, nz, c.y);
     if (diag) {
-      // No cutting of corners.
-      if (!cell(ix + DIRS[i][0], iz, c.y).open || !cell(ix, iz + DIRS[i][1], c.y).open) continue;
+      // No cutting of corners, nor of a ledge's corner above a step: the body's side meets it.
+      const Cell o1 = cell(ix + DIRS[i][0], iz, c.y);
+      const Cell o2 = cell(ix, iz + DIRS[i][1], c.y);
+      const float top = std::max(c.y, b.y) + body_.step;
+      if (!o1.open || !o2.open || o1.y > top || o2.y > top) continue;
     }
-    if (reverse ? !(b.open && edge(b, c, dist)) : !edge(c, b, dist)) continue;
+    const vec2 dir = glm::normalize(vec2(float(DIRS[i][0]), float(DIRS[i][1])));
+    if (reverse ? !(b.open && edge(b, c, dist, -dir)) : !edge(c, b, dist, dir)) continue;
     f(nx, nz, dist);
   }
 }

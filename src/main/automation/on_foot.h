@@ -67,11 +67,13 @@ class FootGrid {
     bool steep = false;  // too steep to stand on: the body slides off it
     bool wet = false;    // closed by deep water
     float slope = 0.0f;  // rise per metre of the ground's surface
+    vec2 grad{0.0f};     // its rise per metre along x and z: uphill, as steep as `slope`
   };
   using Key = std::int64_t;
   static Key key(int ix, int iz) { return (Key(ix) << 32) ^ Key(std::uint32_t(iz)); }
   const Cell& cell(int ix, int iz, float ref_y);
-  bool edge(const Cell& a, const Cell& b, float dist) const;
+  // From a to b, `dir` the unit step between them on the ground.
+  bool edge(const Cell& a, const Cell& b, float dist, vec2 dir) const;
   bool clear_at(float x, float y, float z);
   bool walks_off(int ix, int iz, int dir);
   template <class F>

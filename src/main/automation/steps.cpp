@@ -264,9 +264,10 @@ Task<void> Main::_cine_shot(std::string folder, std::string file, vec3 cam, vec3
 }
 
 Task<void> Main::_place_shot(std::string folder, std::string file, vec3 stand, vec3 cam, vec3 look, double hour,
-                             int frames) {
+                             int frames, bool raised) {
   if (player) {
-    const float y = world ? world->get_height(stand.x, stand.z) : stand.y;
+    const float ground = world ? world->get_height(stand.x, stand.z) : stand.y;
+    const float y = raised ? stand_height(ground, stand.y) : ground;
     const vec3 at(stand.x, y + 0.3f, stand.z);
     const float yaw = _look_yaw(at, look);
     player->teleport(at, yaw);

@@ -2,14 +2,28 @@
 // davi_places_south.cpp, the valley, En-Gadi and the north in davi_places_north.cpp.
 #include "phases/davi/davi_places.h"
 
+#include <algorithm>
+
 #include "actors/animal.h"
 #include "actors/interactable.h"
+#include "engine/physics/physics_world.h"
 #include "phases/davi/davi_world.h"
 #include "world/world.h"
 
 namespace lum {
 
 DaviPlaces::DaviPlaces(std::string name) : Locations(std::move(name)) {}
+
+vec3 DaviPlaces::clear_view(const vec3& look, const vec3& cam) const {
+  PhysicsWorld* pw = PhysicsWorld::find(this);
+  if (!pw) return cam;
+  const auto hit = pw->ray_cast(look, cam, 1);
+  if (!hit) return cam;
+  // Half a metre short of the wall, so the near plane does not cut into it.
+  const vec3 d = cam - look;
+  const float len = glm::length(d);
+  return len > 0.0f ? look + d * (std::max(hit->distance - 0.5f, 0.0f) / len) : cam;
+}
 
 Locations::BuildPlan DaviPlaces::_plan() {
   BuildPlan plan;

@@ -44,6 +44,10 @@ class DaviPlaces : public Locations {
 
   BuildPlan _plan() override;
 
+  // A camera meant to look at `look` from `cam`, brought forward along that line to stand short of
+  // the first building or slope between them (a random house can land on a fixed viewpoint).
+  vec3 clear_view(const vec3& look, const vec3& cam) const;
+
  protected:
   // A point with an interactable that plays a dialogue and/or applies effects before its event.
   Interactable* _point(const std::string& id, const std::string& prompt, const std::string& cond, const vec3& pos,

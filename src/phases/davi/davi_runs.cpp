@@ -334,7 +334,9 @@ Task<void> shots(Main& m, std::string folder, std::string only) {
   if (filter.takes("02")) {
     m._noe_state(Main::_qs(order, "uncao", 2), {});
     const vec3 c = dl ? dl->court : vec3(0.0f);
-    co_await m._place_shot(folder, "02_uncao_belem", c + vec3(0, 0, 3), c + vec3(6, 4, 11), c + vec3(0, 1.2f, 0), 16.0);
+    const vec3 look = c + vec3(0, 1.2f, 0);
+    const vec3 cam = dl ? dl->clear_view(look, c + vec3(6, 4, 11)) : c + vec3(6, 4, 11);
+    co_await m._place_shot(folder, "02_uncao_belem", c + vec3(0, 0, 3), cam, look, 16.0);
   }
   if (filter.takes("03")) {
     m._noe_state(Main::_qs(order, "palacio", 3), {});

@@ -223,8 +223,9 @@ void NatalDirector::_set_followers(const std::vector<std::string>& keys) {
     n->set_mode("follow", "Idle");
     if (h && glm::distance(n->global_position(), h->global_position()) > 40.0f) {
       const vec3 fp = n->_follow_point(h);
-      const float y = world ? world->get_height(fp.x, fp.z) : fp.y;
-      n->place(vec3(fp.x, y + 0.3f, fp.z));
+      const float ground = world ? world->get_height(fp.x, fp.z) : fp.y;
+      // Beside a hero standing on a floor over the ground (the Temple's court), on that floor.
+      n->place(vec3(fp.x, std::max(ground, h->global_position().y - 0.3f) + 0.3f, fp.z));
     }
   }
 }

@@ -295,7 +295,13 @@ void NatalPlaces::_jerusalem() {
     const float a = float(PI) / 4.0f + 0.5f * float(i);
     _villager(idx("jer_", i), "aldeao_jerusalem", gv(_open_ground(ring(j, a, 22.0f))), a);
   }
-  _area("jerusalem", gv(j), 26.0f);
+  // The city's middle lies on the podium, just inside its front: its point stands on the court
+  // floor, so whoever is set down there stands on the Temple, not in it.
+  const vec3 middle = gv(j);
+  // The podium's collider reaches 0.3 m past the court's half extents.
+  const bool on_podium = std::abs(middle.x - temple_root.x) < temple.value("half_x", 12.0f) + 0.3f &&
+                         std::abs(middle.z - temple_root.z) < temple.value("half_z", 14.0f) + 0.3f;
+  _area("jerusalem", on_podium ? vec3(middle.x, p.y, middle.z) : middle, 26.0f);
 
   _target("simeao", npc("simeao"));
   _target("ana", npc("ana"));

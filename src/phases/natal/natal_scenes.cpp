@@ -306,8 +306,9 @@ Task<void> NatalDirector::_back_to_temple() {
   for (const std::string& k : followers)
     if (NPC* n = _npc(k); n && h) {
       const vec3 fp = n->_follow_point(h);
-      const float y = world ? world->get_height(fp.x, fp.z) : fp.y;
-      n->place(vec3(fp.x, y + 0.3f, fp.z));
+      const float ground = world ? world->get_height(fp.x, fp.z) : fp.y;
+      // On the court floor beside the hero, not in the podium under it.
+      n->place(vec3(fp.x, std::max(ground, dest.y - 0.3f) + 0.3f, fp.z));
     }
   if (auto* d = _node<Animal>("jumento_animal"); d && d->follow.get()) d->set_global_position(dest + vec3(2.0f, 0.0f, 2.0f));
   _game->notify.emit("Três dias depois, no Templo de Jerusalém...", "info");

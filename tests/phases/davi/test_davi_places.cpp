@@ -19,6 +19,7 @@
 #include "engine/core/scene_tree.h"
 #include "engine/io/files.h"
 #include "engine/physics/collision_object.h"
+#include "engine/physics/physics_world.h"
 #include "game/game.h"
 #include "missions/mission_director.h"
 #include "phases/davi/davi_places.h"
@@ -341,6 +342,21 @@ TEST_F(DaviSites, NobodyStartsInsideAWall) {
     }
   }
   EXPECT_EQ(inside, Strings{});
+}
+
+// The tour's view of the anointing at the court: a house the town drew onto the camera's point
+// would fill the picture, so the camera comes forward of it and sees the court unblocked.
+TEST_F(DaviSites, TheCourtIsSeenPastTheHouses) {
+  DaviPlaces& l = loc();
+  PhysicsWorld* pw = PhysicsWorld::find(&l);
+  ASSERT_NE(pw, nullptr);
+  const vec3 look = l.court + vec3(0, 1.2f, 0);
+  const vec3 cam = l.clear_view(look, l.court + vec3(6, 4, 11));
+  EXPECT_FALSE(pw->ray_cast(look, cam, 1).has_value());
+  EXPECT_GT(glm::length(cam - look), 5.0f);  // still a view of the court, not a close-up
+  // A line that nothing crosses keeps its camera where it was.
+  const vec3 open = look + vec3(0, 3, 0);
+  EXPECT_EQ(l.clear_view(look, open), open);
 }
 
 // Every node's name path and place, the areas and every collider: the layout of one build.

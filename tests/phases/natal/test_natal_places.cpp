@@ -110,8 +110,10 @@ TEST_F(NatalSites, LoadingStepsGroupsAndAreas) {
     EXPECT_EQ(a.radius, areas[i].r) << a.id;
     EXPECT_EQ(node("target_" + a.id)->global_position(), a.center) << a.id;
   }
-  // The court stands on the podium, 1 m above the Temple's root.
+  // The court stands on the podium, 1 m above the Temple's root; so does the city's middle, which
+  // lies just inside the podium's front.
   EXPECT_NEAR(loc().areas[2].center.y, loc().temple_root.y + 1.0f, 1e-4f);
+  EXPECT_NEAR(loc().areas[3].center.y, loc().temple_root.y + 1.0f, 1e-4f);
 }
 
 // Every key the director and the automation modes read, of the kind and count they read it as.
