@@ -67,8 +67,8 @@ Task<void> MoisesDirector::_journey_to_egypt() {
   if (!co_await _fade_out(s, 0.7 / m)) co_return;
   const vec3 c = ml->gessen;
   const vec3 at = _ground_at(vec3(c.x + 4.0f, 0.0f, c.z + 16.0f));
-  player->teleport(at + vec3(0.0f, 0.3f, 0.0f));
-  player->yaw = std::atan2(at.x - c.x, at.z - c.z);
+  // The hero turns with the camera: he arrives looking at the village, not back at the player.
+  player->teleport(at + vec3(0.0f, 0.3f, 0.0f), std::atan2(at.x - c.x, at.z - c.z));
   if (sky) sky->set_time(9.0);
   _mode.clear();
   _refresh_caravan(false);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "actors/animal.h"
+#include "actors/character_model.h"
 #include "actors/interactable.h"
 #include "actors/npc.h"
 #include "actors/player.h"
@@ -249,6 +250,48 @@ TEST_F(MoisesDirectorTest, ShepherdsFirstThenTheTroughs) {
   for (int i = 0; i < 3; ++i) use("cocho_" + std::to_string(i));
   for (int i = 1; i <= 3; ++i) EXPECT_EQ(count(S().toasts, "Bebedouros cheios: " + std::to_string(i) + "/3"), 1);
   EXPECT_EQ(game().stage_of("sarca"), 1);
+}
+
+TEST_F(MoisesDirectorTest, TheJourneyToEgyptLandsFacingGoshen) {
+  load_at("sarca", 5);
+  // Talking to Aaron at Horeb leaves the hero turned toward him, away from where he lands.
+  Player& p = *S().player;
+  p.model->set_yaw(0.0f);
+  game().apply_effects({"action:viagem_egito"});
+  seconds(2.0);
+  const vec3 c = loc().gessen, at = p.global_position();
+  EXPECT_NEAR(at.x, c.x + 4.0f, 0.5f);
+  EXPECT_NEAR(at.z, c.z + 16.0f, 0.5f);
+  const vec2 to_centre = glm::normalize(vec2(c.x - at.x, c.z - at.z));
+  const vec2 camera(-std::sin(p.yaw), -std::cos(p.yaw));
+  const vec2 hero(std::sin(p.model->yaw()), std::cos(p.model->yaw()));
+  EXPECT_GT(glm::dot(camera, to_centre), 0.99f);
+  EXPECT_GT(glm::dot(hero, to_centre), 0.99f) << "the hero arrives turned away from the village";
+}
+
+TEST_F(MoisesDirectorTest, AMarkerAimedAtAPersonFloatsAboveTheHead) {
+  struct Row {
+    std::string quest;
+    int stage;
+    Strings people;  // the candidates the target may land on
+  };
+  const Row rows[] = {{"sarca", 0, {"pastor_rude_0"}},
+                      {"farao", 0, {"anciao_0", "anciao_1", "anciao_2"}},
+                      {"mar", 1, {"povo_0", "povo_1", "povo_2", "povo_3", "povo_4"}}};
+  for (const Row& r : rows) {
+    load_at(r.quest, r.stage);
+    game().tracked = r.quest;
+    const std::optional<vec3> t = game().tracked_target();
+    ASSERT_TRUE(t) << r.quest;
+    const NPC* on = nullptr;
+    for (const std::string& k : r.people) {
+      const vec3 p = npc(k)->global_position();
+      if (glm::length(vec2(p.x - t->x, p.z - t->z)) < 0.05f) on = npc(k);
+    }
+    ASSERT_TRUE(on) << r.quest << ": the target is on none of its people";
+    // The diamond sits 1.7 m over a point: lifted so, it clears the head as over a named person.
+    EXPECT_NEAR(t->y - on->global_position().y, 0.85f, 0.05f) << r.quest;
+  }
 }
 
 TEST_F(MoisesDirectorTest, PickupToastsAreCappedAndTheWoodHasNone) {
