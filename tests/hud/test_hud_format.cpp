@@ -507,6 +507,30 @@ TEST_F(UiTest, ATapAdvancesTheDialogueButLeavesChoicesToTheirButtons) {
   EXPECT_FALSE(game->has_flag("sim"));
 }
 
+TEST_F(UiTest, TheArrowPointsToTheSideOfTheScreenTheTargetIsOn) {
+  // The whole chain: the hero's camera as it is placed, the arrow as the HUD turns and draws it.
+  auto* hero = tree.root()->add_child(std::make_unique<lum::Player>());
+  hero->set_physics_process(false);
+  for (float yaw : {0.0f, 0.7f, -1.9f, 2.8f}) {
+    hero->pitch = -0.2f;
+    hero->teleport({0, 0, 0}, yaw);
+    const lum::vec3 ahead(-std::sin(yaw), 0, -std::cos(yaw)), right(std::cos(yaw), 0, -std::sin(yaw));
+    for (float side : {-6.0f, 6.0f}) {
+      const lum::vec3 target = ahead * 20.0f + right * side;
+      bool behind = false;
+      const lum::vec2 on_screen = hero->camera->unproject_position(target, {1280, 720}, &behind);
+      ASSERT_FALSE(behind);
+      const float rot = hud::arrow_angle(hero->yaw, {target.x, target.z});
+      const std::vector<lum::vec2> pts = hud::arrow_at({0, 0}, rot);
+      const lum::vec2 tip = *std::min_element(pts.begin(), pts.end(), [](lum::vec2 a, lum::vec2 b) {
+        return a.y < b.y;  // the tip leads upward for a target ahead
+      });
+      EXPECT_EQ(tip.x > 0, on_screen.x > 640.0f) << "yaw " << yaw << " side " << side;
+      EXPECT_LT(tip.y, 0.0f) << "a target ahead points up";
+    }
+  }
+}
+
 TEST_F(UiTest, ShowPlaceAndSetBannerGoThroughTheService) {
   auto* banner = Game::service<UiBannerService>(game->ui);
   ASSERT_NE(banner, nullptr);
