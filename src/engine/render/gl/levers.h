@@ -27,6 +27,7 @@ struct RenderLevers {
   bool far_cascade_alternate = false;  // the sun's farthest shadow cascade drawn every other frame
   bool aerial_cpu = false;  // the fog's aerial image made on the processor from the sky's levels
   bool terrain_mid = false;  // far terrain chunks draw a middle level (engine/render/detail.h)
+  bool shadow_mask = false;  // the sun's shadow once into a half-size screen mask over a depth pass
   // Names and places, in one table for the environment's switches.
   struct Entry {
     const char* name;
