@@ -163,26 +163,35 @@ float shadow_at(vec3 world_position, vec3 normal) {
 
 #if defined(LUM_SHADOW_MASK) && defined(FRAGMENT_STAGE)
 // The sun's shadow as drawn once per half-size texel (SHADOW_MASK_FRAGMENT): r the light, g the
-// view depth there. Bilinear between the four texels around the pixel, each weighed down as its
-// depth leaves the pixel's, so a wall's shadow does not bleed onto the ground behind its edge.
+// view depth there. One bilinear read where the depth read with it agrees with the pixel's; across
+// a depth edge, the four texels around the pixel each weighed down as its depth leaves the
+// pixel's, so a wall's shadow does not bleed onto the ground behind its edge. The edge's reads sit
+// in a loop run once or not at all: the software rasteriser skips it for blocks with no edge.
 uniform sampler2D lum_shadow_mask;
 float shadow_from_mask(vec3 world_position) {
   float d = dot(world_position - CAMERA_POSITION, -INV_VIEW[2].xyz);
-  ivec2 q = ivec2(gl_FragCoord.xy);
-  ivec2 b = q >> 1;
-  ivec2 m = textureSize(lum_shadow_mask, 0) - 1;
-  vec2 f = vec2(q & 1) * 0.5;
-  vec2 s00 = texelFetch(lum_shadow_mask, min(b, m), 0).rg;
-  vec2 s10 = texelFetch(lum_shadow_mask, min(b + ivec2(1, 0), m), 0).rg;
-  vec2 s01 = texelFetch(lum_shadow_mask, min(b + ivec2(0, 1), m), 0).rg;
-  vec2 s11 = texelFetch(lum_shadow_mask, min(b + ivec2(1, 1), m), 0).rg;
-  vec4 dz = abs(vec4(s00.g, s10.g, s01.g, s11.g) - d);
+  ivec2 size = textureSize(lum_shadow_mask, 0);
+  // Texel i holds the pixel 2i: a pixel's place among the texels is half its own.
+  vec2 s = texture(lum_shadow_mask, (gl_FragCoord.xy + 0.5) * 0.5 / vec2(size)).rg;
   float tol = 0.03 * d + 0.05;
-  vec4 w = vec4((1.0 - f.x) * (1.0 - f.y), f.x * (1.0 - f.y), (1.0 - f.x) * f.y, f.x * f.y) *
-           clamp(1.0 - dz / tol, 0.0, 1.0);
-  // Where none is near (a thin post), the nearest in depth, without a branch.
-  w += 1e-4 * tol / (tol + dz * 100.0);
-  return dot(w, vec4(s00.r, s10.r, s01.r, s11.r)) / dot(w, vec4(1.0));
+  int edge = abs(s.g - d) > tol ? 1 : 0;
+  for (int i = 0; i < edge; i++) {
+    ivec2 q = ivec2(gl_FragCoord.xy);
+    ivec2 b = q >> 1;
+    ivec2 m = size - 1;
+    vec2 f = vec2(q & 1) * 0.5;
+    vec2 s00 = texelFetch(lum_shadow_mask, min(b, m), 0).rg;
+    vec2 s10 = texelFetch(lum_shadow_mask, min(b + ivec2(1, 0), m), 0).rg;
+    vec2 s01 = texelFetch(lum_shadow_mask, min(b + ivec2(0, 1), m), 0).rg;
+    vec2 s11 = texelFetch(lum_shadow_mask, min(b + ivec2(1, 1), m), 0).rg;
+    vec4 dz = abs(vec4(s00.g, s10.g, s01.g, s11.g) - d);
+    vec4 w = vec4((1.0 - f.x) * (1.0 - f.y), f.x * (1.0 - f.y), (1.0 - f.x) * f.y, f.x * f.y) *
+             clamp(1.0 - dz / tol, 0.0, 1.0);
+    // Where none is near (a thin post), the nearest in depth.
+    w += 1e-4 * tol / (tol + dz * 100.0);
+    s.r = dot(w, vec4(s00.r, s10.r, s01.r, s11.r)) / dot(w, vec4(1.0));
+  }
+  return s.r;
 }
 #endif
 

@@ -2868,7 +2868,7 @@ struct Renderer::Impl {
       DrawItem& it = items[i];
       it.in_depth_pass = false;
       if (it.label || !it.mat || it.mat->is_transparent() || !it.mat->depth_test || !it.mat->depth_write ||
-          it.mat->unshaded || it.past_shadows || !it.prog || it.prog->discards)
+          it.mat->unshaded || it.past_shadows || !it.prog || it.prog->discards || it.instances > 0 || it.skin || it.figure)
         continue;
       Program* keep = it.shadow_prog;
       it.shadow_prog = material_program(*it.mat, it.skin != nullptr, true);
