@@ -19,7 +19,8 @@ class Image;
 
 struct RenderLevers {
   // On where they measured a gain (bench/README.md, "Levers"); the far cascade's, the aerial
-  // image's and the terrain's middle level did not, beyond the runs' spread.
+  // image's and the terrain's middle level did not, beyond the runs' spread, and the shadow mask
+  // lost.
   bool ao_table = true;   // the occlusion's sample directions turned by one rotation a pixel
   bool sky_mips = true;   // the sky radiance map's smaller levels made on the processor
   bool glow_alternate = true;  // the glow's chain drawn every other frame
