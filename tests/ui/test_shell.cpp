@@ -236,4 +236,34 @@ TEST_F(UiTest, StagePopupGating) {
   EXPECT_FALSE(gui->stage_popup_shown());
 }
 
+TEST_F(UiTest, StagePopupAndTeachingCardTakeTurns) {
+  play();
+  lum::hud::TeachingCards& cards = gui->hud->cards;
+  int overlaps = 0;
+  auto run = [&](int frames) {
+    for (int i = 0; i < frames; ++i) {
+      step();
+      if (gui->stage_popup_shown() && cards.busy) ++overlaps;
+    }
+  };
+  // A quest starting while a card is read: the popup waits for the card to go.
+  game->unlock_teaching("trabalho");
+  game->start_quest("abrigo");
+  run(60);
+  EXPECT_TRUE(cards.busy);
+  EXPECT_FALSE(gui->stage_popup_shown());
+  EXPECT_TRUE(gui->has_pending_popup());
+  run(int(lum::hud::CARD_TIME * 60.0) + 10);
+  ASSERT_TRUE(gui->stage_popup_shown());
+  // A card unlocked under the popup waits for it to close, then runs its full time.
+  game->unlock_teaching("descanso");
+  run(120);
+  EXPECT_FALSE(cards.busy);
+  gui->_close_stage_popup();
+  run(3);
+  EXPECT_TRUE(cards.busy);
+  EXPECT_EQ(cards.current, "descanso");
+  EXPECT_EQ(overlaps, 0);
+}
+
 }  // namespace
