@@ -286,6 +286,53 @@ TEST_F(PlayerTest, AClickThroughATargetsBodyPicksIt) {
   EXPECT_EQ(hero->pick_at(body - back * 0.4f, nullptr, body + back), pot);
 }
 
+TEST_F(PlayerTest, PastAStruckCharacterTheOneTheRayGoesThroughFirstIsPicked) {
+  // A ray struck the body of a character 2 m behind another one it went through (a follower,
+  // whose body the ray does not stop at). The one in front is picked; one the ray only grazes
+  // leaves the struck character picked.
+  auto make = [&](const std::string& id, const vec3& at) {
+    auto npc = std::make_unique<NPC>();
+    npc->npc_id = id;
+    npc->world = world;
+    npc->set_position(at);
+    return scene->add_child(std::move(npc));
+  };
+  const vec3 foot = hero->global_position() + vec3(0, 0, -5);
+  NPC* back = make("pedro", foot + vec3(0, 0, -2));
+  const vec3 toward_camera = vec3(0, 1, 5);
+  struct Case {
+    float side;
+    bool front_picked;
+  };
+  for (const Case& c : {Case{0.0f, true}, Case{0.3f, true}, Case{0.7f, false}}) {
+    NPC* front = make("pedro", foot + vec3(c.side, 0, 0));
+    const vec3 from = foot + vec3(0, 0.9f, 0) + toward_camera;
+    const vec3 point = foot + vec3(0, 0.9f, 0) - toward_camera * 0.35f;  // on the back one's body
+    InteractionTarget* picked = hero->pick_at(point, back, from);
+    EXPECT_EQ(picked, c.front_picked ? static_cast<InteractionTarget*>(front) : back) << c.side;
+    front->queue_free();
+    steps(1);
+  }
+}
+
+TEST_F(PlayerTest, AClickOnTheQuestMarkerWalksToTheGroundUnderIt) {
+  const vec3 goal = world->ground(2.0f, -8.0f);
+  auto* mark = scene->add<Node3D>("Marcador");
+  mark->add_to_group(Player::MARKER_GROUP);
+  mark->set_global_position(goal);
+  steps(1);
+  // The diamond floats 2.2 m up; the ray through it strikes the ground far behind.
+  const vec2 screen = hero->camera->unproject_position(goal + vec3(0, 2.2f, 0), hero->viewport_size());
+  hero->_click_at(screen, false);
+  ASSERT_TRUE(hero->has_move_target);
+  EXPECT_LT(hdist(hero->move_target, goal), 0.1f);
+  EXPECT_LT(hdist(hero->marker->global_position(), goal), 0.1f);
+  // A hidden marker is no goal.
+  mark->hide();
+  hero->_click_at(screen, false);
+  EXPECT_GT(hdist(hero->move_target, goal), 2.0f);
+}
+
 TEST_F(PlayerTest, ATargetThatGivesWayIsOfferedOnlyAlone) {
   hero->model->set_yaw(0.0f);  // facing +z
   const vec3 me = hero->global_position();
