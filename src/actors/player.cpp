@@ -811,8 +811,39 @@ void Player::focus_on_speaker(const vec3& speaker) {
   const double straight = std::atan2(-d.x, -d.z);
   auto off = [&](double side) { return fposmod(straight + side - double(yaw) + PI, TAU) - PI; };
   const double a = off(SPEAKER_SIDE), b = off(-SPEAKER_SIDE);
-  const double want = straight + (std::abs(a) <= std::abs(b) ? SPEAKER_SIDE : -SPEAKER_SIDE);
+  const double near_side = std::abs(a) <= std::abs(b) ? SPEAKER_SIDE : -SPEAKER_SIDE;
+  // The nearer side first; a side whose camera would stand in or just behind someone else
+  // (a third person of the scene between it and the two who talk) gives way to the other.
+  double want = straight + near_side;
+  for (double side : {near_side, -near_side}) {
+    if (!_someone_before_camera(straight + side, speaker)) {
+      want = straight + side;
+      break;
+    }
+  }
   focus_camera(global_position() + len * vec3(float(-std::sin(want)), 0.0f, float(-std::cos(want))));
+}
+
+bool Player::_someone_before_camera(double cam_yaw, const vec3& speaker) const {
+  if (!tree()) return false;
+  const vec3 head = global_position() + vec3(0.0f, 1.55f, 0.0f);
+  const vec3 cam = head + basis_from_euler(vec3(pitch, float(cam_yaw), 0.0f)) * vec3(0.0f, 0.0f, zoom);
+  const vec3 speaker_head = speaker + vec3(0.0f, 1.55f, 0.0f);
+  for (Node* n : tree()->nodes_in_group(InteractionTarget::GROUP)) {
+    auto* npc = dynamic_cast<NPC*>(n);
+    if (!npc || !npc->is_visible_in_tree()) continue;
+    const vec3 p = npc->global_position();
+    // The speaker (or one standing on its spot) is who the camera looks at.
+    if (hlen(p - speaker) < 0.3f) continue;
+    for (const vec3& look : {head, speaker_head}) {
+      const vec3 ray = look - cam;
+      const float len2 = glm::dot(ray, ray);
+      if (!(len2 > 1e-6f)) continue;
+      const ColumnPass c = pass_column(cam, ray, len2, p, {0.9f, 1.5f, 1.9f});
+      if (c.miss < 0.5f && c.along < 0.9f) return true;
+    }
+  }
+  return false;
 }
 
 void Player::set_character(const CharacterSpec& look, const std::string& name) {

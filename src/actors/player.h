@@ -172,6 +172,9 @@ class Player : public CharacterBody3D {
   void physics_process(double dt) override;
 
  private:
+  // Whether a character other than the hero and the speaker stands in or just before a camera
+  // at this yaw, in its view of the two.
+  bool _someone_before_camera(double cam_yaw, const vec3& speaker) const;
   struct ClickHit {
     vec3 point{0.0f};
     CollisionObject3D* body = nullptr;

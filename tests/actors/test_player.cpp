@@ -822,6 +822,32 @@ TEST_F(PlayerTest, DialogueFocusKeepsTheSpeakerBesideTheHero) {
   }
 }
 
+// A third person standing between the dialogue camera and the hero sends the camera to the
+// speaker's other side; one standing clear leaves it where it was.
+TEST_F(PlayerTest, DialogueFocusKeepsAThirdPersonOutOfTheShot) {
+  const float s = Player::SPEAKER_SIDE;
+  const vec3 me = hero->global_position();
+  const vec3 speaker = me + vec3(0.0f, 0.0f, -3.0f);
+  // Where the arm reaches at the nearer side's yaw, flat from the hero.
+  const vec3 arm = rot_y(s) * vec3(0.0f, 0.0f, hero->zoom * std::cos(hero->pitch));
+  struct Case {
+    vec3 at;
+    float yaw_after;
+  };
+  for (const Case& c : {Case{me + arm * 0.3f, -s}, Case{me + arm * 0.3f + vec3(2.5f, 0, 0), s}}) {
+    auto npc = std::make_unique<NPC>();
+    npc->npc_id = "pedro";
+    npc->world = world;
+    npc->set_position(c.at);
+    NPC* third = scene->add_child(std::move(npc));
+    hero->yaw = 0.2f;
+    hero->focus_on_speaker(speaker);
+    EXPECT_NEAR(float(fposmod(double(hero->yaw - c.yaw_after) + PI, TAU) - PI), 0.0f, 1e-4f) << c.at.x;
+    third->queue_free();
+    steps(1);
+  }
+}
+
 // A wall close behind pushes the arm, and so the camera, into the hero's head: the figure fades
 // and its hair goes, and both come back once the arm is free again.
 TEST_F(PlayerTest, CameraPushedIntoTheHeadFadesTheHero) {
