@@ -523,14 +523,14 @@ void GameUI::process(double dt) {
   // No hover cursor of the hero's under a menu.
   if (g && g->menu_open)
     if (auto* p = dynamic_cast<Player*>(player.get()); p && p->_hovering) p->_set_hover(false);
-  // A popup waits for play with nothing over it, and for the teaching cards to be read: the
-  // two would lie on top of each other.
+  // A popup waits for play with nothing over it.
   if (!_popup_queue.empty() && !stage_popup_shown() && hud_shown() && g && g->playing && !g->menu_open &&
-      !g->in_dialogue && !dialogue_shown() && !intro_shown() && !hud->cards.pending()) {
+      !g->in_dialogue && !dialogue_shown() && !intro_shown()) {
     const std::string id = _popup_queue.front();
     _popup_queue.pop_front();
     show_stage_popup(id);
   }
+  // A teaching card under the popup waits for it, so the two are never read through each other.
   hud->cards.held = stage_popup_shown();
   hud->update(dt);
   dialogue->update(dt);

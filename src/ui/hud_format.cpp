@@ -273,7 +273,7 @@ std::vector<std::optional<Rect>> place_toasts(std::size_t count, const std::func
 
 void TeachingCards::unlock(const std::string& id) {
   queue.push_back(id);
-  if (!busy && !held) next();
+  if (!busy) next();
 }
 
 void TeachingCards::next() {
@@ -291,21 +291,11 @@ void TeachingCards::next() {
 
 void TeachingCards::update(double dt) {
   clock += dt;
-  if (!busy) {
-    // A card kept back by a popup starts once it has closed.
-    if (!held && !queue.empty()) next();
-    return;
-  }
+  if (!busy || held) return;
   age += dt;
   while (busy && age >= CARD_TIME) {
     age -= CARD_TIME;  // the next card starts where this one ended, not a frame later
     const double left = age;
-    if (held) {
-      busy = false;
-      current.clear();
-      age = 0.0;
-      break;
-    }
     next();
     if (busy) age = left;
   }

@@ -136,10 +136,8 @@ struct TeachingCards {
   bool busy = false;              // _teach_busy
   std::string current;            // the id on the card
   double age = 0.0;
-  // While held (a stage popup is open) no new card starts; the queue waits.
+  // While held (a stage popup lies over the HUD) the card keeps its time and is not drawn.
   bool held = false;
-  // Whether a card shows or waits to.
-  bool pending() const { return busy || !queue.empty(); }
   // Ids shown, with the time each card appeared (the tests read it).
   std::vector<std::pair<std::string, double>> shown_log;
   double clock = 0.0;

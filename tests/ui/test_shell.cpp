@@ -236,33 +236,35 @@ TEST_F(UiTest, StagePopupGating) {
   EXPECT_FALSE(gui->stage_popup_shown());
 }
 
-TEST_F(UiTest, StagePopupAndTeachingCardTakeTurns) {
+TEST_F(UiTest, ATeachingCardHoldsItsTimeUnderAStagePopup) {
   play();
-  lum::hud::TeachingCards& cards = gui->hud->cards;
+  const lum::hud::TeachingCards& cards = gui->hud->cards;
   int overlaps = 0;
   auto run = [&](int frames) {
     for (int i = 0; i < frames; ++i) {
       step();
-      if (gui->stage_popup_shown() && cards.busy) ++overlaps;
+      if (gui->stage_popup_shown() && gui->hud->card_rect) ++overlaps;
     }
   };
-  // A quest starting while a card is read: the popup waits for the card to go.
   game->unlock_teaching("trabalho");
-  game->start_quest("abrigo");
   run(60);
-  EXPECT_TRUE(cards.busy);
-  EXPECT_FALSE(gui->stage_popup_shown());
-  EXPECT_TRUE(gui->has_pending_popup());
-  run(int(lum::hud::CARD_TIME * 60.0) + 10);
+  ASSERT_TRUE(gui->hud->card_rect);
+  // The next quest's popup opens at once, as ever; the card under it is not drawn and keeps its time.
+  game->start_quest("abrigo");
+  run(2);
   ASSERT_TRUE(gui->stage_popup_shown());
-  // A card unlocked under the popup waits for it to close, then runs its full time.
-  game->unlock_teaching("descanso");
-  run(120);
-  EXPECT_FALSE(cards.busy);
+  const double age = cards.age;
+  run(600);
+  EXPECT_DOUBLE_EQ(cards.age, age);
+  EXPECT_EQ(cards.current, "trabalho");
+  // Closed, the card is read for the rest of its time, no less.
   gui->_close_stage_popup();
-  run(3);
+  run(2);
+  EXPECT_TRUE(gui->hud->card_rect);
+  run(int((lum::hud::CARD_TIME - age) * 60.0) - 10);
   EXPECT_TRUE(cards.busy);
-  EXPECT_EQ(cards.current, "descanso");
+  run(20);
+  EXPECT_FALSE(cards.busy);
   EXPECT_EQ(overlaps, 0);
 }
 
