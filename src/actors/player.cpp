@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "actors/animal.h"
 #include "actors/character_model.h"
 #include "actors/interactable.h"
 #include "actors/npc.h"
@@ -24,6 +25,9 @@ using actor::hlen;
 using actor::turn_toward;
 
 namespace {
+
+// What a click ray strikes: the world and the bodies of characters.
+constexpr std::uint32_t kClickLayers = 1 | 4;
 
 const std::string A_IDLE = "Idle";
 const std::string A_WALK = "Walking_A";
@@ -444,7 +448,7 @@ std::optional<Player::ClickHit> Player::click_ray(vec2 screen) const {
   const vec2 vp = viewport_size();
   const vec3 from = camera->project_ray_origin(screen, vp);
   const vec3 dir = camera->project_ray_normal(screen, vp);
-  auto hit = w->ray_cast(from, from + dir * CLICK_RAY_LENGTH, 1 | 4, {this});
+  auto hit = w->ray_cast(from, from + dir * CLICK_RAY_LENGTH, kClickLayers, {this});
   if (!hit) return std::nullopt;
   return ClickHit{hit->point, hit->body, from};
 }
@@ -514,7 +518,18 @@ InteractionTarget* Player::pick_at(const vec3& point, CollisionObject3D* body, c
     auto* t = InteractionTarget::of(n);
     auto* node = dynamic_cast<Node3D*>(n);
     if (!t || !node || t == struck) continue;
-    const ColumnPass c = pass_column(from, ray, len2, node->global_position(), kBodyHeights);
+    // Only a figure the ray cannot strike has a body to pass through: an animal (or the call
+    // riding on one) or a character whose own body is off the ray's layers (a follower). A pot
+    // lies where the ray strikes; a bodied villager beside the ray would have stopped it.
+    const Node3D* figure = nullptr;
+    if (dynamic_cast<Animal*>(n))
+      figure = node;
+    else if (auto* rider = dynamic_cast<Animal*>(n->parent()))
+      figure = rider;
+    else if (auto* npc = dynamic_cast<NPC*>(n); npc && !(npc->collision_layer() & kClickLayers))
+      figure = node;
+    if (!figure) continue;
+    const ColumnPass c = pass_column(from, ray, len2, figure->global_position(), kBodyHeights);
     if (!(c.miss < reach) || !(c.along < 1.0f) || !(c.along < best_along)) continue;
     if (!t->can_interact()) continue;
     best_along = c.along;

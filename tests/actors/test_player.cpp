@@ -5,6 +5,7 @@
 
 #include "actors/actors_fixture.h"
 #include "actors/character_model.h"
+#include "actors/animal.h"
 #include "actors/interactable.h"
 #include "actors/npc.h"
 #include "engine/physics/collision_object.h"
@@ -267,9 +268,14 @@ TEST_F(PlayerTest, ScanScoresDistanceAndFacing) {
 
 TEST_F(PlayerTest, AClickThroughATargetsBodyPicksIt) {
   // A ray that passes through an animal's body strikes the ground 2 m behind it, out of the
-  // hit point's own reach; the target is still picked. A ray 2 m to its side picks nothing.
+  // hit point's own reach; the call riding on it is still picked. A ray 2 m to its side picks
+  // nothing, and nor does one passing over a pot on the ground: a pot has no body to go through.
   const vec3 p = hero->global_position() + vec3(0, 0, -6);
-  auto* deer = thing("cervo", p);
+  Animal* animal = scene->add_child(Animal::make("cervo", false, nullptr));
+  animal->set_global_position(p);
+  Interactable* deer = animal->add_child(Interactable::make("cervo", "Chamar", "always", 2.8f));
+  deer->set_position(vec3(0, 1.0f, 0));
+  Interactable* ground_pot = thing("pote_no_chao", p + vec3(-3, 0, 0));
   const vec3 body = p + vec3(0, 0.8f, 0), back = vec3(0, 2, 5);
   struct Case {
     vec3 side;
@@ -281,6 +287,18 @@ TEST_F(PlayerTest, AClickThroughATargetsBodyPicksIt) {
     EXPECT_EQ(hero->pick_at(point, nullptr) != nullptr, false) << c.side.x << "," << c.side.y;
     EXPECT_EQ(hero->pick_at(point, nullptr, from) == deer, c.picked) << c.side.x << "," << c.side.y;
   }
+  const vec3 over_pot = p + vec3(-3, 0.8f, 0);
+  EXPECT_EQ(hero->pick_at(over_pot - back * 0.4f, nullptr, over_pot + back), nullptr);
+  ground_pot->queue_free();
+  // Nor one passing beside a villager with a body of its own: had it gone through, it would
+  // have struck him.
+  auto villager = std::make_unique<NPC>();
+  villager->world = world;
+  NPC* by_ray = scene->add_child(std::move(villager));
+  by_ray->set_global_position(p + vec3(3.3f, 0, 0));
+  const vec3 beside = p + vec3(3, 0.8f, 0);
+  EXPECT_EQ(hero->pick_at(beside - back * 0.4f, nullptr, beside + back), nullptr);
+  by_ray->queue_free();
   // What lies by the struck point still comes first.
   auto* pot = thing("pote", body - back * 0.4f + vec3(0.5f, -0.8f, 0));
   EXPECT_EQ(hero->pick_at(body - back * 0.4f, nullptr, body + back), pot);
@@ -306,6 +324,7 @@ TEST_F(PlayerTest, PastAStruckCharacterTheOneTheRayGoesThroughFirstIsPicked) {
   };
   for (const Case& c : {Case{0.0f, true}, Case{0.3f, true}, Case{0.7f, false}}) {
     NPC* front = make("pedro", foot + vec3(c.side, 0, 0));
+    front->set_collision_layer(0);  // a follower: the ray does not stop at it
     const vec3 from = foot + vec3(0, 0.9f, 0) + toward_camera;
     const vec3 point = foot + vec3(0, 0.9f, 0) - toward_camera * 0.35f;  // on the back one's body
     InteractionTarget* picked = hero->pick_at(point, back, from);
