@@ -26,6 +26,9 @@ class InteractionTarget {
 
   // Horizontal reach in metres: the hero must be closer than this.
   float interact_radius;
+  // A target that gives way: offered only while nothing else is in reach (a passer-by who walks
+  // up to the hero must not take the prompt from the pot at their feet).
+  bool gives_way = false;
 
   // Asked every 0.12 s of members within reach and on clicks and hover: cheap, no lasting effect.
   virtual bool can_interact() = 0;

@@ -64,8 +64,13 @@ void SpringArm3D::update() {
     const vec3 from = global_position();
     const vec3 to = to_global(vec3(0.0f, 0.0f, spring_length));
     const CollisionObject3D* ex = exclude.get();
-    std::optional<PhysicsHit> hit =
-        ex ? w->sphere_sweep(from, to, probe_radius, mask, {ex}) : w->sphere_sweep(from, to, probe_radius, mask);
+    auto sweep = [&](std::uint32_t m) {
+      return ex ? w->sphere_sweep(from, to, probe_radius, m, {ex}) : w->sphere_sweep(from, to, probe_radius, m);
+    };
+    std::optional<PhysicsHit> hit = sweep(mask);
+    if (soft_mask != 0)
+      if (std::optional<PhysicsHit> soft = sweep(soft_mask); soft && soft->distance >= soft_reach)
+        if (!hit || soft->distance < hit->distance) hit = soft;
     if (hit) hit_length_ = std::max(0.0f, hit->distance - margin);
   }
   for (const auto& c : children())
@@ -98,6 +103,7 @@ void Player::ready() {
   spring = pivot->add<SpringArm3D>("SpringArm");
   spring->exclude = this;
   spring->mask = 1;
+  spring->soft_mask = CAMERA_ONLY_LAYER;  // tree crowns
   spring->margin = 0.3f;
   spring->spring_length = zoom;
   camera = spring->add<PlayerCamera>("Camera");
@@ -377,6 +383,8 @@ void Player::prayer_step(double dt, bool wish) {
 void Player::_scan_interactables() {
   Node3D* best = nullptr;
   float best_score = INFINITY;
+  Node3D* fallback = nullptr;  // the best of the targets that give way
+  float fallback_score = INFINITY;
   if (!interaction_locked() && tree()) {
     const vec3 me = global_position();
     const float m = model ? model->yaw() : 0.0f;
@@ -394,12 +402,15 @@ void Player::_scan_interactables() {
       if (!t->can_interact()) continue;
       const vec3 u = d > 0.0f ? off / d : vec3(0.0f);
       const float score = d - 0.8f * glm::dot(f, u);
-      if (score < best_score) {
-        best_score = score;
-        best = node;
+      Node3D*& slot = t->gives_way ? fallback : best;
+      float& slot_score = t->gives_way ? fallback_score : best_score;
+      if (score < slot_score) {
+        slot_score = score;
+        slot = node;
       }
     }
   }
+  if (!best) best = fallback;
   Node3D* current = interact_target.get();
   // A freed target counts as a change to none, announced once.
   if (best != current || (!current && !interact_target.same(nullptr))) {
@@ -435,7 +446,7 @@ std::optional<Player::ClickHit> Player::click_ray(vec2 screen) const {
   const vec3 dir = camera->project_ray_normal(screen, vp);
   auto hit = w->ray_cast(from, from + dir * CLICK_RAY_LENGTH, 1 | 4, {this});
   if (!hit) return std::nullopt;
-  return ClickHit{hit->point, hit->body};
+  return ClickHit{hit->point, hit->body, from};
 }
 
 InteractionTarget* Player::pick_at(const vec3& point, CollisionObject3D* body) const {
@@ -460,10 +471,45 @@ InteractionTarget* Player::pick_at(const vec3& point, CollisionObject3D* body) c
   return best;
 }
 
+InteractionTarget* Player::pick_at(const vec3& point, CollisionObject3D* body, const vec3& from) const {
+  if (InteractionTarget* t = pick_at(point, body)) return t;
+  if (!tree()) return nullptr;
+  // The body a target stands for: a column from its foot up 2.7 m (an elephant's back); the ray
+  // must pass within 0.9 m of it, short of the point it struck. Of several, the nearest along
+  // the ray.
+  const vec3 ray = point - from;
+  const float len2 = glm::dot(ray, ray);
+  if (!(len2 > 1e-6f)) return nullptr;
+  InteractionTarget* best = nullptr;
+  float best_along = INFINITY;
+  for (Node* n : tree()->nodes_in_group(InteractionTarget::GROUP)) {
+    if (!n || !n->is_inside_tree() || !n->is_visible()) continue;
+    auto* t = InteractionTarget::of(n);
+    auto* node = dynamic_cast<Node3D*>(n);
+    if (!t || !node) continue;
+    const vec3 p = node->global_position();
+    float miss = INFINITY, along = 0.0f;
+    for (float h : {0.3f, 0.9f, 1.5f, 2.1f, 2.7f}) {
+      const vec3 c = p + vec3(0.0f, h, 0.0f);
+      const float s = std::clamp(glm::dot(c - from, ray) / len2, 0.0f, 1.0f);
+      const float d = glm::length(from + ray * s - c);
+      if (d < miss) {
+        miss = d;
+        along = s;
+      }
+    }
+    if (!(miss < 0.9f) || !(along < 1.0f) || !(along < best_along)) continue;
+    if (!t->can_interact()) continue;
+    best_along = along;
+    best = t;
+  }
+  return best;
+}
+
 void Player::_click_at(vec2 screen, bool run, bool hold) {
   auto hit = click_ray(screen);
   if (!hit) return;
-  InteractionTarget* picked = hold ? nullptr : pick_at(hit->point, hit->body);
+  InteractionTarget* picked = hold ? nullptr : pick_at(hit->point, hit->body, hit->from);
   Node3D* picked_node = picked ? picked->target_node() : nullptr;
   if (picked_node && interact_target.get() == picked_node && !interaction_locked()) {
     _cancel_move();
@@ -580,7 +626,7 @@ void Player::click_update(double dt) {
       hover_timer_ = 0.1f;
       bool on = false;
       if (!dragging_ && !g->in_dialogue && in && in->mouse_mode() == MouseMode::Visible) {
-        if (auto hit = click_ray(in->mouse_position())) on = pick_at(hit->point, hit->body) != nullptr;
+        if (auto hit = click_ray(in->mouse_position())) on = pick_at(hit->point, hit->body, hit->from) != nullptr;
       }
       _set_hover(on);
     }

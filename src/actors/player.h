@@ -32,6 +32,10 @@ class SpringArm3D : public Node3D {
   float margin = 0.3f;
   float probe_radius = 0.25f;
   std::uint32_t mask = 1;
+  // Colliders that hold the arm off only from `soft_reach` on (tree crowns): one nearer, over
+  // the hero's head, would fold the camera into his head; the arm passes through it instead.
+  std::uint32_t soft_mask = 0;
+  float soft_reach = 2.2f;
   Weak<CollisionObject3D> exclude;
 
   // Sweeps now and places every Node3D child at the reach found.
@@ -151,6 +155,9 @@ class Player : public CharacterBody3D {
   vec2 viewport_size() const;
   // The interaction target under a ray hit, or none (the click's and the hover's picking).
   InteractionTarget* pick_at(const vec3& point, CollisionObject3D* body) const;
+  // With the ray's start: a target the ray passes through (an animal, a sheaf: things the ray
+  // does not stop at) is picked too when nothing lies near the point the ray struck.
+  InteractionTarget* pick_at(const vec3& point, CollisionObject3D* body, const vec3& from) const;
   float prayer_time() const { return prayer_time_; }
   const vec3& last_safe_point() const { return safe_point_; }
 
@@ -162,6 +169,7 @@ class Player : public CharacterBody3D {
   struct ClickHit {
     vec3 point{0.0f};
     CollisionObject3D* body = nullptr;
+    vec3 from{0.0f};  // where the ray started
   };
   std::optional<ClickHit> click_ray(vec2 screen) const;
   void click_update(double dt);

@@ -26,7 +26,7 @@ std::vector<PhaseInfo> make_phases() {
       "Gênesis 6–9", "fase2_noe.save.json", "noe", {"noe"}, 8.0,
       "\"Noé, porém, achou graça aos olhos do Senhor.\"  — Gênesis 6:8", "Os dias de Noé",
       "A terra se encheu de violência, e Deus falou a {heroi}: \"Faze para ti uma arca.\" Os vizinhos riem, "
-      "mas a família de Noé confia.\n\nHá madeira a cortar, piche a preparar e animais a reunir antes que a "
+      "mas a família de Noé confia.\n\nHá madeira a cortar, betume a recolher e animais a reunir antes que a "
       "chuva comece.",
       {"Fim da Fase 2",
        "\"O meu arco tenho posto nas nuvens; este será por sinal da aliança entre mim e a terra.\"  — Gênesis 9:13",

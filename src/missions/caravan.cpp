@@ -57,7 +57,7 @@ void CaravanDirector::_refresh_herds(const std::string& mode) {
     a->on_path_done = nullptr;
     if (mode == FOLLOW && _herd_follows(i, a)) {
       a->follow.reset(h);
-      a->follow_slot = HERD_SLOT + i;
+      a->follow_slot = _herd_slot(i, herd);
       continue;
     }
     const vec3 point = _herd_point(mode, i, a);

@@ -80,6 +80,11 @@ class CaravanDirector : public MissionDirector {
     (void)a;
     return true;
   }
+  // The follow slot of animal i of `herd` in "follow": by default one after another behind everyone.
+  virtual int _herd_slot(int i, const std::vector<Animal*>& herd) const {
+    (void)herd;
+    return HERD_SLOT + i;
+  }
   // The point animal i gathers at in a mode other than "follow" (or when it does not follow).
   virtual vec3 _herd_point(const std::string& mode, int i, Animal* a) const = 0;
   // Modes in which the animals stand on their herd points rather than on a ring round them.

@@ -4,6 +4,7 @@
 #include <imgui.h>
 
 #include "actors/player.h"
+#include "engine/render/camera.h"
 #include "engine/ui/text.h"
 #include "engine/ui/theme.h"
 #include "game/game.h"
@@ -67,6 +68,7 @@ void HudScreen::update(double dt) {
     for (hud::Toast& t : toasts.items) t.held = false;
   toasts.update(dt);
   cards.update(dt);
+  objective_opacity = hud::panel_opacity(objective_opacity, objective_covers, dt);
   banner.update(dt);
   SkySystem* sky = ui.sky.get();
   if (!is_visible() || !sky) return;
@@ -95,10 +97,25 @@ namespace {
 ImU32 col(Color c) { return ImGui::GetColorU32(ImVec4(c.r, c.g, c.b, c.a)); }
 
 void draw_arrow(ImDrawList* dl, vec2 c, float rotation, float alpha) {
-  const float s = std::sin(rotation), co = std::cos(rotation);
-  auto rot = [&](vec2 p) { return c + vec2(p.x * co - p.y * s, p.x * s + p.y * co); };
-  const std::vector<vec2> head = {rot({0, -11}), rot({9, 8}), rot({0, 3}), rot({-9, 8})};
-  theme::fill_polygon(dl, head, theme::with_alpha(GOLD, alpha), Color(0.2f, 0.12f, 0.04f, 0.9f * alpha), 1.5f);
+  theme::fill_polygon(dl, hud::arrow_at(c, rotation), theme::with_alpha(GOLD, alpha),
+                      Color(0.2f, 0.12f, 0.04f, 0.9f * alpha), 2.0f);
+}
+
+// Screen points up the marker's pillar over the tracked target, those in front of the camera.
+// Near the target the pillar is off and only the diamond over the target shows.
+std::vector<vec2> pillar_points(const Node3D* near, const std::optional<vec3>& target, vec2 screen) {
+  std::vector<vec2> pts;
+  const Camera3D* cam = near && near->tree() ? Camera3D::current(near->tree()) : nullptr;
+  if (!cam || !target) return pts;
+  const vec3 off = *target - near->global_position();
+  const bool pillar = glm::length(vec2(off.x, off.z)) > 14.0f;
+  for (float h : {0.0f, 1.5f, 3.0f, 8.0f, 14.0f, 22.0f, 35.0f}) {
+    if (!pillar && h > 3.0f) break;
+    bool behind = false;
+    const vec2 p = cam->unproject_position(*target + vec3(0.0f, h, 0.0f), screen, &behind);
+    if (!behind) pts.push_back(p);
+  }
+  return pts;
 }
 
 }  // namespace
@@ -137,16 +154,25 @@ void HudScreen::draw(UiFrame& f) {
     TextStyle st;
     st.color = PARCH;
     const RichLayout body = layout_rich(f.fonts(), parse_rich(objective.text, st), 18.0f, inner);
-    const float h = 14 + 28 + (objective.text.empty() ? 0.0f : body.size.y + 6) + 30 + 8;
-    theme::panel(f, {{x, y}, {w, h}}, panel_style());
-    GameUI::_label(f, objective.title, {{x + 14, y + 10}, {inner, 0}}, 22.0f, GOLD, TextAlign::Left, inner);
+    const float h = 14 + 28 + (objective.text.empty() ? 0.0f : body.size.y + 6) + 40 + 8;
+    objective_rect = {{x, y}, {w, h}};
+    objective_covers = arrow_shown && hud::covers_any(objective_rect, pillar_points(ui.player.get(), g ? g->tracked_target() : std::nullopt, s));
+    // Thinned, the panel still reads; the arrow and distance stay whole, being the way to the target.
+    const float pa = a * objective_opacity;
+    theme::BoxStyle box = panel_style();
+    box.bg = theme::with_alpha(box.bg, box.bg.a * objective_opacity);
+    box.border = theme::with_alpha(box.border, box.border.a * std::max(objective_opacity, 0.5f));
+    box.shadow = objective_opacity > 0.9f;
+    theme::panel(f, objective_rect, box);
+    GameUI::_label(f, objective.title, {{x + 14, y + 10}, {inner, 0}}, 22.0f, theme::with_alpha(GOLD, std::max(pa, 0.7f * a)),
+                   TextAlign::Left, inner);
     float yy = y + 42;
     if (!objective.text.empty()) {
-      draw_rich(f.draw_list(), f.fonts(), body, {x + 14, yy}, a, std::string::npos, TEXT_OUTLINE, 1.5f);
+      draw_rich(f.draw_list(), f.fonts(), body, {x + 14, yy}, std::max(pa, 0.7f * a), std::string::npos, TEXT_OUTLINE, 1.5f);
       yy += body.size.y + 6;
     }
-    if (arrow_shown) draw_arrow(f.draw_list(), {x + 26, yy + 13}, arrow_rotation, a);
-    GameUI::_label(f, distance, {{x + 46, yy + 2}, {0, 0}}, 18.0f, PARCH);
+    if (arrow_shown) draw_arrow(f.draw_list(), {x + 30, yy + 18}, arrow_rotation, a);
+    GameUI::_label(f, distance, {{x + 56, yy + 8}, {0, 0}}, 20.0f, PARCH);
   }
 
   // Time and virtues, top right.

@@ -18,6 +18,28 @@ float arrow_angle(float yaw, vec2 d) {
 
 std::string distance_text(float metres) { return std::to_string(int(std::trunc(metres))) + " m"; }
 
+std::vector<vec2> arrow_outline() {
+  return {{0, -17}, {13, -2}, {5, -2}, {5, 15}, {-5, 15}, {-5, -2}, {-13, -2}};
+}
+
+std::vector<vec2> arrow_at(vec2 centre, float rotation) {
+  const float s = std::sin(rotation), c = std::cos(rotation);
+  std::vector<vec2> pts = arrow_outline();
+  for (vec2& p : pts) p = centre + vec2(p.x * c - p.y * s, p.x * s + p.y * c);
+  return pts;
+}
+
+bool covers_any(Rect panel, const std::vector<vec2>& points) {
+  return std::any_of(points.begin(), points.end(), [&](vec2 p) { return panel.contains(p); });
+}
+
+float panel_opacity(float now, bool covers, double dt) {
+  const float goal = covers ? THIN_PANEL : 1.0f;
+  const float step = float(std::max(dt, 0.0)) * FADE_RATE;
+  if (!std::isfinite(now)) return goal;
+  return now < goal ? std::min(goal, now + step) : std::max(goal, now - step);
+}
+
 const char* checklist_hex(std::string_view state) {
   if (state == "done") return DONE_HEX;
   if (state == "current") return CURRENT_HEX;

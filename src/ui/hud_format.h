@@ -28,6 +28,19 @@ namespace hud {
 float arrow_angle(float yaw, vec2 d);
 // "12 m": the length cut to a whole number.
 std::string distance_text(float metres);
+// The arrow as drawn at rotation 0 about its centre (pixels, y down): a filled head on a shaft,
+// tip up, with a flat base so that tip and tail never read alike.
+std::vector<vec2> arrow_outline();
+// The arrow's outline turned clockwise on screen by `rotation` about `centre`.
+std::vector<vec2> arrow_at(vec2 centre, float rotation);
+// Whether any of the screen points (none behind the camera) falls inside the panel: then the
+// objective panel thins so that the marker's pillar and the target show through it.
+bool covers_any(Rect panel, const std::vector<vec2>& points);
+// Opacity of the objective panel a frame later: toward THIN_PANEL while it covers the marker,
+// toward 1 otherwise, at FADE_RATE per second.
+inline constexpr float THIN_PANEL = 0.22f;
+inline constexpr float FADE_RATE = 4.0f;
+float panel_opacity(float now, bool covers, double dt);
 
 inline constexpr const char* DONE_HEX = "#9fd98a";
 inline constexpr const char* CURRENT_HEX = "#fff3d0";

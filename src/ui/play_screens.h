@@ -45,6 +45,10 @@ class HudScreen : public GuiScreen {
   std::string virtues_text, time_text, distance;
   float arrow_rotation = 0.0f;
   bool arrow_shown = false;
+  // The objective panel thins while the marker's pillar stands behind it (last drawn).
+  Rect objective_rect;
+  bool objective_covers = false;
+  float objective_opacity = 1.0f;
   std::string prompt;
   bool prompt_shown = false;
   hud::MoveControls move;

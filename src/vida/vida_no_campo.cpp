@@ -275,6 +275,7 @@ bool VidaNoCampo::spawn_visitor() {
   const vec3 d = hero - *spot;
   visitor = _make_npc("visitante", visitor_def.name, visitor_def.spec, *spot, std::atan2(d.x, d.z), "?");
   visitor->interact_radius = 2.8f;
+  visitor->gives_way = true;
   visitor->on_talk = [this](VidaNPC* n) { _talk_visitor(n); };
   visitor_age = 0.0;
   visitor_state = "coming";
@@ -286,13 +287,27 @@ bool VidaNoCampo::spawn_visitor() {
   return true;
 }
 
+vec3 VidaNoCampo::visitor_goal(const vec3& visitor, const vec3& hero, float camera_yaw) {
+  const vec3 forward(-std::sin(camera_yaw), 0.0f, -std::cos(camera_yaw));
+  const vec3 right(std::cos(camera_yaw), 0.0f, -std::sin(camera_yaw));
+  const float side = glm::dot(visitor - hero, right) < 0.0f ? -1.0f : 1.0f;
+  const vec3 off = glm::normalize(right * side + forward * 0.35f) * 2.2f;
+  return vec3(hero.x + off.x, hero.y, hero.z + off.z);
+}
+
+bool VidaNoCampo::visitor_in_the_way(const vec3& visitor, const vec3& hero, float camera_yaw) {
+  const vec3 off = actor::flat(visitor - hero);
+  const vec3 forward(-std::sin(camera_yaw), 0.0f, -std::cos(camera_yaw));
+  const vec3 right(std::cos(camera_yaw), 0.0f, -std::sin(camera_yaw));
+  return glm::dot(off, forward) < 0.0f && std::abs(glm::dot(off, right)) < 1.6f;
+}
+
 void VidaNoCampo::_walk_visitor_to_player() {
   if (!visitor || !player) return;
   const vec3 v = visitor->global_position(), h = player->global_position();
   const float d = hdist(v, h);
-  if (d < 3.2f) return;
-  const vec3 dir = actor::flat(h - v) / d;
-  vec3 goal = h - dir * 2.2f;
+  if (d < 3.2f && !visitor_in_the_way(v, h, player->yaw)) return;
+  vec3 goal = visitor_goal(v, h, player->yaw);
   if (world) goal = world->ground(goal.x, goal.z);
   visitor->walk_to(goal, 2.6f, [self = Weak<VidaNoCampo>(this)] {
     // Only the visitor still current turns to the hero.

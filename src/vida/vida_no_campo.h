@@ -138,6 +138,12 @@ class VidaNoCampo : public Node3D, public VidaService, public VidaPlacement {
   void _visitor_leave();
   bool _can_spawn_visitor() const;
   void _walk_visitor_to_player();
+  // Where a visitor coming up stops: 2.2 m from the hero on the side of the camera's view that
+  // the visitor comes from, a little ahead, so that it stands beside the hero, not between the
+  // camera and the hero.
+  static vec3 visitor_goal(const vec3& visitor, const vec3& hero, float camera_yaw);
+  // Whether a visitor stands between the camera (behind the hero) and the hero.
+  static bool visitor_in_the_way(const vec3& visitor, const vec3& hero, float camera_yaw);
   void _update_visitor(double delta);
   void _on_quest_completed(const std::string& id);
   std::vector<QuizItem> _round(const std::vector<std::string>& cats);

@@ -379,6 +379,10 @@ Task<void> Vegetation::build(World* w, LoadProgress progress) {
     trunks_ = add<StaticBody3D>("TreeTrunks");
     trunks_->set_collision_layer(1);
   }
+  if (!crowns_) {
+    crowns_ = add<StaticBody3D>("TreeCrowns");
+    crowns_->set_collision_layer(CAMERA_ONLY_LAYER);
+  }
   _prepare_meshes();
 
   report(0.62f, "Plantando oliveiras e palmeiras...");
@@ -410,6 +414,28 @@ void Vegetation::_add_scaled(const std::string& mesh_name, float x, float y, flo
   Group& g = groups_[it->second];
   g.xforms.push_back(plant_xform(x, y, z, angle, scl));
   g.at.emplace_back(x, z);
+  if (crowns_ && has_crown(mesh_name))
+    if (const auto m = mesh(mesh_name))
+      if (const auto c = crown_shape(m->aabb(), vec3(x, y, z), scl))
+        crown_colliders_.push_back({PlantCollider::Shape::Cylinder, c->center, c->radius, c->height, vec2(x, z),
+                                    crowns_->add_cylinder(c->center, c->radius, c->height)});
+}
+
+bool has_crown(const std::string& mesh_name) {
+  return starts_with(mesh_name, "olive") || starts_with(mesh_name, "cypress") || starts_with(mesh_name, "palm");
+}
+
+std::optional<CrownShape> crown_shape(const AABB& box, const vec3& at, const vec3& scale) {
+  const vec3 size = box.size();
+  if (!box.valid || !(size.x > 0.0f) || !(size.y > 0.0f) || !(size.z > 0.0f)) return std::nullopt;
+  const vec3 lo = box.min * scale, hi = box.max * scale;
+  // The upper nine tenths of the foliage, and the inner part of its width: the camera may brush
+  // the leaves' tips, not stand inside them.
+  const float foot = std::max(CROWN_FOOT, lo.y + 0.35f * (hi.y - lo.y));
+  const float top = 0.92f * hi.y;
+  const float radius = 0.7f * std::min(std::max(-lo.x, hi.x), std::max(-lo.z, hi.z));
+  if (!(top - foot > 0.5f) || !(radius > 0.2f) || !std::isfinite(radius)) return std::nullopt;
+  return CrownShape{vec3(at.x, at.y + 0.5f * (foot + top), at.z), radius, top - foot};
 }
 
 float Vegetation::steepest_ground(const std::string& mesh_name) {
@@ -728,6 +754,11 @@ void Vegetation::_clear_disc(const ExclusionDisc& d, bool cover_only) {
   std::erase_if(colliders_, [&](const PlantCollider& c) {
     if (!d.excludes(c.plant.x, c.plant.y, TREE_MARGIN)) return false;
     if (trunks_ && c.index >= 0) trunks_->set_shape_disabled(c.index, true);
+    return true;
+  });
+  std::erase_if(crown_colliders_, [&](const PlantCollider& c) {
+    if (!d.excludes(c.plant.x, c.plant.y, TREE_MARGIN)) return false;
+    if (crowns_ && c.index >= 0) crowns_->set_shape_disabled(c.index, true);
     return true;
   });
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 // The plant and rock cover of a phase: trees, bushes and boulders with trunk and rock colliders,
 // reeds and water lilies, grass and flowers, all instanced, grouped by tile so that distance
 // limits cull whole groups, with limits that follow the graphics level. It also keeps the cache
@@ -15,6 +16,7 @@
 #include "engine/core/math.h"
 #include "engine/core/node3d.h"
 #include "engine/core/noise.h"
+#include "engine/render/mesh.h"
 #include "engine/core/random.h"
 #include "engine/render/render_logic.h"
 #include "engine/render/material.h"
@@ -88,6 +90,19 @@ struct ExclusionDisc {
 };
 
 // One trunk or rock collider of the scatter.
+// The part of a tree's crown that holds the camera off: an upright cylinder from the mesh's
+// bounds at the tree's scale, its foot above the hero's head (a camera arm starting inside it
+// would fold onto the hero); none when the crown does not reach that high.
+struct CrownShape {
+  vec3 center{0.0f};
+  float radius = 0.0f;
+  float height = 0.0f;
+};
+inline constexpr float CROWN_FOOT = 2.6f;  // metres above the tree's foot
+std::optional<CrownShape> crown_shape(const AABB& mesh_box, const vec3& at, const vec3& scale);
+// Whether a scattered mesh is a tree with a crown the camera should not enter.
+bool has_crown(const std::string& mesh_name);
+
 struct PlantCollider {
   enum class Shape { Cylinder, Sphere };
   Shape shape = Shape::Cylinder;
@@ -159,6 +174,8 @@ class Vegetation : public Node3D, public QualityListener {
   const Multipliers& multipliers() const { return mult_; }
   const std::vector<PlantCollider>& colliders() const { return colliders_; }
   StaticBody3D* trunks() const { return trunks_; }
+  StaticBody3D* crowns() const { return crowns_; }
+  const std::vector<PlantCollider>& crown_colliders() const { return crown_colliders_; }
   const std::shared_ptr<Material>& grass_material() const { return grass_material_; }
   // What the scatter draws its closed plants (olives, cypresses, bushes) with: the shared foliage
   // material, but culling back faces. Only fronds, stems and blades are single sheets.
@@ -222,6 +239,8 @@ class Vegetation : public Node3D, public QualityListener {
   // The shared foliage material with back faces culled, for the scatter's closed plants.
   std::shared_ptr<Material> closed_foliage_;
   StaticBody3D* trunks_ = nullptr;
+  StaticBody3D* crowns_ = nullptr;  // on CAMERA_ONLY_LAYER
+  std::vector<PlantCollider> crown_colliders_;
   float stage_margin_ = TREE_MARGIN;
   float ground_ny_ = 1.0f;  // the normal's up-component under the tree cell being scattered
   vec3 toward_sun_{0.0f};

@@ -6,6 +6,8 @@
 #include <cmath>
 
 #include "engine/physics/collision_object.h"
+#include "engine/render/camera.h"
+#include "engine/render/detail.h"
 #include "engine/render/visual.h"
 
 namespace lum {
@@ -53,10 +55,15 @@ World::World(std::string name) : Node3D(std::move(name)) {
   _n_ridge.set_fractal(Noise::Fractal::ridged);
   _n_color.set_seed(77);
   _n_color.set_frequency(0.018);
-
+  detail_refresh() = {this, [this] {
+                        if (const Camera3D* cam = tree() ? Camera3D::current(tree()) : nullptr)
+                          if (lod_distance_ > 0.0f) _update_terrain_lod(cam->global_position());
+                      }};
 }
 
-World::~World() = default;
+World::~World() {
+  if (detail_refresh().owner == this) detail_refresh() = {};
+}
 
 // --- queries
 

@@ -146,7 +146,7 @@ class World : public Node3D, public QualityListener {
   int refresh_terrain();
   void apply_quality(const std::string& level) override;
   // Below the top level, chunks farther than this from the camera draw a coarser copy of
-  // themselves (0: always the full mesh).
+  // themselves (0: always the full mesh), and those beyond half of it a middle level.
   float terrain_lod_distance() const { return lod_distance_; }
   void process(double dt) override;
 
@@ -210,7 +210,8 @@ class World : public Node3D, public QualityListener {
   void _build_paths();
   vec3 _normal_at_index(int ix, int iz) const;
   std::shared_ptr<Mesh> _chunk_mesh(int cx, int cz) const;
-  std::shared_ptr<Mesh> _chunk_mesh_coarse(int cx, int cz) const;
+  // Every `step`-th sample: the far copy (6), or the middle level between it and the full mesh (4).
+  std::shared_ptr<Mesh> _chunk_mesh_coarse(int cx, int cz, int step = 6) const;
   void _update_terrain_lod(const vec3& eye);
   void _draw_chunk(int cx, int cz);
   void _build_collision();
@@ -226,8 +227,8 @@ class World : public Node3D, public QualityListener {
   MeshInstance3D* water_plane_ = nullptr;
   std::vector<MeshInstance3D*> chunk_nodes_;
   std::vector<MeshInstance3D*> backdrop_nodes_;
-  std::vector<std::shared_ptr<Mesh>> chunk_fine_, chunk_coarse_;
-  std::vector<bool> chunk_is_coarse_;
+  std::vector<std::shared_ptr<Mesh>> chunk_fine_, chunk_coarse_, chunk_mid_;
+  std::vector<bool> chunk_is_coarse_, chunk_is_mid_;
   std::vector<float> drawn_heights_;  // the heights the chunks were drawn from
   float lod_distance_ = 0.0f;
   bool lod_afresh_ = false;  // the level changed the distance: the next update decides without the margin

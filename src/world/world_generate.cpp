@@ -6,12 +6,16 @@
 
 #include "engine/physics/collision_object.h"
 #include "engine/render/camera.h"
+#include "engine/render/detail.h"
 #include "engine/render/visual.h"
 #include "world/world.h"
 
 namespace lum {
 
 namespace {
+
+// The middle level of detail: every fourth sample, a quarter of the full mesh's triangles.
+constexpr int MID_STEP = 4;
 
 std::shared_ptr<Texture> grey_texture(const NoiseImage& img) {
   auto image = std::make_shared<Image>(img.width, img.height);
@@ -63,6 +67,7 @@ Task<void> World::generate(LoadProgress progress) {
       // The far copy is made now from the same heights, so that near and far always show one ground.
       chunk_fine_.push_back(_chunk_mesh(cx, cz));
       chunk_coarse_.push_back(_chunk_mesh_coarse(cx, cz));
+      chunk_mid_.push_back(_chunk_mesh_coarse(cx, cz, MID_STEP));
       chunk_nodes_.push_back(add<MeshInstance3D>(name, chunk_fine_.back()));
       chunk_nodes_.back()->cast_shadows = false;
       if (++built % 10 == 0) {
@@ -168,10 +173,10 @@ std::shared_ptr<Mesh> World::_chunk_mesh(int cx, int cz) const {
   return mesh;
 }
 
-// A chunk seen from afar: every sixth sample, with a skirt hanging 3 m down its rim (both sides)
-// so that no crack shows where it meets a finer neighbour.
-std::shared_ptr<Mesh> World::_chunk_mesh_coarse(int cx, int cz) const {
-  constexpr int STEP = 6, V = CHUNK / STEP + 1;
+// A chunk seen from afar: every sixth sample (or every fourth, a level between), with a skirt
+// hanging 3 m down its rim (both sides) so that no crack shows where it meets a finer neighbour.
+std::shared_ptr<Mesh> World::_chunk_mesh_coarse(int cx, int cz, int step) const {
+  const int STEP = CHUNK % step == 0 ? step : 6, V = CHUNK / STEP + 1;
   auto mesh = std::make_shared<Mesh>();
   Surface& s = mesh->add_surface();
   auto vertex = [&](int i, int j) {
@@ -214,9 +219,11 @@ std::shared_ptr<Mesh> World::_chunk_mesh_coarse(int cx, int cz) const {
 void World::_update_terrain_lod(const vec3& eye) {
   if (chunk_nodes_.empty()) return;
   chunk_is_coarse_.resize(chunk_nodes_.size(), false);  // generation may still be adding chunks
+  chunk_is_mid_.resize(chunk_nodes_.size(), false);
   constexpr int PER_SIDE = SIZE / CHUNK;
+  const bool middle = terrain_middle_level();
   for (std::size_t k = 0; k < chunk_nodes_.size(); ++k) {
-    bool coarse = false;
+    bool coarse = false, mid = false;
     if (lod_distance_ > 0.0f) {
       const float x0 = float(int(k) % PER_SIDE * CHUNK - HALF), z0 = float(int(k) / PER_SIDE * CHUNK - HALF);
       const float dx = std::max({x0 - eye.x, 0.0f, eye.x - (x0 + float(CHUNK))});
@@ -224,10 +231,14 @@ void World::_update_terrain_lod(const vec3& eye) {
       const float d = std::sqrt(dx * dx + dz * dz);
       // A margin either way keeps a chunk at the border from switching back and forth.
       coarse = chunk_is_coarse_[k] && !lod_afresh_ ? d > lod_distance_ - 8.0f : d > lod_distance_;
+      const float mid_from = 0.5f * lod_distance_;
+      mid = middle && !coarse && k < chunk_mid_.size() &&
+            (chunk_is_mid_[k] && !lod_afresh_ ? d > mid_from - 8.0f : d > mid_from);
     }
-    if (coarse == chunk_is_coarse_[k]) continue;
+    if (coarse == chunk_is_coarse_[k] && mid == chunk_is_mid_[k]) continue;
     chunk_is_coarse_[k] = coarse;
-    chunk_nodes_[k]->mesh = coarse ? chunk_coarse_[k] : chunk_fine_[k];
+    chunk_is_mid_[k] = mid;
+    chunk_nodes_[k]->mesh = coarse ? chunk_coarse_[k] : mid ? chunk_mid_[k] : chunk_fine_[k];
   }
   lod_afresh_ = false;
 }
@@ -236,7 +247,9 @@ void World::_draw_chunk(int cx, int cz) {
   const std::size_t k = std::size_t(cz) * (SIZE / CHUNK) + std::size_t(cx);
   chunk_fine_[k] = _chunk_mesh(cx, cz);
   chunk_coarse_[k] = _chunk_mesh_coarse(cx, cz);
-  chunk_nodes_[k]->mesh = chunk_is_coarse_[k] ? chunk_coarse_[k] : chunk_fine_[k];
+  if (k < chunk_mid_.size()) chunk_mid_[k] = _chunk_mesh_coarse(cx, cz, MID_STEP);
+  const bool mid = k < chunk_is_mid_.size() && chunk_is_mid_[k] && k < chunk_mid_.size();
+  chunk_nodes_[k]->mesh = chunk_is_coarse_[k] ? chunk_coarse_[k] : mid ? chunk_mid_[k] : chunk_fine_[k];
 }
 
 int World::refresh_terrain() {

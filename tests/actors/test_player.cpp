@@ -265,6 +265,40 @@ TEST_F(PlayerTest, ScanScoresDistanceAndFacing) {
   EXPECT_EQ(hero->interact_target.get(), behind);  // hidden members are skipped
 }
 
+TEST_F(PlayerTest, AClickThroughATargetsBodyPicksIt) {
+  // A ray that passes through an animal's body strikes the ground 2 m behind it, out of the
+  // hit point's own reach; the target is still picked. A ray 2 m to its side picks nothing.
+  const vec3 p = hero->global_position() + vec3(0, 0, -6);
+  auto* deer = thing("cervo", p);
+  const vec3 body = p + vec3(0, 0.8f, 0), back = vec3(0, 2, 5);
+  struct Case {
+    vec3 side;
+    bool picked;
+  };
+  for (const Case& c : {Case{{0, 0, 0}, true}, Case{{0.5f, 0, 0}, true}, Case{{0, 1.8f, 0}, true},
+                        Case{{2, 0, 0}, false}, Case{{0, 3.2f, 0}, false}}) {
+    const vec3 from = body + back + c.side, point = body - back * 0.4f + c.side;
+    EXPECT_EQ(hero->pick_at(point, nullptr) != nullptr, false) << c.side.x << "," << c.side.y;
+    EXPECT_EQ(hero->pick_at(point, nullptr, from) == deer, c.picked) << c.side.x << "," << c.side.y;
+  }
+  // What lies by the struck point still comes first.
+  auto* pot = thing("pote", body - back * 0.4f + vec3(0.5f, -0.8f, 0));
+  EXPECT_EQ(hero->pick_at(body - back * 0.4f, nullptr, body + back), pot);
+}
+
+TEST_F(PlayerTest, ATargetThatGivesWayIsOfferedOnlyAlone) {
+  hero->model->set_yaw(0.0f);  // facing +z
+  const vec3 me = hero->global_position();
+  auto* passer = thing("visitante", me + vec3(0, 0, 1.0f));
+  passer->gives_way = true;
+  auto* pot = thing("pote", me + vec3(0, 0, -2.0f));  // behind, farther: it still wins
+  hero->_scan_interactables();
+  EXPECT_EQ(hero->interact_target.get(), pot);
+  scene->remove_child(pot);
+  hero->_scan_interactables();
+  EXPECT_EQ(hero->interact_target.get(), passer);
+}
+
 TEST_F(PlayerTest, ScanReachInHeightAndRadius) {
   const vec3 me = hero->global_position();
   struct Case {
@@ -661,6 +695,35 @@ TEST_F(PlayerTest, ToggleRunKeyFlipsTheSetting) {
   input->dispatch(InputEvent::key(SDL_SCANCODE_SPACE, true));
   steps(2);
   EXPECT_GT(hero->velocity.y, 3.0f);
+}
+
+TEST_F(PlayerTest, CrownsHoldTheArmOffOnlyBeyondItsSoftReach) {
+  // An arm high over the ground reaching along +z; a crown-like box across it at some distance.
+  auto* arm = scene->add<SpringArm3D>("Arm");
+  arm->set_position(vec3(0.0f, 30.0f, 0.0f));
+  arm->spring_length = 6.5f;
+  arm->mask = 1;
+  arm->soft_mask = CAMERA_ONLY_LAYER;
+  arm->add<Node3D>("Cam");
+  struct Case {
+    std::uint32_t layer;
+    float at;     // the box's near face, metres along the arm
+    bool pulled;  // the arm stops short of the box
+  };
+  for (const Case& c : {Case{CAMERA_ONLY_LAYER, 4.0f, true}, Case{CAMERA_ONLY_LAYER, 1.0f, false},
+                        Case{1u, 1.0f, true}, Case{4u, 4.0f, false}}) {
+    auto* box = scene->add<StaticBody3D>("Box");
+    box->set_collision_layer(c.layer);
+    box->add_box(vec3(0.0f, 30.0f, c.at + 0.5f), vec3(4.0f, 4.0f, 1.0f));
+    arm->update();
+    if (c.pulled)
+      EXPECT_LT(arm->hit_length(), c.at) << c.layer << " " << c.at;
+    else
+      EXPECT_FLOAT_EQ(arm->hit_length(), 6.5f) << c.layer << " " << c.at;
+    scene->remove_child(box);
+  }
+  EXPECT_EQ(hero->spring->soft_mask, CAMERA_ONLY_LAYER);
+  EXPECT_EQ(hero->spring->mask & CAMERA_ONLY_LAYER, 0u);
 }
 
 TEST_F(PlayerTest, ArmLengthEasesToTheZoomAndTheShakeOffsetShiftsTheCamera) {

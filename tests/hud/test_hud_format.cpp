@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -34,6 +35,40 @@ TEST(HudFormat, ArrowAngleFromTheCameraForward) {
     const float a = hud::arrow_angle(c.yaw, c.d);
     EXPECT_NEAR(std::remainder(a - c.angle, 2 * PI), 0.0f, 1e-5f) << c.yaw << " " << c.d.x << "," << c.d.y;
   }
+}
+
+TEST(HudFormat, ArrowTipLeadsAlongItsTurn) {
+  // The tip is the one point farthest along the turn and the tail the farthest back; tail and
+  // head stay far apart so that a quick look tells them apart at every turn.
+  struct Case {
+    float rotation;
+    vec2 way;  // on screen, y down
+  };
+  for (const Case& c : {Case{0, {0, -1}}, Case{PI / 2, {1, 0}}, Case{PI, {0, 1}}, Case{-PI / 2, {-1, 0}},
+                        Case{-3 * PI / 4, {-0.7071f, 0.7071f}}, Case{PI / 4, {0.7071f, -0.7071f}}}) {
+    const std::vector<vec2> pts = hud::arrow_at({100, 50}, c.rotation);
+    std::vector<float> along;
+    for (vec2 p : pts) along.push_back(glm::dot(p - vec2(100, 50), c.way));
+    std::vector<float> sorted = along;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_GT(sorted.back() - sorted[sorted.size() - 2], 10.0f) << c.rotation;  // one point leads
+    EXPECT_LT(sorted.front() + 12.0f, 0.0f) << c.rotation;                   // the tail lies well behind
+    EXPECT_GE(sorted.back() - sorted.front(), 30.0f) << c.rotation;
+  }
+}
+
+TEST(HudFormat, ObjectivePanelThinsOnlyOverTheMarker) {
+  const Rect panel{{16, 16}, {400, 290}};
+  EXPECT_TRUE(hud::covers_any(panel, {{900, 400}, {300, 200}}));
+  EXPECT_FALSE(hud::covers_any(panel, {{900, 400}, {420, 200}}));
+  EXPECT_FALSE(hud::covers_any(panel, {}));
+  float o = 1.0f;
+  for (int i = 0; i < 60; ++i) o = hud::panel_opacity(o, true, 1.0 / 60);
+  EXPECT_FLOAT_EQ(o, hud::THIN_PANEL);
+  o = hud::panel_opacity(o, false, 0.1);
+  EXPECT_NEAR(o, hud::THIN_PANEL + 0.4f, 1e-5f);
+  EXPECT_FLOAT_EQ(hud::panel_opacity(o, false, 5.0), 1.0f);
+  EXPECT_FLOAT_EQ(hud::panel_opacity(std::nanf(""), false, 0.1), 1.0f);
 }
 
 TEST(HudFormat, DistanceIsCutToWholeMetres) {
@@ -470,6 +505,30 @@ TEST_F(UiTest, ATapAdvancesTheDialogueButLeavesChoicesToTheirButtons) {
   input.dispatch(InputEvent::touch(0, false, {300, 300}));
   EXPECT_TRUE(ui->_dlg_waiting_choice());
   EXPECT_FALSE(game->has_flag("sim"));
+}
+
+TEST_F(UiTest, TheArrowPointsToTheSideOfTheScreenTheTargetIsOn) {
+  // The whole chain: the hero's camera as it is placed, the arrow as the HUD turns and draws it.
+  auto* hero = tree.root()->add_child(std::make_unique<lum::Player>());
+  hero->set_physics_process(false);
+  for (float yaw : {0.0f, 0.7f, -1.9f, 2.8f}) {
+    hero->pitch = -0.2f;
+    hero->teleport({0, 0, 0}, yaw);
+    const lum::vec3 ahead(-std::sin(yaw), 0, -std::cos(yaw)), right(std::cos(yaw), 0, -std::sin(yaw));
+    for (float side : {-6.0f, 6.0f}) {
+      const lum::vec3 target = ahead * 20.0f + right * side;
+      bool behind = false;
+      const lum::vec2 on_screen = hero->camera->unproject_position(target, {1280, 720}, &behind);
+      ASSERT_FALSE(behind);
+      const float rot = hud::arrow_angle(hero->yaw, {target.x, target.z});
+      const std::vector<lum::vec2> pts = hud::arrow_at({0, 0}, rot);
+      const lum::vec2 tip = *std::min_element(pts.begin(), pts.end(), [](lum::vec2 a, lum::vec2 b) {
+        return a.y < b.y;  // the tip leads upward for a target ahead
+      });
+      EXPECT_EQ(tip.x > 0, on_screen.x > 640.0f) << "yaw " << yaw << " side " << side;
+      EXPECT_LT(tip.y, 0.0f) << "a target ahead points up";
+    }
+  }
 }
 
 TEST_F(UiTest, ShowPlaceAndSetBannerGoThroughTheService) {

@@ -230,6 +230,7 @@ TEST_F(VidaTest, TheSignHidesStopsAndBobsAgainAndAWalkingVisitorStopsWhenTalkedT
   ASSERT_TRUE(vida->spawn_visitor());
   VidaNPC* v = vida->visitor;
   EXPECT_TRUE(v->has_move_target);
+  EXPECT_TRUE(v->gives_way);
   v->talkable = false;
   EXPECT_FALSE(v->can_interact());
   EXPECT_TRUE(v->is_in_group(InteractionTarget::GROUP));
@@ -238,6 +239,33 @@ TEST_F(VidaTest, TheSignHidesStopsAndBobsAgainAndAWalkingVisitorStopsWhenTalkedT
   EXPECT_FALSE(v->has_move_target);
   EXPECT_EQ(vida->visitor_state, "talking");
   vui->_close_quiz();
+}
+
+TEST(VidaVisitor, ComesUpBesideTheHeroNotBetweenHimAndTheCamera) {
+  // The visitor's goal: 2.2 m from the hero, on the visitor's side of the view, never behind the
+  // hero from the camera; and a visitor gives way to anything else in reach.
+  const lum::vec3 hero(10.0f, 2.0f, -5.0f);
+  struct Case {
+    float yaw;
+    lum::vec3 from;  // offset of the visitor from the hero
+  };
+  for (const Case& c : {Case{0.0f, {0, 0, 12}}, Case{0.0f, {-3, 0, 9}}, Case{0.0f, {4, 0, -8}},
+                        Case{1.3f, {5, 0, 5}}, Case{-2.5f, {-6, 0, 1}}, Case{0.0f, {0, 0, 0}}}) {
+    const lum::vec3 f(-std::sin(c.yaw), 0.0f, -std::cos(c.yaw)), r(std::cos(c.yaw), 0.0f, -std::sin(c.yaw));
+    const lum::vec3 g = VidaNoCampo::visitor_goal(hero + c.from, hero, c.yaw);
+    const lum::vec3 off = g - hero;
+    EXPECT_NEAR(std::hypot(off.x, off.z), 2.2f, 1e-4f) << c.yaw;
+    EXPECT_FLOAT_EQ(g.y, hero.y);
+    EXPECT_GT(glm::dot(off, f), 0.0f) << c.yaw;  // the camera stands behind the hero
+    EXPECT_GT(std::abs(glm::dot(off, r)), 1.8f) << c.yaw;
+    if (glm::dot(c.from, r) != 0.0f)
+      EXPECT_EQ(glm::dot(off, r) > 0.0f, glm::dot(c.from, r) > 0.0f) << c.yaw;
+    EXPECT_FALSE(VidaNoCampo::visitor_in_the_way(g, hero, c.yaw)) << c.yaw;
+  }
+  // Close but behind the hero, in the camera's line: it moves up beside him.
+  EXPECT_TRUE(VidaNoCampo::visitor_in_the_way(hero + lum::vec3(0.5f, 0, 2.0f), hero, 0.0f));
+  EXPECT_FALSE(VidaNoCampo::visitor_in_the_way(hero + lum::vec3(2.2f, 0, 1.0f), hero, 0.0f));
+  EXPECT_FALSE(VidaNoCampo::visitor_in_the_way(hero + lum::vec3(0.5f, 0, -2.0f), hero, 0.0f));
 }
 
 // ---------------------------------------------------------------- events, save and rebuild

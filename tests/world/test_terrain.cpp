@@ -7,6 +7,7 @@
 #include "engine/physics/collision_object.h"
 #include "engine/physics/physics_world.h"
 #include "engine/render/camera.h"
+#include "engine/render/detail.h"
 #include "engine/render/visual.h"
 #include "world/world.h"
 #include "world/world_fixture.h"
@@ -265,7 +266,21 @@ TEST(Terrain, FarChunksDrawACoarseCopyBelowTheTopLevel) {
   cam->make_current();
   g.tree.step_fixed();
   EXPECT_EQ(chunk(0, 0)->mesh->vertex_count(), 961u);
-  EXPECT_EQ(chunk(1, 0)->mesh->vertex_count(), 961u);  // within 110 m
+  EXPECT_EQ(chunk(1, 0)->mesh->vertex_count(), 961u);  // within 55 m
+  // With the middle level on, beyond half the distance every fourth sample and the skirt; off
+  // (as by default), the whole mesh again.
+  EXPECT_EQ(chunk(1, 1)->mesh->vertex_count(), 961u);  // 71 m away
+  terrain_middle_level() = true;
+  g.tree.step_fixed();
+  const Mesh& mid = *chunk(1, 1)->mesh;
+  EXPECT_EQ(mid.vertex_count(), 256u + 120u);
+  EXPECT_EQ(mid.triangle_count(), 450u + 240u);
+  EXPECT_EQ(mid.surfaces[0].positions[255].x, -180.0f);
+  EXPECT_EQ(mid.surfaces[0].positions[255].z, -180.0f);
+  EXPECT_EQ(chunk(1, 0)->mesh->vertex_count(), 961u);
+  terrain_middle_level() = false;
+  g.tree.step_fixed();
+  EXPECT_EQ(chunk(1, 1)->mesh->vertex_count(), 961u);
   const Mesh& coarse = *chunk(9, 9)->mesh;
   EXPECT_EQ(coarse.vertex_count(), 121u + 80u);  // every sixth sample and the skirt
   EXPECT_EQ(coarse.triangle_count(), 200u + 160u);

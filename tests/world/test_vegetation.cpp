@@ -457,11 +457,53 @@ TEST(Vegetation, ALateDiscClearsWhatStandsInside) {
   EXPECT_TRUE(veg->colliders().empty());
   g.tree.step_fixed();
   EXPECT_GT(nodes, 0u);
-  EXPECT_TRUE(veg->children().size() == 1u);  // only "TreeTrunks" remains
+  EXPECT_TRUE(veg->crown_colliders().empty());
+  EXPECT_TRUE(veg->children().size() == 2u);  // only "TreeTrunks" and "TreeCrowns" remain
 }
 
 // What a structure's building clears: the grass and flowers inside, never a tree, a rock or a
 // trunk's collider, and nothing scattered later is kept out.
+TEST(Vegetation, CrownsHoldOnlyTheCameraOff) {
+  // The shape from a mesh's bounds: above the hero's head, inside the leaves; none for a low
+  // or broken box.
+  AABB cypress;
+  cypress.expand(vec3(-0.9f, -0.3f, -0.9f));
+  cypress.expand(vec3(0.9f, 8.0f, 0.9f));
+  const auto c = crown_shape(cypress, vec3(10, 2, 5), vec3(1.2f));
+  ASSERT_TRUE(c);
+  EXPECT_GE(c->center.y - c->height / 2, 2.0f + CROWN_FOOT - 1e-4f);
+  EXPECT_LE(c->center.y + c->height / 2, 2.0f + 8.0f * 1.2f);
+  EXPECT_NEAR(c->radius, 0.7f * 0.9f * 1.2f, 1e-4f);
+  EXPECT_FLOAT_EQ(c->center.x, 10.0f);
+  AABB bush;
+  bush.expand(vec3(-0.8f, 0.0f, -0.8f));
+  bush.expand(vec3(0.8f, 1.4f, 0.8f));
+  EXPECT_FALSE(crown_shape(bush, vec3(0), vec3(1)));
+  EXPECT_FALSE(crown_shape(AABB{}, vec3(0), vec3(1)));
+  EXPECT_FALSE(crown_shape(cypress, vec3(0), vec3(std::nanf(""))));
+
+  // In the scatter: every tree with a trunk has a crown that the camera's arm meets and a walk
+  // or a click does not.
+  GeneratedWorld<PlainWorld> g([](float, float) { return 5.0f; });
+  auto* veg = g.tree.current_scene()->add<Vegetation>();
+  run_build(g.tree, g.world, veg);
+  ASSERT_FALSE(veg->crown_colliders().empty());
+  EXPECT_EQ(veg->crowns()->collision_layer(), CAMERA_ONLY_LAYER);
+  // Swept toward each crown from just outside it: the camera's arm meets the crown, a walk
+  // meets nothing of it (a rock beside a tree may still be there).
+  PhysicsWorld* pw = PhysicsWorld::of(veg);
+  std::size_t met = 0, walked_through = 0;
+  for (const PlantCollider& crown : veg->crown_colliders()) {
+    const vec3 from = crown.center + vec3(crown.radius + 0.6f, 0, 0), to = crown.center;
+    const auto cam = pw->sphere_sweep(from, to, 0.25f, 1u | CAMERA_ONLY_LAYER);
+    met += cam && cam->body == veg->crowns();
+    const auto walk = pw->sphere_sweep(from, to, 0.25f, 1u | 4u);
+    walked_through += !walk || walk->body != veg->crowns();
+  }
+  EXPECT_GT(met, veg->crown_colliders().size() * 9 / 10);
+  EXPECT_EQ(walked_through, veg->crown_colliders().size());
+}
+
 TEST(Vegetation, ClearingGroundCoverLeavesTreesAndTheirColliders) {
   GeneratedWorld<PlainWorld> g([](float, float) { return 5.0f; });
   auto* veg = g.tree.current_scene()->add<Vegetation>();

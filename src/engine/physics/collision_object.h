@@ -18,6 +18,9 @@ namespace lum {
 
 class PhysicsWorld;
 
+// Colliders that only the camera's arm meets (tree crowns): nothing walks on or clicks them.
+inline constexpr std::uint32_t CAMERA_ONLY_LAYER = 8;
+
 enum class ShapeKind { Box, Cylinder, Sphere, Capsule, HeightField };
 
 // One collider as the debug view and tests see it.

@@ -295,6 +295,44 @@ std::vector<Animal*> AbraaoDirector::_herd_members() const {
   return out;
 }
 
+namespace {
+
+// How far behind the leader an animal's follow slot lies (the animals' own rule).
+float slot_back(int slot, const std::string& species) {
+  const bool big = species == "camelo" || species == "elefante";
+  return 2.6f + float(slot / 2) * (big ? 3.4f : 2.2f);
+}
+
+}  // namespace
+
+int AbraaoDirector::_herd_slot(int i, const std::vector<Animal*>& herd) const {
+  // Camels step 3.4 m a row and the rest 2.2 m, so one count for all would set a camel on a
+  // sheep's heels: each species takes rows of its own, in the order it first comes, each row
+  // a stride clear of the last row before it.
+  std::vector<std::string> order;
+  for (const Animal* a : herd)
+    if (a && std::find(order.begin(), order.end(), a->species) == order.end()) order.push_back(a->species);
+  const Animal* me = herd[std::size_t(i)];
+  int first = HERD_SLOT;
+  float last = -1.0f, stride = 0.0f;
+  for (const std::string& sp : order) {
+    const float step = slot_back(2, sp) - slot_back(0, sp);
+    if (last >= 0.0f)
+      while (slot_back(first, sp) < last + 0.5f * (stride + step)) first += 2;
+    int k = 0, mine = -1;
+    for (int j = 0; j < int(herd.size()); ++j) {
+      if (!herd[std::size_t(j)] || herd[std::size_t(j)]->species != sp) continue;
+      if (j == i) mine = k;
+      ++k;
+    }
+    if (me && me->species == sp) return first + mine;
+    last = slot_back(first + k - 1, sp);
+    stride = step;
+    first += (k + 1) / 2 * 2;
+  }
+  return HERD_SLOT + i;
+}
+
 vec3 AbraaoDirector::_herd_point(const std::string& mode, int i, Animal* a) const {
   auto point = [&](const char* key) {
     const vec3* p = loc->nodes.get<vec3>(key);
@@ -632,6 +670,9 @@ void AbraaoDirector::_rescue_sheep() {
       _sparkle(a->global_position() + vec3(0.0f, 0.8f, 0.0f), kHoly, 20);
     }
   }
+  // Found while the caravan follows, it takes its place among the flock rather than a slot that
+  // lands on the people's heels.
+  if (_mode == FOLLOW) _refresh_herds(_mode);
   if (count == 1) _game->request_dialogue("ovelha_achada", nullptr);
   char buf[64];
   std::snprintf(buf, sizeof buf, "Ovelhas encontradas: %d/3", count);

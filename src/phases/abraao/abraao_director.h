@@ -48,6 +48,7 @@ class AbraaoDirector : public CaravanDirector {
   bool _caravan_skip(const std::string& key, NPC* n) override;
   std::vector<Animal*> _herd_members() const override;
   vec3 _herd_point(const std::string& mode, int i, Animal* a) const override;
+  int _herd_slot(int i, const std::vector<Animal*>& herd) const override;
   bool _herd_on_point(const std::string& mode) const override { return mode == "hara"; }
   bool _menino_lost() const;
   void _refresh_povo_its();

@@ -48,6 +48,7 @@ Locations::BuildPlan AbraaoPlaces::_plan() {
                  [this] {
                    _hara();
                    _caravan();
+                   _hara_town();
                  }},
                 {"Espalhando as dunas e o oásis...",
                  [this] {
@@ -165,19 +166,34 @@ void AbraaoPlaces::_hara() {
   _target("familia", hara);
   _target("preparar", hara);
 
+  // The hero starts a step from the ladder, the camera looking back at the house.
+  spawn_pos = foot + vec3(2.5f * fwd.x, 0.1f, 2.5f * fwd.y);
+  spawn_yaw = std::atan2(fwd.x, fwd.y);
+  _area("hara", hara, 26.0f);
+}
+
+void AbraaoPlaces::_hara_town() {
+  const vec2 c = flat(hara);
   _fill_town(c, 13.0f, 28.0f, 10);
   for (int i = 0; i < 4; ++i) {
     const double a = _rng.randf_range(0.0, TAU);
     const double d = _rng.randf_range(5.0, 11.0);
     const float yaw = float(_rng.randf_range(0.0, TAU));
-    const vec2 p(float(double(c.x) + std::cos(a) * d), float(double(c.y) + std::sin(a) * d));
+    vec2 p(float(double(c.x) + std::cos(a) * d), float(double(c.y) + std::sin(a) * d));
+    // A draw that lands on a tent, a house or a caravan home moves out along its ray, no new draw.
+    const vec2 out = dir_to(c, p);
+    for (float k = 0.0f; k < 20.0f && !_free_spot(p, 0.6f); k += 0.25f) p += 0.25f * out;
     _villager("harano_" + std::to_string(i), "harano", gv(p), yaw);
+    _exclude(p, 0.6f);
   }
-
-  // The hero starts a step from the ladder, the camera looking back at the house.
-  spawn_pos = foot + vec3(2.5f * fwd.x, 0.1f, 2.5f * fwd.y);
-  spawn_yaw = std::atan2(fwd.x, fwd.y);
-  _area("hara", hara, 26.0f);
+  // Townsfolk and the wandering household keep off the spots the player uses, so a talk prompt
+  // never stands in for the pen's gate, a tent or a waterskin.
+  for (const char* key : {"terraco", "rebanho", "partir", "tenda_0", "tenda_1", "tenda_2", "odre_0", "odre_1",
+                          "odre_2", "odre_3"})
+    if (const Interactable* it = nodes.node<Interactable>(key)) {
+      const vec2 at = flat(it->global_position());
+      _keep_clear(at, at, 0.0f, 1.5f);
+    }
 }
 
 void AbraaoPlaces::_hara_ladder(vec2 hp, vec2 fwd, vec2 side, float y) {
@@ -234,9 +250,11 @@ void AbraaoPlaces::_caravan() {
   NPC* sara = _npc("sara", "sara", "Sarai", Characters::sara(), gv(c + vec2(-5.0f, 8.0f)), float(PI));
   npcs.set("parceiro", Weak<NPC>(sara));
   homes["sara"] = {sara->home, float(PI)};
+  _exclude(flat(sara->home), 0.6f);
 
   NPC* lo = _npc("lo", "lo", "Ló", Characters::lo(), gv(c + vec2(4.0f, -9.0f)), 0.0f);
   homes["lo"] = {lo->home, 0.0f};
+  _exclude(flat(lo->home), 0.6f);
   _target("lo", lo);
 
   // Eliézer waits between the pen's gate and the well, watching the flock.
@@ -244,23 +262,33 @@ void AbraaoPlaces::_caravan() {
   const float el_yaw = yaw_to(el_at, pen);
   NPC* eliezer = _npc("eliezer", "eliezer", "Eliézer", Characters::eliezer(), el_at, el_yaw);
   homes["eliezer"] = {el_at, el_yaw};
+  _exclude(flat(el_at), 0.6f);
   _target("eliezer", eliezer);
 
   for (int i = 0; i < POVO; ++i) {
     const float a = -0.6f + 0.5f * float(i);
-    const vec3 at = gv(c + 7.0f * vec2(std::cos(a), std::sin(a)) + vec2(2.0f, 4.0f));
+    vec2 p = c + 7.0f * vec2(std::cos(a), std::sin(a)) + vec2(2.0f, 4.0f);
+    // The last of the ring falls on Eliézer's feet: stepped aside, a little over 0.8 m apart.
+    for (const auto& [k, h] : homes) {
+      const vec2 d = p - flat(h.pos);
+      const float l = glm::length(d);
+      if (l < 0.9f) p = flat(h.pos) + (l > 1e-4f ? d / l : vec2(1.0f, 0.0f)) * 0.9f;
+    }
+    const vec3 at = gv(p);
     const std::string key = "povo_" + std::to_string(i);
     NPC* n = _villager(key, "povo", at, a + float(PI), "wander", "Idle", i % 2);
     n->wander_radius = 2.5f;
     // Closed until the director opens it in the storm and at the oasis.
     _point(key, "", "never", at + vec3(0.0f, 1.0f, 0.0f), 2.4f, "Interact", {}, {}, {}, n);
     homes[key] = {at, a + float(PI)};
+    _exclude(flat(at), 0.6f);
   }
 
   NPC* menino = _npc("menino", "menino", "Menino", Characters::menino(), gv(c + vec2(3.0f, 10.0f)), float(PI),
                      "wander");
   menino->wander_radius = 2.0f;
   homes["menino"] = {menino->home, float(PI)};
+  _exclude(flat(menino->home), 0.6f);
   _target("menino", menino);
   nodes.set("homes_hara", std::move(homes));
 
@@ -290,7 +318,11 @@ void AbraaoPlaces::_caravan() {
       {"boi_lo_1", "lo_herd", "boi", true, Pn + vec2(9.0f, 5.0f)},
       {"ovelha_lo_1", "lo_herd", "ovelha", false, Pn + vec2(1.0f, -1.0f)},
   };
-  for (const Beast& b : beasts) _animal(b.group, b.species, b.female, gv(b.at), b.key);
+  for (const Beast& b : beasts) {
+    _animal(b.group, b.species, b.female, gv(b.at), b.key);
+    // Kept from the town drawn after them; a camel or an ox needs a wider berth than a sheep.
+    _exclude(b.at, std::string(b.species) == "ovelha" ? 0.8f : 1.6f);
+  }
   std::vector<vec3> herd_homes;
   for (const char* gkey : {"abrao_herd", "lo_herd"})
     for (const std::any& a : *groups.list(gkey))

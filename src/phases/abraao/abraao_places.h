@@ -78,6 +78,8 @@ class AbraaoPlaces : public Locations {
   void _hara_ladder(vec2 hp, vec2 fwd, vec2 side, float y);
   void _hara_gate(vec2 gate, vec2 road);
   void _caravan();
+  // Harã's houses and townsfolk, drawn once the caravan has kept its own ground.
+  void _hara_town();
   void _desert();
   void _oasis();
   void _siquem();

@@ -263,6 +263,9 @@ std::string MoisesDirector::_caravan_mode() const {
     if (s == 4) return "leste";
     return FOLLOW;
   }
+  // Between a completion and the start of its follow-up the caravan keeps following: a jump to
+  // the far camp and back would leave the herd across the closed sea from the hero.
+  if (!g->is_done("mar")) return FOLLOW;
   if (g->is_active("deserto")) {
     switch (g->stage_of("deserto")) {
       case 1:
@@ -272,7 +275,8 @@ std::string MoisesDirector::_caravan_mode() const {
       default: return FOLLOW;
     }
   }
-  if (_at("sinai", 0)) return FOLLOW;
+  if (!g->is_done("deserto")) return FOLLOW;
+  if (_at("sinai", 0) || (!g->is_done("sinai") && !g->is_active("sinai"))) return FOLLOW;
   if (_at("alianca", 1)) return "bezerro";
   return "acampamento";
 }
@@ -476,10 +480,32 @@ void MoisesDirector::_refresh_egito() {
   if (Node3D* l = _node("luz_ceia")) l->set_visible(_at("pascoa", 3) || _at("pascoa", 4));
 }
 
+vec3 MoisesDirector::_arrival_point(const std::string& place_id) const {
+  // Once the tabernacle stands, its court fills that corner of the camp: a trip there lands in
+  // front of the court's entrance instead of inside its curtains.
+  if (place_id == "acampamento" && loc && world) {
+    const auto* cols = loc->nodes.get<std::vector<ColliderRef>>("tabernaculo_cols");
+    const Node3D* court = _node("tabernaculo_mesh");
+    if (cols && !cols->empty() && cols->front().enabled() && court) {
+      const vec3 p = court->global_transform().xform(vec3(13.0f, 0.0f, 0.0f));
+      return _landing_near(world->ground(p.x, p.z)) + vec3(0.0f, 0.3f, 0.0f);
+    }
+  }
+  return MissionDirector::_arrival_point(place_id);
+}
+
+void MoisesDirector::_part_sea(bool open) {
+  // The dry corridor and the solid walls of water either side of it go together.
+  if (mw) mw->set_sea_open(open);
+  if (!loc) return;
+  if (const auto* cols = loc->nodes.get<std::vector<ColliderRef>>("muros_cols"))
+    for (const ColliderRef& c : *cols) c.set_enabled(open);
+}
+
 void MoisesDirector::_refresh_mar() {
   if (!_game || !loc) return;
   const bool open = _at("mar", 3);
-  if (mw) mw->set_sea_open(open);
+  _part_sea(open);
   if (Node3D* b = _node("leito")) b->set_visible(open);
   for (const char* k : {"muro_0", "muro_2"})
     if (Node3D* w = _node(k)) {

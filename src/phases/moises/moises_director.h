@@ -76,6 +76,8 @@ class MoisesDirector : public CaravanDirector {
   void _refresh_madia();
   void _refresh_egito();
   void _refresh_mar();
+  void _part_sea(bool open);
+  void _ashore_from_corridor();
   void _refresh_deserto();
   void _refresh_sinai();
   void _refresh_people();
@@ -113,6 +115,7 @@ class MoisesDirector : public CaravanDirector {
   void _on_stage(const std::string& id, int stage) override;
   void _on_completed(const std::string& id) override;
   void _update_targets() override;
+  vec3 _arrival_point(const std::string& place_id) const override;
 
   // Quest state: active at exactly that stage / at it or later, or done.
   bool _at(const std::string& q, int stage) const { return _active_at(q, stage); }

@@ -258,8 +258,11 @@ void MoisesDirector::_on_completed(const std::string& id) {
 void MoisesDirector::_update_targets() {
   Game* g = _game;
   if (!g || !loc || !hero()) return;
+  // The diamond floats 1.7 m over a point target but 2.55 m over a person; a point set on a
+  // shepherd, an elder or one of the people is lifted by the difference, or it sits in his head.
   auto set_nearest = [&](const char* key, const std::vector<Node3D*>& list) {
-    if (Node3D* n = _nearest(list)) _set_target(key, n->global_position());
+    if (Node3D* n = _nearest(list))
+      _set_target(key, n->global_position() + vec3(0.0f, dynamic_cast<NPC*>(n) ? 0.85f : 0.0f, 0.0f));
   };
   auto open_people = [&](const char* flag) {
     std::vector<Node3D*> out;

@@ -20,6 +20,7 @@
 #include "world/mesh_kit.h"
 #include "world/props.h"
 #include "world/props_common.h"
+#include "world/vegetation.h"
 #include "world/world.h"
 
 namespace lum {
@@ -220,6 +221,7 @@ void MoisesPlaces::_horeb() {
   const vec2 c = place(world, "horeb");
   const vec2 b = {150.0f, -66.0f};
   const vec3 bush = gv(b);
+  if (veg) veg->add_exclusion(c, 20.0f);  // no boulder ledges on the mountain's flank by the bush
   _mesh(M::bush(), Transform3D(mat3(1.0f), bush));
   _col(bush, 0.6f, 1.4f);
   _exclude(b, 2.5f);

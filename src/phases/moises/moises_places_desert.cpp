@@ -156,6 +156,9 @@ void MoisesPlaces::_refidim(Rng& rng) {
 void MoisesPlaces::_colina() {
   const vec2 q = place(world, "colina");
   const vec3 seat = gv(q);
+  // A desert boulder's dome on the hill's flank is a ledge the hero climbs onto from above and
+  // cannot leave: none round the hilltop.
+  if (veg) veg->add_exclusion(q, 20.0f);
   MeshKit k;
   k.sphere(Props::T(vec3(0.0f, 0.2f, 0.0f), 20.0f, vec3(1.3f, 0.6f, 1.1f)), 0.5f, 7, 4, Props::STONE);
   _mesh(k.build(Props::rigid_material()), Transform3D(mat3(1.0f), seat));
@@ -227,6 +230,7 @@ void MoisesPlaces::_sinai() {
   _target("limite", gv(middle));
 
   const vec3 top = gv(u);
+  if (veg) veg->add_exclusion(u, 20.0f);  // no boulder ledges round the summit either
   _mesh(M::summit_stone(), Transform3D(mat3(1.0f), top - vec3(0.0f, 0.1f, 0.0f)));
   MeshInstance3D* tablets = _mesh(M::tablets(), turned(std::atan2(-t.x, -t.y), top + vec3(0.0f, 0.3f, 0.0f)));
   tablets->hide();

@@ -202,6 +202,10 @@ void MoisesPlaces::_praia() {
 
 // ------------------------------------------------------------------ the seabed and the walls
 
+namespace {
+constexpr float SEA_END_WALL_Z = 246.0f;  // centre of the 108 m walls, from |z| 192 on
+}  // namespace
+
 void MoisesPlaces::_mar() {
   Rng rng(SEED_SEABED);
   const float x0 = W::CROSS_X0, x1 = W::CROSS_X1;
@@ -232,6 +236,9 @@ void MoisesPlaces::_mar() {
   water->roughness = 0.1f;
   const std::shared_ptr<Material> foam = see_through(Color(0.92f, 0.97f, 1.0f, 0.85f));
   const float span = 2.0f * (W::SEA_HALF + 1.0f);
+  // The walls stand solid while the sea is parted: where the corridor's edge meets a shallow
+  // bed, its slope would otherwise let the hero slide to the deep water's brink and stay there.
+  std::vector<ColliderRef> solid;
   for (int s : {-1, 1}) {
     auto* wall = add<Node3D>(s < 0 ? "Muro_0" : "Muro_2");
     wall->set_global_position(vec3(W::SEA_X, 0.0f, W::CROSS_Z + float(s) * (W::CROSS_HALF + 0.8f)));
@@ -246,7 +253,18 @@ void MoisesPlaces::_mar() {
     slab(vec3(span, 0.25f, 1.6f), vec3(0.0f, 5.55f, 0.0f), foam);
     wall->hide();
     nodes.set(s < 0 ? "muro_0" : "muro_2", static_cast<Node*>(wall));
+    if (_body) {
+      const vec3 at = wall->global_position() + vec3(0.0f, -0.75f, 0.0f);
+      ColliderRef ref{Weak<StaticBody3D>(_body), _body->add_box(at, vec3(span, 12.5f, 1.6f))};
+      ref.set_enabled(false);
+      solid.push_back(ref);
+    }
   }
+  nodes.set("muros_cols", std::move(solid));
+  // At its two ends the sea dies out in the mountains; from its deep water to the world's edge a
+  // wall no one sees runs down its middle, so nobody walks round it.
+  if (_body)
+    for (float s : {-1.0f, 1.0f}) _body->add_box(vec3(W::SEA_X, 0.0f, s * SEA_END_WALL_Z), vec3(1.0f, 400.0f, 108.0f));
 }
 
 // ------------------------------------------------------------------ the eastern shore

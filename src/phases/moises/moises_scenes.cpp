@@ -1,5 +1,6 @@
 // Moses' great scenes: the journey back to Egypt, the plagues, the parting and the closing of the
 // sea, Marah, the manna, the rock, the tablets, the calf and the tabernacle.
+#include <algorithm>
 #include <cmath>
 
 #include "actors/animal.h"
@@ -66,8 +67,8 @@ Task<void> MoisesDirector::_journey_to_egypt() {
   if (!co_await _fade_out(s, 0.7 / m)) co_return;
   const vec3 c = ml->gessen;
   const vec3 at = _ground_at(vec3(c.x + 4.0f, 0.0f, c.z + 16.0f));
-  player->teleport(at + vec3(0.0f, 0.3f, 0.0f));
-  player->yaw = std::atan2(at.x - c.x, at.z - c.z);
+  // The hero turns with the camera: he arrives looking at the village, not back at the player.
+  player->teleport(at + vec3(0.0f, 0.3f, 0.0f), std::atan2(at.x - c.x, at.z - c.z));
   if (sky) sky->set_time(9.0);
   _mode.clear();
   _refresh_caravan(false);
@@ -138,7 +139,7 @@ Task<void> MoisesDirector::_part_sea() {
   _spray->set_emitting(true);
   co_await wait_seconds(1.2 / m);
   if (_scene == s) {
-    if (mw) mw->set_sea_open(true);
+    _part_sea(true);
     if (Node3D* bed = _node("leito")) bed->show();
     for (const char* k : {"muro_0", "muro_2"})
       if (Node3D* wall = _node(k)) {
@@ -181,6 +182,34 @@ Task<void> MoisesDirector::_part_sea() {
   if (same && _at("mar", 2)) _game->emit_event("mar:aberto");
 }
 
+void MoisesDirector::_ashore_from_corridor() {
+  // The people and the herd still between the walls when the water comes back would be left
+  // in the deep sea: they are set down on the eastern shore (the soldiers are not).
+  if (!loc) return;
+  auto in_corridor = [](const vec3& p) {
+    return p.x > W::SEA_X - W::SEA_HALF - 2.0f && p.x < SEA_EDGE_X &&
+           std::abs(p.z - W::CROSS_Z) < W::CROSS_HALF + 2.0f;
+  };
+  const std::vector<NPC*> army = group_nodes<NPC>(loc, "exercito");
+  const std::vector<vec3> east = _points("leste_spots");
+  std::size_t next = 0;
+  for (const auto& [key, w] : loc->npcs.entries()) {
+    NPC* n = w.get();
+    if (!n || east.empty() || !in_corridor(n->global_position())) continue;
+    if (std::find(army.begin(), army.end(), n) != army.end()) continue;
+    n->place(east[next++ % east.size()] + vec3(0.0f, 0.3f, 0.0f));
+  }
+  const vec3* herd = loc->nodes.get<vec3>("leste_herd");
+  if (!herd) return;
+  int i = 0;
+  for (Animal* a : _herd_members()) {
+    if (!in_corridor(a->global_position())) continue;
+    const float t = float(TAU) * float(i++) / 8.0f;
+    const vec3 p = *herd + vec3(1.5f * std::cos(t), 0.0f, 1.5f * std::sin(t));
+    a->set_global_position(vec3(p.x, world ? world->get_height(p.x, p.z) : p.y, p.z));
+  }
+}
+
 Task<void> MoisesDirector::_close_sea() {
   const int s = _scene;
   const double m = time_mult > 0.0 ? time_mult : 1.0;
@@ -190,6 +219,7 @@ Task<void> MoisesDirector::_close_sea() {
     if (x > W::SEA_X - W::SEA_HALF - 2.0f && x < SEA_EDGE_X && !east.empty())
       player->teleport(east.front() + vec3(0.0f, 0.3f, 0.0f));
   }
+  _ashore_from_corridor();
   co_await wait_seconds(0.8 / m);
   if (_scene != s) co_return;
   for (const char* k : {"muro_0", "muro_2"})
@@ -212,7 +242,8 @@ Task<void> MoisesDirector::_close_sea() {
   co_await wait_seconds(1.6 / m);
   if (_scene != s) co_return;
   if (Node3D* bed = _node("leito")) bed->hide();
-  if (mw) mw->set_sea_open(false);
+  _ashore_from_corridor();  // whoever turned back in the meantime
+  _part_sea(false);
   for (NPC* soldier : group_nodes<NPC>(loc, "exercito")) _set_npc_active(soldier, false);
 }
 

@@ -182,16 +182,18 @@ void MoisesWorld::_carve_lake_and_river() {
       heights[index(ix, iz)] = lerp(h, old, k);
     }
   }
+  // Marah's pond is small: over its 4 m the bank from the shore to the bed must start further in,
+  // or it is a slope the hero slides down to the deep water's brink and cannot climb again.
   struct Pond {
     vec2 c, r;
-    float phase;
+    float phase, bank;
   };
-  for (const Pond& pond : {Pond{MARA_POND, MARA_R, MARA_PHASE}, Pond{ELIM_POND, ELIM_R, ELIM_PHASE}}) {
+  for (const Pond& pond : {Pond{MARA_POND, MARA_R, MARA_PHASE, 0.1f}, Pond{ELIM_POND, ELIM_R, ELIM_PHASE, 0.65f}}) {
     _apply_local(pond.c, 3.8f * pond.r.x, [this, &pond](float x, float z, float h) {
       const float ld = _pond_dist(x, z, pond.c, pond.r, pond.phase);
       if (ld >= 3.4f) return h;
       float out = lerp(1.2f + 0.25f * float(_n_mid.sample(1.5 * x, 1.5 * z)), h, smoothstep(1.1f, 3.4f, ld));
-      if (ld < 1.3f) out = lerp(-2.0f + 0.3f * float(_n_mid.sample(2.0 * x, 2.0 * z)), out, smoothstep(0.65f, 1.3f, ld));
+      if (ld < 1.3f) out = lerp(-2.0f + 0.3f * float(_n_mid.sample(2.0 * x, 2.0 * z)), out, smoothstep(pond.bank, 1.3f, ld));
       return out;
     });
   }

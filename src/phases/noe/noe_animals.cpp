@@ -206,6 +206,8 @@ void NoeDirector::_board(const std::string& sp) {
   const ArkStall* st = _stall_of(sp);
   if (!g || !pair || !st || !nl) return;
   _boarding.insert(sp);
+  // Walking up the ramp the pair cannot be called; the next restore opens its call again.
+  if (Interactable* it = pair->it.get()) it->condition = "never";
   g->set_flag("seguindo_" + sp, false);
   _rows.erase(sp);
   Weak<Animal> m(pair->m.get()), f(pair->f.get());

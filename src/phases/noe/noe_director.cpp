@@ -41,6 +41,14 @@ MeshInstance3D* stump_of(const PickupEntry& e) {
   return w ? w->get() : nullptr;
 }
 
+// A cut cypress's crown no longer holds the camera off.
+void crown_shown(const PickupEntry& e, bool shown) {
+  auto it = e.extra.find("crown");
+  if (it == e.extra.end()) return;
+  const auto* c = std::any_cast<std::pair<Weak<StaticBody3D>, int>>(&it->second);
+  if (c && c->first && c->second >= 0) c->first->set_shape_disabled(c->second, !shown);
+}
+
 float scale_of(const PickupEntry& e) {
   auto it = e.extra.find("scale");
   if (it == e.extra.end()) return 1.0f;
@@ -345,6 +353,11 @@ void NoeDirector::_place_ark(const std::string& state) {
   if (world) world->set_flood_level(level);
 }
 
+void NoeDirector::_scaffold_camera(bool on) {
+  if (auto* b = loc ? loc->nodes.node<StaticBody3D>("scaffold_camera") : nullptr)
+    b->set_collision_layer(on ? CAMERA_ONLY_LAYER : 0u);
+}
+
 void NoeDirector::_refresh_ark() {
   Game* g = _game;
   if (!g || !loc) return;
@@ -375,6 +388,7 @@ void NoeDirector::_refresh_ark() {
   show("storage_full", g->check("stage_ge:animais:2"));
   show("birds", g->check("stage_ge:animais:3"));
   show("scaffold", building);
+  _scaffold_camera(building);
   show("piles", building && g->stage_of("arca") <= 3);
   if (Node3D* st = loc->nodes.node<Node3D>("ark_stakes")) st->set_visible(!casco);
   if (const auto* cols = loc->nodes.get<std::vector<ColliderRef>>("ark_col_hull"))
@@ -486,6 +500,7 @@ void NoeDirector::_refresh_pickups() {
       _pickup_visible(*e, taken || !allowed);
       if (Node3D* n = e->node.get()) n->set_scale(vec3(scale_of(*e)));
       if (MeshInstance3D* st = stump_of(*e)) st->set_visible(taken);
+      crown_shown(*e, !taken);
     }
   }
 }
@@ -691,6 +706,7 @@ void NoeDirector::_door_appears() {
   if (const ColliderRef* c = loc->nodes.get<ColliderRef>("door_col")) c->set_enabled(true);
   door->set_rotation(vec3(0.0f));
   if (MeshInstance3D* sc = _part("scaffold")) sc->hide();
+  _scaffold_camera(false);
   for (int i = 0; i < 5; ++i) _sparkle(nl->ark_point(vec3(_rand(-20.0f, 20.0f), _rand(2.0f, 8.0f), _rand(-5.0f, 5.0f))), kHoly, 20);
   const double m = time_mult > 0.0 ? time_mult : 1.0;
   // Timers and the swing belong to this scene state: a rebuild drops them, so no dialogue of a

@@ -65,6 +65,8 @@ class NoeDirector : public MissionDirector {
   float _door_angle() const;
   void _place_ark(const std::string& state);
   void _refresh_ark();
+  // The scaffold walkways' camera colliders, on while the scaffold stands.
+  void _scaffold_camera(bool on);
   void _refresh_door();
   void _refresh_obra();
   void _refresh_stalls();

@@ -162,6 +162,13 @@ void NoePlaces::_shipyard() {
   part("scaffold", P::ark_scaffold());
   part("piles", P::ark_piles());
   nodes.set("ark_parts", std::move(parts));
+  // The scaffold's walkways hold the camera off, so that it never looks at the hero through a
+  // plank; they are switched with the scaffold.
+  auto* walkways = ark->add<StaticBody3D>("AndaimeCamera");
+  walkways->set_collision_layer(CAMERA_ONLY_LAYER);
+  for (float s : {-1.0f, 1.0f})
+    for (float h : {2.6f, 5.0f}) walkways->add_box(vec3(0.0f, h, s * 5.6f), vec3(42.4f, 0.3f, 0.8f));
+  nodes.set("scaffold_camera", static_cast<Node*>(walkways));
 
   std::vector<Node*> lights;
   for (float x : LAMP_XS) {

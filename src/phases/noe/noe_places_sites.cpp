@@ -86,6 +86,14 @@ void NoePlaces::_forest() {
   std::shared_ptr<Mesh> cypress[2];
   for (int i = 0; i < 2; ++i) cypress[i] = veg ? veg->mesh("cypress_" + std::to_string(i)) : nullptr;
 
+  // The crowns hold the camera off as walls do; a cut tree's crown goes with it.
+  auto* crowns = add<StaticBody3D>("CypressCrowns");
+  crowns->set_collision_layer(CAMERA_ONLY_LAYER);
+  auto crown = [&](int mesh, const vec3& at, float scale) {
+    const auto c = cypress[mesh] ? crown_shape(cypress[mesh]->aabb(), at, vec3(scale)) : std::nullopt;
+    return c ? crowns->add_cylinder(c->center, c->radius, c->height) : -1;
+  };
+
   LocList* wood = groups.list("madeira");
   int n = 0;
   for (int tries = 0; n < CYPRESSES && tries < 500; ++tries) {
@@ -105,6 +113,7 @@ void NoePlaces::_forest() {
     st->hide();
     e.extra["scale"] = scale;
     e.extra["stump"] = Weak<MeshInstance3D>(st);
+    e.extra["crown"] = std::pair<Weak<StaticBody3D>, int>(crowns, crown(n % 2, at - vec3(0.0f, 0.2f, 0.0f), scale));
     wood->back() = e;
     _col(at, 0.3f, 1.2f);
     _exclude(p, 2.4f);
@@ -122,6 +131,7 @@ void NoePlaces::_forest() {
     const vec3 at = gv(p) - vec3(0.0f, 0.2f, 0.0f);
     if (cypress[i % 2]) _mesh(cypress[i % 2], Transform3D(rot_y(yaw) * mat3(scale), at));
     _col(gv(p), 0.35f, 3.0f);
+    crown(i % 2, at, scale);
   }
   _area("floresta", gv(c), 26.0f);
 }

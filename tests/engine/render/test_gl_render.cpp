@@ -10,6 +10,7 @@
 #include "engine/core/scene_tree.h"
 #include "engine/render/camera.h"
 #include "engine/render/environment.h"
+#include "engine/render/gl/levers.h"
 #include "engine/render/gl/renderer.h"
 #include "engine/render/gl/window.h"
 #include "engine/render/label3d.h"
@@ -284,6 +285,24 @@ TEST_F(GlRender, AMaterialMadeWhereAFreedOneLayDrawsWithItsOwnValues) {
   c = draw().get_pixel(W / 2, H / 2);
   EXPECT_LT(c.r, 0.2f);
   EXPECT_GT(c.b, 0.6f);
+}
+
+TEST_F(GlRender, AColourChangedInPlaceDrawsAtOnce) {
+  // A game fades a material's colour by assigning it; nothing else tells the renderer.
+  for (BlendMode blend : {BlendMode::Opaque, BlendMode::Alpha}) {
+    auto mat = flat(Color(1, 0, 0, 1), true);
+    mat->blend = blend;
+    auto* quad = root_->add<MeshInstance3D>("Quad", make_quad_mesh(vec2(4.0f)));
+    quad->material_override = mat;
+    look(vec3(0, 0, 3), vec3(0));
+    ASSERT_GT(draw().get_pixel(W / 2, H / 2).r, 0.6f);
+    mat->albedo = Color(0, 0, 1, 1);
+    Color c = draw().get_pixel(W / 2, H / 2);
+    EXPECT_LT(c.r, 0.2f) << int(blend);
+    EXPECT_GT(c.b, 0.6f) << int(blend);
+    quad->queue_free();
+    tree_.step(0.0);
+  }
 }
 
 TEST_F(GlRender, AMeshCopiedAfterItsFirstDrawKeepsItsOwnShape) {
@@ -1247,6 +1266,69 @@ TEST_F(GlRender, ASunlitWallUnderARoofLipCarriesNoShadowPattern) {
     // steps stay near 2.
     EXPECT_LT(sd, 2.3) << "sun " << k.toward_sun.x << "," << k.toward_sun.y << "," << k.toward_sun.z;
   }
+}
+
+TEST(LeverPicture, PsnrIsInfiniteForTheSamePictureAndFollowsTheMeanSquareError) {
+  Image a(4, 4, Color(0, 0, 0, 1));
+  Image b = a;
+  EXPECT_TRUE(std::isinf(image_psnr(a, b)));
+  b.set_pixel(1, 2, Color(1, 0, 0, 1));  // one channel of 48 off by 255
+  EXPECT_NEAR(image_psnr(a, b), 10.0 * std::log10(48.0), 1e-9);
+  EXPECT_EQ(image_psnr(a, Image(2, 2)), 0.0);
+}
+
+// Each cheaper way of drawing a part of the frame keeps a still view's picture close to the plain
+// way's (42 dB: two runs of the plain game differ by 42 to 56), its first frame and the ones after.
+TEST_F(GlRender, EachLeverKeepsAStillViewCloseToThePlainWay) {
+  const int SW = 1280, SH = 720;  // the occlusion takes a quarter of the size only in a view this wide
+  occlusion_scene();
+  env_->glow_enabled = true;
+  env_->edge_aa_enabled = true;
+  env_->ssao_enabled = true;
+  env_->fog_enabled = true;
+  env_->fog_density = 0.01f;
+  env_->fog_aerial_perspective = 0.5f;
+  auto* sun = static_cast<DirectionalLight3D*>(root_->get_node("Sun"));
+  ASSERT_NE(sun, nullptr);
+  sun->shadow_enabled = true;
+  sun->shadow_splits = 4;
+  sun->shadow_max_distance = 60.0f;
+  auto* ground = root_->add<MeshInstance3D>("Ground", make_plane_mesh(vec2(200.0f), 8));
+  ground->material_override = flat(Color(0.5f, 0.55f, 0.35f, 1));
+  for (int i = 0; i < 6; ++i) {
+    auto* house = root_->add<MeshInstance3D>("House" + std::to_string(i), make_box_mesh(vec3(4.0f, 3.0f, 4.0f)));
+    house->material_override = flat(Color(0.8f, 0.76f, 0.7f, 1));
+    house->set_position(vec3(-9.0f + 6.0f * float(i % 3), 1.5f, -8.0f * float(i / 3)));
+  }
+  auto* lamp = root_->add<MeshInstance3D>("Lamp", make_box_mesh(vec3(0.4f)));
+  lamp->material_override = flat(Color(6, 5, 3, 1), true);  // bright enough to glow
+  lamp->set_position(vec3(1.0f, 3.3f, 2.5f));
+  look(vec3(-4, 4, 14), vec3(0, 1, -4));
+
+  auto frame = [&] {
+    renderer_->render(tree_, SW, SH, false);
+    return renderer_->capture();
+  };
+  auto all_off = [&] {
+    for (const RenderLevers::Entry& e : RenderLevers::entries()) ASSERT_TRUE(renderer_->set_lever(e.name, false));
+  };
+  all_off();
+  frame();
+  const Image plain = frame();
+  // Each alone, then all together (some lean on others: the aerial image on the sky's levels).
+  std::vector<std::vector<const char*>> sets;
+  for (const RenderLevers::Entry& e : RenderLevers::entries()) sets.push_back({e.name});
+  sets.emplace_back();
+  for (const RenderLevers::Entry& e : RenderLevers::entries()) sets.back().push_back(e.name);
+  for (const auto& set : sets) {
+    // A fresh renderer, so that what a still view keeps (the sky's light among them) is made
+    // the levers' way.
+    renderer_ = std::make_unique<Renderer>();
+    all_off();
+    for (const char* name : set) renderer_->set_lever(name, true);
+    for (int i = 0; i < 3; ++i) EXPECT_GE(image_psnr(plain, frame()), 42.0) << set.front() << " of " << set.size() << ", frame " << i;
+  }
+  EXPECT_FALSE(renderer_->set_lever("no_such_lever", true));
 }
 
 TEST_F(GlRender, TestSceneShowsEveryFeature) {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -48,6 +49,30 @@ struct AbraaoScene : lum_test::PhaseScene<AbraaoWorld, AbraaoPlaces, OpenDirecto
     game->notify.connect([this](std::string t, std::string) { toasts.push_back(t); });
   }
 };
+
+// What is wrong with where the followers walk behind the hero: an animal's follow point closer than
+// 2 m to another follower's, or two species sharing rows (one's rows reaching into the other's).
+Strings crowded_follow_points(const Node3D* hero, const std::vector<NPC*>& people, const std::vector<Animal*>& herd) {
+  Strings out;
+  std::vector<std::pair<std::string, vec3>> pts;
+  for (const NPC* n : people) pts.emplace_back(n->name(), n->_follow_point(hero));
+  const std::size_t first_animal = pts.size();
+  for (const Animal* a : herd) pts.emplace_back(a->name(), a->slot_point(hero));
+  for (std::size_t i = first_animal; i < pts.size(); ++i)
+    for (std::size_t j = 0; j < i; ++j)
+      if (glm::distance(pts[i].second, pts[j].second) < 2.0f) out.push_back(pts[j].first + "~" + pts[i].first);
+  const vec3 h = hero->global_position();
+  std::map<std::string, std::pair<float, float>> span;  // species: nearest and farthest behind
+  for (const Animal* a : herd) {
+    const float d = glm::distance(a->slot_point(hero), h);
+    auto [it, fresh] = span.emplace(a->species, std::pair{d, d});
+    it->second = {std::min(it->second.first, d), std::max(it->second.second, d)};
+  }
+  for (const auto& [a, sa] : span)
+    for (const auto& [b, sb] : span)
+      if (a < b && sa.first <= sb.second && sb.first <= sa.second) out.push_back(a + " rows among " + b);
+  return out;
+}
 
 // The story's main quests in order, with their stage counts.
 const std::vector<std::pair<std::string, int>> kMain = {
@@ -225,10 +250,10 @@ TEST_F(AbraaoDirectorTest, TheGateSetsTheHouseholdFollowingAndTheHerdBehind) {
   for (int i = 0; i < 9; ++i) EXPECT_EQ(npc(L::CARAVAN[std::size_t(i)])->follow_index, i);
   const std::vector<Animal*> herd = dir()._herd_members();
   ASSERT_EQ(herd.size(), 11u);
-  for (std::size_t i = 0; i < herd.size(); ++i) {
-    EXPECT_EQ(herd[i]->follow.get(), S().player);
-    EXPECT_EQ(herd[i]->follow_slot, 10 + int(i));
-  }
+  for (std::size_t i = 0; i < herd.size(); ++i) EXPECT_EQ(herd[i]->follow.get(), S().player);
+  std::vector<NPC*> people;
+  for (const char* k : L::CARAVAN) people.push_back(npc(k));
+  EXPECT_EQ(crowded_follow_points(S().player, people, herd), Strings{});
 }
 
 TEST_F(AbraaoDirectorTest, ShelteringAndWaterCountEachServantOnce) {
@@ -333,6 +358,35 @@ TEST_F(AbraaoDirectorTest, LotLeavesAfterTheTalkAndSettlesAtTheJordan) {
   EXPECT_EQ(npc("eliezer")->home, betel[1]);
 }
 
+// A load while Lot's departure or the night of the stars waits stops that scene at its next step:
+// Lot stays, no dialogue is asked for, and the loaded state is what remains.
+TEST_F(AbraaoDirectorTest, ALoadStopsLotsDepartureAndTheStarryNight) {
+  struct Case {
+    std::string quest;
+    int stage;
+    Strings flags;
+    std::string action;
+  };
+  const Case cases[] = {{"lo", 2, {}, "lo_parte"}, {"alianca", 1, {"lo_partiu"}, "ceu_estrelado"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.action);
+    load_at(c.quest, c.stage, c.flags);
+    S().dialogues.clear();
+    const vec3 lo_home = npc("lo")->home;
+    game().in_dialogue = true;  // the scenes wait for the talk that started them to close
+    dir()._on_action(c.action, "");
+    S().frames(2);
+    load_at(c.quest, c.stage, c.flags);
+    game().in_dialogue = false;
+    seconds(4.0);
+    EXPECT_EQ(npc("lo")->home, lo_home);
+    EXPECT_FALSE(npc("lo")->has_move_target);
+    EXPECT_EQ(count(S().dialogues, "conta_as_estrelas"), 0);
+    EXPECT_FALSE(S().player->cinematic);
+    EXPECT_EQ(dir()._stars, nullptr);
+  }
+}
+
 TEST_F(AbraaoDirectorTest, TheNightOfTheStarsThenTheNewNames) {
   load_at("alianca", 1, {"lo_partiu"});
   dir()._on_action("ceu_estrelado", "");
@@ -416,7 +470,15 @@ TEST_F(AbraaoDirectorTest, StraySheepFollowUntilTheCaravanMovesOn) {
   const std::vector<Animal*> herd = dir()._herd_members();
   ASSERT_EQ(herd.size(), 12u);
   EXPECT_EQ(herd.back(), sheep);
-  EXPECT_EQ(sheep->follow_slot, 21);
+  std::vector<NPC*> people;
+  for (const char* k : L::CARAVAN) people.push_back(npc(k));
+  EXPECT_EQ(crowded_follow_points(S().player, people, herd), Strings{});
+  // One found while the caravan already follows walks among the flock, not on the people's heels.
+  const auto* e1 = std::any_cast<StraySheepEntry>(&loc().groups.list("perdidas")->at(1));
+  game().set_flag("ovelha_1");
+  game().emit_event("resgatar");
+  EXPECT_EQ(e1->animal.get()->follow.get(), S().player);
+  EXPECT_EQ(crowded_follow_points(S().player, people, dir()._herd_members()), Strings{});
   // With Lot gone his five leave the herd.
   load_at("lo", 5, {"lo_partiu"});
   EXPECT_EQ(dir()._herd_members().size(), 6u);

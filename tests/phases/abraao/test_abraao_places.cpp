@@ -448,18 +448,27 @@ TEST_F(AbraaoSites, AlongTheJourney) {
   EXPECT_GT(l.areas[5].center.y, 15.0f);
 }
 
-// No character, animal or interaction point starts inside a collider of the places: a house
-// drawn at random never lands on the caravan, and nobody stands in a tree or a rock.
-TEST_F(AbraaoSites, NobodyStartsInsideAWall) {
-  AbraaoPlaces& l = loc();
+// Every character's and animal's home, every interaction point and the spawn of one layout.
+std::vector<std::pair<std::string, vec3>> starts(AbraaoPlaces& l) {
   std::vector<std::pair<std::string, vec3>> who;
+  std::vector<const NPC*> seen;  // "parceiro" names Sarai again
   for (const auto& [key, w] : l.npcs.entries())
-    if (NPC* n = w.get()) who.emplace_back(key, n->home);
-  for (const char* g : {"abrao_herd", "lo_herd"})
-    for (Animal* a : nodes_of<Animal>(g)) who.emplace_back(a->name(), a->home);
+    if (NPC* n = w.get(); n && std::find(seen.begin(), seen.end(), n) == seen.end()) {
+      seen.push_back(n);
+      who.emplace_back(key, n->home);
+    }
+  for (const char* g : {"abrao_herd", "lo_herd", "perdidas"})
+    for (const std::any& a : *l.groups.list(g))
+      if (Animal* an = item_node<Animal>(a)) who.emplace_back(an->name(), an->home);
   for (const std::string& k : l.nodes.keys())
-    if (Interactable* i = it(k)) who.emplace_back(k, i->global_position());
+    if (Interactable* i = l.nodes.node<Interactable>(k)) who.emplace_back(k, i->global_position());
   who.emplace_back("spawn", l.spawn_pos);
+  return who;
+}
+
+// What of one layout starts inside a collider of the places.
+Strings inside_walls(AbraaoPlaces& l) {
+  const auto who = starts(l);
   Strings inside;
   for (std::size_t s = 0; s < l.body()->shape_count(); ++s) {
     const ShapeInfo sh = l.body()->shape_info(int(s));
@@ -475,7 +484,72 @@ TEST_F(AbraaoSites, NobodyStartsInsideAWall) {
       if (in) inside.push_back(key);
     }
   }
-  EXPECT_EQ(inside, Strings{});
+  return inside;
+}
+
+// The characters and animals of one layout that start within 0.8 m of another.
+Strings on_another(AbraaoPlaces& l) {
+  std::vector<std::pair<std::string, vec3>> who;
+  for (const auto& w : starts(l))
+    if (!l.nodes.node<Interactable>(w.first) && w.first != "spawn") who.push_back(w);
+  Strings close;
+  for (std::size_t i = 0; i < who.size(); ++i)
+    for (std::size_t j = i + 1; j < who.size(); ++j)
+      if (glm::distance(vec2(who[i].second.x, who[i].second.z), vec2(who[j].second.x, who[j].second.z)) < 0.8f)
+        close.push_back(who[i].first + "~" + who[j].first);
+  return close;
+}
+
+// No character, animal or interaction point starts inside a collider of the places: a house
+// drawn at random never lands on the caravan, and nobody stands in a tree or a rock.
+TEST_F(AbraaoSites, NobodyStartsInsideAWall) { EXPECT_EQ(inside_walls(loc()), Strings{}); }
+
+// Nobody starts on top of another: every character's and animal's home keeps 0.8 m from the rest.
+TEST_F(AbraaoSites, NobodyStartsOnAnother) {
+  EXPECT_GT(starts(loc()).size(), 30u);
+  EXPECT_EQ(on_another(loc()), Strings{});
+}
+
+// Whoever wanders in Harã keeps 1.5 m off the points the player uses there.
+TEST_F(AbraaoSites, HaraWanderersKeepOffThePlayersPoints) {
+  int wanderers = 0;
+  for (const auto& [key, w] : loc().npcs.entries()) {
+    NPC* n = w.get();
+    if (!n || n->mode != "wander" || glm::distance(xz(n->home), xz(loc().hara)) > 40.0f) continue;
+    ++wanderers;
+    ASSERT_TRUE(n->keep_out) << key;
+    for (const char* id : {"rebanho", "partir", "terraco", "tenda_1", "odre_2"}) {
+      const vec2 p = xz(it(id)->global_position());
+      EXPECT_TRUE(n->keep_out(p + vec2(1.2f, 0.0f))) << key << " " << id;
+      EXPECT_GT(glm::distance(xz(n->global_position()), p), 1.5f - 1e-3f) << key << " " << id;
+    }
+  }
+  EXPECT_GE(wanderers, 10);
+}
+
+// The places built from other seeds: only the towns' houses and villagers move, and whatever
+// they draw keeps clear of the story's own spots, which were kept for them before.
+class SeededPlaces : public AbraaoPlaces {
+ public:
+  explicit SeededPlaces(std::uint64_t s) : seed(s) {}
+  std::uint64_t seed;
+  BuildPlan _plan() override {
+    BuildPlan p = AbraaoPlaces::_plan();
+    p.seed = seed;
+    return p;
+  }
+};
+
+TEST_F(AbraaoSites, EverySeededLayoutKeepsItsSpotsClear) {
+  for (std::uint64_t seed = 1; seed <= 12; ++seed) {
+    SCOPED_TRACE(seed);
+    auto* l = S().scene->add<SeededPlaces>(seed);
+    lum_test::run_task(S().tree, l, l->build(S().world, S().veg, [](float, const std::string&) {}));
+    EXPECT_EQ(inside_walls(*l), Strings{});
+    EXPECT_EQ(on_another(*l), Strings{});
+    l->queue_free();
+    S().tree.step_fixed();
+  }
 }
 
 // Every node's name path and place, the areas and every collider: the layout of one build.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "actors/animal.h"
+#include "actors/character_model.h"
 #include "actors/interactable.h"
 #include "actors/npc.h"
 #include "actors/player.h"
@@ -101,6 +103,12 @@ class MoisesDirectorTest : public ::testing::Test {
     game().apply_effects(i->fx);
     game().emit_event(i->event.empty() ? "interact:" + id : i->event);
   }
+  // How many of the two walls of water stand solid.
+  static int solid_walls() {
+    const auto* cols = loc().nodes.get<std::vector<ColliderRef>>("muros_cols");
+    if (!cols || cols->size() != 2) return -1;
+    return int(std::count_if(cols->begin(), cols->end(), [](const ColliderRef& c) { return c.enabled(); }));
+  }
   static std::unique_ptr<MoisesScene> s_;
 };
 std::unique_ptr<MoisesScene> MoisesDirectorTest::s_;
@@ -139,6 +147,7 @@ TEST_F(MoisesDirectorTest, ALoadAtEveryStageShowsThatStage) {
     const bool open = at("mar", 3);
     EXPECT_EQ(S().world->sea_open, open);
     EXPECT_EQ(node("muro_0")->is_visible(), open);
+    EXPECT_EQ(solid_walls(), open ? 2 : 0);
     EXPECT_EQ(loc().groups.list("exercito")->size(), 6u);
     EXPECT_EQ(item_node<NPC>(loc().groups.list("exercito")->front())->is_visible(), at("mar", 1) || at("mar", 2));
     EXPECT_EQ(node("agua_rocha")->is_visible(), game().is_done("deserto"));
@@ -196,6 +205,24 @@ TEST_F(MoisesDirectorTest, CalmingAtTheShoreCountsAndReannouncesTheArmy) {
   EXPECT_EQ(npc("povo_2")->home, vec3(0.0f));
 }
 
+// From the Passover supper on, Israel's flocks go out of Egypt with the people: finishing one
+// quest of the journey never sends them off to the far camp and back across the closed sea.
+TEST_F(MoisesDirectorTest, TheHerdGoesOutOfEgyptWithThePeople) {
+  for (const char* q : {"pascoa", "mar"}) {
+    SCOPED_TRACE(q);
+    load_at(q, 4);
+    const vec3 at = std::string(q) == "pascoa" ? S().world->ground(-100.0f, 40.0f) : S().world->ground(2.0f, 30.0f);
+    S().player->teleport(at + vec3(0.0f, 0.3f, 0.0f));
+    for (Animal* a : dir()._herd_members()) a->set_global_position(at + vec3(3.0f, 0.0f, 0.0f));
+    game().complete_quest(q);
+    EXPECT_EQ(dir()._mode, "follow");
+    for (Animal* a : dir()._herd_members()) {
+      EXPECT_EQ(a->follow.get(), static_cast<Node3D*>(S().player)) << a->name();
+      EXPECT_LT(glm::distance(a->global_position(), at), 10.0f) << a->name();
+    }
+  }
+}
+
 TEST_F(MoisesDirectorTest, TheClosedSeaKeepsTheHerdOnItsOwnSide) {
   // Saved east of the sea with the herd built in Goshen.
   load_at("deserto", 0);
@@ -225,6 +252,48 @@ TEST_F(MoisesDirectorTest, ShepherdsFirstThenTheTroughs) {
   EXPECT_EQ(game().stage_of("sarca"), 1);
 }
 
+TEST_F(MoisesDirectorTest, TheJourneyToEgyptLandsFacingGoshen) {
+  load_at("sarca", 5);
+  // Talking to Aaron at Horeb leaves the hero turned toward him, away from where he lands.
+  Player& p = *S().player;
+  p.model->set_yaw(0.0f);
+  game().apply_effects({"action:viagem_egito"});
+  seconds(2.0);
+  const vec3 c = loc().gessen, at = p.global_position();
+  EXPECT_NEAR(at.x, c.x + 4.0f, 0.5f);
+  EXPECT_NEAR(at.z, c.z + 16.0f, 0.5f);
+  const vec2 to_centre = glm::normalize(vec2(c.x - at.x, c.z - at.z));
+  const vec2 camera(-std::sin(p.yaw), -std::cos(p.yaw));
+  const vec2 hero(std::sin(p.model->yaw()), std::cos(p.model->yaw()));
+  EXPECT_GT(glm::dot(camera, to_centre), 0.99f);
+  EXPECT_GT(glm::dot(hero, to_centre), 0.99f) << "the hero arrives turned away from the village";
+}
+
+TEST_F(MoisesDirectorTest, AMarkerAimedAtAPersonFloatsAboveTheHead) {
+  struct Row {
+    std::string quest;
+    int stage;
+    Strings people;  // the candidates the target may land on
+  };
+  const Row rows[] = {{"sarca", 0, {"pastor_rude_0"}},
+                      {"farao", 0, {"anciao_0", "anciao_1", "anciao_2"}},
+                      {"mar", 1, {"povo_0", "povo_1", "povo_2", "povo_3", "povo_4"}}};
+  for (const Row& r : rows) {
+    load_at(r.quest, r.stage);
+    game().tracked = r.quest;
+    const std::optional<vec3> t = game().tracked_target();
+    ASSERT_TRUE(t) << r.quest;
+    const NPC* on = nullptr;
+    for (const std::string& k : r.people) {
+      const vec3 p = npc(k)->global_position();
+      if (glm::length(vec2(p.x - t->x, p.z - t->z)) < 0.05f) on = npc(k);
+    }
+    ASSERT_TRUE(on) << r.quest << ": the target is on none of its people";
+    // The diamond sits 1.7 m over a point: lifted so, it clears the head as over a named person.
+    EXPECT_NEAR(t->y - on->global_position().y, 0.85f, 0.05f) << r.quest;
+  }
+}
+
 TEST_F(MoisesDirectorTest, PickupToastsAreCappedAndTheWoodHasNone) {
   load_at("deserto", 5);
   const LocList& mana = *loc().groups.list("mana");
@@ -248,6 +317,7 @@ TEST_F(MoisesDirectorTest, TheStaffPartsTheSeaOnceAndTheShoreClosesIt) {
   seconds(0.3);
   EXPECT_TRUE(S().world->sea_open);
   EXPECT_TRUE(node("muro_0")->is_visible());
+  EXPECT_EQ(solid_walls(), 2);
   seconds(4.0);  // the dialogue wait is not shortened
   EXPECT_EQ(game().stage_of("mar"), 3);
   EXPECT_FALSE(S().player->cinematic);
@@ -259,7 +329,75 @@ TEST_F(MoisesDirectorTest, TheStaffPartsTheSeaOnceAndTheShoreClosesIt) {
   EXPECT_EQ(S().player->global_position().x, (*loc().nodes.get<std::vector<vec3>>("leste_spots"))[0].x);
   seconds(0.5);
   EXPECT_FALSE(S().world->sea_open);
+  EXPECT_EQ(solid_walls(), 0);
   EXPECT_FALSE(item_node<NPC>(loc().groups.list("exercito")->front())->is_visible());
+}
+
+// Whoever is still between the walls when the water comes back stands on the eastern shore,
+// whether there at the stage's start or walked back in before the floor drops.
+TEST_F(MoisesDirectorTest, WhenTheSeaClosesNobodyIsLeftInIt) {
+  load_at("mar", 3);
+  ASSERT_TRUE(S().world->sea_open);
+  S().player->teleport(S().world->ground(2.0f, 30.0f) + vec3(0.0f, 0.3f, 0.0f));
+  const std::vector<Animal*> herd = dir()._herd_members();
+  ASSERT_GE(herd.size(), 2u);
+  auto into_sea = [&](Node3D* n, float x, float z) { n->set_global_position(S().world->ground(x, z)); };
+  into_sea(npc("arao"), -40.0f, 29.0f);
+  into_sea(npc("miriam"), -20.0f, 32.5f);
+  into_sea(herd[0], -30.0f, 28.0f);
+  game().quests.set("mar", QuestState{4, {}, false});
+  game().quest_stage_changed.emit("mar", 4);
+  into_sea(herd[1], -25.0f, 31.0f);
+  seconds(3.0);
+  EXPECT_FALSE(S().world->sea_open);
+  for (Node3D* n : std::vector<Node3D*>{npc("arao"), npc("miriam"), herd[0], herd[1]}) {
+    SCOPED_TRACE(n->name());
+    EXPECT_GT(n->global_position().x, MoisesDirector::SEA_EDGE_X);
+    EXPECT_GE(S().world->get_height(n->global_position().x, n->global_position().z), 0.0f);
+  }
+}
+
+// Once the tabernacle stands in the camp, a trip to the camp lands outside its court.
+TEST_F(MoisesDirectorTest, TheTripToTheCampLandsOutsideTheCourt) {
+  load_at("", -1);
+  ASSERT_TRUE(node("tabernaculo_mesh")->is_visible());
+  ASSERT_TRUE(lum_test::run_task(S().tree, S().scene, dir().fast_travel("acampamento"), 240));
+  const Transform3D court = node("tabernaculo_mesh")->global_transform();
+  const vec3 q = court.affine_inverse().xform(S().player->global_position());
+  EXPECT_TRUE(std::abs(q.x) > 9.5f || std::abs(q.z) > 5.5f) << q.x << ", " << q.z;
+}
+
+// A load while a set piece runs stops it where it stands: what remains is the loaded state.
+TEST_F(MoisesDirectorTest, ALoadStopsTheSetPieceUnderWay) {
+  struct Row {
+    std::string what, quest;
+    int stage;
+    std::function<void()> start;
+    bool sea_open, court;
+  };
+  const std::vector<Row> rows = {
+      {"parting", "mar", 2, [] { use("estender"); }, false, false},
+      {"closing", "mar", 3,
+       [] {
+         game().quests.set("mar", QuestState{4, {}, false});
+         game().quest_stage_changed.emit("mar", 4);
+       },
+       true, false},
+      {"tabernacle", "alianca", 5, [] { use("tabernaculo"); }, false, false},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    load_at(r.quest, r.stage);
+    r.start();
+    load_at(r.quest, r.stage);
+    seconds(6.0);
+    EXPECT_EQ(game().stage_of(r.quest), r.stage);
+    EXPECT_EQ(S().world->sea_open, r.sea_open);
+    EXPECT_EQ(node("muro_0")->is_visible(), r.sea_open);
+    EXPECT_EQ(solid_walls(), r.sea_open ? 2 : 0);
+    EXPECT_EQ(node("tabernaculo_mesh")->is_visible(), r.court);
+    EXPECT_FALSE(S().player->cinematic);
+  }
 }
 
 TEST_F(MoisesDirectorTest, TheCalfShrinksAwayAndTheTabernacleRisesOnce) {
@@ -325,6 +463,12 @@ TEST_F(MoisesDirectorTest, ThePillarGoesBeforeThePeople) {
   seconds(3.0);
   EXPECT_GT(dir()._pillar_light->energy, 2.0f);
   EXPECT_GT(dir()._pillar_mat->albedo.a, 0.75f);
+  // Cloud again by day, its light out.
+  S().sky->set_time(9.0);
+  seconds(3.0);
+  EXPECT_LT(dir()._pillar_light->energy, 0.01f);
+  EXPECT_NEAR(dir()._pillar_mat->albedo.b, 1.0f, 0.03f);
+  EXPECT_NEAR(dir()._pillar_mat->albedo.a, 0.55f, 0.02f);
 }
 
 TEST_F(MoisesDirectorTest, TheMannaMorningComesOncePerStage) {

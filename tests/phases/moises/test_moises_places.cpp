@@ -382,8 +382,9 @@ TEST_F(MoisesSites, TheCampOpensTowardTheMountain) {
   EXPECT_EQ(tents, 7);
 }
 
-// No character or animal starts inside a collider of the places (interaction points sit on their
-// props by design): no house drawn at random lands on the caravan, the elders or the herd.
+// No character, animal or pickup starts inside a collider of the places (interaction points sit
+// on their props by design): no house drawn at random lands on the caravan, the elders, the herd
+// or what the hero gathers.
 TEST_F(MoisesSites, NobodyStartsInsideAWall) {
   MoisesPlaces& l = loc();
   std::vector<std::pair<std::string, vec3>> who;
@@ -393,6 +394,13 @@ TEST_F(MoisesSites, NobodyStartsInsideAWall) {
     for (const std::any& a : *l.groups.list(g))
       if (Animal* an = item_node<Animal>(a)) who.emplace_back(an->name(), an->home);
   who.emplace_back("spawn", l.spawn_pos);
+  // Nor does a pickup lie where the hero cannot bend to it.
+  const std::size_t before = who.size();
+  for (const char* g : {"palha", "ervas", "mana", "lenho"})
+    for (const std::any& a : *l.groups.list(g))
+      if (const auto* e = std::any_cast<PickupEntry>(&a); e && e->node.get())
+        who.emplace_back(e->key, e->node.get()->global_position());
+  EXPECT_EQ(who.size() - before, 15u);  // five straws, three herbs, six manna, the wood
   Strings inside;
   for (std::size_t s = 0; s < l.body()->shape_count(); ++s) {
     const ShapeInfo sh = l.body()->shape_info(int(s));
@@ -409,6 +417,28 @@ TEST_F(MoisesSites, NobodyStartsInsideAWall) {
     }
   }
   EXPECT_EQ(inside, Strings{});
+}
+
+// The sea cannot be walked round: along its middle, from one edge of the world to the other,
+// there is deep water or a wall.
+TEST_F(MoisesSites, TheSeaHasNoWayRoundIt) {
+  auto walled = [&](vec3 p) {
+    for (std::size_t i = 0; i < loc().body()->shape_count(); ++i) {
+      const ShapeInfo sh = loc().body()->shape_info(int(i));
+      if (!sh.enabled || sh.kind != ShapeKind::Box) continue;
+      const vec3 q = glm::transpose(sh.global.basis) * (p - sh.global.origin);
+      if (std::abs(q.x) < sh.extents.x / 2 && std::abs(q.z) < sh.extents.z / 2 && q.y > -sh.extents.y / 2 &&
+          q.y + 1.8f < sh.extents.y / 2)
+        return true;
+    }
+    return false;
+  };
+  Strings open;
+  for (int z = -296; z <= 296; ++z) {
+    const vec3 g = world().ground(MoisesWorld::SEA_X, float(z));
+    if (g.y >= World::DEEP_WATER && !walled(g + vec3(0.0f, 0.1f, 0.0f))) open.push_back(std::to_string(z));
+  }
+  EXPECT_EQ(open, Strings{});
 }
 
 // Goshen: the four door houses and at most twelve ring houses, each clear of the others; the

@@ -272,6 +272,37 @@ TEST_F(NoeDirectorTest, EveryStageRestoresItsScene) {
 
 // ------------------------------------------------------------------ restore run twice
 
+TEST_F(NoeDirectorTest, ACutCypressTakesItsCrownAlong) {
+  story("arca", 0);
+  restore();
+  const PickupEntry& e = *std::any_cast<PickupEntry>(&loc().groups.list("madeira")->front());
+  const auto& [crowns, index] = std::any_cast<std::pair<Weak<StaticBody3D>, int>>(e.extra.at("crown"));
+  ASSERT_TRUE(crowns.get());
+  EXPECT_TRUE(crowns.get()->shape_info(index).enabled);
+  game().set_flag(e.flag);
+  restore();
+  EXPECT_FALSE(crowns.get()->shape_info(index).enabled);
+  game().set_flag(e.flag, false);
+  restore();
+  EXPECT_TRUE(crowns.get()->shape_info(index).enabled);
+}
+
+TEST_F(NoeDirectorTest, TheScaffoldWalkwaysHoldTheCameraOffOnlyWhileTheyStand) {
+  auto* walkways = loc().nodes.node<StaticBody3D>("scaffold_camera");
+  ASSERT_TRUE(walkways);
+  struct Case {
+    std::string quest;
+    int stage;
+    bool on;
+  };
+  for (const Case& c : {Case{"arca", 0, false}, Case{"arca", 1, true}, Case{"arca", 4, true}, Case{"animais", 0, false}}) {
+    story(c.quest, c.stage);
+    restore();
+    EXPECT_EQ(walkways->collision_layer(), c.on ? CAMERA_ONLY_LAYER : 0u) << c.quest << " " << c.stage;
+    EXPECT_EQ(part("scaffold")->is_visible(), c.on) << c.quest << " " << c.stage;
+  }
+}
+
 TEST_F(NoeDirectorTest, RestoreTwiceInARowIsOneRestore) {
   for (const auto& [quest, stage] : std::vector<std::pair<std::string, int>>{{"animais", 2}, {"diluvio", 4}, {"recomeco", 1}}) {
     SCOPED_TRACE(quest + " " + std::to_string(stage));
@@ -349,6 +380,7 @@ TEST_F(NoeDirectorTest, APairNearTheRampBoardsAndIsCountedOnce) {
   seconds(0.1);
   EXPECT_EQ(dir()._boarding, (std::set<std::string>{"ovelha", "leao"}));
   EXPECT_FALSE(game().has_flag("seguindo_ovelha"));
+  EXPECT_FALSE(pair("ovelha").it.get()->can_interact());  // no call offered on the ramp
   for (int i = 0; i < 40 && !(game().has_flag("embarcou_ovelha") && game().has_flag("embarcou_leao")); ++i) seconds(0.5);
   EXPECT_TRUE(game().has_flag("embarcou_ovelha"));
   EXPECT_TRUE(game().has_flag("embarcou_leao"));
@@ -371,6 +403,7 @@ TEST_F(NoeDirectorTest, APairNearTheRampBoardsAndIsCountedOnce) {
   restore();
   EXPECT_TRUE(dir()._boarding.empty());
   EXPECT_LT(horizontal(pair("cervo").m.get()->global_position(), pair("cervo").field), 2.0f);
+  EXPECT_TRUE(pair("cervo").it.get()->can_interact());
   EXPECT_EQ(pair("ovelha").m.get()->parent(), loc().ark);
 }
 

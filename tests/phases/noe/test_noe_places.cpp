@@ -474,6 +474,15 @@ TEST_F(NoeSites, SitesAndThePeopleInThem) {
                 glm::distance(xz(sh.global.origin), xz(e.holder()->global_position())) < 1e-3f;
     }
     EXPECT_EQ(trunks, 1) << e.key;
+    // Its crown holds the camera off, above the hero's head.
+    const auto& [crowns, index] = std::any_cast<std::pair<Weak<StaticBody3D>, int>>(e.extra.at("crown"));
+    ASSERT_TRUE(crowns.get()) << e.key;
+    ASSERT_GE(index, 0) << e.key;
+    EXPECT_EQ(crowns.get()->collision_layer(), CAMERA_ONLY_LAYER);
+    const ShapeInfo sh = crowns.get()->shape_info(index);
+    EXPECT_TRUE(sh.enabled);
+    EXPECT_LT(glm::distance(xz(sh.global.origin), xz(e.holder()->global_position())), 1e-3f);
+    EXPECT_GT(sh.global.origin.y - sh.extents.y / 2, e.holder()->global_position().y + 2.0f);
   }
   // The daughters-in-law ring the camp's fire.
   const vec2 camp = world().place_xz("casa_noe");

@@ -565,6 +565,9 @@ uniform vec2 u_texel;  // depth texel size
 uniform float u_radius;
 uniform float u_intensity;
 uniform float u_power;
+#ifndef AO_STEP
+#define AO_STEP 2  // depth texels an occlusion texel spans each way
+#endif
 ivec2 g_last;  // the depth's last texel
 // The view position at a depth texel's centre, so the point lies on the surface.
 vec3 view_at(ivec2 c) {
@@ -580,7 +583,8 @@ void main() {
   // This pixel stands for the up-right one of the 2x2 depth texels it covers, picked by index:
   // its centre lies on their shared corner, where rounding picked either side column by column,
   // so the normal sometimes came from one texel twice and the occlusion failed in stripes.
-  ivec2 c = ivec2(gl_FragCoord.xy) * 2 + 1;
+  // At a quarter of the size (AO_STEP 4), the one up-right of the middle of its 4x4.
+  ivec2 c = ivec2(gl_FragCoord.xy) * AO_STEP + AO_STEP / 2;
   if (texelFetch(u_depth, min(c, g_last), 0).r >= 1.0) { o = vec4(1.0); return; }
   vec3 p = view_at(c);
   vec3 px = view_at(c + ivec2(1, 0)), nx = view_at(c - ivec2(1, 0));
@@ -602,10 +606,21 @@ void main() {
   vec3 tx = vec3(1.0 + sg * n.x * n.x * ka, sg * kb, -sg * n.x), ty = vec3(kb, sg + n.y * n.y * ka, -n.y);
   float occ = 0.0;
   const int N = 8;
+#ifdef TURN_TABLE
+  // The samples' spiral turned by this pixel's angle: one cosine and sine here and the spiral's
+  // own from a table (TURN_TABLE, cos and sin of i * 2.399963), in place of both per sample.
+  const vec2 turns[N] = TURN_TABLE;
+  vec2 spin = vec2(cos(noise * 6.2831853), sin(noise * 6.2831853));
+#endif
   for (int i = 0; i < N; i++) {
     float t = (float(i) + 0.5) / float(N);
+#ifdef TURN_TABLE
+    vec2 cs = vec2(turns[i].x * spin.x - turns[i].y * spin.y, turns[i].y * spin.x + turns[i].x * spin.y);
+#else
     float ang = (float(i) * 2.399963 + noise * 6.2831853);
-    vec3 d = vec3(cos(ang) * sqrt(1.0 - t), sin(ang) * sqrt(1.0 - t), sqrt(t));
+    vec2 cs = vec2(cos(ang), sin(ang));
+#endif
+    vec3 d = vec3(cs * sqrt(1.0 - t), sqrt(t));
     vec3 s = p + (tx * d.x + ty * d.y + n * d.z) * (u_radius * mix(0.2, 1.0, t));
     vec2 quv = s.xy * u_persp.xy / (-s.z) * 0.5 + 0.5;
     vec3 sp = view_pos(quv);
@@ -634,8 +649,13 @@ in vec2 v_uv;
 out vec4 o;
 uniform sampler2D u_depth;
 uniform vec2 u_texel;  // occlusion texel size
+#ifndef AO_STEP
+#define AO_STEP 2
+#endif
 void main() {
-  gl_FragDepth = texture(u_depth, v_uv).r < 1.0 ? 0.0 : texture(u_depth, v_uv - 0.25 * u_texel).r < 1.0 ? 0.5 : 1.0;
+  gl_FragDepth = texture(u_depth, v_uv).r < 1.0                                         ? 0.0
+                 : texture(u_depth, v_uv - (0.5 - 0.5 / float(AO_STEP)) * u_texel).r < 1.0 ? 0.5
+                                                                                         : 1.0;
   o = vec4(1.0);
 }
 )GLSL";
@@ -651,16 +671,20 @@ uniform sampler2D u_ao;
 uniform sampler2D u_depth;
 uniform vec2 u_texel;   // occlusion texel size
 uniform vec2 u_linear;  // projection [2][2] and [3][2]: distance = y / (ndc z + x)
+#ifndef AO_STEP
+#define AO_STEP 2  // depth texels an occlusion texel spans each way
+#endif
+const float HALF_DEPTH = 0.5 / float(AO_STEP);  // half a depth texel, in occlusion texels
 float dist(vec2 uv) { return u_linear.y / (texture(u_depth, uv).r * 2.0 - 1.0 + u_linear.x); }
 void main() {
   // Depths are read half a depth texel off the occlusion texels' corners, at depth texel
   // centres: on a corner the nearest texel was a matter of rounding.
-  float d0 = dist(v_uv - 0.25 * u_texel);
+  float d0 = dist(v_uv - (0.5 - HALF_DEPTH) * u_texel);
   float tol = 1.0 / (0.25 * d0 + 0.2);
   float sum = 0.0, wsum = 1e-4;
   for (int i = 0; i < 4; i++) {
     vec2 uv = v_uv + u_texel * vec2((i & 1) == 0 ? -1.5 : 0.5, i < 2 ? -1.5 : 0.5);
-    float w = clamp(1.0 - abs(dist(uv + 0.25 * u_texel) - d0) * tol, 0.0, 1.0);
+    float w = clamp(1.0 - abs(dist(uv + HALF_DEPTH * u_texel) - d0) * tol, 0.0, 1.0);
     sum += texture(u_ao, uv).r * w;
     wsum += w;
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,16 +21,19 @@
 #include <thread>
 
 #include <epoxy/gl.h>
+#include <glm/gtc/packing.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/core/scene_tree.h"
 #include "engine/io/program_files.h"
 #include "engine/render/camera.h"
+#include "engine/render/detail.h"
 #include "engine/render/environment.h"
 #include "engine/render/font.h"
 #include "engine/render/gl/gl_clock.h"
 #include "engine/render/gl/gl_program.h"
 #include "engine/render/gl/glsl.h"
+#include "engine/render/gl/levers.h"
 #include "engine/render/label3d.h"
 #include "engine/render/light.h"
 #include "engine/render/particles.h"
@@ -60,6 +64,7 @@ constexpr int AERIAL_DIVISOR = 8;
 // The glow's chain starts at a quarter of the 3D pass's size: the finest level at half size cost
 // the software rasteriser more than all the others together, for a blur no one could tell apart.
 constexpr int GLOW_LEVELS = 4;
+constexpr int AO_QUARTER_MIN_WIDTH = 320;
 
 struct PackedVertex {
   float p[3];
@@ -148,6 +153,15 @@ struct Program {
   std::uint64_t last_mat = 0;  // serial of the material whose values the program holds
   std::uint64_t last_ver = 0;
   std::uint64_t last_epoch = 0;
+  // The standard fields are plain members a game may change without a version bump (a colour
+  // that fades by the hour), so the values last sent are kept to compare against.
+  struct StandardValues {
+    Color albedo, emission;
+    float emission_energy = 0.0f;
+    const void* texture = nullptr;
+    bool vertex_color = false, vertex_srgb = false;
+    bool operator==(const StandardValues&) const = default;
+  } last_std;
   int cur_unshaded = -1, cur_fog = -1, cur_omni = -1;
   ~Program() {
     if (g_alive && id) glDeleteProgram(id);
@@ -317,8 +331,24 @@ struct Renderer::Impl {
   GLuint shadow_tex = 0, shadow_fbo = 0;
   int shadow_w = 0, shadow_h = 0;
   Target sky, hdr, out, ssao, ssao_blur, pre_aa, aerial;
+  Target ssao_q, ssao_blur_q;  // the occlusion at a quarter of the 3D pass's size
+  const Target* ao_used = &ssao_blur;  // the blurred occlusion the composite reads
   Target glow[GLOW_LEVELS];
   GLuint p_glow_pre = 0, p_glow_down = 0, p_glow_up = 0, p_ssao = 0, p_ssao_mask = 0, p_ssao_blur = 0, p_composite = 0, p_sky_copy = 0, p_edge_aa = 0, p_edge_find = 0, p_aerial = 0;
+  GLuint p_ssao_turned = 0;  // the occlusion with its samples' spiral from a table
+  // At a quarter of the size, linked when first asked for: the occlusion (plain, turned), its
+  // mask and its blur; -1 where linking failed.
+  GLint p_quarter[4] = {0, 0, 0, 0};
+  GLuint quarter_program(int i) {
+    if (p_quarter[i] == 0) {
+      static const char* const names[4] = {"ssao quarter", "ssao turned quarter", "ssao mask quarter", "ssao blur quarter"};
+      std::string src = i < 2 ? ssao_source(i == 1) : i == 2 ? std::string(glsl::SSAO_MASK) : std::string(glsl::SSAO_BLUR);
+      src.insert(src.find('\n') + 1, "#define AO_STEP 4\n");
+      const GLuint id = link_gl_program(glsl::FS_VERTEX, src.c_str(), names[i]);
+      p_quarter[i] = id ? GLint(id) : -1;
+    }
+    return p_quarter[i] > 0 ? GLuint(p_quarter[i]) : 0;
+  }
   Material default_material, label_material, gradient_sky;
   std::shared_ptr<Material> sky_fallback;
   Environment default_env;
@@ -395,6 +425,7 @@ struct Renderer::Impl {
     p_glow_down = link_gl_program(glsl::FS_VERTEX, glsl::GLOW_DOWN, "glow down");
     p_glow_up = link_gl_program(glsl::FS_VERTEX, glsl::GLOW_UP, "glow up");
     p_ssao = link_gl_program(glsl::FS_VERTEX, glsl::SSAO, "ssao");
+    p_ssao_turned = link_gl_program(glsl::FS_VERTEX, ssao_source(true).c_str(), "ssao turned");
     p_ssao_blur = link_gl_program(glsl::FS_VERTEX, glsl::SSAO_BLUR, "ssao blur");
     p_ssao_mask = link_gl_program(glsl::FS_VERTEX, glsl::SSAO_MASK, "ssao mask");
     p_composite = composite_program(0);
@@ -448,22 +479,43 @@ struct Renderer::Impl {
     free_target(out);
     free_target(ssao);
     free_target(ssao_blur);
+    free_target(ssao_q);
+    free_target(ssao_blur_q);
     free_target(pre_aa);
     for (auto& g : glow) free_target(g);
     if (shadow_tex) glDeleteTextures(1, &shadow_tex);
     if (shadow_fbo) glDeleteFramebuffers(1, &shadow_fbo);
     free_target(sky_view);
     free_target(aerial);
-    for (GLuint f : {direct_fbo, ao_blur_fbo.fbo, post_fbo.fbo, edge_fbo.fbo}) {
+    for (GLuint f : {direct_fbo, ao_blur_fbo.fbo, ao_blur_fbo_q.fbo, post_fbo.fbo, edge_fbo.fbo}) {
       if (f) glDeleteFramebuffers(1, &f);
     }
-    for (GLuint p : {p_glow_pre, p_glow_down, p_glow_up, p_ssao, p_ssao_mask, p_ssao_blur, p_sky_copy, p_edge_aa, p_edge_find, p_aerial}) {
+    for (GLuint p : {p_glow_pre, p_glow_down, p_glow_up, p_ssao, p_ssao_turned, p_ssao_mask, p_ssao_blur, p_sky_copy, p_edge_aa, p_edge_find, p_aerial}) {
       if (p) glDeleteProgram(p);
     }
     for (GLuint p : composite_progs) {
       if (p) glDeleteProgram(p);
     }
+    for (GLint p : p_quarter) {
+      if (p > 0) glDeleteProgram(GLuint(p));
+    }
     g_alive = false;
+  }
+
+  // The occlusion's program; `turned` puts the spiral's cosines and sines in as a table.
+  static std::string ssao_source(bool turned) {
+    std::string src = glsl::SSAO;
+    if (!turned) return src;
+    std::string table = "#define TURN_TABLE vec2[8](";
+    for (int i = 0; i < 8; ++i) {
+      const double a = double(i) * 2.399963;
+      char buf[64];
+      std::snprintf(buf, sizeof buf, "%svec2(%.9g, %.9g)", i ? ", " : "", std::cos(a), std::sin(a));
+      table += buf;
+    }
+    table += ")\n";
+    src.insert(src.find('\n') + 1, table);
+    return src;
   }
 
   static void free_target(Target& t) {
@@ -1645,8 +1697,13 @@ struct Renderer::Impl {
     }
   }
 
+  static Program::StandardValues standard_values(const Material& m) {
+    return {m.albedo, m.emission, m.emission_energy, m.albedo_texture.get(), m.use_vertex_color, m.vertex_color_srgb};
+  }
+
   void bind_material(Program& p, const Material& m) {
-    if (p.last_mat == m.serial() && p.last_ver == m.version() && p.last_epoch == epoch) {
+    if (p.last_mat == m.serial() && p.last_ver == m.version() && p.last_epoch == epoch &&
+        (!p.standard || p.last_std == standard_values(m))) {
       // Uniforms live in the program, but texture units are shared: bind those again.
       for (const UniformInfo& u : p.user) {
         if (u.unit >= 0) apply_uniform(u, p.standard && u.name == "albedo_texture" ? nullptr : m.get(u.name));
@@ -1661,6 +1718,7 @@ struct Renderer::Impl {
     p.last_ver = m.version();
     p.last_epoch = epoch;
     if (p.standard) {
+      p.last_std = standard_values(m);
       Color alb = srgb_to_linear(m.albedo);
       Color em = srgb_to_linear(m.emission);
       UniformValue tex = m.albedo_texture;
@@ -2191,10 +2249,15 @@ struct Renderer::Impl {
 
   // Irradiance of the sky for six facing directions, from a small level of the radiance map:
   // surfaces then read their ambient light with a few multiplies instead of a texture lookup.
-  void ambient_cube(FrameBlock& f) {
+  // `given`: that level as already read back, instead of reading it here.
+  void ambient_cube(FrameBlock& f, const std::vector<float>* given = nullptr) {
     const int level = 3, w = std::max(1, SKY_W >> level), h = std::max(1, SKY_H >> level);
     cube_buf.resize(std::size_t(w * h * 4));
-    glGetTexImage(GL_TEXTURE_2D, level, GL_RGBA, GL_FLOAT, cube_buf.data());
+    if (given && given->size() == cube_buf.size()) {
+      cube_buf = *given;
+    } else {
+      glGetTexImage(GL_TEXTURE_2D, level, GL_RGBA, GL_FLOAT, cube_buf.data());
+    }
     static const vec3 axes[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
     vec3 sum[6] = {};
     float wsum[6] = {};
@@ -2215,6 +2278,47 @@ struct Renderer::Impl {
     for (int k = 0; k < 6; ++k) f.ambient_cube[k] = vec4(wsum[k] > 0 ? sum[k] / wsum[k] : vec3(0.0f), 0.0f);
   }
   std::vector<float> cube_buf;
+
+  // The radiance map's smaller levels made here from its first, read back once: each its own
+  // pass on the software rasteriser, and its threads meet at the end of every one. Each level
+  // is the mean of 2x2 texels of the one before, kept at half precision as the texture keeps it.
+  static constexpr int SKY_LEVELS = 7;  // 64x32 down to 1x1
+  std::vector<float> sky_levels[SKY_LEVELS];
+  std::uint64_t sky_levels_serial = 0;  // the radiance map drawing they were made from
+  std::vector<std::uint16_t> sky_halves;
+  void sky_mips_from_level0() {
+    sky_levels[0].resize(std::size_t(SKY_W * SKY_H * 4));
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_FLOAT, sky_levels[0].data());
+    int pw = SKY_W, ph = SKY_H;
+    for (int l = 1; l < SKY_LEVELS; ++l) {
+      const int w = std::max(1, pw / 2), h = std::max(1, ph / 2);
+      const std::vector<float>& src = sky_levels[l - 1];
+      std::vector<float>& dst = sky_levels[l];
+      dst.assign(std::size_t(w * h * 4), 0.0f);
+      sky_halves.resize(dst.size());
+      const int sx = pw > 1 ? 2 : 1, sy = ph > 1 ? 2 : 1;
+      const float k = 1.0f / float(sx * sy);
+      for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+          float* o = &dst[std::size_t((y * w + x) * 4)];
+          for (int j = 0; j < sy; ++j) {
+            for (int i = 0; i < sx; ++i) {
+              const float* q = &src[std::size_t(((y * sy + j) * pw + x * sx + i) * 4)];
+              for (int c = 0; c < 4; ++c) o[c] += q[c];
+            }
+          }
+          for (int c = 0; c < 4; ++c) {
+            const std::size_t at = std::size_t((y * w + x) * 4 + c);
+            sky_halves[at] = std::uint16_t(glm::packHalf1x16(o[c] * k));
+            o[c] = glm::unpackHalf1x16(sky_halves[at]);
+          }
+        }
+      }
+      glTexSubImage2D(GL_TEXTURE_2D, l, 0, 0, w, h, GL_RGBA, GL_HALF_FLOAT, sky_halves.data());
+      pw = w;
+      ph = h;
+    }
+  }
   std::uint64_t radiance_serial = 0;  // counts the radiance map's redraws
 
   // The radiance map (and the ambient light read back from it) is redrawn only when what the
@@ -2283,7 +2387,7 @@ struct Renderer::Impl {
     return p.fbo;
   }
   // The blur's target with the mask; the composite's and the edge pass's with the 3D pass's depth.
-  PairFbo ao_blur_fbo, post_fbo, edge_fbo;
+  PairFbo ao_blur_fbo, ao_blur_fbo_q, post_fbo, edge_fbo;
 
   // The output's colour with the 3D pass's depth, for frames drawn straight to the output.
   GLuint direct_target() {
@@ -2317,6 +2421,8 @@ struct Renderer::Impl {
   void render(Node* root, Camera3D* cam, const Environment* env_in, int W, int H, bool present) {
     auto t0 = std::chrono::steady_clock::now();
     const Environment& env = env_in ? *env_in : default_env;
+    // The game's meshes choose theirs before the next frame.
+    terrain_middle_level() = levers.terrain_mid;
     pass_start();
     FrameView fv = begin_frame(W, H);
     collect_pass(root, cam);
@@ -2361,6 +2467,16 @@ struct Renderer::Impl {
     if (!fv.direct) post(env, fv.W, fv.H, fv.iw, fv.ih, fv.proj);
     finish(fv.W, fv.H, present && !in_window, t0);
     pass_end("finish");
+  }
+
+  RenderLevers levers;
+  LeverBench lever_bench;
+  // Before drawing a frame again for the picture check: what a still view keeps between frames
+  // is made anew, so that each drawing makes its own.
+  void forget_kept_images() {
+    sky_key.valid = false;
+    aerial_valid = false;
+    sky_kept_valid = false;
   }
 
   // ---- pass timing (profiling only)
@@ -2511,9 +2627,15 @@ struct Renderer::Impl {
       glUniform1f(skyp->u_sky_energy, env.sky_energy);
       fullscreen();
       glBindTexture(GL_TEXTURE_2D, sky.color);
-      glGenerateMipmap(GL_TEXTURE_2D);
+      if (levers.sky_mips) {
+        sky_mips_from_level0();
+        sky_levels_serial = radiance_serial + 1;
+        ambient_cube(f, &sky_levels[3]);
+      } else {
+        glGenerateMipmap(GL_TEXTURE_2D);
+        ambient_cube(f);
+      }
       ++radiance_serial;
-      ambient_cube(f);
       std::copy(std::begin(f.ambient_cube), std::end(f.ambient_cube), std::begin(sky_key.cube));
     } else if (skyp) {
       std::copy(std::begin(sky_key.cube), std::end(sky_key.cube), std::begin(f.ambient_cube));
@@ -2613,6 +2735,18 @@ struct Renderer::Impl {
     glActiveTexture(GL_TEXTURE0 + UNIT_AERIAL);
     // Full floats: half floats' rounding alone changed a step of 255 in thousands of pixels.
     ensure_target(aerial, k.w, k.h, GL_RGBA32F, false);
+    // Right after the radiance map's read-back (which waited for all before it) the image can
+    // be written from here with no wait, from the levels made on the processor: one pass less.
+    if (levers.aerial_cpu && sky_levels_serial == radiance_serial) {
+      aerial_on_cpu(k.w, k.h);
+      glBindTexture(GL_TEXTURE_2D, aerial.color);
+      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, k.w, k.h, GL_RGBA, GL_FLOAT, aerial_buf.data());
+      glBindTexture(GL_TEXTURE_2D, 0);
+      glActiveTexture(GL_TEXTURE0);
+      aerial_key = k;
+      aerial_valid = true;
+      return;
+    }
     glBindTexture(GL_TEXTURE_2D, 0);
     glActiveTexture(GL_TEXTURE0 + UNIT_SKY);
     glBindTexture(GL_TEXTURE_2D, sky.color);
@@ -2626,6 +2760,51 @@ struct Renderer::Impl {
     fullscreen(false);  // like an upload: a still view's frames count alike
     aerial_key = k;
     aerial_valid = true;
+  }
+
+  // What the aerial pass's program draws (sky_radiance at LUM_AERIAL_BLUR for each pixel's view
+  // direction), from the radiance map's levels as kept here: bilinear in each of the two levels
+  // the blur falls between, wrapping round in longitude and clamped in latitude.
+  std::vector<float> aerial_buf;
+  vec3 sky_level_at(int level, float u, float v) const {
+    const int w = std::max(1, SKY_W >> level), h = std::max(1, SKY_H >> level);
+    const std::vector<float>& t = sky_levels[level];
+    const float x = u * float(w) - 0.5f, y = v * float(h) - 0.5f;
+    const float fx = std::floor(x), fy = std::floor(y);
+    const float ax = x - fx, ay = y - fy;
+    auto texel = [&](int i, int j) {
+      i = ((i % w) + w) % w;
+      j = std::clamp(j, 0, h - 1);
+      const float* p = &t[std::size_t((j * w + i) * 4)];
+      return vec3(p[0], p[1], p[2]);
+    };
+    const int i0 = int(fx), j0 = int(fy);
+    return glm::mix(glm::mix(texel(i0, j0), texel(i0 + 1, j0), ax), glm::mix(texel(i0, j0 + 1), texel(i0 + 1, j0 + 1), ax), ay);
+  }
+  void aerial_on_cpu(int w, int h) {
+    constexpr float BLUR = 0.55f;  // LUM_AERIAL_BLUR
+    const float lod = BLUR * 5.0f;
+    const int l0 = int(std::floor(lod)), l1 = std::min(l0 + 1, SKY_LEVELS - 1);
+    const float f = lod - float(l0);
+    aerial_buf.resize(std::size_t(w * h * 4));
+    const mat3 turn(fb.inv_view);
+    const mat4 inv_proj = fb.inv_proj;
+    parallel_for(std::size_t(h), [&](std::size_t row, auto&) {
+      const float py = (float(row) + 0.5f) / float(h) * 2.0f - 1.0f;
+      for (int x = 0; x < w; ++x) {
+        const float px = (float(x) + 0.5f) / float(w) * 2.0f - 1.0f;
+        const vec4 vp = inv_proj * vec4(px, py, 1.0f, 1.0f);
+        const vec3 d = glm::normalize(turn * (vec3(vp) / vp.w));
+        const float u = std::atan2(d.x, d.z) / (2.0f * float(PI)) + 0.5f;
+        const float v = std::acos(std::clamp(d.y, -1.0f, 1.0f)) / float(PI);
+        const vec3 c = glm::mix(sky_level_at(l0, u, v), sky_level_at(l1, u, v), f);
+        float* o = &aerial_buf[(row * std::size_t(w) + std::size_t(x)) * 4];
+        o[0] = c.r;
+        o[1] = c.g;
+        o[2] = c.b;
+        o[3] = 1.0f;
+      }
+    });
   }
 
   void opaque_pass() {
@@ -2809,6 +2988,13 @@ struct Renderer::Impl {
     }
   }
   int shadow_cascade = -1;  // the cascade being drawn, in the shadow pass
+  struct FarCascade {
+    std::uint64_t drawn = 0;  // the frame it was drawn in
+    int w = 0, h = 0, splits = 0;
+    mat4 mat{1.0f};
+    float split = 0.0f;
+    vec4 bias{0.0f};
+  } far_cascade;
 
   void shadow_pass(const DirectionalLight3D& sun, const Camera3D* cam, const Transform3D& cam_t, float aspect) {
     int splits = sun.shadow_splits > 2 ? 4 : 2;
@@ -2818,7 +3004,21 @@ struct Renderer::Impl {
     glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo);
     glViewport(0, 0, shadow_w, shadow_h);
     set_depth(true, true);
-    glClear(GL_DEPTH_BUFFER_BIT);
+    // Every other frame the farthest cascade stays as the frame before drew it, with its
+    // matrix: at that distance a frame's lag does not show, and its casters are the most.
+    const int far = splits - 1;
+    const bool keep_far = levers.far_cascade_alternate && far_cascade.drawn + 1 == frame && far_cascade.w == shadow_w &&
+                          far_cascade.h == shadow_h && far_cascade.splits == splits;
+    if (keep_far) {
+      glEnable(GL_SCISSOR_TEST);
+      for (int c = 0; c < far; ++c) {
+        glScissor((c % 2) * tile, (c / 2) * tile, tile, tile);
+        glClear(GL_DEPTH_BUFFER_BIT);
+      }
+      glDisable(GL_SCISSOR_TEST);
+    } else {
+      glClear(GL_DEPTH_BUFFER_BIT);
+    }
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(SHADOW_OFFSET_FACTOR, SHADOW_OFFSET_UNITS);
     set_blend(BlendMode::Opaque);
@@ -2828,6 +3028,12 @@ struct Renderer::Impl {
     glBindBuffer(GL_UNIFORM_BUFFER, frame_ubo);
     glBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof(FrameBlock), &f);
     for (int c = 0; c < splits; ++c) {
+      if (c == far && keep_far) {
+        f.shadow_mat[c] = far_cascade.mat;
+        f.shadow_split[c] = far_cascade.split;
+        f.shadow_bias[c] = far_cascade.bias;
+        continue;
+      }
       const CascadePlan& pl = cascade_plan[std::size_t(c)];
       const float zone = pl.zone, d1 = pl.d1;
       const CascadeFit& fit = pl.fit;
@@ -2853,6 +3059,7 @@ struct Renderer::Impl {
       // spread) in this cascade's texels; the depth bias is scaled by the slant in the shader.
       const float reach = sun.shadow_normal_bias + 0.5f * blur_uv * float(shadow_w);
       f.shadow_bias[c] = vec4(sun.shadow_bias / depth_range, reach * fit.texel_world, blur_uv, zone);
+      if (c == far) far_cascade = {frame, shadow_w, shadow_h, splits, f.shadow_mat[c], f.shadow_split[c], f.shadow_bias[c]};
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
     f.counts.y = float(splits);
@@ -2875,6 +3082,38 @@ struct Renderer::Impl {
         h = std::max(1, h / 2);
       }
       levels = GLOW_LEVELS;
+      const GlowKey gk{iw, ih, env.glow_hdr_threshold, env.glow_bloom, env.glow_strength};
+      // Every other frame the halo of the frame before stays: its seven small passes are most
+      // of their own cost in the rasteriser's threads meeting at each one's end.
+      const bool keep = levers.glow_alternate && glow_drawn + 1 == frame && gk == glow_key;
+      if (keep) {
+        // Counted as if drawn, so that a still view's frames count alike.
+        stats.draw_calls += std::uint64_t(2 * levels - 1);
+      } else {
+        glow_chain(env, iw, ih, levels);
+        glow_drawn = frame;
+      }
+      glow_key = gk;
+      pass_end("glow");
+    }
+    if (ao_on) {
+      ao_passes(env, iw, ih, proj);
+      pass_end("occlusion");
+    }
+    post_composite(env, W, H, iw, ih, proj, glow_on, ao_on);
+  }
+
+  struct GlowKey {
+    int iw = 0, ih = 0;
+    float threshold = 0, bloom = 0, strength = 0;
+    bool operator==(const GlowKey& o) const {
+      return iw == o.iw && ih == o.ih && threshold == o.threshold && bloom == o.bloom && strength == o.strength;
+    }
+  } glow_key;
+  std::uint64_t glow_drawn = 0;  // the frame the halo was last drawn in
+
+  void glow_chain(const Environment& env, int iw, int ih, int levels) {
+    {
       glBindFramebuffer(GL_FRAMEBUFFER, glow[0].fbo);
       glViewport(0, 0, glow[0].w, glow[0].h);
       use_program(p_glow_pre);
@@ -2908,14 +3147,35 @@ struct Renderer::Impl {
         fullscreen();
       }
       set_blend(BlendMode::Opaque);
-      pass_end("glow");
     }
-    if (ao_on) {
+  }
+
+  void ao_passes(const Environment& env, int iw, int ih, const mat4& proj) {
+    {
       // Only texels in front of the far plane are shaded: the mask pass marks them in a
       // half-size depth and whitens the occlusion's sky; the occlusion and the blur test
       // against it, their fragments put at 0.25 and 0.75 by the depth range.
-      const bool masked = p_ssao_mask != 0;
-      ensure_target(ssao, std::max(1, iw / 2), std::max(1, ih / 2), GL_R8, masked);
+      // A quarter of the size each way instead of half: its own images, so that switching
+      // between the two remakes nothing.
+      GLuint p_occ = levers.ao_table && p_ssao_turned ? p_ssao_turned : p_ssao, p_mask = p_ssao_mask, p_blur = p_ssao_blur;
+      // Only where a quarter still leaves the occlusion AO_QUARTER_MIN_WIDTH texels across: in a
+      // smaller view the darkening at a wall's foot faded.
+      const int step = levers.ao_quarter && iw / 4 >= AO_QUARTER_MIN_WIDTH && quarter_program(levers.ao_table ? 1 : 0) &&
+                               quarter_program(3) &&
+                               (!p_ssao_mask || quarter_program(2))
+                           ? 4
+                           : 2;
+      if (step == 4) {
+        p_occ = quarter_program(levers.ao_table ? 1 : 0);
+        p_mask = p_ssao_mask ? quarter_program(2) : 0;
+        p_blur = quarter_program(3);
+      }
+      Target& ssao = step == 4 ? ssao_q : this->ssao;
+      Target& ssao_blur = step == 4 ? ssao_blur_q : this->ssao_blur;
+      PairFbo& blur_fbo = step == 4 ? ao_blur_fbo_q : ao_blur_fbo;
+      ao_used = &ssao_blur;
+      const bool masked = p_mask != 0;
+      ensure_target(ssao, std::max(1, iw / step), std::max(1, ih / step), GL_R8, masked);
       ensure_target(ssao_blur, ssao.w, ssao.h, GL_RG32F, false);
       const float tx = 1.0f / float(ssao.w), ty = 1.0f / float(ssao.h);
       glBindFramebuffer(GL_FRAMEBUFFER, ssao.fbo);
@@ -2925,25 +3185,26 @@ struct Renderer::Impl {
       if (masked) {
         set_depth(true, true);
         glDepthFunc(GL_ALWAYS);
-        use_program(p_ssao_mask);
-        glUniform1i(uniform_at(p_ssao_mask, "u_depth"), 0);
-        glUniform2f(uniform_at(p_ssao_mask, "u_texel"), tx, ty);
+        use_program(p_mask);
+        glUniform1i(uniform_at(p_mask, "u_depth"), 0);
+        glUniform2f(uniform_at(p_mask, "u_texel"), tx, ty);
         fullscreen();
         set_depth(true, false);
         glDepthFunc(GL_GREATER);
         glDepthRange(0.25, 0.25);
       }
-      use_program(p_ssao);
-      glUniform1i(uniform_at(p_ssao, "u_depth"), 0);
-      glUniform4f(uniform_at(p_ssao, "u_persp"), proj[0][0], proj[1][1], proj[2][2], proj[3][2]);
-      glUniform2f(uniform_at(p_ssao, "u_texel"), 1.0f / float(iw), 1.0f / float(ih));
-      glUniform1f(uniform_at(p_ssao, "u_radius"), env.ssao_radius);
-      glUniform1f(uniform_at(p_ssao, "u_intensity"), env.ssao_intensity);
-      glUniform1f(uniform_at(p_ssao, "u_power"), env.ssao_power);
+      const GLuint pa = p_occ;
+      use_program(pa);
+      glUniform1i(uniform_at(pa, "u_depth"), 0);
+      glUniform4f(uniform_at(pa, "u_persp"), proj[0][0], proj[1][1], proj[2][2], proj[3][2]);
+      glUniform2f(uniform_at(pa, "u_texel"), 1.0f / float(iw), 1.0f / float(ih));
+      glUniform1f(uniform_at(pa, "u_radius"), env.ssao_radius);
+      glUniform1f(uniform_at(pa, "u_intensity"), env.ssao_intensity);
+      glUniform1f(uniform_at(pa, "u_power"), env.ssao_power);
       fullscreen();
       // The noise repeats every 4x4 pixels, so a 4x4 box over it averages every rotation.
       if (masked) {
-        glBindFramebuffer(GL_FRAMEBUFFER, pair_fbo(ao_blur_fbo, ssao_blur.color, ssao.depth));
+        glBindFramebuffer(GL_FRAMEBUFFER, pair_fbo(blur_fbo, ssao_blur.color, ssao.depth));
         // The sky's texels: no occlusion, at the far plane's distance (what the blur writes there).
         glClearColor(1.0f, proj[3][2] / (1.0f + proj[2][2]), 0.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
@@ -2951,21 +3212,23 @@ struct Renderer::Impl {
       } else {
         glBindFramebuffer(GL_FRAMEBUFFER, ssao_blur.fbo);
       }
-      use_program(p_ssao_blur);
+      use_program(p_blur);
       glBindTexture(GL_TEXTURE_2D, ssao.color);
       glActiveTexture(GL_TEXTURE1);
       glBindTexture(GL_TEXTURE_2D, hdr.depth);
-      glUniform1i(uniform_at(p_ssao_blur, "u_ao"), 0);
-      glUniform1i(uniform_at(p_ssao_blur, "u_depth"), 1);
-      glUniform2f(uniform_at(p_ssao_blur, "u_texel"), tx, ty);
-      glUniform2f(uniform_at(p_ssao_blur, "u_linear"), proj[2][2], proj[3][2]);
+      glUniform1i(uniform_at(p_blur, "u_ao"), 0);
+      glUniform1i(uniform_at(p_blur, "u_depth"), 1);
+      glUniform2f(uniform_at(p_blur, "u_texel"), tx, ty);
+      glUniform2f(uniform_at(p_blur, "u_linear"), proj[2][2], proj[3][2]);
       fullscreen();
       glActiveTexture(GL_TEXTURE0);
       glDepthRange(0.0, 1.0);
       glDepthFunc(GL_LESS);
       set_depth(false, false);
-      pass_end("occlusion");
     }
+  }
+
+  void post_composite(const Environment& env, int W, int H, int iw, int ih, const mat4& proj, bool glow_on, bool ao_on) {
     // Composite: tone map, glow, occlusion, adjustments; upscales to the output, or to the edge
     // pass's input (its luma in the alpha), which then writes the output. Folding the edge
     // smoothing into the composite cost more: its taps there read the float image.
@@ -2993,8 +3256,8 @@ struct Renderer::Impl {
     a.glow = glow_on;
     a.linear[0] = proj[2][2];
     a.linear[1] = proj[3][2];
-    a.ao_texel[0] = ao_on ? 1.0f / float(ssao.w) : 0.0f;
-    a.ao_texel[1] = ao_on ? 1.0f / float(ssao.h) : 0.0f;
+    a.ao_texel[0] = ao_on ? 1.0f / float(ao_used->w) : 0.0f;
+    a.ao_texel[1] = ao_on ? 1.0f / float(ao_used->h) : 0.0f;
     a.glow_intensity = env.glow_intensity;
     a.exposure = env.tonemap_exposure;
     a.white_scale = 1.0f / filmic_curve(std::max(env.tonemap_white, 0.001f) * 2.0f);
@@ -3039,7 +3302,7 @@ struct Renderer::Impl {
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, a.glow ? glow[0].color : white_tex);
     glActiveTexture(GL_TEXTURE2);
-    glBindTexture(GL_TEXTURE_2D, a.ao ? ssao_blur.color : white_tex);
+    glBindTexture(GL_TEXTURE_2D, a.ao ? ao_used->color : white_tex);
     if (a.ao) {
       glActiveTexture(GL_TEXTURE3);
       glBindTexture(GL_TEXTURE_2D, hdr.depth);
@@ -3217,6 +3480,8 @@ struct Renderer::Impl {
 };
 
 Renderer::Renderer() : impl_(std::make_unique<Impl>()) {
+  impl_->levers.from_environment();
+  impl_->lever_bench.from_environment();
   Renderer* self = this;
   render_server().capture_hook = [self] { return self->capture(); };
 }
@@ -3227,11 +3492,32 @@ Renderer::~Renderer() {
 
 void Renderer::render(SceneTree& tree, int width, int height, bool present) {
   WorldEnvironment* we = WorldEnvironment::find(&tree);
-  impl_->render(tree.root(), Camera3D::current(&tree), we ? we->environment.get() : nullptr, width, height, present);
+  render(tree.root(), Camera3D::current(&tree), we ? we->environment.get() : nullptr, width, height, present);
 }
 
 void Renderer::render(Node* root, Camera3D* camera, const Environment* env, int width, int height, bool present) {
-  impl_->render(root, camera, env, width, height, present);
+  Impl& m = *impl_;
+  if (!m.lever_bench.active() || !m.lever_bench.begin_frame(m.levers)) {
+    m.render(root, camera, env, width, height, present);
+    return;
+  }
+  // The picture check: this frame as set, then again the plain way, from the same scene.
+  auto levels = [&] {
+    terrain_middle_level() = m.levers.terrain_mid;
+    if (detail_refresh().run) detail_refresh().run();
+  };
+  levels();
+  m.forget_kept_images();
+  m.render(root, camera, env, width, height, present);
+  Image as_set = capture();
+  const RenderLevers kept = m.levers;
+  m.levers = RenderLevers::all_off();
+  levels();
+  m.forget_kept_images();
+  m.render(root, camera, env, width, height, present);
+  Image plain = capture();
+  m.levers = kept;
+  m.lever_bench.shot(as_set, plain);
 }
 
 Image Renderer::capture() const {
@@ -3273,6 +3559,12 @@ void Renderer::set_shader_dir(std::string dir) { impl_->shader_dir = std::move(d
 bool Renderer::shader_ok(const std::string& name) { return impl_->program(name, false, false) != nullptr; }
 
 const RenderStats& Renderer::stats() const { return impl_->stats; }
+
+bool Renderer::set_lever(const std::string& name, bool on) {
+  bool* f = impl_->levers.find(name);
+  if (f) *f = on;
+  return f != nullptr;
+}
 
 void Renderer::set_pass_timing(bool on) { impl_->pass_timing = on; }
 

@@ -46,6 +46,10 @@ class Renderer {
 
   const RenderStats& stats() const;
 
+  // The cheaper ways of drawing parts of a frame, by name (see gl/levers.h); false when there is
+  // no such lever.
+  bool set_lever(const std::string& name, bool on);
+
   // With timing on, every pass of a frame waits for the driver to finish it and records its
   // wall time, the processor time of the thread that drives GL (the calling thread, with Mesa's
   // own GL thread when it runs one) and that of the whole process (the rasteriser's workers
