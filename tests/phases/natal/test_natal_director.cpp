@@ -349,7 +349,11 @@ TEST_F(NatalDirectorTest, MariaIsSetDownAtHerSpotWhenAHouseStandsInHerWay) {
     load_at("visitacao", 0);
     NPC* m = npc("maria");
     ASSERT_TRUE(follows("maria"));
-    m->place(vec3(r.from.x, s_->world->get_height(r.from.x, r.from.y) + 0.1f, r.from.y));
+    const vec3 from(r.from.x, s_->world->get_height(r.from.x, r.from.y) + 0.1f, r.from.y);
+    // The hero beside her, one frame on: she is shown, as a follower at his heels is in play.
+    s_->player->teleport(from + vec3(0.0f, 0.0f, -2.0f));
+    m->place(from);
+    s_->frames(1);
     game().quests.set("visitacao", QuestState{1, {}, false});
     dir()._refresh_all(true);
     EXPECT_EQ(m->has_move_target, r.walks) << r.from.x << "," << r.from.y;
