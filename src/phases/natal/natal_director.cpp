@@ -9,6 +9,8 @@
 #include "actors/interactable.h"
 #include "actors/npc.h"
 #include "actors/player.h"
+#include "engine/physics/collision_object.h"
+#include "engine/physics/physics_world.h"
 #include "engine/render/light.h"
 #include "engine/render/visual.h"
 #include "game/game.h"
@@ -257,7 +259,11 @@ void NatalDirector::_refresh_family(bool walk) {
   _set_followers(keys);
   if (!follows) {
     const MariaSpot m = _maria_spot();
-    _npc_to(_npc("maria"), m.spot, m.mode, m.anim, walk);
+    // She walks straight to her spot: with a house in the way she would stand against its wall
+    // for good, so she is set down there instead.
+    NpcMove style = NpcMove::spot();
+    style.refuse = [this](const vec3& a, const vec3& b) { return _wall_between(a, b); };
+    _npc_to(_npc("maria"), m.spot.pos, m.spot.yaw, m.mode, m.anim, walk, style);
   }
   if (NPC* j = _npc("jesus_menino")) {
     _set_npc_active(j, js != "hidden", kSwitch);
@@ -269,6 +275,18 @@ void NatalDirector::_refresh_family(bool walk) {
   }
   if (_baby_arms) _baby_arms->set_visible(_stage_ge("templo", 1) && !_game->is_done("egito"));
   _refresh_donkey(walk);
+}
+
+bool NatalDirector::_wall_between(const vec3& a, const vec3& b) const {
+  if (!loc || !loc->body()) return false;
+  PhysicsWorld* pw = PhysicsWorld::find(loc);
+  if (!pw) return false;
+  // At chest height, so that a low step is no wall; the ground itself does not count, since a
+  // slope rising between the two points is walked over.
+  const vec3 up(0.0f, 1.0f, 0.0f);
+  const CollisionObject3D* ground = loc->world ? loc->world->terrain_body() : nullptr;
+  const auto hit = pw->ray_cast(a + up, b + up, 1, {ground});
+  return hit && hit->body == loc->body();
 }
 
 void NatalDirector::_refresh_donkey(bool walk) {

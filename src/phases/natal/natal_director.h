@@ -52,6 +52,8 @@ class NatalDirector : public MissionDirector {
   std::string _jesus_state() const;
 
   void _refresh_family(bool walk);
+  // Whether a wall of the places stands across the straight walk from a to b.
+  bool _wall_between(const vec3& a, const vec3& b) const;
   void _refresh_donkey(bool walk);
   void _refresh_people(bool walk);
   void _refresh_shepherds(bool walk);

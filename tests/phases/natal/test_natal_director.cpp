@@ -19,6 +19,7 @@
 #include "engine/render/visual.h"
 #include "game/game.h"
 #include "missions/checked_places.h"
+#include "missions/geometry.h"
 #include "phases/natal/natal_director.h"
 #include "phases/natal/natal_places.h"
 #include "phases/natal/natal_world.h"
@@ -330,3 +331,35 @@ TEST_F(NatalDirectorTest, TheDreamAngelStandsBeforeTheHeroFacingIt) {
 }
 
 }  // namespace
+
+// Maria leaves the hero's side for her spot at Ain Karim from wherever he stood on arriving: from
+// behind Zacarias's house she is set down at her spot, not walked into its back wall; with open
+// ground between she walks there.
+TEST_F(NatalDirectorTest, MariaIsSetDownAtHerSpotWhenAHouseStandsInHerWay) {
+  const NpcSpot& spot = *loc().nodes.get<NpcSpot>("maria_ain");
+  struct Row {
+    vec2 from;
+    bool walks;
+  };
+  const std::vector<Row> rows = {
+      {{-83.0f, -5.0f}, false},  // north of the house: its back wall is across the way
+      {{-74.0f, 8.0f}, true},    // east of her spot, nothing between
+  };
+  for (const Row& r : rows) {
+    load_at("visitacao", 0);
+    NPC* m = npc("maria");
+    ASSERT_TRUE(follows("maria"));
+    const vec3 from(r.from.x, s_->world->get_height(r.from.x, r.from.y) + 0.1f, r.from.y);
+    // The hero beside her, one frame on: she is shown, as a follower at his heels is in play.
+    s_->player->teleport(from + vec3(0.0f, 0.0f, -2.0f));
+    m->place(from);
+    s_->frames(1);
+    game().quests.set("visitacao", QuestState{1, {}, false});
+    dir()._refresh_all(true);
+    EXPECT_EQ(m->has_move_target, r.walks) << r.from.x << "," << r.from.y;
+    EXPECT_LT(glm::distance(m->home, spot.pos), 0.01f);
+    if (!r.walks) {
+      EXPECT_LT(horizontal(m->global_position(), spot.pos), 0.5f);
+    }
+  }
+}
