@@ -471,37 +471,74 @@ InteractionTarget* Player::pick_at(const vec3& point, CollisionObject3D* body) c
   return best;
 }
 
+namespace {
+
+// How near a ray passes to an upright column standing at `foot` (its heights sampled), and
+// where along the ray (0 at its start, 1 at the struck point) it passes nearest.
+struct ColumnPass {
+  float miss = INFINITY;
+  float along = 0.0f;
+};
+ColumnPass pass_column(const vec3& from, const vec3& ray, float len2, const vec3& foot,
+                       std::initializer_list<float> heights) {
+  ColumnPass best;
+  for (float h : heights) {
+    const vec3 c = foot + vec3(0.0f, h, 0.0f);
+    const float s = std::clamp(glm::dot(c - from, ray) / len2, 0.0f, 1.0f);
+    const float d = glm::length(from + ray * s - c);
+    if (d < best.miss) best = {d, s};
+  }
+  return best;
+}
+
+constexpr std::initializer_list<float> kBodyHeights = {0.3f, 0.9f, 1.5f, 2.1f, 2.7f};
+
+}  // namespace
+
 InteractionTarget* Player::pick_at(const vec3& point, CollisionObject3D* body, const vec3& from) const {
-  if (InteractionTarget* t = pick_at(point, body)) return t;
-  if (!tree()) return nullptr;
+  InteractionTarget* struck = pick_at(point, body);
+  const bool struck_body = struck && dynamic_cast<NPC*>(body) == struck;
+  if ((struck && !struck_body) || !tree()) return struck;
   // The body a target stands for: a column from its foot up 2.7 m (an elephant's back); the ray
   // must pass within 0.9 m of it, short of the point it struck. Of several, the nearest along
-  // the ray.
+  // the ray. Past a struck character only one the ray goes right through counts (a follower
+  // has no body for the ray, a seated one a body off its figure): the first one on the line.
   const vec3 ray = point - from;
   const float len2 = glm::dot(ray, ray);
-  if (!(len2 > 1e-6f)) return nullptr;
-  InteractionTarget* best = nullptr;
+  if (!(len2 > 1e-6f)) return struck;
+  const float reach = struck_body ? 0.45f : 0.9f;
+  InteractionTarget* best = struck;
   float best_along = INFINITY;
   for (Node* n : tree()->nodes_in_group(InteractionTarget::GROUP)) {
     if (!n || !n->is_inside_tree() || !n->is_visible()) continue;
     auto* t = InteractionTarget::of(n);
     auto* node = dynamic_cast<Node3D*>(n);
-    if (!t || !node) continue;
-    const vec3 p = node->global_position();
-    float miss = INFINITY, along = 0.0f;
-    for (float h : {0.3f, 0.9f, 1.5f, 2.1f, 2.7f}) {
-      const vec3 c = p + vec3(0.0f, h, 0.0f);
-      const float s = std::clamp(glm::dot(c - from, ray) / len2, 0.0f, 1.0f);
-      const float d = glm::length(from + ray * s - c);
-      if (d < miss) {
-        miss = d;
-        along = s;
-      }
-    }
-    if (!(miss < 0.9f) || !(along < 1.0f) || !(along < best_along)) continue;
+    if (!t || !node || t == struck) continue;
+    const ColumnPass c = pass_column(from, ray, len2, node->global_position(), kBodyHeights);
+    if (!(c.miss < reach) || !(c.along < 1.0f) || !(c.along < best_along)) continue;
     if (!t->can_interact()) continue;
-    best_along = along;
+    best_along = c.along;
     best = t;
+  }
+  return best;
+}
+
+std::optional<vec3> Player::marker_at(const vec3& point, const vec3& from) const {
+  if (!tree()) return std::nullopt;
+  const vec3 ray = point - from;
+  const float len2 = glm::dot(ray, ray);
+  if (!(len2 > 1e-6f)) return std::nullopt;
+  std::optional<vec3> best;
+  float best_along = INFINITY;
+  for (Node* n : tree()->nodes_in_group(MARKER_GROUP)) {
+    auto* node = dynamic_cast<Node3D*>(n);
+    if (!node || !node->is_visible_in_tree()) continue;
+    // The diamond floats 1.6 to 2.7 m over the marker's foot.
+    const vec3 foot = node->global_position();
+    const ColumnPass c = pass_column(from, ray, len2, foot, {1.6f, 2.0f, 2.3f, 2.7f});
+    if (!(c.miss < 0.6f) || !(c.along < 1.0f) || !(c.along < best_along)) continue;
+    best_along = c.along;
+    best = foot;
   }
   return best;
 }
@@ -517,12 +554,15 @@ void Player::_click_at(vec2 screen, bool run, bool hold) {
     return;
   }
   if (controls_locked() || praying) return;
+  // A click on a floating quest marker means the ground under it, not the ground behind.
+  const std::optional<vec3> marked = picked_node ? std::nullopt : marker_at(hit->point, hit->from);
+  const vec3 ground = marked ? *marked : hit->point;
   if (picked_node) {
     move_target_node = picked_node;
     move_target = picked_node->global_position();
   } else {
     move_target_node.reset();
-    move_target = hit->point;
+    move_target = ground;
   }
   has_move_target = true;
   if (!hold) move_run = run;
@@ -531,7 +571,7 @@ void Player::_click_at(vec2 screen, bool run, bool hold) {
   if (picked_node) {
     marker->hide();
   } else {
-    marker_pos_ = hit->point + vec3(0.0f, 0.06f, 0.0f);
+    marker_pos_ = ground + vec3(0.0f, 0.06f, 0.0f);
     marker->show();
     marker->set_global_transform(
         Transform3D(rot_y(marker_turn_) * mat3(glm::scale(mat4(1.0f), marker->scale())), marker_pos_));
@@ -771,8 +811,39 @@ void Player::focus_on_speaker(const vec3& speaker) {
   const double straight = std::atan2(-d.x, -d.z);
   auto off = [&](double side) { return fposmod(straight + side - double(yaw) + PI, TAU) - PI; };
   const double a = off(SPEAKER_SIDE), b = off(-SPEAKER_SIDE);
-  const double want = straight + (std::abs(a) <= std::abs(b) ? SPEAKER_SIDE : -SPEAKER_SIDE);
+  const double near_side = std::abs(a) <= std::abs(b) ? SPEAKER_SIDE : -SPEAKER_SIDE;
+  // The nearer side first; a side whose camera would stand in or just behind someone else
+  // (a third person of the scene between it and the two who talk) gives way to the other.
+  double want = straight + near_side;
+  for (double side : {near_side, -near_side}) {
+    if (!_someone_before_camera(straight + side, speaker)) {
+      want = straight + side;
+      break;
+    }
+  }
   focus_camera(global_position() + len * vec3(float(-std::sin(want)), 0.0f, float(-std::cos(want))));
+}
+
+bool Player::_someone_before_camera(double cam_yaw, const vec3& speaker) const {
+  if (!tree()) return false;
+  const vec3 head = global_position() + vec3(0.0f, 1.55f, 0.0f);
+  const vec3 cam = head + basis_from_euler(vec3(pitch, float(cam_yaw), 0.0f)) * vec3(0.0f, 0.0f, zoom);
+  const vec3 speaker_head = speaker + vec3(0.0f, 1.55f, 0.0f);
+  for (Node* n : tree()->nodes_in_group(InteractionTarget::GROUP)) {
+    auto* npc = dynamic_cast<NPC*>(n);
+    if (!npc || !npc->is_visible_in_tree()) continue;
+    const vec3 p = npc->global_position();
+    // The speaker (or one standing on its spot) is who the camera looks at.
+    if (hlen(p - speaker) < 0.3f) continue;
+    for (const vec3& look : {head, speaker_head}) {
+      const vec3 ray = look - cam;
+      const float len2 = glm::dot(ray, ray);
+      if (!(len2 > 1e-6f)) continue;
+      const ColumnPass c = pass_column(cam, ray, len2, p, {0.9f, 1.5f, 1.9f});
+      if (c.miss < 0.5f && c.along < 0.9f) return true;
+    }
+  }
+  return false;
 }
 
 void Player::set_character(const CharacterSpec& look, const std::string& name) {

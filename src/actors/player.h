@@ -156,8 +156,14 @@ class Player : public CharacterBody3D {
   // The interaction target under a ray hit, or none (the click's and the hover's picking).
   InteractionTarget* pick_at(const vec3& point, CollisionObject3D* body) const;
   // With the ray's start: a target the ray passes through (an animal, a sheaf: things the ray
-  // does not stop at) is picked too when nothing lies near the point the ray struck.
+  // does not stop at) is picked too when nothing lies near the point the ray struck; and a
+  // character the ray passes right through before the one it struck is picked instead of it.
   InteractionTarget* pick_at(const vec3& point, CollisionObject3D* body, const vec3& from) const;
+  // The group of floating quest markers: a click whose ray passes through one walks to the
+  // ground point under it, not to the ground far behind.
+  static constexpr const char* MARKER_GROUP = "marcador_missao";
+  // The ground point of the marker the ray from `from` to `point` passes through first, if any.
+  std::optional<vec3> marker_at(const vec3& point, const vec3& from) const;
   float prayer_time() const { return prayer_time_; }
   const vec3& last_safe_point() const { return safe_point_; }
 
@@ -166,6 +172,9 @@ class Player : public CharacterBody3D {
   void physics_process(double dt) override;
 
  private:
+  // Whether a character other than the hero and the speaker stands in or just before a camera
+  // at this yaw, in its view of the two.
+  bool _someone_before_camera(double cam_yaw, const vec3& speaker) const;
   struct ClickHit {
     vec3 point{0.0f};
     CollisionObject3D* body = nullptr;

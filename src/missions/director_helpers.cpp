@@ -234,6 +234,11 @@ void MissionDirector::_set_npc_active(NPC* n, bool on, const NpcSwitch& v) {
 
 // ------------------------------------------------------------------ cut-scene camera
 
+bool MissionDirector::holds_story() const {
+  if (_cine && _cine->is_current()) return true;
+  return sky && (sky->paused || sky->storm_target > 0.0f);
+}
+
 void MissionDirector::_start_cine(const vec3& pos, const vec3& look, Node3D* follow, float fov) {
   if (!_cine) {
     _cine = add<Camera3D>("CenaCamera");

@@ -199,6 +199,7 @@ void MissionDirector::_build_marker() {
   if (marker) return;
   marker = add<Node3D>("QuestMarker");
   marker->add_to_group("sempre_visivel");
+  marker->add_to_group(Player::MARKER_GROUP);
   marker->hide();
 
   _beam = _add_beam("Beam", 0.55f, 0.55f, 70.0f, 16, vec3(1.0f, 0.8f, 0.35f), 1.0f, marker);

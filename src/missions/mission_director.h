@@ -169,6 +169,9 @@ class MissionDirector : public Node, public DirectorService {
   void apply_state() override;
   // A ride that holds the hero (a phase's crossing): empty when none.
   std::string boat_state() const override { return {}; }
+  // Whether the story holds the scene: its cut-scene camera shows, the sky storms or the clock
+  // stands still. The life layer's visitors keep away meanwhile.
+  bool holds_story() const;
   // Starts the trip at once (a coroutine of the director); the task returned ends with it.
   Task<void> fast_travel(const std::string& place_id) override;
   // Where a continued game puts a hero saved at `saved` when that point lies in deep water

@@ -530,6 +530,8 @@ void GameUI::process(double dt) {
     _popup_queue.pop_front();
     show_stage_popup(id);
   }
+  // A teaching card under the popup waits for it, so the two are never read through each other.
+  hud->cards.held = stage_popup_shown();
   hud->update(dt);
   dialogue->update(dt);
   map->update(dt);

@@ -201,7 +201,7 @@ void HudScreen::draw(UiFrame& f) {
 
   // Teaching card, under the banner.
   card_rect.reset();
-  if (cards.busy && g) {
+  if (cards.busy && !cards.held && g) {
     const float ca = cards.alpha();
     const TeachingDef* def = g->teaching_defs().find(cards.current);
     const std::string title = def ? def->title : cards.current;

@@ -291,7 +291,7 @@ void TeachingCards::next() {
 
 void TeachingCards::update(double dt) {
   clock += dt;
-  if (!busy) return;
+  if (!busy || held) return;
   age += dt;
   while (busy && age >= CARD_TIME) {
     age -= CARD_TIME;  // the next card starts where this one ended, not a frame later

@@ -136,6 +136,8 @@ struct TeachingCards {
   bool busy = false;              // _teach_busy
   std::string current;            // the id on the card
   double age = 0.0;
+  // While held (a stage popup lies over the HUD) the card keeps its time and is not drawn.
+  bool held = false;
   // Ids shown, with the time each card appeared (the tests read it).
   std::vector<std::pair<std::string, double>> shown_log;
   double clock = 0.0;

@@ -259,7 +259,7 @@ bool VidaNoCampo::_can_spawn_visitor() const {
   const Game* g = Game::get();
   if (!visitors_enabled || !g || !g->playing || g->menu_open || g->in_dialogue || g->placing) return false;
   if (!player || player->cinematic || player->seated_on.get() || !_hero_on_floor()) return false;
-  if (director && !director->boat_state().empty()) return false;
+  if (director && (!director->boat_state().empty() || director->holds_story())) return false;
   if (world && world->flood_level > 0.5f) return false;
   if (const auto* popups = g->ui_service<UiPopupService>(); popups && popups->has_pending_popup()) return false;
   const vec3 p = player->global_position();
@@ -318,6 +318,11 @@ void VidaNoCampo::_walk_visitor_to_player() {
 
 void VidaNoCampo::_talk_visitor(VidaNPC* n) {
   if (!n || n != visitor || visitor_state == "leaving") return;
+  // No round in the middle of a story scene: the visitor goes its way.
+  if (director && director->holds_story()) {
+    _visitor_leave();
+    return;
+  }
   visitor_state = "talking";
   if (player) n->face_toward(player->global_position());
   const VidaTables& t = vida_tables();
@@ -368,6 +373,13 @@ void VidaNoCampo::_update_visitor(double delta) {
   }
   visitor_age += delta;
   if (visitor_state != "coming") return;
+  // A story scene begun while it came: it does not follow the hero into it.
+  if (director && director->holds_story()) {
+    if (Game* g = Game::get())
+      g->notify.emit(fmt("%s seguiu viagem. Outro visitante aparecerá mais tarde.", visitor->display_name.c_str()), "info");
+    _visitor_leave();
+    return;
+  }
   if (int64_t(visitor_age * 2.0) % 6 == 0 && !visitor->has_move_target) _walk_visitor_to_player();
   if (visitor_age > VISITOR_PATIENCE) {
     if (Game* g = Game::get())

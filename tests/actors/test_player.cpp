@@ -286,6 +286,53 @@ TEST_F(PlayerTest, AClickThroughATargetsBodyPicksIt) {
   EXPECT_EQ(hero->pick_at(body - back * 0.4f, nullptr, body + back), pot);
 }
 
+TEST_F(PlayerTest, PastAStruckCharacterTheOneTheRayGoesThroughFirstIsPicked) {
+  // A ray struck the body of a character 2 m behind another one it went through (a follower,
+  // whose body the ray does not stop at). The one in front is picked; one the ray only grazes
+  // leaves the struck character picked.
+  auto make = [&](const std::string& id, const vec3& at) {
+    auto npc = std::make_unique<NPC>();
+    npc->npc_id = id;
+    npc->world = world;
+    npc->set_position(at);
+    return scene->add_child(std::move(npc));
+  };
+  const vec3 foot = hero->global_position() + vec3(0, 0, -5);
+  NPC* back = make("pedro", foot + vec3(0, 0, -2));
+  const vec3 toward_camera = vec3(0, 1, 5);
+  struct Case {
+    float side;
+    bool front_picked;
+  };
+  for (const Case& c : {Case{0.0f, true}, Case{0.3f, true}, Case{0.7f, false}}) {
+    NPC* front = make("pedro", foot + vec3(c.side, 0, 0));
+    const vec3 from = foot + vec3(0, 0.9f, 0) + toward_camera;
+    const vec3 point = foot + vec3(0, 0.9f, 0) - toward_camera * 0.35f;  // on the back one's body
+    InteractionTarget* picked = hero->pick_at(point, back, from);
+    EXPECT_EQ(picked, c.front_picked ? static_cast<InteractionTarget*>(front) : back) << c.side;
+    front->queue_free();
+    steps(1);
+  }
+}
+
+TEST_F(PlayerTest, AClickOnTheQuestMarkerWalksToTheGroundUnderIt) {
+  const vec3 goal = world->ground(2.0f, -8.0f);
+  auto* mark = scene->add<Node3D>("Marcador");
+  mark->add_to_group(Player::MARKER_GROUP);
+  mark->set_global_position(goal);
+  steps(1);
+  // The diamond floats 2.2 m up; the ray through it strikes the ground far behind.
+  const vec2 screen = hero->camera->unproject_position(goal + vec3(0, 2.2f, 0), hero->viewport_size());
+  hero->_click_at(screen, false);
+  ASSERT_TRUE(hero->has_move_target);
+  EXPECT_LT(hdist(hero->move_target, goal), 0.1f);
+  EXPECT_LT(hdist(hero->marker->global_position(), goal), 0.1f);
+  // A hidden marker is no goal.
+  mark->hide();
+  hero->_click_at(screen, false);
+  EXPECT_GT(hdist(hero->move_target, goal), 2.0f);
+}
+
 TEST_F(PlayerTest, ATargetThatGivesWayIsOfferedOnlyAlone) {
   hero->model->set_yaw(0.0f);  // facing +z
   const vec3 me = hero->global_position();
@@ -772,6 +819,32 @@ TEST_F(PlayerTest, DialogueFocusKeepsTheSpeakerBesideTheHero) {
     const vec3 to_speaker = glm::normalize(speaker + vec3(0.0f, 1.6f, 0.0f) - cam);
     EXPECT_GT(std::acos(glm::dot(to_speaker, glm::normalize(head - cam))), 0.08f) << "hidden behind the hero";
     EXPECT_GT(glm::dot(to_speaker, -vec3(hero->camera->global_transform().basis[2])), 0.9f) << "out of view";
+  }
+}
+
+// A third person standing between the dialogue camera and the hero sends the camera to the
+// speaker's other side; one standing clear leaves it where it was.
+TEST_F(PlayerTest, DialogueFocusKeepsAThirdPersonOutOfTheShot) {
+  const float s = Player::SPEAKER_SIDE;
+  const vec3 me = hero->global_position();
+  const vec3 speaker = me + vec3(0.0f, 0.0f, -3.0f);
+  // Where the arm reaches at the nearer side's yaw, flat from the hero.
+  const vec3 arm = rot_y(s) * vec3(0.0f, 0.0f, hero->zoom * std::cos(hero->pitch));
+  struct Case {
+    vec3 at;
+    float yaw_after;
+  };
+  for (const Case& c : {Case{me + arm * 0.3f, -s}, Case{me + arm * 0.3f + vec3(2.5f, 0, 0), s}}) {
+    auto npc = std::make_unique<NPC>();
+    npc->npc_id = "pedro";
+    npc->world = world;
+    npc->set_position(c.at);
+    NPC* third = scene->add_child(std::move(npc));
+    hero->yaw = 0.2f;
+    hero->focus_on_speaker(speaker);
+    EXPECT_NEAR(float(fposmod(double(hero->yaw - c.yaw_after) + PI, TAU) - PI), 0.0f, 1e-4f) << c.at.x;
+    third->queue_free();
+    steps(1);
   }
 }
 

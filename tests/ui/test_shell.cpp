@@ -236,4 +236,36 @@ TEST_F(UiTest, StagePopupGating) {
   EXPECT_FALSE(gui->stage_popup_shown());
 }
 
+TEST_F(UiTest, ATeachingCardHoldsItsTimeUnderAStagePopup) {
+  play();
+  const lum::hud::TeachingCards& cards = gui->hud->cards;
+  int overlaps = 0;
+  auto run = [&](int frames) {
+    for (int i = 0; i < frames; ++i) {
+      step();
+      if (gui->stage_popup_shown() && gui->hud->card_rect) ++overlaps;
+    }
+  };
+  game->unlock_teaching("trabalho");
+  run(60);
+  ASSERT_TRUE(gui->hud->card_rect);
+  // The next quest's popup opens at once, as ever; the card under it is not drawn and keeps its time.
+  game->start_quest("abrigo");
+  run(2);
+  ASSERT_TRUE(gui->stage_popup_shown());
+  const double age = cards.age;
+  run(600);
+  EXPECT_DOUBLE_EQ(cards.age, age);
+  EXPECT_EQ(cards.current, "trabalho");
+  // Closed, the card is read for the rest of its time, no less.
+  gui->_close_stage_popup();
+  run(2);
+  EXPECT_TRUE(gui->hud->card_rect);
+  run(int((lum::hud::CARD_TIME - age) * 60.0) - 10);
+  EXPECT_TRUE(cards.busy);
+  run(20);
+  EXPECT_FALSE(cards.busy);
+  EXPECT_EQ(overlaps, 0);
+}
+
 }  // namespace

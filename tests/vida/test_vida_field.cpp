@@ -437,6 +437,9 @@ TEST_F(VidaTest, EachBlockingConditionRetriesInEightSeconds) {
       {"seated", [this, &seat] { player->seated_on = Weak<Node3D>(seat); }},
       {"in the air", [this] { vida->on_floor = false; }},
       {"boat", [this] { director->set_boat_state("sailing"); }},
+      {"story scene", [this] { director->_start_cine(vec3(0, 5, 8), vec3(0)); }},
+      {"storm", [this] { director->sky->set_storm(0.3f, 0.3f); }},
+      {"held clock", [this] { director->sky->paused = true; }},
       {"flood", [this] { world->flood_level = 0.6f; }},
       {"popup", [this] { ui->popup = true; }},
       {"low ground", [this] { player->teleport(vec3(-100.0f, 0.3f, 0.0f)); }},
@@ -444,6 +447,7 @@ TEST_F(VidaTest, EachBlockingConditionRetriesInEightSeconds) {
   // Low ground west of x = -90.
   make_life([](float x, float) { return x < -90.0f ? 0.3f : 5.0f; });
   seat = scene->add<Node3D>("Banco");
+  director->sky = scene->add<SkySystem>();
   const vec3 home = player->global_position();
   for (const Case& c : cases) {
     vida->apply_state();
@@ -459,6 +463,9 @@ TEST_F(VidaTest, EachBlockingConditionRetriesInEightSeconds) {
     player->seated_on = Weak<Node3D>();
     vida->on_floor = true;
     director->set_boat_state("");
+    director->_end_cine();
+    director->sky->set_storm(0.0f, 0.3f);
+    director->sky->paused = false;
     world->flood_level = 0.0f;
     ui->popup = false;
     player->teleport(home);
@@ -467,6 +474,35 @@ TEST_F(VidaTest, EachBlockingConditionRetriesInEightSeconds) {
   vida->visit_countdown = 0.01;
   frames(1);
   EXPECT_TRUE(vida->visitor);
+}
+
+TEST_F(VidaTest, AStorySceneSendsAComingVisitorOnWithoutItsRound) {
+  make_life();
+  vida->apply_state();
+  // Asked to talk as the scene begins: no round, it goes its way.
+  ASSERT_TRUE(vida->spawn_visitor());
+  Weak<VidaNPC> first(vida->visitor);
+  director->_start_cine(vec3(0, 5, 8), vec3(0));
+  vida->_talk_visitor(first.get());
+  EXPECT_EQ(vui->shown(), VidaUI::NONE);
+  EXPECT_FALSE(vida->visitor);
+  ASSERT_TRUE(first.get());
+  EXPECT_FALSE(first->talkable);
+  director->_end_cine();
+  // One still coming when the scene begins leaves on the next frame, and none comes meanwhile.
+  frames(12);
+  ASSERT_TRUE(vida->spawn_visitor());
+  Weak<VidaNPC> second(vida->visitor);
+  director->_start_cine(vec3(0, 5, 8), vec3(0));
+  frames(1);
+  EXPECT_FALSE(vida->visitor);
+  ASSERT_TRUE(second.get());
+  EXPECT_FALSE(second->talkable);
+  EXPECT_TRUE(toasted("seguiu viagem."));
+  vida->visit_countdown = 0.01;
+  frames(2);
+  EXPECT_FALSE(vida->visitor);
+  director->_end_cine();
 }
 
 TEST_F(VidaTest, ApplyStateFreesTheVisitorAndItsPendingCallbacksFindItGone) {

@@ -287,6 +287,24 @@ TEST_F(GlRender, AMaterialMadeWhereAFreedOneLayDrawsWithItsOwnValues) {
   EXPECT_GT(c.b, 0.6f);
 }
 
+TEST_F(GlRender, AColourChangedInPlaceDrawsAtOnce) {
+  // A game fades a material's colour by assigning it; nothing else tells the renderer.
+  for (BlendMode blend : {BlendMode::Opaque, BlendMode::Alpha}) {
+    auto mat = flat(Color(1, 0, 0, 1), true);
+    mat->blend = blend;
+    auto* quad = root_->add<MeshInstance3D>("Quad", make_quad_mesh(vec2(4.0f)));
+    quad->material_override = mat;
+    look(vec3(0, 0, 3), vec3(0));
+    ASSERT_GT(draw().get_pixel(W / 2, H / 2).r, 0.6f);
+    mat->albedo = Color(0, 0, 1, 1);
+    Color c = draw().get_pixel(W / 2, H / 2);
+    EXPECT_LT(c.r, 0.2f) << int(blend);
+    EXPECT_GT(c.b, 0.6f) << int(blend);
+    quad->queue_free();
+    tree_.step(0.0);
+  }
+}
+
 TEST_F(GlRender, AMeshCopiedAfterItsFirstDrawKeepsItsOwnShape) {
   // The copy starts with the original's cached buffers; both are then changed once, so their
   // versions agree while their shapes differ.

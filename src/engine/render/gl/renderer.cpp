@@ -153,6 +153,15 @@ struct Program {
   std::uint64_t last_mat = 0;  // serial of the material whose values the program holds
   std::uint64_t last_ver = 0;
   std::uint64_t last_epoch = 0;
+  // The standard fields are plain members a game may change without a version bump (a colour
+  // that fades by the hour), so the values last sent are kept to compare against.
+  struct StandardValues {
+    Color albedo, emission;
+    float emission_energy = 0.0f;
+    const void* texture = nullptr;
+    bool vertex_color = false, vertex_srgb = false;
+    bool operator==(const StandardValues&) const = default;
+  } last_std;
   int cur_unshaded = -1, cur_fog = -1, cur_omni = -1;
   ~Program() {
     if (g_alive && id) glDeleteProgram(id);
@@ -1688,8 +1697,13 @@ struct Renderer::Impl {
     }
   }
 
+  static Program::StandardValues standard_values(const Material& m) {
+    return {m.albedo, m.emission, m.emission_energy, m.albedo_texture.get(), m.use_vertex_color, m.vertex_color_srgb};
+  }
+
   void bind_material(Program& p, const Material& m) {
-    if (p.last_mat == m.serial() && p.last_ver == m.version() && p.last_epoch == epoch) {
+    if (p.last_mat == m.serial() && p.last_ver == m.version() && p.last_epoch == epoch &&
+        (!p.standard || p.last_std == standard_values(m))) {
       // Uniforms live in the program, but texture units are shared: bind those again.
       for (const UniformInfo& u : p.user) {
         if (u.unit >= 0) apply_uniform(u, p.standard && u.name == "albedo_texture" ? nullptr : m.get(u.name));
@@ -1704,6 +1718,7 @@ struct Renderer::Impl {
     p.last_ver = m.version();
     p.last_epoch = epoch;
     if (p.standard) {
+      p.last_std = standard_values(m);
       Color alb = srgb_to_linear(m.albedo);
       Color em = srgb_to_linear(m.emission);
       UniformValue tex = m.albedo_texture;
