@@ -1,5 +1,7 @@
 #include "main/automation/walk.h"
 
+#include <filesystem>
+
 #include "game/game.h"
 #include "main/automation/report.h"
 #include "main/main_scene.h"
@@ -22,6 +24,13 @@ Task<void> close_walk(Main& m) {
   m._report.line("PLAYTEST cartão final visível=" + std::string(tf(m.ui && m.ui->end_card_shown())) +
                  " fases concluídas=" + list_text(g.phases_done));
   m._finish();
+}
+
+void start_tour(Main& m, const std::string& folder) {
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  m._run_start();
+  Game::get()->mouse_captured = false;
 }
 
 Task<void> finish_walk(Main& m, const std::vector<WalkRow>& rows, std::function<bool()> done) {

@@ -169,10 +169,7 @@ Task<void> finish(Main& m) {
 
 Task<void> shots(Main& m, std::string folder, std::string only) {
   Game& g = *Game::get();
-  std::error_code ec;
-  std::filesystem::create_directories(folder, ec);
-  m._run_start();
-  g.mouse_captured = false;
+  start_tour(m, folder);
   const ShotFilter filter(only);
   World* w = m.world;
   auto* loc = dynamic_cast<EdenPlaces*>(m.loc);

@@ -329,10 +329,7 @@ Task<void> finish(Main& m) {
 }
 
 Task<void> shots(Main& m, std::string folder, std::string only) {
-  std::error_code ec;
-  std::filesystem::create_directories(folder, ec);
-  m._run_start();
-  Game::get()->mouse_captured = false;
+  start_tour(m, folder);
   const ShotFilter filter(only);
   World* w = m.world;
   auto place = [w](const char* id) { return w ? w->place_pos(id) : vec3(0.0f); };
