@@ -265,6 +265,9 @@ void NatalDirector::_refresh_family(bool walk) {
     style.refuse = [this](const vec3& a, const vec3& b) { return _wall_between(a, b); };
     _npc_to(_npc("maria"), m.spot.pos, m.spot.yaw, m.mode, m.anim, walk, style);
   }
+  // Seated on the bench she sits right behind the prayer point, nearer to anyone who comes up
+  // from the side or the back: her talk would take every press meant for the prayer.
+  if (NPC* m = _npc("maria")) m->gives_way = !follows && _active_at("visitacao", 2);
   if (NPC* j = _npc("jesus_menino")) {
     _set_npc_active(j, js != "hidden", kSwitch);
     if (js == "templo") {

@@ -363,3 +363,35 @@ TEST_F(NatalDirectorTest, MariaIsSetDownAtHerSpotWhenAHouseStandsInHerWay) {
     }
   }
 }
+
+TEST_F(NatalDirectorTest, MariaOnTheBenchLeavesThePressToThePrayer) {
+  load_at("visitacao", 2);
+  Node3D* prayer = loc().nodes.node<Node3D>("magnificat");
+  ASSERT_NE(prayer, nullptr);
+  ASSERT_TRUE(at_spot(npc("maria"), "maria_banco"));
+  const vec3 seat = prayer->global_position() - vec3(0.0f, 0.8f, 0.8f);
+  // Up from behind the bench, beside the tree: Maria is the nearer of the two.
+  const vec2 from(seat.x + 0.9f, seat.z - 0.5f);
+  s_->player->teleport(vec3(from.x, s_->world->get_height(from.x, from.y) + 0.1f, from.y));
+  // The villagers wander where they like: sent off, as one may stand between Maria and the prayer.
+  std::vector<std::pair<NPC*, vec3>> folk;
+  for (Node* n : s_->tree.nodes_in_group(InteractionTarget::GROUP))
+    if (auto* v = dynamic_cast<NPC*>(n); v && v->name().rfind("NPC_ain_", 0) == 0) folk.emplace_back(v, v->home);
+  for (auto& [v, home] : folk) {
+    v->home = home + vec3(0.0f, 0.0f, -60.0f);
+    v->place(v->home);
+  }
+  // The hero's own step, off in this scene, runs his scan.
+  s_->player->set_physics_process(true);
+  seconds(0.3);
+  s_->player->set_physics_process(false);
+  for (auto& [v, home] : folk) {
+    v->home = home;
+    v->place(home);
+  }
+  Node3D* picked = s_->player->interact_target.get();
+  EXPECT_EQ(picked, prayer) << (picked ? picked->name() : std::string("none"));
+  // Off the bench she takes her talk back.
+  load_at("visitacao", 3);
+  EXPECT_FALSE(npc("maria")->gives_way);
+}
