@@ -1,7 +1,11 @@
 #include "main/automation/walk.h"
 
+#include <filesystem>
+
 #include "game/game.h"
+#include "main/automation/report.h"
 #include "main/main_scene.h"
+#include "ui/game_ui.h"
 
 namespace lum {
 
@@ -10,6 +14,28 @@ Task<void> run_walk(Main& m, const std::vector<WalkRow>& rows, bool resume) {
     if (resume && (r.full_only || (r.when && !r.when()))) continue;
     for (const WalkStep& s : r.steps) co_await s(m);
   }
+}
+
+Task<void> close_walk(Main& m) {
+  Game& g = *Game::get();
+  m._report.line("PLAYTEST ensinamentos: " + std::to_string(g.teachings.size()) + "/" +
+                 std::to_string(g.teaching_defs().size()) + " virtudes: " + virtues_text(g));
+  co_await wait_seconds(3.0);
+  m._report.line("PLAYTEST cartão final visível=" + std::string(tf(m.ui && m.ui->end_card_shown())) +
+                 " fases concluídas=" + list_text(g.phases_done));
+  m._finish();
+}
+
+void start_tour(Main& m, const std::string& folder) {
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  m._run_start();
+  Game::get()->mouse_captured = false;
+}
+
+Task<void> finish_walk(Main& m, const std::vector<WalkRow>& rows, std::function<bool()> done) {
+  co_await run_walk(m, rows, true);
+  co_await m._wait_until([&m, done] { return done() && m.ui && m.ui->end_card_shown(); }, 10.0);
 }
 
 namespace walk {

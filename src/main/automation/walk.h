@@ -25,6 +25,13 @@ struct WalkRow {
 
 // Runs the rows in order; `resume`: the resumed walk.
 Task<void> run_walk(Main& m, const std::vector<WalkRow>& rows, bool resume);
+// A walk-through's closing lines (the teachings and virtues, then the end card and the phases
+// finished, three seconds on), and the run's end.
+Task<void> close_walk(Main& m);
+// A tour's start: its folder made, the run started, the pointer free.
+void start_tour(Main& m, const std::string& folder);
+// The resumed walk, then a wait (10 s at most) until `done` holds and the end card shows.
+Task<void> finish_walk(Main& m, const std::vector<WalkRow>& rows, std::function<bool()> done);
 
 namespace walk {
 

@@ -277,20 +277,13 @@ const std::vector<WalkRow>& walk_rows() {
 namespace abraao {
 
 Task<void> playtest(Main& m) {
-  Game& g = *Game::get();
   m._report.expect("PLAYTEST caravana seguindo:");
   m._report.expect("PLAYTEST cartão final visível=");
   if (m.director) m.director->time_mult = kSpeed;
   g_resumed = false;
   m._run_start();
   co_await run_walk(m, walk_rows(), false);
-  // The closing lines.
-  m._report.line("PLAYTEST ensinamentos: " + std::to_string(g.teachings.size()) + "/" +
-                 std::to_string(g.teaching_defs().size()) + " virtudes: " + virtues_text(g));
-  co_await wait_seconds(3.0);
-  m._report.line("PLAYTEST cartão final visível=" + std::string(tf(m.ui && m.ui->end_card_shown())) +
-                 " fases concluídas=" + list_text(g.phases_done));
-  m._finish();
+  co_await close_walk(m);
 }
 
 Task<void> finish(Main& m) {
@@ -302,11 +295,7 @@ Task<void> finish(Main& m) {
 }
 
 Task<void> shots(Main& m, std::string folder, std::string only) {
-  Game& g = *Game::get();
-  std::error_code ec;
-  std::filesystem::create_directories(folder, ec);
-  m._run_start();
-  g.mouse_captured = false;
+  start_tour(m, folder);
   const ShotFilter filter(only);
   World* w = m.world;
   auto* al = dynamic_cast<AbraaoPlaces*>(m.loc);

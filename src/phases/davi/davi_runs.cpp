@@ -289,33 +289,21 @@ const std::vector<WalkRow>& walk_rows() {
 namespace davi {
 
 Task<void> playtest(Main& m) {
-  Game& g = *Game::get();
   m._report.expect("PLAYTEST rebanho seguindo Davi:");
   m._report.expect("PLAYTEST cartão final visível=");
   if (m.director) m.director->time_mult = kSpeed;
   m._run_start();
   co_await run_walk(m, walk_rows(), false);
-  // The closing lines.
-  m._report.line("PLAYTEST ensinamentos: " + std::to_string(g.teachings.size()) + "/" +
-                 std::to_string(g.teaching_defs().size()) + " virtudes: " + virtues_text(g));
-  co_await wait_seconds(3.0);
-  m._report.line("PLAYTEST cartão final visível=" + std::string(tf(m.ui && m.ui->end_card_shown())) +
-                 " fases concluídas=" + list_text(g.phases_done));
-  m._finish();
+  co_await close_walk(m);
 }
 
 Task<void> finish(Main& m) {
   if (m.director) m.director->time_mult = kSpeed;
-  co_await run_walk(m, walk_rows(), true);
-  co_await m._wait_until([&m] { return all_done() && m.ui && m.ui->end_card_shown(); }, 10.0);
+  co_await finish_walk(m, walk_rows(), all_done);
 }
 
 Task<void> shots(Main& m, std::string folder, std::string only) {
-  Game& g = *Game::get();
-  std::error_code ec;
-  std::filesystem::create_directories(folder, ec);
-  m._run_start();
-  g.mouse_captured = false;
+  start_tour(m, folder);
   const ShotFilter filter(only);
   World* w = m.world;
   auto* dl = dynamic_cast<DaviPlaces*>(m.loc);

@@ -181,10 +181,7 @@ Task<void> finish(Main& m) {
 }
 
 Task<void> shots(Main& m, std::string folder, std::string only) {
-  std::error_code ec;
-  std::filesystem::create_directories(folder, ec);
-  m._run_start();
-  Game::get()->mouse_captured = false;
+  start_tour(m, folder);
   const ShotFilter filter(only);
   auto taken = [&filter](const std::string& tag) { return filter.takes(tag); };
   World* w = m.world;

@@ -180,9 +180,31 @@ void NoeDirector::_call_pair(const std::string& sp) {
     if (!a) continue;
     a->follow = Weak<Node3D>(h);
     a->follow_slot = 2 * row + k;
+    a->stalled = false;
   }
   if (Animal* m = pair->m.get()) _sparkle(m->global_position() + vec3(0.0f, 1.5f, 0.0f), kCall, 24);
   g->notify.emit(article(sp, true) + " seguem Noé. Leve-os até a rampa da arca.", "info");
+}
+
+void NoeDirector::_hold_pairs_for_call() {
+  Game* g = _game;
+  Node3D* h = hero();
+  if (!g || !h) return;
+  const vec3 hp = h->global_position();
+  for (const char* spc : SPECIES) {
+    const std::string sp = spc;
+    if (_boarding.count(sp) || g->has_flag("seguindo_" + sp) || g->has_flag("embarcou_" + sp)) continue;
+    const AnimalPair* pair = _pair(sp);
+    if (!pair) continue;
+    // Grazing at 0.9 m/s the male could stroll out of reach between the prompt and the key; near
+    // the hero the pair waits, and grazes on once he walks off (the gap keeps it from flickering).
+    for (Animal* a : {pair->m.get(), pair->f.get()}) {
+      if (!a || a->follow.get() || a->is_walking_path()) continue;
+      const vec3 d = a->global_position() - hp;
+      const float dd = std::sqrt(d.x * d.x + d.z * d.z);
+      a->stalled = dd < (a->stalled ? HOLD_FAR : HOLD_NEAR);
+    }
+  }
 }
 
 void NoeDirector::_boarding_check() {

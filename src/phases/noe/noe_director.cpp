@@ -776,7 +776,10 @@ void NoeDirector::process(double dt) {
   _cine_frame();
   Game* g = _game;
   if (!g || !g->playing) return;
-  if (_active_at("animais", 2)) _boarding_check();
+  if (_active_at("animais", 2)) {
+    _boarding_check();
+    _hold_pairs_for_call();
+  }
   _tick_targets(dt);
 }
 

@@ -93,6 +93,10 @@ class NoeDirector : public MissionDirector {
   void _board(const std::string& sp);
   void _arrived(const std::string& sp, bool male);
   void _boarding_check();
+  // A pair still to be called stands still while the hero is near enough to call it.
+  void _hold_pairs_for_call();
+  static constexpr float HOLD_NEAR = 7.0f;
+  static constexpr float HOLD_FAR = 10.0f;
   int _following_count() const;
   // The lowest row behind the hero that no following pair holds (rows are two slots).
   int _free_row() const;

@@ -323,19 +323,12 @@ OrderedMap<QuestState> forced(std::initializer_list<const char*> done, const cha
 namespace noe {
 
 Task<void> playtest(Main& m) {
-  Game& g = *Game::get();
   m._report.expect("PLAYTEST animais soltos em Ararat: ");
   m._report.expect("PLAYTEST cartão final visível=");
   speed_up(m);
   m._run_start();
   co_await run_walk(m, walk_rows(), false);
-  // The closing lines.
-  m._report.line("PLAYTEST ensinamentos: " + std::to_string(g.teachings.size()) + "/" +
-                 std::to_string(g.teaching_defs().size()) + " virtudes: " + virtues_text(g));
-  co_await wait_seconds(3.0);
-  m._report.line("PLAYTEST cartão final visível=" + std::string(tf(m.ui && m.ui->end_card_shown())) +
-                 " fases concluídas=" + list_text(g.phases_done));
-  m._finish();
+  co_await close_walk(m);
 }
 
 Task<void> finish(Main& m) {
@@ -347,11 +340,7 @@ Task<void> finish(Main& m) {
 }
 
 Task<void> shots(Main& m, std::string folder, std::string only) {
-  Game& g = *Game::get();
-  std::error_code ec;
-  std::filesystem::create_directories(folder, ec);
-  m._run_start();
-  g.mouse_captured = false;
+  start_tour(m, folder);
   const ShotFilter filter(only);
   NoeDirector* d = director_of(m);
   NoePlaces* nl = d ? d->nl : nullptr;
@@ -412,7 +401,17 @@ Task<void> shots(Main& m, std::string folder, std::string only) {
     // A white dove out of the window, for the picture only.
     Animal* dove = d ? d->add_child(Animal::make_bird(Color(0.98f, 0.98f, 0.96f, 1.0f), "PombaFoto")) : nullptr;
     if (dove) dove->set_global_position(ark_at(w + 3.0f, 8.0f, -12.0f));
-    co_await m._cine_shot(folder, "06_pomba_ararat", ark_at(w + 16.0f, 11.0f, -30.0f), ark_at(w, 5.0f, 0.0f), 9.5);
+    // The ark rests on the summit's edge, and this eye can fall inside the mountain's flank behind
+    // it, whence the picture showed the hill from beneath (a grey band over the sea): keep it over
+    // the ground around it.
+    vec3 eye = ark_at(w + 16.0f, 11.0f, -30.0f);
+    if (m.world) {
+      float top = m.world->get_height(eye.x, eye.z);
+      for (const vec2 o : {vec2(2.5f, 0.0f), vec2(-2.5f, 0.0f), vec2(0.0f, 2.5f), vec2(0.0f, -2.5f)})
+        top = std::max(top, m.world->get_height(eye.x + o.x, eye.z + o.y));
+      eye.y = std::max(eye.y, top + 2.0f);
+    }
+    co_await m._cine_shot(folder, "06_pomba_ararat", eye, ark_at(w, 5.0f, 0.0f), 9.5);
     if (dove) dove->queue_free();
   }
 

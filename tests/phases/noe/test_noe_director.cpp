@@ -367,6 +367,42 @@ TEST_F(NoeDirectorTest, FollowingPairsTakeTheirOwnRows) {
   EXPECT_EQ(slots("ovelha"), (std::pair{0, 1}));
 }
 
+TEST_F(NoeDirectorTest, APairWaitsForTheCallWhileTheHeroIsNear) {
+  story("animais", 2);
+  restore();
+  Animal* m = pair("elefante").m.get();
+  Animal* f = pair("elefante").f.get();
+  Animal* far_m = pair("leao").m.get();
+  // The hero stands beside the male; long enough for several grazing strolls.
+  S().player->teleport(m->global_position() + vec3(2.5f, 0.3f, 0.0f));
+  seconds(0.1);
+  const vec3 at_m = m->global_position();
+  const vec3 at_f = f->global_position();
+  const vec3 at_far = far_m->global_position();
+  float far_moved = 0.0f;
+  for (int i = 0; i < 60; ++i) {
+    seconds(0.5);
+    far_moved = std::max(far_moved, horizontal(far_m->global_position(), at_far));
+  }
+  EXPECT_LT(horizontal(m->global_position(), at_m), 0.05f);
+  EXPECT_LT(horizontal(f->global_position(), at_f), 0.05f);
+  EXPECT_TRUE(pair("elefante").it.get()->can_interact());
+  EXPECT_GT(far_moved, 0.3f);  // a pair far from the hero grazes on
+  // Called, the held pair follows at once.
+  game().emit_event("chamar:elefante");
+  S().player->teleport(at_m + vec3(12.0f, 0.3f, 0.0f));
+  seconds(2.0);
+  EXPECT_FALSE(m->stalled);
+  EXPECT_GT(horizontal(m->global_position(), at_m), 2.0f);
+  // A pair the hero walks away from grazes again.
+  S().player->teleport(far_m->global_position() + vec3(2.0f, 0.3f, 0.0f));
+  seconds(0.2);
+  EXPECT_TRUE(far_m->stalled);
+  S().player->teleport(far_m->global_position() + vec3(30.0f, 0.3f, 0.0f));
+  seconds(0.2);
+  EXPECT_FALSE(far_m->stalled);
+}
+
 TEST_F(NoeDirectorTest, APairNearTheRampBoardsAndIsCountedOnce) {
   story("animais", 2);
   restore();

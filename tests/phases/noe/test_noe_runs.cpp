@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "actors/animal.h"
+#include "engine/render/camera.h"
 #include "engine/io/scratch_dir.h"
 #include "main/harness.h"
 #include "missions/locations.h"
@@ -71,6 +72,11 @@ TEST(NoeTour, TheDoveOfThePictureFliesNoFurther) {
   auto* d = dynamic_cast<NoeDirector*>(h.main()->director);
   ASSERT_TRUE(d);
   for (const auto& c : d->children()) EXPECT_NE(c->name(), "PombaFoto");
+  // The picture's camera stood over the mountain, not inside its flank.
+  auto* cam = dynamic_cast<Camera3D*>(d->find_child("CenaCamera", false));
+  ASSERT_TRUE(cam);
+  const vec3 eye = cam->global_position();
+  EXPECT_GT(eye.y, h.main()->world->get_height(eye.x, eye.z) + 1.5f);
   // Afloat over Ararat: the ark rests on the mountain's top above a sinking sea.
   ASSERT_TRUE(d->nl && d->nl->ark);
   EXPECT_GT(d->nl->ark->global_position().y, h.main()->world->flood_level);

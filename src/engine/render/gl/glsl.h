@@ -161,6 +161,40 @@ float shadow_at(vec3 world_position, vec3 normal) {
   return mix(s, 1.0, fade);
 }
 
+#if defined(LUM_SHADOW_MASK) && defined(FRAGMENT_STAGE)
+// The sun's shadow as drawn once per half-size texel (SHADOW_MASK_FRAGMENT): r the light, g the
+// view depth there. One bilinear read where the depth read with it agrees with the pixel's; across
+// a depth edge, the four texels around the pixel each weighed down as its depth leaves the
+// pixel's, so a wall's shadow does not bleed onto the ground behind its edge. The edge's reads sit
+// in a loop run once or not at all: the software rasteriser skips it for blocks with no edge.
+uniform sampler2D lum_shadow_mask;
+float shadow_from_mask(vec3 world_position) {
+  float d = dot(world_position - CAMERA_POSITION, -INV_VIEW[2].xyz);
+  ivec2 size = textureSize(lum_shadow_mask, 0);
+  // Texel i holds the pixel 2i: a pixel's place among the texels is half its own.
+  vec2 s = texture(lum_shadow_mask, (gl_FragCoord.xy + 0.5) * 0.5 / vec2(size)).rg;
+  float tol = 0.03 * d + 0.05;
+  int edge = abs(s.g - d) > tol ? 1 : 0;
+  for (int i = 0; i < edge; i++) {
+    ivec2 q = ivec2(gl_FragCoord.xy);
+    ivec2 b = q >> 1;
+    ivec2 m = size - 1;
+    vec2 f = vec2(q & 1) * 0.5;
+    vec2 s00 = texelFetch(lum_shadow_mask, min(b, m), 0).rg;
+    vec2 s10 = texelFetch(lum_shadow_mask, min(b + ivec2(1, 0), m), 0).rg;
+    vec2 s01 = texelFetch(lum_shadow_mask, min(b + ivec2(0, 1), m), 0).rg;
+    vec2 s11 = texelFetch(lum_shadow_mask, min(b + ivec2(1, 1), m), 0).rg;
+    vec4 dz = abs(vec4(s00.g, s10.g, s01.g, s11.g) - d);
+    vec4 w = vec4((1.0 - f.x) * (1.0 - f.y), f.x * (1.0 - f.y), (1.0 - f.x) * f.y, f.x * f.y) *
+             clamp(1.0 - dz / tol, 0.0, 1.0);
+    // Where none is near (a thin post), the nearest in depth.
+    w += 1e-4 * tol / (tol + dz * 100.0);
+    s.r = dot(w, vec4(s00.r, s10.r, s01.r, s11.r)) / dot(w, vec4(1.0));
+  }
+  return s.r;
+}
+#endif
+
 // The blur of the sky that tints the fog toward a point.
 #define LUM_AERIAL_BLUR 0.55
 
@@ -199,7 +233,9 @@ vec3 lum_lighting(Fragment f) {
   vec3 amb = mix(lum_ambient.rgb, sky_ambient(n) * lum_ambient2.x, lum_ambient.a);
   vec3 c = f.albedo * amb * f.ao;
   float sh0 = 1.0;  // the shadow caster is always the first directional light
-#ifdef LUM_SHADOWS
+#if defined(LUM_SHADOW_MASK) && defined(FRAGMENT_STAGE)
+  sh0 = shadow_from_mask(f.world_position);
+#elif defined(LUM_SHADOWS) || defined(LUM_SHADOW_MASK)
   sh0 = shadow_at(f.world_position, n);
 #endif
   // LUM_DIR_LIGHTS is the number of directional lights this frame: a fixed count unrolls.
@@ -492,6 +528,40 @@ void main() {
   vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
   v_uv = p;
   gl_Position = vec4(p * 2.0 - 1.0, 1.0, 1.0);
+}
+)GLSL";
+
+// The sun's shadow per half-size texel, from the depth pass of what is opaque (after COMMON):
+// the point and its face's normal come back from the depth of the pixel and its neighbours.
+inline constexpr const char* SHADOW_MASK_FRAGMENT = R"GLSL(
+uniform sampler2D u_depth;
+layout(location = 0) out vec4 o_color;
+vec3 view_at(ivec2 p, float z) {
+  vec2 uv = (vec2(p) + 0.5) * lum_viewport.zw;
+  vec4 v = INV_PROJECTION * vec4(vec3(uv, z) * 2.0 - 1.0, 1.0);
+  return v.xyz / v.w;
+}
+void main() {
+  ivec2 size = ivec2(lum_viewport.xy);
+  ivec2 p = min(ivec2(gl_FragCoord.xy) * 2, size - 1);
+  float z = texelFetch(u_depth, p, 0).r;
+  if (z >= 1.0) {
+    o_color = vec4(1.0, 1e6, 0.0, 1.0);
+    return;
+  }
+  vec3 c = view_at(p, z);
+  ivec2 xr = ivec2(min(p.x + 1, size.x - 1), p.y), xl = ivec2(max(p.x - 1, 0), p.y);
+  ivec2 yu = ivec2(p.x, min(p.y + 1, size.y - 1)), yd = ivec2(p.x, max(p.y - 1, 0));
+  vec3 r = view_at(xr, texelFetch(u_depth, xr, 0).r), l = view_at(xl, texelFetch(u_depth, xl, 0).r);
+  vec3 u = view_at(yu, texelFetch(u_depth, yu, 0).r), dn = view_at(yd, texelFetch(u_depth, yd, 0).r);
+  // The side nearer in depth: across an edge the other belongs to another surface.
+  vec3 dx = abs(r.z - c.z) < abs(c.z - l.z) ? r - c : c - l;
+  vec3 dy = abs(u.z - c.z) < abs(c.z - dn.z) ? u - c : c - dn;
+  vec3 n = cross(dx, dy);
+  n = dot(n, n) > 1e-20 ? normalize(n) : vec3(0.0, 0.0, 1.0);
+  if (dot(n, c) > 0.0) n = -n;
+  vec3 wp = (INV_VIEW * vec4(c, 1.0)).xyz;
+  o_color = vec4(shadow_at(wp, mat3(INV_VIEW) * n), -c.z, 0.0, 1.0);
 }
 )GLSL";
 

@@ -56,6 +56,7 @@ const std::vector<RenderLevers::Entry>& RenderLevers::entries() {
       {"far_cascade_alternate", &RenderLevers::far_cascade_alternate},
       {"aerial_cpu", &RenderLevers::aerial_cpu},
       {"terrain_mid", &RenderLevers::terrain_mid},
+      {"shadow_mask", &RenderLevers::shadow_mask},
   };
   return e;
 }

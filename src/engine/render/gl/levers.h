@@ -19,7 +19,8 @@ class Image;
 
 struct RenderLevers {
   // On where they measured a gain (bench/README.md, "Levers"); the far cascade's, the aerial
-  // image's and the terrain's middle level did not, beyond the runs' spread.
+  // image's and the terrain's middle level did not, beyond the runs' spread, and the shadow mask
+  // lost.
   bool ao_table = true;   // the occlusion's sample directions turned by one rotation a pixel
   bool sky_mips = true;   // the sky radiance map's smaller levels made on the processor
   bool glow_alternate = true;  // the glow's chain drawn every other frame
@@ -27,6 +28,7 @@ struct RenderLevers {
   bool far_cascade_alternate = false;  // the sun's farthest shadow cascade drawn every other frame
   bool aerial_cpu = false;  // the fog's aerial image made on the processor from the sky's levels
   bool terrain_mid = false;  // far terrain chunks draw a middle level (engine/render/detail.h)
+  bool shadow_mask = false;  // the sun's shadow once into a half-size screen mask over a depth pass
   // Names and places, in one table for the environment's switches.
   struct Entry {
     const char* name;

@@ -53,6 +53,7 @@ bool gl_usable(std::uint64_t gen) { return g_alive && gen == g_generation; }
 constexpr int UNIT_SHADOW = 0;
 constexpr int UNIT_SKY = 1;
 constexpr int UNIT_USER = 2;
+constexpr int UNIT_SHADOW_MASK = 13;  // the sun's screen mask, and the depth it is made from
 constexpr int UNIT_SKY_VIEW = 14;  // the kept sky, read by its copy pass only
 constexpr int UNIT_AERIAL = 15;
 constexpr int MAX_JOINTS = 128;
@@ -146,6 +147,7 @@ struct Program {
   bool standard = false;
   bool reads_view = false;  // sky programs: the text reads the camera
   bool reads_time = false;  // sky programs: the text reads the time
+  bool discards = false;    // the text can discard pixels: its depth is not its depth pass's
   GLint u_model_cofactor = -1;
   GLint u_model = -1, u_unshaded = -1, u_fog_on = -1, u_omni_count = -1, u_omni_pos = -1,
         u_omni_color = -1, u_sky_energy = -1;
@@ -175,9 +177,9 @@ struct Program {
 // sky program that fills the radiance map.
 enum Variant : int {
   V_UNSHADED = 1, V_FOG = 2, V_SHADOWS = 4, V_OMNI = 8, V_SOFT_SHADOWS = 16, V_DIR_SHIFT = 5,
-  V_TONEMAP = 256, V_ADJUST = 512, V_EQUIRECT = 1024, V_BILLBOARD = 2048
+  V_TONEMAP = 256, V_ADJUST = 512, V_EQUIRECT = 1024, V_BILLBOARD = 2048, V_SHADOW_MASK = 4096
 };
-constexpr int VARIANTS = 4096;
+constexpr int VARIANTS = 8192;
 
 struct MaterialGpu {
   std::uint64_t gen = 0;
@@ -225,6 +227,7 @@ struct DrawItem {
   bool cast_shadow = false;
   bool in_view = false;
   bool past_shadows = false;  // wholly beyond the shadow distance: drawn without the shadow read
+  bool in_depth_pass = false;  // drawn in this frame's depth pass: reads the shadow mask
   mat4 model{1.0f};
   AABB bounds;
   float dist = 0.0f;
@@ -330,7 +333,8 @@ struct Renderer::Impl {
   GLuint white_tex = 0;
   GLuint shadow_tex = 0, shadow_fbo = 0;
   int shadow_w = 0, shadow_h = 0;
-  Target sky, hdr, out, ssao, ssao_blur, pre_aa, aerial;
+  Target sky, hdr, out, ssao, ssao_blur, pre_aa, aerial, shadow_mask;
+  GLuint p_shadow_mask[2] = {0, 0};  // hard, soft
   Target ssao_q, ssao_blur_q;  // the occlusion at a quarter of the 3D pass's size
   const Target* ao_used = &ssao_blur;  // the blurred occlusion the composite reads
   Target glow[GLOW_LEVELS];
@@ -454,6 +458,27 @@ struct Renderer::Impl {
       glUseProgram(0);
     }
 
+    for (int soft = 0; soft < 2; ++soft) {
+      GLuint& pm = p_shadow_mask[soft];
+      pm = link_gl_program(glsl::FS_VERTEX, std::string("#version 330 core\n#define FRAGMENT_STAGE\n") +
+                                                (soft ? "#define LUM_SOFT_SHADOWS\n" : "") + glsl::COMMON +
+                                                glsl::SHADOW_MASK_FRAGMENT,
+                           "shadow mask");
+      if (pm && !bind_blocks(pm, "shadow mask")) {
+        glDeleteProgram(pm);
+        pm = 0;
+      }
+      if (pm) {
+        glUseProgram(pm);
+        glUniform1i(glGetUniformLocation(pm, "lum_shadow_map"), UNIT_SHADOW);
+        glUniform1i(glGetUniformLocation(pm, "u_depth"), UNIT_SHADOW_MASK);
+        // Samplers of two kinds on one unit fail the draw: the others off the shadow map's.
+        glUniform1i(glGetUniformLocation(pm, "lum_sky_radiance"), UNIT_SKY);
+        glUniform1i(glGetUniformLocation(pm, "lum_aerial"), UNIT_AERIAL);
+        glUseProgram(0);
+      }
+    }
+
     default_material.use_vertex_color = true;
     default_material.vertex_color_srgb = true;
     label_material.shader = "_label";
@@ -476,6 +501,9 @@ struct Renderer::Impl {
     glDeleteTextures(1, &white_tex);
     free_target(sky);
     free_target(hdr);
+    free_target(shadow_mask);
+    for (GLuint p : p_shadow_mask)
+      if (p) glDeleteProgram(p);
     free_target(out);
     free_target(ssao);
     free_target(ssao_blur);
@@ -639,6 +667,8 @@ struct Renderer::Impl {
     if (l >= 0) glUniform1i(l, UNIT_SKY);
     l = glGetUniformLocation(id, "lum_aerial");
     if (l >= 0) glUniform1i(l, UNIT_AERIAL);
+    l = glGetUniformLocation(id, "lum_shadow_mask");
+    if (l >= 0) glUniform1i(l, UNIT_SHADOW_MASK);
     GLint n = 0;
     glGetProgramiv(id, GL_ACTIVE_UNIFORMS, &n);
     int unit = UNIT_USER;
@@ -712,6 +742,7 @@ struct Renderer::Impl {
     if (variant & V_ADJUST) defs += "#define LUM_ADJUST\n";
     if (variant & V_EQUIRECT) defs += "#define LUM_SKY_EQUIRECT\n";
     if (variant & V_BILLBOARD) defs += "#define LUM_BILLBOARD\n";
+    if (variant & V_SHADOW_MASK) defs += "#define LUM_SHADOW_MASK\n";
     defs += "#define LUM_DIR_LIGHTS " + std::to_string((variant >> V_DIR_SHIFT) & 7) + "\n";
     if (std::regex_search(*src, vfn)) defs += "#define LUM_HAS_VERTEX\n";
     if (std::regex_search(*src, ffn)) defs += "#define LUM_HAS_FRAGMENT\n";
@@ -742,6 +773,8 @@ struct Renderer::Impl {
     }
     raw->ok = true;
     raw->standard = name == "standard";
+    static const std::regex discard_word(R"(\bdiscard\b)");
+    raw->discards = std::regex_search(*src, discard_word);
     static const std::regex view_words(
         R"(\b(CAMERA_POSITION|VIEWPORT_SIZE|VIEW|PROJECTION|VIEW_PROJECTION|INV_VIEW|INV_PROJECTION|lum_camera|lum_viewport)\b)");
     static const std::regex time_words(R"(\bTIME\b)");
@@ -2114,7 +2147,10 @@ struct Renderer::Impl {
     int v = it.billboard ? V_BILLBOARD : 0;
     if (!shadow_pass) {
       v |= (it.mat->unshaded ? V_UNSHADED : 0) | (frame_fog && it.mat->receive_fog ? V_FOG : 0) |
-           (frame_shadows && !it.past_shadows ? V_SHADOWS | (frame_soft_shadows ? V_SOFT_SHADOWS : 0) : 0) | (it.omni_n > 0 ? V_OMNI : 0) |
+           (frame_shadows && !it.past_shadows
+                ? (it.in_depth_pass ? V_SHADOW_MASK : V_SHADOWS | (frame_soft_shadows ? V_SOFT_SHADOWS : 0))
+                : 0) |
+           (it.omni_n > 0 ? V_OMNI : 0) |
            (frame_dir_lights << V_DIR_SHIFT) | frame_display;
     }
     if (v) {
@@ -2456,7 +2492,11 @@ struct Renderer::Impl {
     pass_end("aerial");
     main_pass_begin(fv);
     pass_end("main clear");
+    const bool masked = shadow_mask_pass(fv);
+    if (masked) pass_end("depth and shadow mask");
     opaque_pass();
+    if (masked) glDepthFunc(GL_LESS);
+    for (std::uint32_t i : opaque) items[i].in_depth_pass = false;
     pass_end("opaque");
     sky_background_pass(fv, env);
     pass_end("sky");
@@ -2805,6 +2845,61 @@ struct Renderer::Impl {
         o[3] = 1.0f;
       }
     });
+  }
+
+  // With the lever: the depth of what is opaque first (the depth pass's programs, no colour),
+  // the sun's shadow from it into the half-size mask, and the lit pass then shades each pixel
+  // once against that depth and reads its shadow from the mask. What can discard pixels keeps
+  // its own shadow read and stays out of the depth pass.
+  bool shadow_mask_pass(const FrameView& fv) {
+    if (!levers.shadow_mask || !frame_shadows || !hdr.depth) return false;
+    const GLuint pm = p_shadow_mask[frame_soft_shadows ? 1 : 0];
+    if (!pm) return false;
+    order_opaque(keys, opaque);
+    const GLuint target = fv.direct ? direct_target() : hdr.fbo;
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    set_blend(BlendMode::Opaque);
+    set_depth(true, true);
+    // A little back, so that the lit pass's own depth, from other programs, passes its test.
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(0.0f, 4.0f);
+    const int shadow_calls = stats.shadow_draw_calls;
+    for (std::uint32_t i : opaque) {
+      DrawItem& it = items[i];
+      it.in_depth_pass = false;
+      if (it.label || !it.mat || it.mat->is_transparent() || !it.mat->depth_test || !it.mat->depth_write ||
+          it.mat->unshaded || it.past_shadows || !it.prog || it.prog->discards || it.instances > 0 || it.skin || it.figure)
+        continue;
+      Program* keep = it.shadow_prog;
+      it.shadow_prog = material_program(*it.mat, it.skin != nullptr, true);
+      if (it.shadow_prog && !it.shadow_prog->discards) {
+        draw(it, true);
+        it.in_depth_pass = true;
+      }
+      it.shadow_prog = keep;
+    }
+    stats.shadow_draw_calls = shadow_calls;
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    const int mw = std::max(1, (fv.iw + 1) / 2), mh = std::max(1, (fv.ih + 1) / 2);
+    ensure_target(shadow_mask, mw, mh, GL_RG32F, false);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadow_mask.fbo);
+    glViewport(0, 0, mw, mh);
+    set_depth(false, false);
+    set_cull(CullMode::Disabled);
+    glActiveTexture(GL_TEXTURE0 + UNIT_SHADOW_MASK);
+    glBindTexture(GL_TEXTURE_2D, hdr.depth);
+    glActiveTexture(GL_TEXTURE0 + UNIT_SHADOW);
+    glBindTexture(GL_TEXTURE_2D, shadow_tex);
+    use_program(pm);
+    fullscreen();
+    glActiveTexture(GL_TEXTURE0 + UNIT_SHADOW_MASK);
+    glBindTexture(GL_TEXTURE_2D, shadow_mask.color);
+    glActiveTexture(GL_TEXTURE0);
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
+    glViewport(0, 0, fv.iw, fv.ih);
+    glDepthFunc(GL_LEQUAL);
+    return true;
   }
 
   void opaque_pass() {
