@@ -96,7 +96,8 @@ void MoisesPlaces::_olaria() {
     const float s = float(rng.randf_range(0.6, 0.9));
     _mesh(sheaf, Transform3D(rot_y(yaw) * mat3(s), at));
   }
-  const vec2 heaps[5] = {{-6.0f, -4.0f}, {5.0f, -7.0f}, {9.0f, 4.0f}, {-3.0f, 9.0f}, {-11.0f, 3.0f}};
+  // The west heap keeps clear of the Nile's lip: on the edge the hero slid into the water past it.
+  const vec2 heaps[5] = {{-6.0f, -4.0f}, {5.0f, -7.0f}, {9.0f, 4.0f}, {-3.0f, 9.0f}, {-7.0f, 3.0f}};
   for (int i = 0; i < 5; ++i) {
     std::shared_ptr<Mesh> m = M::straw_pile(rng);
     const float yaw = float(rng.randf_range(0.0, TAU));

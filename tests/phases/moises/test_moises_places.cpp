@@ -419,6 +419,20 @@ TEST_F(MoisesSites, NobodyStartsInsideAWall) {
   EXPECT_EQ(inside, Strings{});
 }
 
+// Every straw heap lies on dry land, a few steps back from the Nile's water, so the hero can
+// stand beside it on the bank.
+TEST_F(MoisesSites, StrawHeapsStandBackFromTheNile) {
+  int n = 0;
+  for (const std::any& a : *loc().groups.list("palha"))
+    if (const auto* e = std::any_cast<PickupEntry>(&a); e && e->node.get()) {
+      const vec3 p = e->node.get()->global_position();
+      const float bank = std::abs(p.x - MoisesWorld::nile_x(p.z)) - 8.0f;  // the river is 16 m wide
+      EXPECT_GE(bank, 4.0f) << e->key;
+      ++n;
+    }
+  EXPECT_EQ(n, 5);
+}
+
 // The sea cannot be walked round: along its middle, from one edge of the world to the other,
 // there is deep water or a wall.
 TEST_F(MoisesSites, TheSeaHasNoWayRoundIt) {
