@@ -285,13 +285,7 @@ void Player::physics_process(double dt) {
   // 15.
   animate(dt, hlen(velocity));
   // 16, 17. The scan and, unless praying, the interact key.
-  scan_timer_ -= float(dt);
-  if (scan_timer_ <= 0.0f) {
-    scan_timer_ = SCAN_INTERVAL;
-    _scan_interactables();
-  }
-  if (!praying && !interaction_locked() && am && am->is_just_pressed_physics("interact") && interact_target)
-    interact_now();
+  scan_and_key(dt);
   // 18.
   camera_update(dt);
 }
@@ -391,6 +385,8 @@ void Player::_scan_interactables() {
   float fallback_score = INFINITY;
   if (!interaction_locked() && tree()) {
     const vec3 me = global_position();
+    const Game* g = Game::get();
+    const std::optional<vec3> story = g ? g->tracked_target() : std::nullopt;
     const float m = model ? model->yaw() : 0.0f;
     const vec3 f(std::sin(m), 0.0f, std::cos(m));
     for (Node* n : tree()->nodes_in_group(InteractionTarget::GROUP)) {
@@ -406,8 +402,13 @@ void Player::_scan_interactables() {
       if (!t->can_interact()) continue;
       const vec3 u = d > 0.0f ? off / d : vec3(0.0f);
       const float score = d - 0.8f * glm::dot(f, u);
-      Node3D*& slot = t->gives_way ? fallback : best;
-      float& slot_score = t->gives_way ? fallback_score : best_score;
+      // A companion at the hero's heels is always beside him: it gives way to what he came to,
+      // unless it is itself who the story sends him to.
+      const auto* npc = dynamic_cast<const NPC*>(node);
+      const bool follower = npc && npc->mode == "follow" && !(story && glm::length(flat(*story - p)) < 1.5f);
+      const bool yields = t->gives_way || follower;
+      Node3D*& slot = yields ? fallback : best;
+      float& slot_score = yields ? fallback_score : best_score;
       if (score < slot_score) {
         slot_score = score;
         slot = node;
@@ -781,8 +782,16 @@ void Player::scan_and_key(double dt) {
     scan_timer_ = SCAN_INTERVAL;
     _scan_interactables();
   }
+  // The press that closes a dialogue or a menu, and the quick presses after it of a player
+  // skipping lines, must not start a talk with whoever stands beside the hero.
+  if (interaction_locked()) {
+    unlock_grace_ = UNLOCK_GRACE;
+    return;
+  }
+  const bool fresh = unlock_grace_ <= 0.0f;
+  unlock_grace_ = std::max(0.0f, unlock_grace_ - float(dt));
   Input* in = input_.get();
-  if (!interaction_locked() && in && in->actions().is_just_pressed_physics("interact") && interact_target)
+  if (fresh && !praying && in && in->actions().is_just_pressed_physics("interact") && interact_target)
     interact_now();
 }
 

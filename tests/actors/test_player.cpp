@@ -365,6 +365,66 @@ TEST_F(PlayerTest, ATargetThatGivesWayIsOfferedOnlyAlone) {
   EXPECT_EQ(hero->interact_target.get(), passer);
 }
 
+TEST_F(PlayerTest, AFollowerGivesWayUnlessTheStorySendsTheHeroToIt) {
+  hero->model->set_yaw(0.0f);  // facing +z
+  const vec3 me = hero->global_position();
+  auto npc = std::make_unique<NPC>();
+  npc->npc_id = "pedro";
+  npc->world = world;
+  NPC* pedro = scene->add_child(std::move(npc));
+  pedro->set_global_position(me + vec3(0, 0, 1.0f));
+  pedro->mode = "follow";
+  auto* pot = thing("pote", me + vec3(0, 0, -2.0f));  // behind and farther
+  hero->_scan_interactables();
+  EXPECT_EQ(hero->interact_target.get(), pot);
+  // Told to talk to him, the companion is the nearer one again.
+  QuestDef q;
+  q.title = "Siga";
+  QuestStage st;
+  st.target = "pedro";
+  st.tasks.push_back({"Falar com Pedro", "talk:pedro", 1});
+  q.stages.push_back(st);
+  PhaseContent c = lum_test::actor_content();
+  c.quests.set("siga", q);
+  game->set_phase_content("eden", c);
+  game->set_phase("eden");
+  game->register_target("pedro", pedro);
+  game->start_quest("siga");
+  game->tracked = "siga";
+  hero->_scan_interactables();
+  EXPECT_EQ(hero->interact_target.get(), pedro);
+  // One who stays at home never gave way.
+  game->tracked.clear();
+  pedro->mode = "idle";
+  hero->_scan_interactables();
+  EXPECT_EQ(hero->interact_target.get(), pedro);
+}
+
+TEST_F(PlayerTest, ThePressThatEndsADialogueStartsNoOtherTalk) {
+  thing("alvo", hero->global_position() + vec3(0, 0, 1));
+  game->in_dialogue = true;
+  steps(4);
+  // The UI ends the dialogue on the press; the target is back before the next step.
+  input->action_press("interact");
+  game->in_dialogue = false;
+  hero->_scan_interactables();
+  ASSERT_NE(hero->interact_target.get(), nullptr);
+  steps(1);
+  input->action_release("interact");
+  // A quick second press of a player skipping lines is still the dialogue's.
+  steps(3);
+  input->action_press("interact");
+  steps(1);
+  input->action_release("interact");
+  EXPECT_TRUE(events.empty());
+  // Once the grace has run out, the key talks again.
+  seconds(Player::UNLOCK_GRACE);
+  input->action_press("interact");
+  steps(1);
+  input->action_release("interact");
+  EXPECT_EQ(events, std::vector<std::string>{"interact:alvo"});
+}
+
 TEST_F(PlayerTest, ScanReachInHeightAndRadius) {
   const vec3 me = hero->global_position();
   struct Case {
