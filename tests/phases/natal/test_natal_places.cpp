@@ -25,7 +25,7 @@
 #include "missions/mission_director.h"
 #include "phases/natal/natal_places.h"
 #include "phases/natal/natal_world.h"
-#include "phases/phase_scene.h"
+#include "phases/places_suite.h"
 #include "world/vegetation.h"
 
 namespace {
@@ -34,42 +34,9 @@ using namespace lum;
 using Strings = std::vector<std::string>;
 
 // One generated world shared by the suite, with the places built on it and no director.
-using NatalScene = lum_test::PhaseScene<NatalWorld, NatalPlaces, MissionDirector>;
-
-class NatalSites : public ::testing::Test {
+class NatalSites : public lum_test::PlacesSuite<NatalWorld, NatalPlaces> {
  protected:
-  static void SetUpTestSuite() {
-    s_ = std::make_unique<NatalScene>("natal", lum_test::SceneParts{false, false, false, false});
-  }
-  static void TearDownTestSuite() {
-    s_.reset();
-    Game::set_platform("");
-  }
-  static NatalScene& S() { return *s_; }
-  static NatalPlaces& loc() { return *s_->loc; }
-  static const NatalWorld& world() { return *s_->world; }
-  static Node3D* node(const std::string& key) { return loc().nodes.node<Node3D>(key); }
-  static Interactable* it(const std::string& id) { return loc().nodes.node<Interactable>(id); }
-  static vec3 point(const std::string& key) { return *loc().nodes.get<vec3>(key); }
-  static NpcSpot spot(const std::string& key) { return *loc().nodes.get<NpcSpot>(key); }
-  static const std::vector<NpcSpot>& spots(const std::string& key) {
-    return *loc().nodes.get<std::vector<NpcSpot>>(key);
-  }
-  template <class T>
-  static std::vector<T> list(const std::string& group) {
-    std::vector<T> out;
-    for (const std::any& a : *loc().groups.list(group)) out.push_back(std::any_cast<const T&>(a));
-    return out;
-  }
-  template <class T = Node3D>
-  static std::vector<T*> nodes_of(const std::string& group) {
-    std::vector<T*> out;
-    for (const std::any& a : *loc().groups.list(group)) out.push_back(item_node<T>(a));
-    return out;
-  }
-  static vec2 xz(const vec3& p) { return {p.x, p.z}; }
-
-  static inline std::unique_ptr<NatalScene> s_;
+  static void SetUpTestSuite() { open("natal"); }
 };
 
 TEST_F(NatalSites, LoadingStepsGroupsAndAreas) {
@@ -346,77 +313,13 @@ TEST_F(NatalSites, TheLayoutsFixedPoints) {
 // No character, animal, interaction point or the hero starts inside a collider.
 TEST_F(NatalSites, NobodyStartsInsideAWall) {
   NatalPlaces& l = loc();
-  std::vector<std::pair<std::string, vec3>> who;
-  for (const auto& [key, w] : l.npcs.entries())
-    if (NPC* n = w.get()) who.emplace_back(key, n->home);
-  for (Animal* a : nodes_of<Animal>("ovelhas")) who.emplace_back(a->name(), a->home);
-  for (Animal* a : nodes_of<Animal>("camelos")) who.emplace_back(a->name(), a->home);
-  for (const std::string& k : l.nodes.keys())
-    if (Interactable* i = it(k)) who.emplace_back(k, i->global_position());
-  who.emplace_back("spawn", l.spawn_pos);
-  Strings inside;
-  for (std::size_t s = 0; s < l.body()->shape_count(); ++s) {
-    const ShapeInfo sh = l.body()->shape_info(int(s));
-    if (!sh.enabled) continue;
-    for (const auto& [key, p] : who) {
-      const vec3 q = glm::transpose(sh.global.basis) * (p - sh.global.origin);
-      bool in = false;
-      if (sh.kind == ShapeKind::Box)
-        in = std::abs(q.x) < sh.extents.x / 2 + 0.3f && std::abs(q.z) < sh.extents.z / 2 + 0.3f &&
-             q.y < sh.extents.y / 2 && q.y > -sh.extents.y / 2 - 0.5f;
-      else if (sh.kind == ShapeKind::Cylinder)
-        // A point hovering over a low collider is above it, not in it.
-        in = glm::length(vec2(q.x, q.z)) < sh.extents.x + 0.3f && q.y > -sh.extents.y / 2 - 0.5f &&
-             q.y < sh.extents.y / 2 + (it(key) ? 0.0f : 0.5f);
-      // The dove seller stands against his own stall.
-      if (in && key != "vendedor") inside.push_back(key);
-    }
-  }
+  Strings inside = lum_test::inside_colliders(l, lum_test::starts_of(l, {"ovelhas", "camelos"}), {.hovering_points = true});
+  // The dove seller stands against his own stall.
+  std::erase(inside, "vendedor");
   EXPECT_EQ(inside, Strings{});
 }
 
-// Every node's name path and place, the areas and every collider: the layout of one build.
-std::string fingerprint(const NatalPlaces& l) {
-  std::ostringstream o;
-  o.precision(5);
-  std::function<void(const Node*, const std::string&)> walk = [&](const Node* n, const std::string& path) {
-    const std::string p = path + "/" + n->name();
-    // Characters and animals wander while later builds run: their homes and looks are the layout.
-    if (const auto* npc = dynamic_cast<const NPC*>(n)) {
-      o << p << ' ' << npc->home.x << ' ' << npc->home.z << ' ' << npc->spec.body.value_or("") << " (moves)\n";
-      return;
-    }
-    if (const auto* a = dynamic_cast<const Animal*>(n)) {
-      o << p << ' ' << a->home.x << ' ' << a->home.z << " (moves)\n";
-      return;
-    }
-    if (const auto* n3 = dynamic_cast<const Node3D*>(n)) {
-      const vec3 g = n3->global_position();
-      o << p << ' ' << g.x << ' ' << g.y << ' ' << g.z << ' ' << n3->yaw() << ' ' << n3->is_visible() << '\n';
-    }
-    if (const auto* b = dynamic_cast<const StaticBody3D*>(n))
-      for (std::size_t i = 0; i < b->shape_count(); ++i) {
-        const ShapeInfo s = b->shape_info(int(i));
-        o << int(s.kind) << ' ' << s.global.origin.x << ' ' << s.global.origin.y << ' ' << s.global.origin.z << ' '
-          << s.extents.x << ' ' << s.enabled << '\n';
-      }
-    for (const auto& c : n->children()) walk(c.get(), p);
-  };
-  walk(&l, "");
-  for (const ReachArea& a : l.areas) o << a.id << ' ' << a.center.x << ' ' << a.center.z << ' ' << a.radius << '\n';
-  return o.str();
-}
-
-TEST_F(NatalSites, TwoBuildsAreIdentical) {
-  NatalPlaces* a = S().build_places();
-  NatalPlaces* b = S().build_places();
-  const std::string fa = fingerprint(*a), fb = fingerprint(*b);
-  EXPECT_GT(fa.size(), 10000u);
-  EXPECT_EQ(fa, fb);
-  EXPECT_EQ(fa, fingerprint(loc()));
-  a->queue_free();
-  b->queue_free();
-  S().tree.step_fixed();
-}
+// The layout of one build: every node's name path and place, the areas and every collider.
+TEST_F(NatalSites, TwoBuildsAreIdentical) { lum_test::expect_two_builds_identical(S(), {.npc_scale = false}); }
 
 }  // namespace
