@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <any>
 #include <cmath>
+#include <cstddef>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -24,6 +25,7 @@
 #include "missions/locations.h"
 #include "missions/mission_director.h"
 #include "phases/phase_scene.h"
+#include "world/world.h"
 
 namespace lum_test {
 
@@ -75,6 +77,82 @@ class PlacesSuite : public ::testing::Test {
 
   static inline std::unique_ptr<Scene> s_;
 };
+
+// The places' first loading steps, in order.
+inline void expect_loading_steps(const std::vector<std::pair<float, std::string>>& reports,
+                                 const std::vector<std::pair<float, std::string>>& want) {
+  ASSERT_GE(reports.size(), want.size());
+  EXPECT_EQ(std::vector(reports.begin(), reports.begin() + std::ptrdiff_t(want.size())), want);
+}
+
+struct GroupCount {
+  const char* group;
+  std::size_t n;
+};
+
+// The groups are these, in this order, each with its count.
+template <std::size_t N>
+void expect_groups(Locations& l, const GroupCount (&counts)[N]) {
+  Strings keys;
+  for (const GroupCount& c : counts) {
+    keys.push_back(c.group);
+    ASSERT_TRUE(l.groups.list(c.group)) << c.group;
+    EXPECT_EQ(l.groups.list(c.group)->size(), c.n) << c.group;
+  }
+  EXPECT_EQ(l.groups.keys(), keys);
+}
+
+struct AreaRow {
+  const char* id;
+  vec2 at;
+  float r;
+};
+
+// The reach areas are these, in this order, each with its target at its centre; given the world,
+// each centre lies on its ground.
+template <std::size_t N>
+void expect_areas(Locations& l, const AreaRow (&areas)[N], const World* ground = nullptr) {
+  ASSERT_EQ(l.areas.size(), N);
+  for (std::size_t i = 0; i < N; ++i) {
+    const ReachArea& a = l.areas[i];
+    EXPECT_EQ(a.id, areas[i].id);
+    EXPECT_LT(glm::distance(vec2(a.center.x, a.center.z), areas[i].at), 1e-3f) << a.id;
+    if (ground) {
+      EXPECT_NEAR(a.center.y, ground->get_height(a.center.x, a.center.z), 1e-4f) << a.id;
+    }
+    EXPECT_EQ(a.radius, areas[i].r) << a.id;
+    EXPECT_EQ(l.nodes.node<Node3D>("target_" + a.id)->global_position(), a.center) << a.id;
+  }
+}
+
+struct PointRow {
+  const char* id;
+  const char* prompt;
+  const char* cond;
+  const char* event;
+  const char* dialogue;
+  const char* anim;
+  float radius;
+  Strings fx;
+};
+
+// Each interaction point as built: its prompt, condition, what it emits and plays, its reach and
+// effects.
+template <std::size_t N>
+void expect_points(Locations& l, const PointRow (&rows)[N]) {
+  for (const PointRow& r : rows) {
+    Interactable* i = l.nodes.node<Interactable>(r.id);
+    ASSERT_TRUE(i) << r.id;
+    EXPECT_EQ(i->id, r.id);
+    EXPECT_EQ(i->prompt, r.prompt) << r.id;
+    EXPECT_EQ(i->condition, r.cond) << r.id;
+    EXPECT_EQ(i->event, r.event) << r.id;
+    EXPECT_EQ(i->dialogue, r.dialogue) << r.id;
+    EXPECT_EQ(i->anim, r.anim) << r.id;
+    EXPECT_EQ(i->interact_radius, r.radius) << r.id;
+    EXPECT_EQ(i->fx, r.fx) << r.id;
+  }
+}
 
 // Every character's home (once, though a role may name it again), every animal's of the herds,
 // every interaction point unless left out, and the spawn.

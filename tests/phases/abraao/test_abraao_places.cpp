@@ -46,40 +46,17 @@ TEST_F(AbraaoSites, LoadingStepsGroupsAndAreas) {
   const std::vector<std::pair<float, std::string>> want = {{0.56f, "Construindo Harã..."},
                                                            {0.58f, "Espalhando as dunas e o oásis..."},
                                                            {0.6f, "Preparando Betel, Manre e o Jordão..."}};
-  ASSERT_GE(S().reports.size(), 3u);
-  EXPECT_EQ(std::vector(S().reports.begin(), S().reports.begin() + 3), want);
-  struct Count {
-    const char* group;
-    std::size_t n;
-  };
-  const Count counts[] = {{"tenda", 3},      {"odre", 4},         {"abrao_herd", 6}, {"lo_herd", 5},
-                          {"perdidas", 3},   {"marcos", 3},       {"areia", 3},      {"tendas_manre", 4},
-                          {"visitantes", 3}, {"fogo_manre", 3},   {"lo_tents", 2}};
-  Strings keys;
-  for (const Count& c : counts) {
-    keys.push_back(c.group);
-    ASSERT_TRUE(loc().groups.list(c.group)) << c.group;
-    EXPECT_EQ(loc().groups.list(c.group)->size(), c.n) << c.group;
-  }
-  EXPECT_EQ(loc().groups.keys(), keys);
-  struct Area {
-    const char* id;
-    vec2 at;
-    float r;
-  };
+  lum_test::expect_loading_steps(S().reports, want);
+  const lum_test::GroupCount counts[] = {{"tenda", 3}, {"odre", 4}, {"abrao_herd", 6}, {"lo_herd", 5},
+                                         {"perdidas", 3}, {"marcos", 3}, {"areia", 3}, {"tendas_manre", 4},
+                                         {"visitantes", 3}, {"fogo_manre", 3}, {"lo_tents", 2}};
+  lum_test::expect_groups(loc(), counts);
   const vec2 oasis_camp = xz(points("oasis_spots")[2]);  // the middle of the first row
-  const Area areas[] = {{"hara", {120, -140}, 26}, {"dunas", {64, -64}, 16},     {"oasis", oasis_camp, 16},
-                        {"siquem", {-44, 52}, 14}, {"betel", {-104, -26}, 18},   {"mirante", {-136, -66}, 7},
-                        {"jordao", {118, 104}, 30}, {"manre", {-58, 146}, 24},   {"berseba", {-150, 88}, 12}};
-  ASSERT_EQ(loc().areas.size(), std::size(areas));
-  for (std::size_t i = 0; i < loc().areas.size(); ++i) {
-    const ReachArea& a = loc().areas[i];
-    EXPECT_EQ(a.id, areas[i].id);
-    EXPECT_LT(glm::distance(xz(a.center), areas[i].at), 1e-3f) << a.id;
-    EXPECT_NEAR(a.center.y, world().get_height(a.center.x, a.center.z), 1e-4f) << a.id;
-    EXPECT_EQ(a.radius, areas[i].r) << a.id;
-    EXPECT_EQ(node("target_" + a.id)->global_position(), a.center) << a.id;
-  }
+  const lum_test::AreaRow areas[] = {{"hara", {120, -140}, 26}, {"dunas", {64, -64}, 16}, {"oasis", oasis_camp, 16},
+                                     {"siquem", {-44, 52}, 14}, {"betel", {-104, -26}, 18},
+                                     {"mirante", {-136, -66}, 7}, {"jordao", {118, 104}, 30},
+                                     {"manre", {-58, 146}, 24}, {"berseba", {-150, 88}, 12}};
+  lum_test::expect_areas(loc(), areas, &world());
 }
 
 // Every key the director and the automation modes read, of the kind they read it as.
@@ -187,17 +164,7 @@ TEST_F(AbraaoSites, KeyContract) {
 
 // The interaction points as built: prompts, conditions, what they play and emit, reach.
 TEST_F(AbraaoSites, InteractionPoints) {
-  struct Point {
-    const char* id;
-    const char* prompt;
-    const char* cond;
-    const char* event;
-    const char* dialogue;
-    const char* anim;
-    float radius;
-    Strings fx;
-  };
-  const Point rows[] = {
+  const lum_test::PointRow rows[] = {
       {"terraco", "Subir ao terraço e olhar o céu", "stage:partida:0", "", "chamado", "Interact", 2.6f, {}},
       {"tenda_1", "Desmontar a tenda", "need:partida:coletar:tenda&!flag:col_tenda_1", "coletar:tenda", "", "Interact",
        3.0f, {"flag:col_tenda_1"}},
@@ -226,17 +193,7 @@ TEST_F(AbraaoSites, InteractionPoints) {
       {"areia_0", "Tirar a areia do poço", "stage:poco:0&!flag:areia_0", "limpar", "", "PickUp", 2.4f,
        {"flag:areia_0"}},
   };
-  for (const Point& p : rows) {
-    Interactable* i = it(p.id);
-    ASSERT_TRUE(i) << p.id;
-    EXPECT_EQ(i->prompt, p.prompt) << p.id;
-    EXPECT_EQ(i->condition, p.cond) << p.id;
-    EXPECT_EQ(i->event, p.event) << p.id;
-    EXPECT_EQ(i->dialogue, p.dialogue) << p.id;
-    EXPECT_EQ(i->anim, p.anim) << p.id;
-    EXPECT_FLOAT_EQ(i->interact_radius, p.radius) << p.id;
-    EXPECT_EQ(i->fx, p.fx) << p.id;
-  }
+  lum_test::expect_points(loc(), rows);
   // The points that ride on their bearer: the people, the stray sheep, the calf.
   for (int i = 0; i < 5; ++i) {
     const std::string k = "povo_" + std::to_string(i);

@@ -42,41 +42,19 @@ TEST_F(DaviSites, LoadingStepsGroupsAndAreas) {
   const std::vector<std::pair<float, std::string>> want = {{0.56f, "Construindo Belém e as pastagens..."},
                                                            {0.58f, "Erguendo Gibeá e os acampamentos do vale..."},
                                                            {0.6f, "Preparando En-Gadi e Jerusalém..."}};
-  ASSERT_GE(S().reports.size(), 3u);
-  EXPECT_EQ(std::vector(S().reports.begin(), S().reports.begin() + 3), want);
-  struct Count {
-    const char* group;
-    std::size_t n;
-  };
-  const Count counts[] = {{"ovelhas", 4},     {"rebanho", 6}, {"presentes", 3},    {"pedras", 5},  {"irmaos", 7},
-                          {"soldados", 6},    {"filisteus", 6}, {"companheiros", 4}, {"levitas", 3}, {"carregadores", 4},
-                          {"povo", 5},        {"salmos", 3},  {"guardas_saul", 3}};
-  Strings keys;
-  for (const Count& c : counts) {
-    keys.push_back(c.group);
-    ASSERT_TRUE(loc().groups.list(c.group)) << c.group;
-    EXPECT_EQ(loc().groups.list(c.group)->size(), c.n) << c.group;
-  }
-  EXPECT_EQ(loc().groups.keys(), keys);
-  struct Area {
-    const char* id;
-    vec2 at;
-    float r;
-  };
+  lum_test::expect_loading_steps(S().reports, want);
+  const lum_test::GroupCount counts[] = {{"ovelhas", 4}, {"rebanho", 6}, {"presentes", 3}, {"pedras", 5},
+                                         {"irmaos", 7}, {"soldados", 6}, {"filisteus", 6}, {"companheiros", 4},
+                                         {"levitas", 3}, {"carregadores", 4}, {"povo", 5}, {"salmos", 3},
+                                         {"guardas_saul", 3}};
+  lum_test::expect_groups(loc(), counts);
   const vec2 cave = xz(loc().cave_pos - 0.5f * loc().cave_fwd);
-  const Area areas[] = {{"pasto", {60, 150}, 18},        {"fonte", {84, 112}, 9},
-                        {"belem", {-4, 120}, 15},        {"gibea", {-30, -110}, 11},
-                        {"acampamento", {-100, 10}, 14}, {"vale", {DaviWorld::brook_x(10.0f), 10}, 8},
-                        {"engedi", {148, 10}, 14},       {"caverna", cave, 3.6f},
-                        {"obede", {22, -42}, 10},        {"jerusalem", {70, -110}, 22}};
-  ASSERT_EQ(loc().areas.size(), std::size(areas));
-  for (std::size_t i = 0; i < loc().areas.size(); ++i) {
-    const ReachArea& a = loc().areas[i];
-    EXPECT_EQ(a.id, areas[i].id);
-    EXPECT_LT(glm::distance(xz(a.center), areas[i].at), 1e-3f) << a.id;
-    EXPECT_EQ(a.radius, areas[i].r) << a.id;
-    EXPECT_EQ(node("target_" + a.id)->global_position(), a.center) << a.id;
-  }
+  const lum_test::AreaRow areas[] = {{"pasto", {60, 150}, 18}, {"fonte", {84, 112}, 9}, {"belem", {-4, 120}, 15},
+                                     {"gibea", {-30, -110}, 11}, {"acampamento", {-100, 10}, 14},
+                                     {"vale", {DaviWorld::brook_x(10.0f), 10}, 8}, {"engedi", {148, 10}, 14},
+                                     {"caverna", cave, 3.6f}, {"obede", {22, -42}, 10},
+                                     {"jerusalem", {70, -110}, 22}};
+  lum_test::expect_areas(loc(), areas);
 }
 
 // Every key the director and the automation modes read, of the kind and count they read it as.
@@ -153,17 +131,7 @@ TEST_F(DaviSites, KeyContract) {
 }
 
 TEST_F(DaviSites, InteractionPoints) {
-  struct Point {
-    const char* id;
-    const char* prompt;
-    const char* cond;
-    const char* event;
-    const char* dialogue;
-    const char* anim;
-    float radius;
-    Strings fx;
-  };
-  const Point rows[] = {
+  const lum_test::PointRow rows[] = {
       {"ovelha_2", "Chamar a ovelha", "stage:pastor:0&!flag:ovelha_2", "reunir:ovelha", "", "Interact", 2.4f,
        {"flag:ovelha_2"}},
       {"harpa", "Tocar a harpa e cantar ao Senhor", "stage:pastor:4", "", "harpa", "", 2.6f, {}},
@@ -198,18 +166,7 @@ TEST_F(DaviSites, InteractionPoints) {
       {"pao_0", "Dar pão e passas", "stage:rei:5&!flag:pao_0", "dar_pao", "pao_dado", "Interact", 2.4f, {"flag:pao_0"}},
       {"pao_4", "Dar pão e passas", "stage:rei:5&!flag:pao_4", "dar_pao", "", "Interact", 2.4f, {"flag:pao_4"}},
   };
-  for (const Point& r : rows) {
-    Interactable* i = it(r.id);
-    ASSERT_TRUE(i) << r.id;
-    EXPECT_EQ(i->id, r.id);
-    EXPECT_EQ(i->prompt, r.prompt) << r.id;
-    EXPECT_EQ(i->condition, r.cond) << r.id;
-    EXPECT_EQ(i->event, r.event) << r.id;
-    EXPECT_EQ(i->dialogue, r.dialogue) << r.id;
-    EXPECT_EQ(i->anim, r.anim) << r.id;
-    EXPECT_EQ(i->interact_radius, r.radius) << r.id;
-    EXPECT_EQ(i->fx, r.fx) << r.id;
-  }
+  lum_test::expect_points(loc(), rows);
   // The points that travel with their bearers.
   struct Rider {
     const char* id;

@@ -35,7 +35,7 @@
 #include "phases/eden/eden_props.h"
 #include "phases/eden/eden_phase.h"
 #include "phases/eden/eden_world.h"
-#include "phases/phase_scene.h"
+#include "phases/places_suite.h"
 #include "world/vegetation.h"
 
 namespace {
@@ -187,8 +187,7 @@ TEST_F(EdenPlayScene, LoadingStepsGroupsAndCounts) {
   const std::vector<std::pair<float, std::string>> want = {{0.56f, "Montando o acampamento..."},
                                                            {0.58f, "Espalhando galhos secos e pedras..."},
                                                            {0.6f, "Preparando a colina e as Portas do Éden..."}};
-  ASSERT_GE(S().reports.size(), 3u);
-  EXPECT_EQ(std::vector(S().reports.begin(), S().reports.begin() + 3), want);
+  lum_test::expect_loading_steps(S().reports, want);
   EXPECT_EQ(loc().groups.keys(), (Strings{"madeira", "pedra", "sagrada", "plots"}));
   EXPECT_EQ(loc().groups.list("madeira")->size(), 14u);
   EXPECT_EQ(loc().groups.list("pedra")->size(), 8u);

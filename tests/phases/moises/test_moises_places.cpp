@@ -43,40 +43,18 @@ TEST_F(MoisesSites, LoadingStepsGroupsAndAreas) {
   const std::vector<std::pair<float, std::string>> want = {{0.56f, "Armando as tendas de Madiã..."},
                                                            {0.58f, "Construindo Gessen e o palácio do Faraó..."},
                                                            {0.6f, "Preparando o mar e o deserto..."}};
-  ASSERT_GE(S().reports.size(), 3u);
-  EXPECT_EQ(std::vector(S().reports.begin(), S().reports.begin() + 3), want);
-  struct Count {
-    const char* group;
-    std::size_t n;
-  };
-  const Count counts[] = {{"cocho", 3}, {"jetro_herd", 6}, {"israel_herd", 5}, {"palha", 5},
-                          {"portas", 4}, {"ervas", 3},      {"mana", 6},        {"limites", 3},
-                          {"pastores", 2}, {"lenho", 1},    {"exercito", 6}};
-  Strings keys;
-  for (const Count& c : counts) {
-    keys.push_back(c.group);
-    ASSERT_TRUE(loc().groups.list(c.group)) << c.group;
-    EXPECT_EQ(loc().groups.list(c.group)->size(), c.n) << c.group;
-  }
-  EXPECT_EQ(loc().groups.keys(), keys);
-  struct Area {
-    const char* id;
-    vec2 at;
-    float r;
-  };
-  const Area areas[] = {{"madia", {166, -6}, 22},      {"horeb", {150, -64}, 10},  {"gessen", {-112, 48}, 24},
-                        {"olaria", {-92, 100}, 11},    {"palacio", {-118, -72}, 18}, {"praia", {-62, 30}, 10},
-                        {"margem_leste", {-3, 30}, 9}, {"mara", {30, 84}, 11},      {"elim", {80, 134}, 16},
-                        {"sim", {132, 72}, 16},        {"refidim", {98, 8}, 12},    {"colina", {130, 30}, 6},
-                        {"acampamento", {64, -50}, 20}, {"cume", {120, -110}, 7}};
-  ASSERT_EQ(loc().areas.size(), std::size(areas));
-  for (std::size_t i = 0; i < loc().areas.size(); ++i) {
-    const ReachArea& a = loc().areas[i];
-    EXPECT_EQ(a.id, areas[i].id);
-    EXPECT_LT(glm::distance(xz(a.center), areas[i].at), 1e-3f) << a.id;
-    EXPECT_EQ(a.radius, areas[i].r) << a.id;
-    EXPECT_EQ(node("target_" + a.id)->global_position(), a.center) << a.id;
-  }
+  lum_test::expect_loading_steps(S().reports, want);
+  const lum_test::GroupCount counts[] = {{"cocho", 3}, {"jetro_herd", 6}, {"israel_herd", 5}, {"palha", 5},
+                                         {"portas", 4}, {"ervas", 3}, {"mana", 6}, {"limites", 3}, {"pastores", 2},
+                                         {"lenho", 1}, {"exercito", 6}};
+  lum_test::expect_groups(loc(), counts);
+  const lum_test::AreaRow areas[] = {{"madia", {166, -6}, 22}, {"horeb", {150, -64}, 10}, {"gessen", {-112, 48}, 24},
+                                     {"olaria", {-92, 100}, 11}, {"palacio", {-118, -72}, 18},
+                                     {"praia", {-62, 30}, 10}, {"margem_leste", {-3, 30}, 9}, {"mara", {30, 84}, 11},
+                                     {"elim", {80, 134}, 16}, {"sim", {132, 72}, 16}, {"refidim", {98, 8}, 12},
+                                     {"colina", {130, 30}, 6}, {"acampamento", {64, -50}, 20},
+                                     {"cume", {120, -110}, 7}};
+  lum_test::expect_areas(loc(), areas);
   // The palace's area lies 8 m south of its centre at the centre's height.
   EXPECT_EQ(loc().areas[4].center.y, loc().palacio.y);
 }

@@ -44,39 +44,18 @@ TEST_F(NatalSites, LoadingStepsGroupsAndAreas) {
       {0.56f, "Construindo Nazaré..."},
       {0.58f, "Erguendo Jerusalém e o Templo..."},
       {0.6f, "Preparando Belém, a gruta e o campo dos pastores..."}};
-  ASSERT_GE(S().reports.size(), 3u);
-  EXPECT_EQ(std::vector(S().reports.begin(), S().reports.begin() + 3), want);
-  struct Count {
-    const char* group;
-    std::size_t n;
-  };
-  const Count counts[] = {{"tabuas", 3},   {"provisoes", 3}, {"palha", 3},      {"lenha", 3},     {"bagagem", 3},
-                          {"pastores", 4}, {"magos", 3},     {"camelos", 3},    {"peregrinos", 4}, {"consertos", 3},
-                          {"parentes", 3}, {"mestres", 3},   {"ovelhas", 8},    {"coro", 0}};
-  Strings keys;
-  for (const Count& c : counts) {
-    keys.push_back(c.group);
-    ASSERT_TRUE(loc().groups.list(c.group)) << c.group;
-    EXPECT_EQ(loc().groups.list(c.group)->size(), c.n) << c.group;
-  }
-  EXPECT_EQ(loc().groups.keys(), keys);
-  struct Area {
-    const char* id;
-    vec2 at;
-    float r;
-  };
+  lum_test::expect_loading_steps(S().reports, want);
+  const lum_test::GroupCount counts[] = {{"tabuas", 3}, {"provisoes", 3}, {"palha", 3}, {"lenha", 3}, {"bagagem", 3},
+                                         {"pastores", 4}, {"magos", 3}, {"camelos", 3}, {"peregrinos", 4},
+                                         {"consertos", 3}, {"parentes", 3}, {"mestres", 3}, {"ovelhas", 8},
+                                         {"coro", 0}};
+  lum_test::expect_groups(loc(), counts);
   const vec2 door = xz(loc().casa_door + loc().casa_dir), cave = xz(loc().cave_pos + 0.5f * loc().cave_fwd);
-  const Area areas[] = {{"nazare", {-30, -150}, 18},   {"ain_karim", {-80, 10}, 12}, {"templo", {30, 5}, 6.5f},
-                        {"jerusalem", {30, 10}, 26},    {"acampamento", {-10, -80}, 10}, {"casa", door, 3.5f},
-                        {"belem", {40, 120}, 14},       {"gruta", cave, 4},           {"egito", {-115, 110}, 14}};
-  ASSERT_EQ(loc().areas.size(), std::size(areas));
-  for (std::size_t i = 0; i < loc().areas.size(); ++i) {
-    const ReachArea& a = loc().areas[i];
-    EXPECT_EQ(a.id, areas[i].id);
-    EXPECT_LT(glm::distance(xz(a.center), areas[i].at), 1e-3f) << a.id;
-    EXPECT_EQ(a.radius, areas[i].r) << a.id;
-    EXPECT_EQ(node("target_" + a.id)->global_position(), a.center) << a.id;
-  }
+  const lum_test::AreaRow areas[] = {{"nazare", {-30, -150}, 18}, {"ain_karim", {-80, 10}, 12},
+                                     {"templo", {30, 5}, 6.5f}, {"jerusalem", {30, 10}, 26},
+                                     {"acampamento", {-10, -80}, 10}, {"casa", door, 3.5f}, {"belem", {40, 120}, 14},
+                                     {"gruta", cave, 4}, {"egito", {-115, 110}, 14}};
+  lum_test::expect_areas(loc(), areas);
   // The court stands on the podium, 1 m above the Temple's root; so does the city's middle, which
   // lies just inside the podium's front.
   EXPECT_NEAR(loc().areas[2].center.y, loc().temple_root.y + 1.0f, 1e-4f);
@@ -168,17 +147,7 @@ TEST_F(NatalSites, KeyContract) {
 }
 
 TEST_F(NatalSites, InteractionPoints) {
-  struct Point {
-    const char* id;
-    const char* prompt;
-    const char* cond;
-    const char* event;
-    const char* dialogue;
-    const char* anim;
-    float radius;
-    Strings fx;
-  };
-  const Point rows[] = {
+  const lum_test::PointRow rows[] = {
       {"bancada", "Trabalhar na bancada", "stage:anunciacao:1", "interact:bancada", "bancada", "Interact", 2.3f, {}},
       {"dormir", "Deitar e descansar", "stage:sonho:1", "interact:dormir", "sonho_jose", "", 2.4f, {}},
       {"conserto_1", "Fazer um banquinho para o menino", "active:carpinteiro&!flag:conserto_1", "conserto",
@@ -207,18 +176,7 @@ TEST_F(NatalSites, InteractionPoints) {
       {"jumento_partir", "Preparar o jumentinho", "stage:egito:2", "interact:jumento_partir", "partida_noite",
        "Interact", 2.6f, {}},
   };
-  for (const Point& r : rows) {
-    Interactable* i = it(r.id);
-    ASSERT_TRUE(i) << r.id;
-    EXPECT_EQ(i->id, r.id);
-    EXPECT_EQ(i->prompt, r.prompt) << r.id;
-    EXPECT_EQ(i->condition, r.cond) << r.id;
-    EXPECT_EQ(i->event, r.event) << r.id;
-    EXPECT_EQ(i->dialogue, r.dialogue) << r.id;
-    EXPECT_EQ(i->anim, r.anim) << r.id;
-    EXPECT_EQ(i->interact_radius, r.radius) << r.id;
-    EXPECT_EQ(i->fx, r.fx) << r.id;
-  }
+  lum_test::expect_points(loc(), rows);
   // The points that travel with their bearers.
   struct Rider {
     const char* id;

@@ -48,8 +48,7 @@ TEST_F(NoeSites, LoadingStepsGroupsAndCounts) {
   const std::vector<std::pair<float, std::string>> want = {{0.56f, "Fincando as estacas do estaleiro..."},
                                                            {0.58f, "Plantando a floresta de ciprestes..."},
                                                            {0.6f, "Erguendo a cidade dos homens..."}};
-  ASSERT_GE(S().reports.size(), 3u);
-  EXPECT_EQ(std::vector(S().reports.begin(), S().reports.begin() + 3), want);
+  lum_test::expect_loading_steps(S().reports, want);
   struct Count {
     const char* group;
     std::size_t lo, hi;
