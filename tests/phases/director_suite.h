@@ -6,12 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "actors/animal.h"
 #include "actors/interactable.h"
 #include "actors/npc.h"
 #include "actors/player.h"
@@ -100,6 +103,34 @@ class DirectorSuite : public ::testing::Test {
     ASSERT_TRUE(i->can_interact()) << id << ": " << i->condition;
     game().apply_effects(i->fx);
     game().emit_event(i->event.empty() ? "interact:" + id : i->event);
+  }
+
+  // Where the listed characters and the herd stand and how they move: what a second load of the
+  // same save must leave as it was.
+  template <class Keys>
+  static Strings caravan_snapshot(const Keys& keys, const std::vector<Animal*>& herd) {
+    Strings out;
+    for (const char* k : keys) {
+      NPC* n = npc(k);
+      char buf[160];
+      std::snprintf(buf, sizeof buf, "%s %.2f %.2f %.2f %s %s", k, n->home.x, n->home.y, n->home.z, n->mode.c_str(),
+                    n->idle_anim.c_str());
+      out.push_back(buf);
+    }
+    for (Animal* a : herd) {
+      char buf[96];
+      std::snprintf(buf, sizeof buf, "%.2f %.2f %d", a->home.x, a->home.z, a->follow.get() ? 1 : 0);
+      out.push_back(buf);
+    }
+    return out;
+  }
+  // A second apply_state leaves what `snapshot` sees as it was, and counts as a new scene.
+  static void expect_reapply_keeps(const std::function<Strings()>& snapshot) {
+    const Strings once = snapshot();
+    const int scene = dir()._scene;
+    dir().apply_state();
+    EXPECT_EQ(snapshot(), once);
+    EXPECT_EQ(dir()._scene, scene + 1);
   }
 
   static inline std::unique_ptr<SceneT> s_;

@@ -144,27 +144,8 @@ TEST_F(AbraaoDirectorTest, ALoadAtEveryStageShowsThatStage) {
 
 TEST_F(AbraaoDirectorTest, ApplyStateTwiceGivesTheSameScene) {
   load_at("travessia", 1, {"abrigado_1", "abrigado_3"});
-  auto snapshot = [] {
-    std::vector<std::string> out;
-    for (const char* k : L::CARAVAN) {
-      NPC* n = npc(k);
-      char buf[160];
-      std::snprintf(buf, sizeof buf, "%s %.2f %.2f %.2f %s %s", k, n->home.x, n->home.y, n->home.z, n->mode.c_str(),
-                    n->idle_anim.c_str());
-      out.push_back(buf);
-    }
-    for (Animal* a : dir()._herd_members()) {
-      char buf[96];
-      std::snprintf(buf, sizeof buf, "%.2f %.2f %d", a->home.x, a->home.z, a->follow.get() ? 1 : 0);
-      out.push_back(buf);
-    }
-    return out;
-  };
-  const std::vector<std::string> once = snapshot();
-  const int scene = dir()._scene;
-  dir().apply_state();
-  EXPECT_EQ(snapshot(), once);
-  EXPECT_EQ(dir()._scene, scene + 1);
+  auto snapshot = [] { return caravan_snapshot(L::CARAVAN, dir()._herd_members()); };
+  expect_reapply_keeps(snapshot);
   // The two sheltered servants sit at their seats, the other three stand scattered.
   const auto& seats = *loc().nodes.get<std::vector<vec3>>("abrigo_spots");
   EXPECT_EQ(npc("povo_1")->home, seats[4]);

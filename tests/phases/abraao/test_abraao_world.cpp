@@ -246,11 +246,10 @@ TEST(AbraaoColour, TownsThenRoadsOnTop) {
 }
 
 TEST_F(Abraao, GenerationReportsItsOwnTexts) {
-  const std::vector<std::string> texts = test::report_texts(reports());
   const std::vector<std::string> want = {"Erguendo os montes de Canaã...", "Fazendo brotar o oásis...",
                                          "Marcando as rotas das caravanas...", "Espalhando a areia do deserto...",
                                          "O vento quente do deserto..."};
-  EXPECT_EQ(texts, want);
+  EXPECT_EQ(test::report_texts(reports()), want);
 }
 
 TEST(AbraaoWorldGeneration, TwoGenerationsAreIdentical) {

@@ -195,11 +195,10 @@ TEST_F(Davi, GroundColourAndMap) {
 }
 
 TEST_F(Davi, GenerationReportsItsOwnTexts) {
-  const std::vector<std::string> texts = test::report_texts(reports());
   const std::vector<std::string> want = {"Erguendo os montes de Judá...", "Fazendo correr o riacho do vale...",
                                          "Marcando os caminhos de Belém a Jerusalém...",
                                          "Cobrindo de relva as pastagens...", "As ovelhas pastam tranquilas..."};
-  EXPECT_EQ(texts, want);
+  EXPECT_EQ(test::report_texts(reports()), want);
 }
 
 TEST(DaviWorldGeneration, TwoGenerationsAreIdentical) {

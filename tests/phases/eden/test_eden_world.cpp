@@ -46,10 +46,9 @@ TEST(EdenTables, PlacesRoadsAndTexts) {
 }
 
 TEST_F(Eden, GenerationReportsItsOwnTexts) {
-  const std::vector<std::string> texts = test::report_texts(reports());
   const std::vector<std::string> want = {"Erguendo as montanhas...", "Fazendo brotar a fonte...",
                                          "Marcando as trilhas...", "Secando a terra...", "O vento da tarde..."};
-  EXPECT_EQ(texts, want);
+  EXPECT_EQ(test::report_texts(reports()), want);
 }
 
 TEST_F(Eden, DrynessIsZeroInTheGardenAndLowAtThePond) {

@@ -104,27 +104,8 @@ TEST_F(MoisesDirectorTest, ALoadAtEveryStageShowsThatStage) {
 
 TEST_F(MoisesDirectorTest, ApplyStateTwiceGivesTheSameScene) {
   load_at("mar", 1, {"calmo_1", "calmo_3"});
-  auto snapshot = [] {
-    std::vector<std::string> out;
-    for (const char* k : L::CARAVAN) {
-      NPC* n = npc(k);
-      char buf[160];
-      std::snprintf(buf, sizeof buf, "%s %.2f %.2f %.2f %s %s", k, n->home.x, n->home.y, n->home.z, n->mode.c_str(),
-                    n->idle_anim.c_str());
-      out.push_back(buf);
-    }
-    for (Animal* a : dir()._herd_members()) {
-      char buf[96];
-      std::snprintf(buf, sizeof buf, "%.2f %.2f %d", a->home.x, a->home.z, a->follow.get() ? 1 : 0);
-      out.push_back(buf);
-    }
-    return out;
-  };
-  const Strings once = snapshot();
-  const int scene = dir()._scene;
-  dir().apply_state();
-  EXPECT_EQ(snapshot(), once);
-  EXPECT_EQ(dir()._scene, scene + 1);
+  auto snapshot = [] { return caravan_snapshot(L::CARAVAN, dir()._herd_members()); };
+  expect_reapply_keeps(snapshot);
   // Two calmed people stand on the shore, the other three scattered and afraid.
   const auto& shore = *loc().nodes.get<std::vector<vec3>>("praia_spots");
   EXPECT_EQ(npc("povo_1")->home, shore[4]);

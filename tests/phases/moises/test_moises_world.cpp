@@ -177,11 +177,10 @@ TEST_F(Moises, GroundColour) {
 }
 
 TEST_F(Moises, GenerationReportsItsOwnTexts) {
-  const std::vector<std::string> texts = test::report_texts(reports());
   const std::vector<std::string> want = {"Erguendo o monte Sinai...", "Enchendo o Nilo e o Mar Vermelho...",
                                          "Marcando os caminhos do deserto...", "Espalhando a areia do Egito...",
                                          "O vento do oriente sopra..."};
-  EXPECT_EQ(texts, want);
+  EXPECT_EQ(test::report_texts(reports()), want);
 }
 
 TEST(MoisesWorldGeneration, TwoGenerationsAreIdentical) {

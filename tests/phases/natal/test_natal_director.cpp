@@ -174,11 +174,7 @@ TEST_F(NatalDirectorTest, ApplyStateTwiceGivesTheSameScene) {
     out.insert(out.end(), dir().followers.begin(), dir().followers.end());
     return out;
   };
-  const Strings once = snapshot();
-  const int scene = dir()._scene;
-  dir().apply_state();
-  EXPECT_EQ(snapshot(), once);
-  EXPECT_EQ(dir()._scene, scene + 1);
+  expect_reapply_keeps(snapshot);
   EXPECT_TRUE(loc().nodes.node<Node3D>("menino_manjedoura")->is_visible());
   EXPECT_TRUE(loc().nodes.node<Node3D>("lamparina_luz")->is_visible());
   EXPECT_TRUE(loc().nodes.node<Node3D>("fogueira_luz")->is_visible());

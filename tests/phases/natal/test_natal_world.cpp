@@ -162,11 +162,10 @@ TEST_F(Natal, GroundColourAndMap) {
 }
 
 TEST_F(Natal, GenerationReportsItsOwnTexts) {
-  const std::vector<std::string> texts = test::report_texts(reports());
   const std::vector<std::string> want = {"Erguendo as colinas da Galileia e da Judeia...", "Fazendo correr o Nilo...",
                                          "Marcando o caminho de Nazaré a Belém...",
                                          "Cobrindo de relva o campo dos pastores...", "Uma estrela começa a brilhar..."};
-  EXPECT_EQ(texts, want);
+  EXPECT_EQ(test::report_texts(reports()), want);
 }
 
 TEST(NatalWorldGeneration, TwoGenerationsAreIdentical) {

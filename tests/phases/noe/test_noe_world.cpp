@@ -51,10 +51,9 @@ TEST(NoeTables, PlacesRoadsHillsAndTexts) {
 }
 
 TEST_F(Noe, GenerationReportsItsOwnTexts) {
-  const std::vector<std::string> texts = test::report_texts(reports());
   const std::vector<std::string> want = {"Erguendo os montes de Ararat...", "Enchendo o lago do vale...",
                                          "Abrindo as trilhas...", "Moldando a terra...", "Nuvens no horizonte..."};
-  EXPECT_EQ(texts, want);
+  EXPECT_EQ(test::report_texts(reports()), want);
 }
 
 // The pools' dips are far enough apart never to meet, and the tar's spread (0 from 2.5 m past
