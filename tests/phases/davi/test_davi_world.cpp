@@ -13,9 +13,9 @@
 namespace lum {
 namespace {
 
-using test::GeneratedWorld;
 using W = DaviWorld;
 
+// One generated land for the suite, and the same land uncarved beside it.
 class Davi : public test::WorldSuite<W> {};
 
 using test::sample_h;

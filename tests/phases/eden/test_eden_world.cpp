@@ -14,8 +14,7 @@
 namespace lum {
 namespace {
 
-using test::GeneratedWorld;
-
+// One generated land for the suite.
 class Eden : public test::WorldSuite<EdenWorld, false> {
  protected:
   static const EdenWorld& eden() { return w(); }

@@ -13,8 +13,6 @@
 namespace lum {
 namespace {
 
-using test::GeneratedWorld;
-
 // One Galilee world for all the tests that only read it.
 class Galilee : public test::WorldSuite<GalileiaWorld, false> {
  protected:

@@ -12,9 +12,9 @@
 namespace lum {
 namespace {
 
-using test::GeneratedWorld;
 using W = NatalWorld;
 
+// One generated land for the suite, and the same land uncarved beside it.
 class Natal : public test::WorldSuite<W> {};
 
 using test::sample_h;

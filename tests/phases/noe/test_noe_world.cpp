@@ -13,8 +13,7 @@
 namespace lum {
 namespace {
 
-using test::GeneratedWorld;
-
+// One generated land for the suite, and the same land uncarved beside it.
 class Noe : public test::WorldSuite<NoeWorld> {
  protected:
   static const NoeWorld& noe() { return w(); }
