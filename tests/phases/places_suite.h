@@ -126,32 +126,29 @@ void expect_areas(Locations& l, const AreaRow (&areas)[N], const World* ground =
 }
 
 struct PointRow {
-  const char* id;
-  const char* prompt;
-  const char* cond;
-  const char* event;
-  const char* dialogue;
-  const char* anim;
+  std::string id, prompt, cond, event, dialogue, anim;
   float radius;
   Strings fx;
 };
 
-// Each interaction point as built: its prompt, condition, what it emits and plays, its reach and
-// effects.
+// An interaction point as built: its prompt, condition, what it emits and plays, its reach and,
+// unless left out, its effects.
+inline void expect_point(Locations& l, const PointRow& r, bool fx = true) {
+  Interactable* i = l.nodes.node<Interactable>(r.id);
+  ASSERT_TRUE(i) << r.id;
+  EXPECT_EQ(i->id, r.id);
+  EXPECT_EQ(i->prompt, r.prompt) << r.id;
+  EXPECT_EQ(i->condition, r.cond) << r.id;
+  EXPECT_EQ(i->event, r.event) << r.id;
+  EXPECT_EQ(i->dialogue, r.dialogue) << r.id;
+  EXPECT_EQ(i->anim, r.anim) << r.id;
+  EXPECT_EQ(i->interact_radius, r.radius) << r.id;
+  if (fx) EXPECT_EQ(i->fx, r.fx) << r.id;
+}
+
 template <std::size_t N>
 void expect_points(Locations& l, const PointRow (&rows)[N]) {
-  for (const PointRow& r : rows) {
-    Interactable* i = l.nodes.node<Interactable>(r.id);
-    ASSERT_TRUE(i) << r.id;
-    EXPECT_EQ(i->id, r.id);
-    EXPECT_EQ(i->prompt, r.prompt) << r.id;
-    EXPECT_EQ(i->condition, r.cond) << r.id;
-    EXPECT_EQ(i->event, r.event) << r.id;
-    EXPECT_EQ(i->dialogue, r.dialogue) << r.id;
-    EXPECT_EQ(i->anim, r.anim) << r.id;
-    EXPECT_EQ(i->interact_radius, r.radius) << r.id;
-    EXPECT_EQ(i->fx, r.fx) << r.id;
-  }
+  for (const PointRow& r : rows) expect_point(l, r);
 }
 
 // Every character's home (once, though a role may name it again), every animal's of the herds,

@@ -276,18 +276,8 @@ TEST_F(EdenPlayScene, KeyContractAndFirstForms) {
       {"portas", "Tentar entrar no jardim", "!stage:portas_eden:1", 3.0f, "interact:portas", {}, "portas_fechadas",
        ""},
   };
-  for (const It& r : its) {
-    Interactable* i = fresh->nodes.node<Interactable>(r.id);
-    ASSERT_TRUE(i) << r.id;
-    EXPECT_EQ(i->id, r.id);
-    EXPECT_EQ(i->prompt, r.prompt) << r.id;
-    EXPECT_EQ(i->condition, r.cond) << r.id;
-    EXPECT_FLOAT_EQ(i->interact_radius, r.radius) << r.id;
-    EXPECT_EQ(i->event, r.event) << r.id;
-    EXPECT_EQ(i->fx, r.fx) << r.id;
-    EXPECT_EQ(i->dialogue, r.dialogue) << r.id;
-    EXPECT_EQ(i->anim, r.anim) << r.id;
-  }
+  for (const It& r : its)
+    lum_test::expect_point(*fresh, {r.id, r.prompt, r.cond, r.event, r.dialogue, r.anim, r.radius, r.fx});
 
   // Areas in their order, each also a target; the other targets.
   struct Area {

@@ -181,18 +181,8 @@ TEST_F(MoisesSites, InteractionPoints) {
     rows.push_back({"mana_" + n, "Recolher o maná", "need:deserto:coletar:mana&!flag:col_mana_" + n, "",
                     "coletar:mana", {"flag:col_mana_" + n}, "PickUp", 2.2f});
   }
-  for (const Row& r : rows) {
-    Interactable* i = it(r.id);
-    ASSERT_TRUE(i) << r.id;
-    EXPECT_EQ(i->id, r.id);
-    EXPECT_EQ(i->prompt, r.prompt) << r.id;
-    EXPECT_EQ(i->condition, r.cond) << r.id;
-    EXPECT_EQ(i->dialogue, r.dialogue) << r.id;
-    EXPECT_EQ(i->event, r.event) << r.id;
-    EXPECT_EQ(i->fx, r.fx) << r.id;
-    EXPECT_EQ(i->anim, r.anim) << r.id;
-    EXPECT_EQ(i->interact_radius, r.radius) << r.id;
-  }
+  for (const Row& r : rows)
+    lum_test::expect_point(loc(), {r.id, r.prompt, r.cond, r.event, r.dialogue, r.anim, r.radius, r.fx});
   // The points that ride on characters move with them.
   EXPECT_EQ(it("cordeiro")->parent(), node("cordeiro_animal"));
   for (int i = 0; i < 3; ++i) EXPECT_EQ(it("nomear_" + std::to_string(i))->parent(), loc().npc("anciao_" + std::to_string(i)));

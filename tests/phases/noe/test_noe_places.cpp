@@ -195,17 +195,8 @@ TEST_F(NoeSites, FirstForms) {
     EXPECT_FALSE(std::any_cast<Weak<MeshInstance3D>>(e.extra.at("stump")).get()->is_visible());
   }
 
-  // The interaction points' first prompts and conditions.
-  struct Point {
-    const char* id;
-    const char* prompt;
-    const char* cond;
-    const char* event;
-    const char* dialogue;
-    const char* anim;
-    float radius;
-  };
-  for (const Point& p : std::vector<Point>{
+  // The interaction points' first prompts and conditions, their effects aside.
+  for (const lum_test::PointRow& p : std::vector<lum_test::PointRow>{
            {"obra", "", "never", "", "", "Use_Item", 3.2f},
            {"vedar_0", "Vedar a popa com betume", "stage:arca:4&!flag:vedado_0", "vedar", "", "Use_Item", 3.0f},
            {"vedar_1", "Vedar o meio do casco com betume", "stage:arca:4&!flag:vedado_1", "vedar", "", "Use_Item", 3.0f},
@@ -230,16 +221,8 @@ TEST_F(NoeSites, FirstForms) {
             "PickUp", 2.2f},
            {"tronco_0", "Juntar a madeira", "need:cultivo:coletar:tronco&!flag:col_tronco_0", "coletar:tronco", "",
             "PickUp", 2.3f},
-       }) {
-    Interactable* i = it(p.id);
-    ASSERT_TRUE(i) << p.id;
-    EXPECT_EQ(i->prompt, p.prompt) << p.id;
-    EXPECT_EQ(i->condition, p.cond) << p.id;
-    EXPECT_EQ(i->event, p.event) << p.id;
-    EXPECT_EQ(i->dialogue, p.dialogue) << p.id;
-    EXPECT_EQ(i->anim, p.anim) << p.id;
-    EXPECT_FLOAT_EQ(i->interact_radius, p.radius) << p.id;
-  }
+       })
+    lum_test::expect_point(loc(), p, false);
   EXPECT_EQ(it("vedar_1")->fx, Strings{"flag:vedado_1"});
   const auto spots = list<TaskSpotEntry>("vedar");
   for (int i = 0; i < 3; ++i) {
