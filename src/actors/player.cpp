@@ -498,6 +498,24 @@ ColumnPass pass_column(const vec3& from, const vec3& ray, float len2, const vec3
 
 constexpr std::initializer_list<float> kBodyHeights = {0.3f, 0.9f, 1.5f, 2.1f, 2.7f};
 
+// Where along the ray (0 at its start, 1 at the struck point) it enters the box, if it does.
+std::optional<float> enter_box(const vec3& from, const vec3& ray, const AABB& box) {
+  if (!box.valid) return std::nullopt;
+  float t0 = 0.0f, t1 = 1.0f;
+  for (int a = 0; a < 3; ++a) {
+    if (std::abs(ray[a]) < 1e-8f) {
+      if (from[a] < box.min[a] || from[a] > box.max[a]) return std::nullopt;
+      continue;
+    }
+    float near = (box.min[a] - from[a]) / ray[a], far = (box.max[a] - from[a]) / ray[a];
+    if (near > far) std::swap(near, far);
+    t0 = std::max(t0, near);
+    t1 = std::min(t1, far);
+    if (t0 > t1) return std::nullopt;
+  }
+  return t0;
+}
+
 }  // namespace
 
 InteractionTarget* Player::pick_at(const vec3& point, CollisionObject3D* body, const vec3& from) const {
@@ -529,11 +547,19 @@ InteractionTarget* Player::pick_at(const vec3& point, CollisionObject3D* body, c
       figure = rider;
     else if (auto* npc = dynamic_cast<NPC*>(n); npc && !(npc->collision_layer() & kClickLayers))
       figure = node;
-    if (!figure) continue;
-    const ColumnPass c = pass_column(from, ray, len2, figure->global_position(), kBodyHeights);
-    if (!(c.miss < reach) || !(c.along < 1.0f) || !(c.along < best_along)) continue;
+    float along = INFINITY;
+    if (figure) {
+      const ColumnPass c = pass_column(from, ray, len2, figure->global_position(), kBodyHeights);
+      if (c.miss < reach) along = c.along;
+    } else if (auto* it = dynamic_cast<Interactable*>(n); it && !struck_body) {
+      // An object drawn without a collider: the ray goes through its model to the ground.
+      const auto* model = dynamic_cast<const VisualInstance3D*>(it->drawn.get());
+      if (model && model->is_visible_in_tree())
+        if (std::optional<float> e = enter_box(from, ray, model->global_aabb())) along = *e;
+    }
+    if (!(along < 1.0f) || !(along < best_along)) continue;
     if (!t->can_interact()) continue;
-    best_along = c.along;
+    best_along = along;
     best = t;
   }
   return best;

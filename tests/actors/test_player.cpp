@@ -11,6 +11,7 @@
 #include "engine/physics/collision_object.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
+#include "engine/render/primitives.h"
 #include "engine/render/visual.h"
 #include "world/sky_system.h"
 
@@ -302,6 +303,31 @@ TEST_F(PlayerTest, AClickThroughATargetsBodyPicksIt) {
   // What lies by the struck point still comes first.
   auto* pot = thing("pote", body - back * 0.4f + vec3(0.5f, -0.8f, 0));
   EXPECT_EQ(hero->pick_at(body - back * 0.4f, nullptr, body + back), pot);
+}
+
+TEST_F(PlayerTest, AClickThroughAnObjectsColliderlessModelPicksIt) {
+  // A tent's cloth has no collider: the ray goes through it and strikes the ground 3 m behind,
+  // out of reach of the tent's own point.
+  const vec3 p = hero->global_position() + vec3(0, 0, -8);
+  Interactable* tent = thing("tenda", p + vec3(0, 0.7f, 0), 3.0f);
+  auto* cloth = scene->add<MeshInstance3D>("Mesh", make_box_mesh(vec3(3.0f, 2.0f, 3.0f)));
+  cloth->set_global_position(p + vec3(0, 1.0f, 0));
+  tent->drawn = cloth;
+  const vec3 back(0, 2, 5);
+  struct Case {
+    vec3 aim;  // where the ray passes, beside the cloth's centre
+    bool picked;
+  };
+  for (const Case& c : {Case{{0, 0, 0}, true}, Case{{1.2f, 0.5f, 0}, true}, Case{{2.0f, 0, 0}, false},
+                        Case{{0, 2.6f, 0}, false}}) {
+    const vec3 at = p + vec3(0, 1.0f, 0) + c.aim;
+    const vec3 from = at + back, point = at - back * 0.6f;
+    EXPECT_EQ(hero->pick_at(point, nullptr, from) == tent, c.picked) << c.aim.x << "," << c.aim.y;
+  }
+  // A hidden model is not there to click.
+  const vec3 at = p + vec3(0, 1.0f, 0);
+  cloth->hide();
+  EXPECT_EQ(hero->pick_at(at - back * 0.6f, nullptr, at + back), nullptr);
 }
 
 TEST_F(PlayerTest, PastAStruckCharacterTheOneTheRayGoesThroughFirstIsPicked) {
