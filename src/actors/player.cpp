@@ -330,7 +330,7 @@ void Player::camera_update(double dt) {
   if (camera->h_offset != 0.0f) camera->set_position(camera->position() + vec3(camera->h_offset, 0.0f, 0.0f));
   if (World* w = world.get()) {
     const vec3 c = camera->global_position();
-    const float floor = std::max(w->get_height(c.x, c.z), 0.0f) + 0.4f;
+    const float floor = std::max(w->get_height(c.x, c.z), 0.0f) + CAMERA_CLEARANCE;
     if (c.y < floor) camera->set_global_position(vec3(c.x, floor, c.z));
   }
   // An arm pushed short by a wall puts the camera into the hero's head: the figure thins out

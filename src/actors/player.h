@@ -67,6 +67,9 @@ class Player : public CharacterBody3D {
   static constexpr float CLICK_RAY_LENGTH = 260.0f;
   // The hero's figure fades while the camera is nearer its head (the pivot) than this, and is
   // gone at the second distance: the head is large, and from closer it fills the view.
+  // How high over the ground or the water the camera always stays: over the grass, which
+  // would hide the hero from a camera pushed down a slope.
+  static constexpr float CAMERA_CLEARANCE = 1.0f;
   static constexpr float CAMERA_FADE_START = 1.6f;
   static constexpr float CAMERA_FADE_FULL = 1.1f;
   static constexpr float PITCH_MIN = -1.25f;

@@ -180,7 +180,7 @@ TEST_F(PlayerTest, CameraStaysAboveGroundAndWater) {
     for (int i = 0; i < 120; ++i) {
       tree->step_fixed();
       const vec3 c = hero->camera->global_position();
-      ASSERT_GE(c.y, std::max(world->get_height(c.x, c.z), 0.0f) + 0.4f - 1e-3f) << "at x " << at.x;
+      ASSERT_GE(c.y, std::max(world->get_height(c.x, c.z), 0.0f) + 1.0f - 1e-3f) << "over the grass, at x " << at.x;
     }
   }
 }
