@@ -233,14 +233,7 @@ float World::dryness(float, float) const { return 0.0f; }
 float World::lake_distance(float, float) const { return NO_WATER; }
 
 void World::_build_heights() {
-  heights.assign(std::size_t(N) * N, 0.0f);
-  for (int iz = 0; iz < N; ++iz) {
-    const float z = float(iz - HALF);
-    for (int ix = 0; ix < N; ++ix) {
-      const float x = float(ix - HALF);
-      heights[index(ix, iz)] = 6.0f + 7.0f * float(_n_low.sample(x, z)) + 1.4f * float(_n_mid.sample(x, z));
-    }
-  }
+  _fill_heights([this](float x, float z) { return _ground_noise(x, z, {6.0f, 7.0f, 1.4f}); });
   _flatten_plateaus();
 }
 

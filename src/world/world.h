@@ -22,6 +22,7 @@
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "game/services.h"
+#include "world/terrain_shapes.h"
 
 namespace lum {
 
@@ -42,13 +43,6 @@ struct PlaceDef {
 
 // A road: consecutive points joined by straight segments (x, z).
 using PathPolyline = std::vector<vec2>;
-
-// A hill: adds h * exp(-d^2 / r^2) within d^2 < 6 r^2 of its centre.
-struct HillBump {
-  vec2 center{0.0f};
-  float r = 1.0f;
-  float h = 0.0f;
-};
 
 // Loading-bar texts of the generation steps.
 struct LoadTexts {
@@ -199,6 +193,42 @@ class World : public Node3D, public QualityListener {
   void _flatten_plateaus();
   void _ramp_path(const std::vector<vec2>& points, float half_w = 4.0f, float fade = 5.0f);
   static float _seg_dist(vec2 p, vec2 a, vec2 b);
+
+  // --- the shared terrain shapes (terrain_shapes.cpp)
+  // Sets every height to height_at(x, z).
+  template <class F>
+  void _fill_heights(F&& height_at) {
+    heights.assign(std::size_t(N) * N, 0.0f);
+    for (int iz = 0; iz < N; ++iz) {
+      const float z = float(iz - HALF);
+      for (int ix = 0; ix < N; ++ix) {
+        const float x = float(ix - HALF);
+        heights[index(ix, iz)] = height_at(x, z);
+      }
+    }
+  }
+  float _ground_noise(float x, float z, const GroundNoise& g) const;
+  // What the rim adds at distance e from the land's middle.
+  float _rim_mountains(float x, float z, float e, const RimShape& rim) const;
+  // What the dunes add where the sand is `sand` (nothing where there is none).
+  float _dunes(float x, float z, float sand, const DuneShape& d) const;
+  void _carve_pond(const Pond& pond, const PondBowl& bowl);
+  // The ground h at distance d from a channel's centre line, cut to its cross-section.
+  float _channel(float x, float z, float h, float d, const Channel& c) const;
+  // Sets every height to cut(x, z, h) inside the band and keeps it beyond, blending across it.
+  template <class F>
+  void _carve_inside(const RingBand& band, F&& cut) {
+    for (int iz = 0; iz < N; ++iz) {
+      const float z = float(iz - HALF);
+      for (int ix = 0; ix < N; ++ix) {
+        const float x = float(ix - HALF);
+        const float keep = band.at(x, z);
+        if (keep >= 1.0f) continue;
+        float& h = heights[index(ix, iz)];
+        h = lerp(cut(x, z, h), h, keep);
+      }
+    }
+  }
 
   Noise _n_low;
   Noise _n_mid;

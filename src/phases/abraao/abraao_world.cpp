@@ -6,18 +6,6 @@
 
 namespace lum {
 
-namespace {
-
-vec3 whiter(vec3 c, float t) { return c + (vec3(1.0f) - c) * t; }
-
-// One damping of the dryness: `floor` at the centre, none from `far` outward.
-struct Damp {
-  vec2 c;
-  float floor, near, far;
-};
-
-}  // namespace
-
 // --- tables
 
 const PlaceTable& AbraaoWorld::ABRAAO_PLACES() {
@@ -83,7 +71,7 @@ float AbraaoWorld::dryness(float x, float z) const {
   };
   const vec2 p(x, z);
   float d = 0.9f + 0.1f * float(_n_mid.sample(0.5 * x, 0.5 * z));
-  for (const Damp& m : damps) d *= lerp(m.floor, 1.0f, smoothstep(m.near, m.far, glm::distance(p, m.c)));
+  for (const Damp& m : damps) d *= m.at(p);
   return std::clamp(d, 0.0f, 1.0f);
 }
 
@@ -95,72 +83,34 @@ float AbraaoWorld::sand_at(float x, float z) const {
 }
 
 float AbraaoWorld::_pond_dist(float x, float z, vec2 c, vec2 r, float phase) const {
-  const float dx = (x - c.x) / r.x;
-  const float dz = (z - c.y) / r.y;
-  const float a = std::atan2(dz, dx);
-  return std::sqrt(dx * dx + dz * dz) * (1.0f + 0.08f * std::sin(3.0f * a + phase));
+  return pond_distance(x, z, {c, r, phase});
 }
 
 float AbraaoWorld::lake_distance(float x, float z) const {
-  return std::min(_pond_dist(x, z, OASIS, OASIS_R, OASIS_PHASE), _pond_dist(x, z, JORDAN, JORDAN_R, JORDAN_PHASE));
+  return std::min(pond_distance(x, z, {OASIS, OASIS_R, OASIS_PHASE}),
+                  pond_distance(x, z, {JORDAN, JORDAN_R, JORDAN_PHASE}));
 }
 
-float AbraaoWorld::hills_at(vec2 p) {
-  float h = 0.0f;
-  for (const HillBump& b : HILLS()) {
-    const vec2 d = p - b.center;
-    const float d2 = glm::dot(d, d);
-    if (d2 < 6.0f * b.r * b.r) h += b.h * std::exp(-d2 / (b.r * b.r));
-  }
-  return h;
-}
+float AbraaoWorld::hills_at(vec2 p) { return lum::hills_at(p, HILLS()); }
 
 void AbraaoWorld::_build_heights() {
-  heights.assign(std::size_t(N) * N, 0.0f);
-  for (int iz = 0; iz < N; ++iz) {
-    const float z = float(iz - HALF);
-    for (int ix = 0; ix < N; ++ix) {
-      const float x = float(ix - HALF);
-      const vec2 p(x, z);
-      float h = 5.4f + 3.0f * float(_n_low.sample(x, z)) + 0.6f * float(_n_mid.sample(x, z));
-      // Dune crests run along lines of constant 0.07x + 0.045z, bent by the low noise.
-      const float s = sand_at(x, z);
-      if (s > 0.0f) {
-        const float w = 0.5f + 0.5f * std::sin(0.07f * x + 0.045f * z + 3.0f * float(_n_low.sample(2.0 * x, 2.0 * z)));
-        h += s * (3.2f * w * w + 0.8f * (0.5f + 0.5f * float(_n_ridge.sample(x, z))));
-      }
-      h += hills_at(p);
-      // A round rim, so the square's corners are mountains.
-      const float e = glm::length(p);
-      if (e > 205.0f) {
-        const float m = smoothstep(205.0f, 290.0f, e);
-        h += 70.0f * m * m + 16.0f * m * (0.5f + 0.5f * float(_n_ridge.sample(1.3 * x, 1.3 * z)));
-      }
-      heights[index(ix, iz)] = h;
-    }
-  }
+  _fill_heights([this](float x, float z) {
+    const vec2 p(x, z);
+    float h = _ground_noise(x, z, {5.4f, 3.0f, 0.6f});
+    h += _dunes(x, z, sand_at(x, z), {3.2f, 0.8f});
+    h += hills_at(p);
+    // A round rim, so the square's corners are mountains.
+    h += _rim_mountains(x, z, glm::length(p), ROUND_RIM);
+    return h;
+  });
   _flatten_plateaus();
 }
 
 void AbraaoWorld::_carve_lake_and_river() {
   // Each pond sinks its shore toward about 1.2 m and its bowl to about 2.3 m under the water.
-  struct Pond {
-    vec2 c, r;
-    float phase;
-  };
-  for (const Pond& pond : {Pond{OASIS, OASIS_R, OASIS_PHASE}, Pond{JORDAN, JORDAN_R, JORDAN_PHASE}}) {
-    _apply_local(pond.c, 3.8f * pond.r.x, [this, &pond](float x, float z, float h) {
-      const float ld = _pond_dist(x, z, pond.c, pond.r, pond.phase);
-      if (ld >= 3.4f) return h;
-      const float shore = 1.2f + 0.25f * float(_n_mid.sample(1.5 * x, 1.5 * z));
-      float out = lerp(shore, h, smoothstep(1.1f, 3.4f, ld));
-      if (ld < 1.3f) {
-        const float bed = -2.3f + 0.4f * float(_n_mid.sample(2.0 * x, 2.0 * z));
-        out = lerp(bed, out, smoothstep(0.65f, 1.3f, ld));
-      }
-      return out;
-    });
-  }
+  const PondBowl bowl{1.2f, 0.25f, -2.3f, 0.4f};
+  _carve_pond({OASIS, OASIS_R, OASIS_PHASE}, bowl);
+  _carve_pond({JORDAN, JORDAN_R, JORDAN_PHASE}, bowl);
 }
 
 Color AbraaoWorld::ground_color(float x, float z, float h, float ny) const {

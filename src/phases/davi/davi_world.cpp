@@ -6,12 +6,6 @@
 
 namespace lum {
 
-namespace {
-
-vec3 whiter(vec3 c, float t) { return c + (vec3(1.0f) - c) * t; }
-
-}  // namespace
-
 // --- tables
 
 const PlaceTable& DaviWorld::DAVI_PLACES() {
@@ -103,53 +97,29 @@ float DaviWorld::sand_at(float x, float z) const {
   return smoothstep(120.0f, 175.0f, x) * dryness(x, z) * 0.6f;
 }
 
-float DaviWorld::_pond_dist(float x, float z, vec2 c, vec2 r, float phase) const {
-  const float dx = (x - c.x) / r.x;
-  const float dz = (z - c.y) / r.y;
-  const float a = std::atan2(dz, dx);
-  return std::sqrt(dx * dx + dz * dz) * (1.0f + 0.08f * std::sin(3.0f * a + phase));
-}
-
 float DaviWorld::lake_distance(float x, float z) const {
-  return std::min({std::abs(x - brook_x(z)) / BROOK_HALF, _pond_dist(x, z, FONTE, FONTE_R, FONTE_PHASE),
-                   _pond_dist(x, z, ENGEDI_POND, ENGEDI_R, ENGEDI_PHASE)});
+  return std::min({std::abs(x - brook_x(z)) / BROOK_HALF, pond_distance(x, z, {FONTE, FONTE_R, FONTE_PHASE}),
+                   pond_distance(x, z, {ENGEDI_POND, ENGEDI_R, ENGEDI_PHASE})});
 }
 
-float DaviWorld::_edge(float x, float z) { return smoothstep(198.0f, 232.0f, std::sqrt(x * x + z * z)); }
-
-float DaviWorld::hills_at(vec2 p) {
-  float h = 0.0f;
-  for (const HillBump& b : HILLS()) {
-    const vec2 d = p - b.center;
-    const float d2 = glm::dot(d, d);
-    if (d2 < 6.0f * b.r * b.r) h += b.h * std::exp(-d2 / (b.r * b.r));
-  }
-  return h;
+float DaviWorld::_pond_dist(float x, float z, vec2 c, vec2 r, float phase) const {
+  return pond_distance(x, z, {c, r, phase});
 }
+
+float DaviWorld::_edge(float x, float z) { return RIM_WATER_FADE.at(x, z); }
+
+float DaviWorld::hills_at(vec2 p) { return lum::hills_at(p, HILLS()); }
 
 void DaviWorld::_build_heights() {
-  heights.assign(std::size_t(N) * N, 0.0f);
-  for (int iz = 0; iz < N; ++iz) {
-    const float z = float(iz - HALF);
-    for (int ix = 0; ix < N; ++ix) {
-      const float x = float(ix - HALF);
-      const vec2 p(x, z);
-      float h = 5.2f + 3.0f * float(_n_low.sample(x, z)) + 0.6f * float(_n_mid.sample(x, z));
-      // Low dunes in the sandy east, their crests along lines of constant 0.07x + 0.045z.
-      const float s = sand_at(x, z);
-      if (s > 0.0f) {
-        const float w = 0.5f + 0.5f * std::sin(0.07f * x + 0.045f * z + 3.0f * float(_n_low.sample(2.0 * x, 2.0 * z)));
-        h += s * (2.2f * w * w + 0.6f * (0.5f + 0.5f * float(_n_ridge.sample(x, z))));
-      }
-      h += hills_at(p);
-      const float e = glm::length(p);
-      if (e > 205.0f) {
-        const float m = smoothstep(205.0f, 290.0f, e);
-        h += 70.0f * m * m + 16.0f * m * (0.5f + 0.5f * float(_n_ridge.sample(1.3 * x, 1.3 * z)));
-      }
-      heights[index(ix, iz)] = h;
-    }
-  }
+  _fill_heights([this](float x, float z) {
+    const vec2 p(x, z);
+    float h = _ground_noise(x, z, {5.2f, 3.0f, 0.6f});
+    // Low dunes in the sandy east.
+    h += _dunes(x, z, sand_at(x, z), {2.2f, 0.6f});
+    h += hills_at(p);
+    h += _rim_mountains(x, z, glm::length(p), ROUND_RIM);
+    return h;
+  });
   _flatten_plateaus();
   // The cave's floor is levelled and the oasis is not: grade a path down between them.
   const vec2 cave = place_pos2("caverna"), oasis = place_pos2("engedi");
@@ -159,40 +129,15 @@ void DaviWorld::_build_heights() {
 
 void DaviWorld::_carve_lake_and_river() {
   // The brook: the valley floor drawn down toward 1 m within 22 m, its bed below the water.
-  for (int iz = 0; iz < N; ++iz) {
-    const float z = float(iz - HALF);
-    const float bx = brook_x(z);
-    for (int ix = 0; ix < N; ++ix) {
-      const float x = float(ix - HALF);
-      const float keep = _edge(x, z);
-      if (keep >= 1.0f) continue;
-      const float db = std::abs(x - bx);
-      if (db >= 22.0f) continue;
-      const float before = heights[index(ix, iz)];
-      const float bank = lerp(1.0f, before, smoothstep(BROOK_HALF + 1.5f, 22.0f, db));
-      const float bed = -0.7f + 0.15f * float(_n_mid.sample(2.0 * x, 2.0 * z));
-      const float h = lerp(bed, bank, smoothstep(0.5f * BROOK_HALF, BROOK_HALF + 1.5f, db));
-      heights[index(ix, iz)] = lerp(h, before, keep);
-    }
-  }
+  const Channel brook{.reach = 22.0f, .bank_edge = BROOK_HALF + 1.5f, .bed_edge = 0.5f * BROOK_HALF, .bank = 1.0f,
+                      .bed = -0.7f, .bed_noise = 0.15f};
+  _carve_inside(RIM_WATER_FADE, [this, &brook](float x, float z, float h) {
+    return _channel(x, z, h, std::abs(x - brook_x(z)), brook);
+  });
   // The two ponds: a shore near 1.1 m and a bowl about 1 m under the water.
-  struct Pond {
-    vec2 c, r;
-    float phase;
-  };
-  for (const Pond& pond : {Pond{FONTE, FONTE_R, FONTE_PHASE}, Pond{ENGEDI_POND, ENGEDI_R, ENGEDI_PHASE}}) {
-    _apply_local(pond.c, 3.8f * pond.r.x, [this, &pond](float x, float z, float h) {
-      const float ld = _pond_dist(x, z, pond.c, pond.r, pond.phase);
-      if (ld >= 3.4f) return h;
-      const float shore = 1.1f + 0.2f * float(_n_mid.sample(1.5 * x, 1.5 * z));
-      float out = lerp(shore, h, smoothstep(1.1f, 3.4f, ld));
-      if (ld < 1.3f) {
-        const float bed = -1.0f + 0.2f * float(_n_mid.sample(2.0 * x, 2.0 * z));
-        out = lerp(bed, out, smoothstep(0.65f, 1.3f, ld));
-      }
-      return out;
-    });
-  }
+  const PondBowl bowl{1.1f, 0.2f, -1.0f, 0.2f};
+  _carve_pond({FONTE, FONTE_R, FONTE_PHASE}, bowl);
+  _carve_pond({ENGEDI_POND, ENGEDI_R, ENGEDI_PHASE}, bowl);
 }
 
 Color DaviWorld::ground_color(float x, float z, float h, float ny) const {

@@ -53,51 +53,29 @@ float EdenWorld::dryness(float x, float z) const {
 }
 
 float EdenWorld::lake_distance(float x, float z) const {
-  const float dx = (x - POND.x) / POND_R.x;
-  const float dz = (z - POND.y) / POND_R.y;
-  const float a = std::atan2(dz, dx);
-  return std::sqrt(dx * dx + dz * dz) * (1.0f + 0.08f * std::sin(3.0f * a + 0.7f));
+  return pond_distance(x, z, {POND, POND_R, POND_PHASE});
 }
 
 void EdenWorld::_build_heights() {
-  heights.assign(std::size_t(N) * N, 0.0f);
   auto d2 = [](vec2 a, vec2 b) {
     const vec2 d = a - b;
     return glm::dot(d, d);
   };
-  for (int iz = 0; iz < N; ++iz) {
-    const float z = float(iz - HALF);
-    for (int ix = 0; ix < N; ++ix) {
-      const float x = float(ix - HALF);
-      const vec2 p(x, z);
-      float h = 5.6f + 3.2f * float(_n_low.sample(x, z)) + 0.8f * float(_n_mid.sample(x, z));
-      h += 1.6f * dryness(x, z) * (0.5f * float(_n_ridge.sample(x, z)) + 0.5f);
-      h += 12.0f * std::exp(-d2(p, HILL) / (30.0f * 30.0f));
-      h += 2.5f * std::exp(-d2(p, GARDEN) / (40.0f * 40.0f));
-      const float e = glm::length(p - BASIN_CENTER);
-      if (e > 150.0f) {
-        const float m = smoothstep(150.0f, 240.0f, e);
-        h += 85.0f * m * m + 20.0f * m * (0.5f * float(_n_ridge.sample(1.3 * x, 1.3 * z)) + 0.5f);
-      }
-      heights[index(ix, iz)] = h;
-    }
-  }
+  _fill_heights([this, &d2](float x, float z) {
+    const vec2 p(x, z);
+    float h = _ground_noise(x, z, {5.6f, 3.2f, 0.8f});
+    h += 1.6f * dryness(x, z) * (0.5f * float(_n_ridge.sample(x, z)) + 0.5f);
+    h += 12.0f * std::exp(-d2(p, HILL) / (30.0f * 30.0f));
+    h += 2.5f * std::exp(-d2(p, GARDEN) / (40.0f * 40.0f));
+    h += _rim_mountains(x, z, glm::length(p - BASIN_CENTER), {150.0f, 240.0f, 85.0f, 20.0f});
+    return h;
+  });
   _flatten_plateaus();
 }
 
 void EdenWorld::_carve_lake_and_river() {
   // The spring pond only: the shore sinks toward about 1.2 m, the bed falls to about -2.3 m.
-  _apply_local(POND, 3.8f * POND_R.x, [this](float x, float z, float h) {
-    const float ld = lake_distance(x, z);
-    if (ld >= 3.4f) return h;
-    const float shore = 1.2f + 0.25f * float(_n_mid.sample(1.5 * x, 1.5 * z));
-    float out = lerp(shore, h, smoothstep(1.1f, 3.4f, ld));
-    if (ld < 1.3f) {
-      const float bed = -2.3f + 0.4f * float(_n_mid.sample(2.0 * x, 2.0 * z));
-      out = lerp(bed, out, smoothstep(0.65f, 1.3f, ld));
-    }
-    return out;
-  });
+  _carve_pond({POND, POND_R, POND_PHASE}, {1.2f, 0.25f, -2.3f, 0.4f});
 }
 
 Color EdenWorld::ground_color(float x, float z, float h, float ny) const {
@@ -108,7 +86,7 @@ Color EdenWorld::ground_color(float x, float z, float h, float ny) const {
   const vec3 lush = lerp(C_GRASS_A, C_GRASS_B, smoothstep(0.35f, 0.65f, n));
   c = lerp(c, lush, smoothstep(0.62f, 0.2f, dryness(x, z)));
   c = lerp(c, lerp(C_ROCK_WARM, C_ROCK, 0.3f), 0.7f * smoothstep(22.0f, 60.0f, h));
-  if (h < 1.6f) c = lerp(c, C_WET + (vec3(1.0f) - C_WET) * 0.1f, smoothstep(1.6f, 0.6f, h));
+  if (h < 1.6f) c = lerp(c, whiter(C_WET, 0.1f), smoothstep(1.6f, 0.6f, h));
   if (h < -0.2f) c = lerp(c, C_WET, smoothstep(-0.2f, -2.0f, h));
   c = lerp(c, C_ROCK_WARM, smoothstep(0.86f, 0.7f, ny));
   const float tm = town_at(x, z);

@@ -16,6 +16,8 @@ class EdenWorld : public World {
   static inline const vec2 BASIN_CENTER{0.0f, -20.0f};
   static inline const vec2 POND{-58.0f, 74.0f};
   static inline const vec2 POND_R{11.0f, 8.5f};
+  // The wobble of the pond's shore.
+  static constexpr float POND_PHASE = 0.7f;
   static inline const vec2 HILL{38.0f, -40.0f};
   // The garden's centre lies 2 m north of the "eden" place; the places raise its cypress wall on
   // the circle of GARDEN_R with the gate on the south side.

@@ -78,29 +78,22 @@ float GalileiaWorld::lake_distance(float x, float z) const {
 }
 
 void GalileiaWorld::_build_heights() {
-  heights.assign(std::size_t(N) * N, 0.0f);
   const auto& bumps = BUMPS();
-  for (int iz = 0; iz < N; ++iz) {
-    const float z = float(iz - HALF);
-    for (int ix = 0; ix < N; ++ix) {
-      const float x = float(ix - HALF);
-      float h = 6.0f + 7.0f * float(_n_low.sample(x, z)) + 1.4f * float(_n_mid.sample(x, z));
-      for (const HillBump& b : bumps) {
-        const float dx = x - b.center.x, dz = z - b.center.y;
-        const float d2 = dx * dx + dz * dz;
-        const float r2 = b.r * b.r;
-        if (d2 < 6.0f * r2) h += b.h * std::exp(-d2 / r2);
-      }
-      const float dry = dryness(x, z);
-      if (dry > 0.0f) h += dry * (0.5f * float(_n_ridge.sample(x, z)) + 0.5f) * 3.5f;
-      const float e = std::max(std::abs(x), std::abs(z));
-      if (e > 215.0f) {
-        const float m = smoothstep(215, 298, e);
-        h += 75.0f * m * m + 16.0f * m * (0.5f * float(_n_ridge.sample(1.3 * x, 1.3 * z)) + 0.5f);
-      }
-      heights[index(ix, iz)] = h;
+  _fill_heights([this, &bumps](float x, float z) {
+    float h = _ground_noise(x, z, {6.0f, 7.0f, 1.4f});
+    // Each bump adds straight onto the height: summed apart first (hills_at), it would round otherwise.
+    for (const HillBump& b : bumps) {
+      const float dx = x - b.center.x, dz = z - b.center.y;
+      const float d2 = dx * dx + dz * dz;
+      const float r2 = b.r * b.r;
+      if (d2 < 6.0f * r2) h += b.h * std::exp(-d2 / r2);
     }
-  }
+    const float dry = dryness(x, z);
+    if (dry > 0.0f) h += dry * (0.5f * float(_n_ridge.sample(x, z)) + 0.5f) * 3.5f;
+    // A square rim along the four edges.
+    h += _rim_mountains(x, z, std::max(std::abs(x), std::abs(z)), {215.0f, 298.0f, 75.0f, 16.0f});
+    return h;
+  });
   _flatten_plateaus();
 }
 

@@ -6,18 +6,6 @@
 
 namespace lum {
 
-namespace {
-
-vec3 whiter(vec3 c, float t) { return c + (vec3(1.0f) - c) * t; }
-
-// One damping of the dryness: `floor` at the centre, none from `far` outward.
-struct Damp {
-  vec2 c;
-  float floor, near, far;
-};
-
-}  // namespace
-
 // --- tables
 
 const PlaceTable& MoisesWorld::MOISES_PLACES() {
@@ -84,8 +72,6 @@ MoisesWorld::MoisesWorld(std::string name) : World(std::move(name)) {
 
 float MoisesWorld::nile_x(float z) { return NILE_X + 6.0f * std::sin(0.012f * z); }
 
-float MoisesWorld::_edge(float x, float z) { return smoothstep(198.0f, 232.0f, glm::length(vec2(x, z))); }
-
 float MoisesWorld::dryness(float x, float z) const {
   static const Damp damps[] = {
       {place_pos2("gessen"), 0.2f, 26.0f, 62.0f}, {place_pos2("campos"), 0.25f, 20.0f, 46.0f},
@@ -96,7 +82,7 @@ float MoisesWorld::dryness(float x, float z) const {
   float d = 0.9f + 0.1f * float(_n_mid.sample(0.5 * x, 0.5 * z));
   // Green along the Nile, desert 46 m from it.
   d *= smoothstep(12.0f, 46.0f, std::abs(x - nile_x(z)));
-  for (const Damp& m : damps) d *= lerp(m.floor, 1.0f, smoothstep(m.near, m.far, glm::distance(p, m.c)));
+  for (const Damp& m : damps) d *= m.at(p);
   return std::clamp(d, 0.0f, 1.0f);
 }
 
@@ -106,52 +92,24 @@ float MoisesWorld::sand_at(float x, float z) const {
   return reach * dryness(x, z);
 }
 
-float MoisesWorld::_pond_dist(float x, float z, vec2 c, vec2 r, float phase) const {
-  const float dx = (x - c.x) / r.x;
-  const float dz = (z - c.y) / r.y;
-  const float a = std::atan2(dz, dx);
-  return std::sqrt(dx * dx + dz * dz) * (1.0f + 0.08f * std::sin(3.0f * a + phase));
-}
-
 float MoisesWorld::lake_distance(float x, float z) const {
   const float nile = std::abs(x - nile_x(z)) / NILE_HALF;
   const float sea = std::abs(x - SEA_X) / SEA_HALF;
-  return std::min({nile, sea, _pond_dist(x, z, MARA_POND, MARA_R, MARA_PHASE),
-                   _pond_dist(x, z, ELIM_POND, ELIM_R, ELIM_PHASE)});
+  return std::min({nile, sea, pond_distance(x, z, {MARA_POND, MARA_R, MARA_PHASE}),
+                   pond_distance(x, z, {ELIM_POND, ELIM_R, ELIM_PHASE})});
 }
 
-float MoisesWorld::hills_at(vec2 p) {
-  float h = 0.0f;
-  for (const HillBump& b : HILLS()) {
-    const vec2 d = p - b.center;
-    const float d2 = glm::dot(d, d);
-    if (d2 < 6.0f * b.r * b.r) h += b.h * std::exp(-d2 / (b.r * b.r));
-  }
-  return h;
-}
+float MoisesWorld::hills_at(vec2 p) { return lum::hills_at(p, HILLS()); }
 
 void MoisesWorld::_build_heights() {
-  heights.assign(std::size_t(N) * N, 0.0f);
-  for (int iz = 0; iz < N; ++iz) {
-    const float z = float(iz - HALF);
-    for (int ix = 0; ix < N; ++ix) {
-      const float x = float(ix - HALF);
-      const vec2 p(x, z);
-      float h = 5.0f + 2.6f * float(_n_low.sample(x, z)) + 0.5f * float(_n_mid.sample(x, z));
-      const float s = sand_at(x, z);
-      if (s > 0.0f) {
-        const float w = 0.5f * std::sin(0.07f * x + 0.045f * z + 3.0f * float(_n_low.sample(2.0 * x, 2.0 * z))) + 0.5f;
-        h += s * (2.6f * w * w + 0.6f * (0.5f * float(_n_ridge.sample(x, z)) + 0.5f));
-      }
-      h += hills_at(p);
-      const float e = glm::length(p);
-      if (e > 205.0f) {
-        const float m = smoothstep(205.0f, 290.0f, e);
-        h += 70.0f * m * m + 16.0f * m * (0.5f * float(_n_ridge.sample(1.3 * x, 1.3 * z)) + 0.5f);
-      }
-      heights[index(ix, iz)] = h;
-    }
-  }
+  _fill_heights([this](float x, float z) {
+    const vec2 p(x, z);
+    float h = _ground_noise(x, z, {5.0f, 2.6f, 0.5f});
+    h += _dunes(x, z, sand_at(x, z), {2.6f, 0.6f});
+    h += hills_at(p);
+    h += _rim_mountains(x, z, glm::length(p), ROUND_RIM);
+    return h;
+  });
   _flatten_plateaus();
   // The climbs from the camp to the summit and from the Midian road to Horeb.
   _ramp_path({{71.9f, -60.3f}, {84.0f, -76.0f}, {104.0f, -96.0f}, {117.0f, -107.4f}});
@@ -159,44 +117,17 @@ void MoisesWorld::_build_heights() {
 }
 
 void MoisesWorld::_carve_lake_and_river() {
-  for (int iz = 0; iz < N; ++iz) {
-    const float z = float(iz - HALF);
-    for (int ix = 0; ix < N; ++ix) {
-      const float x = float(ix - HALF);
-      const float k = _edge(x, z);
-      if (k >= 1.0f) continue;
-      const float old = heights[index(ix, iz)];
-      float h = old;
-      const float dn = std::abs(x - nile_x(z));
-      if (dn < 26.0f) {
-        const float bank = lerp(1.1f, h, smoothstep(10.0f, 26.0f, dn));
-        const float bed = -2.6f + 0.3f * float(_n_mid.sample(2.0 * x, 2.0 * z));
-        h = lerp(bed, bank, smoothstep(4.4f, 10.0f, dn));
-      }
-      const float ds = std::abs(x - SEA_X);
-      if (ds < 43.0f) {
-        const float shore = lerp(1.2f + 0.2f * float(_n_mid.sample(x, z)), h, smoothstep(20.0f, 43.0f, ds));
-        const float bed = -3.8f + 0.5f * float(_n_mid.sample(1.5 * x, 1.5 * z));
-        h = lerp(bed, shore, smoothstep(10.2f, 20.0f, ds));
-      }
-      heights[index(ix, iz)] = lerp(h, old, k);
-    }
-  }
+  const Channel nile{.reach = 26.0f, .bank_edge = 10.0f, .bed_edge = 4.4f, .bank = 1.1f, .bed = -2.6f, .bed_noise = 0.3f};
+  const Channel sea{.reach = 43.0f, .bank_edge = 20.0f, .bed_edge = 10.2f, .bank = 1.2f, .bank_noise = 0.2f,
+                    .bed = -3.8f, .bed_noise = 0.5f, .bed_scale = 1.5f};
+  _carve_inside(RIM_WATER_FADE, [this, &nile, &sea](float x, float z, float h) {
+    h = _channel(x, z, h, std::abs(x - nile_x(z)), nile);
+    return _channel(x, z, h, std::abs(x - SEA_X), sea);
+  });
   // Marah's pond is small: over its 4 m the bank from the shore to the bed must start further in,
   // or it is a slope the hero slides down to the deep water's brink and cannot climb again.
-  struct Pond {
-    vec2 c, r;
-    float phase, bank;
-  };
-  for (const Pond& pond : {Pond{MARA_POND, MARA_R, MARA_PHASE, 0.1f}, Pond{ELIM_POND, ELIM_R, ELIM_PHASE, 0.65f}}) {
-    _apply_local(pond.c, 3.8f * pond.r.x, [this, &pond](float x, float z, float h) {
-      const float ld = _pond_dist(x, z, pond.c, pond.r, pond.phase);
-      if (ld >= 3.4f) return h;
-      float out = lerp(1.2f + 0.25f * float(_n_mid.sample(1.5 * x, 1.5 * z)), h, smoothstep(1.1f, 3.4f, ld));
-      if (ld < 1.3f) out = lerp(-2.0f + 0.3f * float(_n_mid.sample(2.0 * x, 2.0 * z)), out, smoothstep(pond.bank, 1.3f, ld));
-      return out;
-    });
-  }
+  _carve_pond({MARA_POND, MARA_R, MARA_PHASE}, {1.2f, 0.25f, -2.0f, 0.3f, 0.1f});
+  _carve_pond({ELIM_POND, ELIM_R, ELIM_PHASE}, {1.2f, 0.25f, -2.0f, 0.3f, 0.65f});
 }
 
 Color MoisesWorld::ground_color(float x, float z, float h, float ny) const {

@@ -44,14 +44,11 @@ class MoisesWorld : public World {
 
   // The Nile's centre line wanders a little about its mean x.
   static float nile_x(float z);
-  // 0 inside the land, 1 in the mountain rim: the water fades out toward it.
-  static float _edge(float x, float z);
   float dryness(float x, float z) const override;
   // The dune field between Elim and Sin: all of the dryness within 30 m of its centre, none
   // beyond 80 m.
   float sand_at(float x, float z) const;
   float lake_distance(float x, float z) const override;
-  float _pond_dist(float x, float z, vec2 c, vec2 r, float phase) const;
   static float hills_at(vec2 p);
   Color ground_color(float x, float z, float h, float ny) const override;
 

@@ -6,12 +6,6 @@
 
 namespace lum {
 
-namespace {
-
-vec3 whiter(vec3 c, float t) { return c + (vec3(1.0f) - c) * t; }
-
-}  // namespace
-
 // --- tables
 
 const PlaceTable& NatalWorld::NATAL_PLACES() {
@@ -108,60 +102,27 @@ float NatalWorld::sand_at(float x, float z) const {
 
 float NatalWorld::lake_distance(float x, float z) const { return nile_dist(x, z) / NILE_HALF; }
 
-float NatalWorld::_edge(float x, float z) { return smoothstep(198.0f, 232.0f, std::sqrt(x * x + z * z)); }
+float NatalWorld::_edge(float x, float z) { return RIM_WATER_FADE.at(x, z); }
 
-float NatalWorld::hills_at(vec2 p) {
-  float h = 0.0f;
-  for (const HillBump& b : HILLS()) {
-    const vec2 d = p - b.center;
-    const float d2 = glm::dot(d, d);
-    if (d2 < 6.0f * b.r * b.r) h += b.h * std::exp(-d2 / (b.r * b.r));
-  }
-  return h;
-}
+float NatalWorld::hills_at(vec2 p) { return lum::hills_at(p, HILLS()); }
 
 void NatalWorld::_build_heights() {
-  heights.assign(std::size_t(N) * N, 0.0f);
-  for (int iz = 0; iz < N; ++iz) {
-    const float z = float(iz - HALF);
-    for (int ix = 0; ix < N; ++ix) {
-      const float x = float(ix - HALF);
-      const vec2 p(x, z);
-      float h = 5.2f + 3.0f * float(_n_low.sample(x, z)) + 0.6f * float(_n_mid.sample(x, z));
-      const float s = sand_at(x, z);
-      if (s > 0.0f) {
-        const float w = 0.5f + 0.5f * std::sin(0.07f * x + 0.045f * z + 3.0f * float(_n_low.sample(2.0 * x, 2.0 * z)));
-        h += s * (2.2f * w * w + 0.6f * (0.5f + 0.5f * float(_n_ridge.sample(x, z))));
-      }
-      h += hills_at(p);
-      const float e = glm::length(p);
-      if (e > 205.0f) {
-        const float m = smoothstep(205.0f, 290.0f, e);
-        h += 70.0f * m * m + 16.0f * m * (0.5f + 0.5f * float(_n_ridge.sample(1.3 * x, 1.3 * z)));
-      }
-      heights[index(ix, iz)] = h;
-    }
-  }
+  _fill_heights([this](float x, float z) {
+    const vec2 p(x, z);
+    float h = _ground_noise(x, z, {5.2f, 3.0f, 0.6f});
+    h += _dunes(x, z, sand_at(x, z), {2.2f, 0.6f});
+    h += hills_at(p);
+    h += _rim_mountains(x, z, glm::length(p), ROUND_RIM);
+    return h;
+  });
   _flatten_plateaus();
 }
 
 void NatalWorld::_carve_lake_and_river() {
   // Only the Nile: banks drawn down toward 1 m within 26 m, a bed too deep to wade.
-  for (int iz = 0; iz < N; ++iz) {
-    const float z = float(iz - HALF);
-    for (int ix = 0; ix < N; ++ix) {
-      const float x = float(ix - HALF);
-      const float keep = _edge(x, z);
-      if (keep >= 1.0f) continue;
-      const float dn = nile_dist(x, z);
-      if (dn >= 26.0f) continue;
-      const float before = heights[index(ix, iz)];
-      const float bank = lerp(1.0f, before, smoothstep(6.5f, 26.0f, dn));
-      const float bed = -1.6f + 0.15f * float(_n_mid.sample(2.0 * x, 2.0 * z));
-      const float h = lerp(bed, bank, smoothstep(1.8f, 6.5f, dn));
-      heights[index(ix, iz)] = lerp(h, before, keep);
-    }
-  }
+  const Channel nile{.reach = 26.0f, .bank_edge = 6.5f, .bed_edge = 1.8f, .bank = 1.0f, .bed = -1.6f, .bed_noise = 0.15f};
+  _carve_inside(RIM_WATER_FADE,
+                [this, &nile](float x, float z, float h) { return _channel(x, z, h, nile_dist(x, z), nile); });
 }
 
 Color NatalWorld::ground_color(float x, float z, float h, float ny) const {

@@ -67,10 +67,7 @@ float NoeWorld::dryness(float x, float z) const {
 }
 
 float NoeWorld::lake_distance(float x, float z) const {
-  const float dx = (x - LAKE.x) / LAKE_R.x;
-  const float dz = (z - LAKE.y) / LAKE_R.y;
-  const float a = std::atan2(dz, dx);
-  return std::sqrt(dx * dx + dz * dz) * (1.0f + 0.07f * std::sin(3.0f * a + 1.1f));
+  return pond_distance(x, z, {LAKE, LAKE_R, LAKE_PHASE, LAKE_WOBBLE});
 }
 
 float NoeWorld::tar_at(float x, float z) const {
@@ -80,49 +77,22 @@ float NoeWorld::tar_at(float x, float z) const {
   return t;
 }
 
-float NoeWorld::hills_at(vec2 p) {
-  float h = 0.0f;
-  for (const HillBump& b : HILLS()) {
-    const vec2 d = p - b.center;
-    const float d2 = glm::dot(d, d);
-    if (d2 < 6.0f * b.r * b.r) h += b.h * std::exp(-d2 / (b.r * b.r));
-  }
-  return h;
-}
+float NoeWorld::hills_at(vec2 p) { return lum::hills_at(p, HILLS()); }
 
 void NoeWorld::_build_heights() {
-  heights.assign(std::size_t(N) * N, 0.0f);
-  for (int iz = 0; iz < N; ++iz) {
-    const float z = float(iz - HALF);
-    for (int ix = 0; ix < N; ++ix) {
-      const float x = float(ix - HALF);
-      const vec2 p(x, z);
-      float h = 5.4f + 2.8f * float(_n_low.sample(x, z)) + 0.7f * float(_n_mid.sample(x, z));
-      h += hills_at(p);
-      const float e = glm::length(p);
-      if (e > 190.0f) {
-        const float m = smoothstep(190.0f, 280.0f, e);
-        h += 85.0f * m * m + 18.0f * m * (0.5f * float(_n_ridge.sample(1.3 * x, 1.3 * z)) + 0.5f);
-      }
-      heights[index(ix, iz)] = h;
-    }
-  }
+  _fill_heights([this](float x, float z) {
+    const vec2 p(x, z);
+    float h = _ground_noise(x, z, {5.4f, 2.8f, 0.7f});
+    h += hills_at(p);
+    h += _rim_mountains(x, z, glm::length(p), {190.0f, 280.0f, 85.0f, 18.0f});
+    return h;
+  });
   _flatten_plateaus();
 }
 
 void NoeWorld::_carve_lake_and_river() {
   // No river: the valley lake sinks its shore toward about 1.1 m and its bed to about -2.4 m.
-  _apply_local(LAKE, 3.8f * LAKE_R.x, [this](float x, float z, float h) {
-    const float ld = lake_distance(x, z);
-    if (ld >= 3.4f) return h;
-    const float shore = 1.1f + 0.25f * float(_n_mid.sample(1.5 * x, 1.5 * z));
-    float out = lerp(shore, h, smoothstep(1.1f, 3.4f, ld));
-    if (ld < 1.3f) {
-      const float bed = -2.4f + 0.4f * float(_n_mid.sample(2.0 * x, 2.0 * z));
-      out = lerp(bed, out, smoothstep(0.65f, 1.3f, ld));
-    }
-    return out;
-  });
+  _carve_pond({LAKE, LAKE_R, LAKE_PHASE, LAKE_WOBBLE}, {1.1f, 0.25f, -2.4f, 0.4f});
   // The tar pools: shallow dips of 0.35 m, dry ground, never below the water plane.
   for (const TarPool& p : TAR_POOLS) {
     _apply_local(p.c, p.r + 3.0f, [&p](float x, float z, float h) {

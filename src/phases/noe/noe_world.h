@@ -23,6 +23,9 @@ class NoeWorld : public World {
  public:
   static inline const vec2 LAKE{92.0f, 112.0f};
   static inline const vec2 LAKE_R{15.0f, 11.0f};
+  // The wobble of the lake's shore.
+  static constexpr float LAKE_PHASE = 1.1f;
+  static constexpr float LAKE_WOBBLE = 0.07f;
   static inline const vec2 DRY_CENTER{-10.0f, 142.0f};
   // The first pool lies at the "betume" place. Their centres stand 11.7 m or more apart, so the
   // dips never meet.
