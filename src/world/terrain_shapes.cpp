@@ -40,6 +40,16 @@ float World::_dunes(float x, float z, float sand, const DuneShape& d) const {
   return sand * (d.crest * w * w + d.grain * (0.5f + 0.5f * float(_n_ridge.sample(x, z))));
 }
 
+float World::_land_height(float x, float z, const LandShape& land, const std::vector<HillBump>& hills,
+                          float sand) const {
+  const vec2 p(x, z);
+  float h = _ground_noise(x, z, land.ground);
+  h += _dunes(x, z, sand, land.dunes);
+  h += hills_at(p, hills);
+  h += _rim_mountains(x, z, glm::length(p), land.rim);
+  return h;
+}
+
 void World::_carve_pond(const Pond& pond, const PondBowl& bowl) {
   _apply_local(pond.c, 3.8f * pond.r.x, [this, &pond, &bowl](float x, float z, float h) {
     const float ld = pond_distance(x, z, pond);

@@ -46,6 +46,13 @@ struct DuneShape {
   float crest, grain;
 };
 
+// The numbers of a land built the common way (World::_land_height).
+struct LandShape {
+  GroundNoise ground;
+  DuneShape dunes{0.0f, 0.0f};
+  RimShape rim = ROUND_RIM;
+};
+
 // A pond: an ellipse of radii r about c whose shore wobbles by `wobble` three times round.
 struct Pond {
   vec2 c{0.0f};

@@ -233,8 +233,7 @@ float World::dryness(float, float) const { return 0.0f; }
 float World::lake_distance(float, float) const { return NO_WATER; }
 
 void World::_build_heights() {
-  _fill_heights([this](float x, float z) { return _ground_noise(x, z, {6.0f, 7.0f, 1.4f}); });
-  _flatten_plateaus();
+  _build_heights_from([this](float x, float z) { return _ground_noise(x, z, {6.0f, 7.0f, 1.4f}); });
 }
 
 void World::_carve_lake_and_river() {}
@@ -257,6 +256,17 @@ Color World::ground_color(float x, float z, float h, float ny) const {
   if (tm > 0.0f) c = toward(c, C_TOWN, 0.92f * tm);
   const float pm = path_at(x, z);
   if (pm > 0.0f && h > 0.4f) c = toward(c, C_PATH, 0.92f * pm);
+  return Color(c, 1.0f);
+}
+
+Color World::_finish_ground(vec3 c, float x, float z, float h, float ny, const GroundFinish& f, vec3 wet) const {
+  if (h < f.wet_top) c = lerp(c, wet, smoothstep(f.wet_top, f.wet_full, h));
+  if (h < -0.2f) c = lerp(c, C_WET, smoothstep(-0.2f, f.deep_full, h));
+  c = lerp(c, C_ROCK_WARM, smoothstep(0.86f, 0.7f, ny));
+  const float tm = town_at(x, z);
+  if (tm > 0.0f) c = lerp(c, f.trampled, 0.6f * tm);
+  const float pm = path_at(x, z);
+  if (pm > 0.0f && h > 0.4f) c = lerp(c, f.road, 0.7f * pm);
   return Color(c, 1.0f);
 }
 

@@ -44,6 +44,14 @@ struct PlaceDef {
 // A road: consecutive points joined by straight segments (x, z).
 using PathPolyline = std::vector<vec2>;
 
+// How a phase's ground colour ends (World::_finish_ground): wet ground below `wet_top`, all wet at
+// `wet_full`; the bed darker below -0.2 m, all of it at `deep_full`; rock on the slopes; then the
+// trampled towns and the roads over it.
+struct GroundFinish {
+  float wet_top, wet_full, deep_full;
+  vec3 trampled, road;
+};
+
 // Loading-bar texts of the generation steps.
 struct LoadTexts {
   std::string hills;
@@ -103,6 +111,11 @@ class World : public Node3D, public QualityListener {
   static inline const vec3 C_ROCK_WARM{0.72f, 0.6f, 0.46f};
   static inline const vec3 C_PATH{0.82f, 0.68f, 0.48f};
   static inline const vec3 C_TOWN{0.8f, 0.7f, 0.52f};
+  // The sand and the beaten roads of the dry lands.
+  static inline const vec3 C_SAND_A{0.9f, 0.78f, 0.55f};
+  static inline const vec3 C_SAND_B{0.84f, 0.7f, 0.48f};
+  static inline const vec3 C_SAND_DARK{0.76f, 0.62f, 0.42f};
+  static inline const vec3 C_ROAD{0.86f, 0.74f, 0.54f};
 
   static inline const vec3 SHALLOW_WATER{0.36f, 0.82f, 0.84f};
   static inline const vec3 DEEP_WATER_COLOR{0.1f, 0.4f, 0.66f};
@@ -188,6 +201,10 @@ class World : public Node3D, public QualityListener {
   // The base: nothing.
   virtual void _carve_lake_and_river();
 
+  // Colour c finished as `f` says (alpha 1); the wet ground takes `wet`.
+  Color _finish_ground(vec3 c, float x, float z, float h, float ny, const GroundFinish& f,
+                       vec3 wet = whiter(C_WET, 0.1f)) const;
+
   float _raw(vec2 p) const;
   void _apply_local(vec2 center, float radius, const std::function<float(float, float, float)>& fn);
   void _flatten_plateaus();
@@ -195,9 +212,9 @@ class World : public Node3D, public QualityListener {
   static float _seg_dist(vec2 p, vec2 a, vec2 b);
 
   // --- the shared terrain shapes (terrain_shapes.cpp)
-  // Sets every height to height_at(x, z).
+  // Sets every height to height_at(x, z), then levels the plateaus.
   template <class F>
-  void _fill_heights(F&& height_at) {
+  void _build_heights_from(F&& height_at) {
     heights.assign(std::size_t(N) * N, 0.0f);
     for (int iz = 0; iz < N; ++iz) {
       const float z = float(iz - HALF);
@@ -206,12 +223,16 @@ class World : public Node3D, public QualityListener {
         heights[index(ix, iz)] = height_at(x, z);
       }
     }
+    _flatten_plateaus();
   }
   float _ground_noise(float x, float z, const GroundNoise& g) const;
   // What the rim adds at distance e from the land's middle.
   float _rim_mountains(float x, float z, float e, const RimShape& rim) const;
   // What the dunes add where the sand is `sand` (nothing where there is none).
   float _dunes(float x, float z, float sand, const DuneShape& d) const;
+  // A land's height the common way: its ground noise, the dunes of `sand`, its hills and its rim
+  // round the middle, added in that order.
+  float _land_height(float x, float z, const LandShape& land, const std::vector<HillBump>& hills, float sand) const;
   void _carve_pond(const Pond& pond, const PondBowl& bowl);
   // The ground h at distance d from a channel's centre line, cut to its cross-section.
   float _channel(float x, float z, float h, float d, const Channel& c) const;

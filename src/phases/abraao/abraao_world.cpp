@@ -94,16 +94,9 @@ float AbraaoWorld::lake_distance(float x, float z) const {
 float AbraaoWorld::hills_at(vec2 p) { return lum::hills_at(p, HILLS()); }
 
 void AbraaoWorld::_build_heights() {
-  _fill_heights([this](float x, float z) {
-    const vec2 p(x, z);
-    float h = _ground_noise(x, z, {5.4f, 3.0f, 0.6f});
-    h += _dunes(x, z, sand_at(x, z), {3.2f, 0.8f});
-    h += hills_at(p);
-    // A round rim, so the square's corners are mountains.
-    h += _rim_mountains(x, z, glm::length(p), ROUND_RIM);
-    return h;
-  });
-  _flatten_plateaus();
+  // A round rim, so the square's corners are mountains.
+  static constexpr LandShape land{{5.4f, 3.0f, 0.6f}, {3.2f, 0.8f}};
+  _build_heights_from([this](float x, float z) { return _land_height(x, z, land, HILLS(), sand_at(x, z)); });
 }
 
 void AbraaoWorld::_carve_lake_and_river() {
@@ -123,14 +116,7 @@ Color AbraaoWorld::ground_color(float x, float z, float h, float ny) const {
   const vec3 lush = lerp(C_GRASS_A, C_GRASS_B, smoothstep(0.35f, 0.65f, n));
   c = lerp(c, lush, smoothstep(0.62f, 0.15f, dry));
   c = lerp(c, lerp(C_ROCK_WARM, C_ROCK, 0.3f), 0.7f * smoothstep(20.0f, 60.0f, h));
-  if (h < 1.6f) c = lerp(c, whiter(C_WET, 0.1f), smoothstep(1.6f, 0.6f, h));
-  if (h < -0.2f) c = lerp(c, C_WET, smoothstep(-0.2f, -2.0f, h));
-  c = lerp(c, C_ROCK_WARM, smoothstep(0.86f, 0.7f, ny));
-  const float tm = town_at(x, z);
-  if (tm > 0.0f) c = lerp(c, C_TRAMPLED, 0.6f * tm);
-  const float pm = path_at(x, z);
-  if (pm > 0.0f && h > 0.4f) c = lerp(c, C_ROAD, 0.7f * pm);
-  return Color(c, 1.0f);
+  return _finish_ground(c, x, z, h, ny, {1.6f, 0.6f, -2.0f, C_TRAMPLED, C_ROAD});
 }
 
 }  // namespace lum

@@ -22,12 +22,8 @@ class AbraaoWorld : public World {
   static constexpr float OASIS_PHASE = 0.6f;
   static constexpr float JORDAN_PHASE = 1.9f;
 
-  static inline const vec3 C_SAND_A{0.9f, 0.78f, 0.55f};
-  static inline const vec3 C_SAND_B{0.84f, 0.7f, 0.48f};
-  static inline const vec3 C_SAND_DARK{0.76f, 0.62f, 0.42f};
   static inline const vec3 C_STEPPE{0.76f, 0.7f, 0.44f};
   static inline const vec3 C_TRAMPLED{0.8f, 0.68f, 0.5f};
-  static inline const vec3 C_ROAD{0.86f, 0.74f, 0.54f};
 
   static const PlaceTable& ABRAAO_PLACES();
   static const std::vector<PathPolyline>& ABRAAO_PATHS();

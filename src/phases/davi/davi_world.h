@@ -24,12 +24,9 @@ class DaviWorld : public World {
   static constexpr float FONTE_PHASE = 0.7f;
   static constexpr float ENGEDI_PHASE = 2.1f;
 
-  static inline const vec3 C_SAND_A{0.9f, 0.78f, 0.55f};
-  static inline const vec3 C_SAND_B{0.84f, 0.7f, 0.48f};
   static inline const vec3 C_STEPPE{0.72f, 0.7f, 0.42f};
   static inline const vec3 C_JUDEA{0.8f, 0.7f, 0.52f};
   static inline const vec3 C_TRAMPLED{0.78f, 0.68f, 0.5f};
-  static inline const vec3 C_ROAD{0.86f, 0.74f, 0.54f};
 
   static const PlaceTable& DAVI_PLACES();
   static const std::vector<PathPolyline>& DAVI_PATHS();

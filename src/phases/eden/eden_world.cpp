@@ -61,7 +61,7 @@ void EdenWorld::_build_heights() {
     const vec2 d = a - b;
     return glm::dot(d, d);
   };
-  _fill_heights([this, &d2](float x, float z) {
+  _build_heights_from([this, &d2](float x, float z) {
     const vec2 p(x, z);
     float h = _ground_noise(x, z, {5.6f, 3.2f, 0.8f});
     h += 1.6f * dryness(x, z) * (0.5f * float(_n_ridge.sample(x, z)) + 0.5f);
@@ -70,7 +70,6 @@ void EdenWorld::_build_heights() {
     h += _rim_mountains(x, z, glm::length(p - BASIN_CENTER), {150.0f, 240.0f, 85.0f, 20.0f});
     return h;
   });
-  _flatten_plateaus();
 }
 
 void EdenWorld::_carve_lake_and_river() {
@@ -86,14 +85,7 @@ Color EdenWorld::ground_color(float x, float z, float h, float ny) const {
   const vec3 lush = lerp(C_GRASS_A, C_GRASS_B, smoothstep(0.35f, 0.65f, n));
   c = lerp(c, lush, smoothstep(0.62f, 0.2f, dryness(x, z)));
   c = lerp(c, lerp(C_ROCK_WARM, C_ROCK, 0.3f), 0.7f * smoothstep(22.0f, 60.0f, h));
-  if (h < 1.6f) c = lerp(c, whiter(C_WET, 0.1f), smoothstep(1.6f, 0.6f, h));
-  if (h < -0.2f) c = lerp(c, C_WET, smoothstep(-0.2f, -2.0f, h));
-  c = lerp(c, C_ROCK_WARM, smoothstep(0.86f, 0.7f, ny));
-  const float tm = town_at(x, z);
-  if (tm > 0.0f) c = lerp(c, C_TRAMPLED, 0.6f * tm);
-  const float pm = path_at(x, z);
-  if (pm > 0.0f && h > 0.4f) c = lerp(c, C_EDEN_PATH, 0.7f * pm);
-  return Color(c, 1.0f);
+  return _finish_ground(c, x, z, h, ny, {1.6f, 0.6f, -2.0f, C_TRAMPLED, C_EDEN_PATH});
 }
 
 }  // namespace lum

@@ -79,7 +79,7 @@ float GalileiaWorld::lake_distance(float x, float z) const {
 
 void GalileiaWorld::_build_heights() {
   const auto& bumps = BUMPS();
-  _fill_heights([this, &bumps](float x, float z) {
+  _build_heights_from([this, &bumps](float x, float z) {
     float h = _ground_noise(x, z, {6.0f, 7.0f, 1.4f});
     // Each bump adds straight onto the height: summed apart first (hills_at), it would round otherwise.
     for (const HillBump& b : bumps) {
@@ -94,7 +94,6 @@ void GalileiaWorld::_build_heights() {
     h += _rim_mountains(x, z, std::max(std::abs(x), std::abs(z)), {215.0f, 298.0f, 75.0f, 16.0f});
     return h;
   });
-  _flatten_plateaus();
 }
 
 void GalileiaWorld::_carve_lake_and_river() {

@@ -102,15 +102,8 @@ float MoisesWorld::lake_distance(float x, float z) const {
 float MoisesWorld::hills_at(vec2 p) { return lum::hills_at(p, HILLS()); }
 
 void MoisesWorld::_build_heights() {
-  _fill_heights([this](float x, float z) {
-    const vec2 p(x, z);
-    float h = _ground_noise(x, z, {5.0f, 2.6f, 0.5f});
-    h += _dunes(x, z, sand_at(x, z), {2.6f, 0.6f});
-    h += hills_at(p);
-    h += _rim_mountains(x, z, glm::length(p), ROUND_RIM);
-    return h;
-  });
-  _flatten_plateaus();
+  static constexpr LandShape land{{5.0f, 2.6f, 0.5f}, {2.6f, 0.6f}};
+  _build_heights_from([this](float x, float z) { return _land_height(x, z, land, HILLS(), sand_at(x, z)); });
   // The climbs from the camp to the summit and from the Midian road to Horeb.
   _ramp_path({{71.9f, -60.3f}, {84.0f, -76.0f}, {104.0f, -96.0f}, {117.0f, -107.4f}});
   _ramp_path({{158.0f, -36.0f}, {150.8f, -61.1f}});
@@ -141,17 +134,10 @@ Color MoisesWorld::ground_color(float x, float z, float h, float ny) const {
   const float sinai = smoothstep(10.0f, 30.0f, h) * (1.0f - smoothstep(60.0f, 110.0f, glm::distance(vec2(x, z), vec2(120.0f, -110.0f))));
   c = lerp(c, lerp(C_SINAI, C_ROCK_WARM, 0.4f * f), 0.85f * sinai);
   c = lerp(c, lerp(C_ROCK_WARM, C_ROCK, 0.3f), 0.5f * smoothstep(20.0f, 60.0f, h));
-  if (h < 1.6f) {
-    const vec3 wet = std::abs(x - nile_x(z)) < 30.0f ? C_NILE_MUD : whiter(C_WET, 0.1f);
-    c = lerp(c, wet, smoothstep(1.6f, 0.6f, h));
-  }
-  if (h < -0.2f) c = lerp(c, C_WET, smoothstep(-0.2f, -2.0f, h));
-  c = lerp(c, C_ROCK_WARM, smoothstep(0.86f, 0.7f, ny));
-  const float tm = town_at(x, z);
-  if (tm > 0.0f) c = lerp(c, C_TRAMPLED, 0.6f * tm);
-  const float pm = path_at(x, z);
-  if (pm > 0.0f && h > 0.4f) c = lerp(c, C_ROAD, 0.7f * pm);
-  return Color(c, 1.0f);
+  // The Nile's banks are dark mud.
+  const bool nile_bank = h < 1.6f && std::abs(x - nile_x(z)) < 30.0f;
+  return _finish_ground(c, x, z, h, ny, {1.6f, 0.6f, -2.0f, C_TRAMPLED, C_ROAD},
+                        nile_bank ? C_NILE_MUD : whiter(C_WET, 0.1f));
 }
 
 // --- the crossing

@@ -25,13 +25,9 @@ class MoisesWorld : public World {
   static inline const vec2 MARA_POND{36.0f, 92.0f};
   static inline const vec2 ELIM_POND{86.0f, 140.0f};
 
-  static inline const vec3 C_SAND_A{0.9f, 0.78f, 0.55f};
-  static inline const vec3 C_SAND_B{0.84f, 0.7f, 0.48f};
-  static inline const vec3 C_SAND_DARK{0.76f, 0.62f, 0.42f};
   static inline const vec3 C_STEPPE{0.76f, 0.7f, 0.44f};
   static inline const vec3 C_SINAI{0.62f, 0.42f, 0.32f};
   static inline const vec3 C_TRAMPLED{0.8f, 0.68f, 0.5f};
-  static inline const vec3 C_ROAD{0.86f, 0.74f, 0.54f};
   static inline const vec3 C_NILE_MUD{0.36f, 0.3f, 0.2f};
 
   static const PlaceTable& MOISES_PLACES();

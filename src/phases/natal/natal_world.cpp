@@ -107,15 +107,8 @@ float NatalWorld::_edge(float x, float z) { return RIM_WATER_FADE.at(x, z); }
 float NatalWorld::hills_at(vec2 p) { return lum::hills_at(p, HILLS()); }
 
 void NatalWorld::_build_heights() {
-  _fill_heights([this](float x, float z) {
-    const vec2 p(x, z);
-    float h = _ground_noise(x, z, {5.2f, 3.0f, 0.6f});
-    h += _dunes(x, z, sand_at(x, z), {2.2f, 0.6f});
-    h += hills_at(p);
-    h += _rim_mountains(x, z, glm::length(p), ROUND_RIM);
-    return h;
-  });
-  _flatten_plateaus();
+  static constexpr LandShape land{{5.2f, 3.0f, 0.6f}, {2.2f, 0.6f}};
+  _build_heights_from([this](float x, float z) { return _land_height(x, z, land, HILLS(), sand_at(x, z)); });
 }
 
 void NatalWorld::_carve_lake_and_river() {
@@ -135,14 +128,7 @@ Color NatalWorld::ground_color(float x, float z, float h, float ny) const {
   const vec3 lush = lerp(C_GRASS_A, C_GRASS_B, smoothstep(0.35f, 0.65f, n));
   c = lerp(c, lush, smoothstep(0.62f, 0.2f, dry));
   c = lerp(c, lerp(C_ROCK_WARM, C_ROCK, 0.4f * q), 0.75f * smoothstep(14.0f, 34.0f, h));
-  if (h < 1.4f) c = lerp(c, whiter(C_WET, 0.1f), smoothstep(1.4f, 0.5f, h));
-  if (h < -0.2f) c = lerp(c, C_WET, smoothstep(-0.2f, -1.0f, h));
-  c = lerp(c, C_ROCK_WARM, smoothstep(0.86f, 0.7f, ny));
-  const float tm = town_at(x, z);
-  if (tm > 0.0f) c = lerp(c, C_TRAMPLED, 0.6f * tm);
-  const float pm = path_at(x, z);
-  if (pm > 0.0f && h > 0.4f) c = lerp(c, C_ROAD, 0.7f * pm);
-  return Color(c, 1.0f);
+  return _finish_ground(c, x, z, h, ny, {1.4f, 0.5f, -1.0f, C_TRAMPLED, C_ROAD});
 }
 
 }  // namespace lum

@@ -19,12 +19,9 @@ class NatalWorld : public World {
   static constexpr float NILE_HALF = 4.5f;
   static inline const vec2 FONTE_AIN{-90.0f, 22.0f};
 
-  static inline const vec3 C_SAND_A{0.9f, 0.78f, 0.55f};
-  static inline const vec3 C_SAND_B{0.84f, 0.7f, 0.48f};
   static inline const vec3 C_STEPPE{0.7f, 0.7f, 0.42f};
   static inline const vec3 C_JUDEA{0.8f, 0.7f, 0.52f};
   static inline const vec3 C_TRAMPLED{0.78f, 0.68f, 0.5f};
-  static inline const vec3 C_ROAD{0.86f, 0.74f, 0.54f};
 
   static const PlaceTable& NATAL_PLACES();
   static const std::vector<PathPolyline>& NATAL_PATHS();

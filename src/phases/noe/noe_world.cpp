@@ -80,14 +80,9 @@ float NoeWorld::tar_at(float x, float z) const {
 float NoeWorld::hills_at(vec2 p) { return lum::hills_at(p, HILLS()); }
 
 void NoeWorld::_build_heights() {
-  _fill_heights([this](float x, float z) {
-    const vec2 p(x, z);
-    float h = _ground_noise(x, z, {5.4f, 2.8f, 0.7f});
-    h += hills_at(p);
-    h += _rim_mountains(x, z, glm::length(p), {190.0f, 280.0f, 85.0f, 18.0f});
-    return h;
-  });
-  _flatten_plateaus();
+  // No dunes; a wider, taller rim.
+  static constexpr LandShape land{{5.4f, 2.8f, 0.7f}, {0.0f, 0.0f}, {190.0f, 280.0f, 85.0f, 18.0f}};
+  _build_heights_from([this](float x, float z) { return _land_height(x, z, land, HILLS(), 0.0f); });
 }
 
 void NoeWorld::_carve_lake_and_river() {
