@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <optional>
 
 #include "actors/character_model.h"
@@ -217,14 +216,7 @@ EdenDirector::PlotState EdenDirector::_plot_state(int i) const {
   return s;
 }
 
-std::vector<const PlotEntry*> EdenDirector::_plots() const {
-  std::vector<const PlotEntry*> out;
-  const LocList* list = loc ? loc->groups.list("plots") : nullptr;
-  if (list)
-    for (const std::any& a : *list)
-      if (const PlotEntry* p = std::any_cast<PlotEntry>(&a)) out.push_back(p);
-  return out;
-}
+std::vector<const PlotEntry*> EdenDirector::_plots() const { return entries<PlotEntry>(loc, "plots"); }
 
 bool EdenDirector::_all_plots(const std::string& prefix) const { return _count_flags(prefix + "_%d", 3) == 3; }
 
@@ -362,13 +354,7 @@ void EdenDirector::_collect_fx(const std::string& ev) {
     _shrinks[key] = tw;
   }
   const std::string quest = ev == "coletar:pedra_sagrada" ? "perdao" : "abrigo";
-  for (const TaskProgress& t : g->stage_tasks(quest)) {
-    if (t.event != ev) continue;
-    char buf[128];
-    std::snprintf(buf, sizeof buf, "+1 %s  (%d/%d)", ITEM_NAMES().at(ev).c_str(), std::min(t.have + 1, t.need),
-                  t.need);
-    g->notify.emit(buf, "info");
-  }
+  _pickup_notice(quest, ev, ITEM_NAMES().at(ev));
 }
 
 void EdenDirector::_on_stage(const std::string& id, int stage) {

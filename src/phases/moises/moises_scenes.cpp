@@ -27,24 +27,6 @@ namespace {
 
 using W = MoisesWorld;
 
-template <class T>
-std::vector<const T*> entries(const Locations* loc, const char* group) {
-  std::vector<const T*> out;
-  if (const LocList* l = loc ? loc->groups.list(group) : nullptr)
-    for (const std::any& a : *l)
-      if (const T* e = std::any_cast<T>(&a)) out.push_back(e);
-  return out;
-}
-
-template <class T = Node3D>
-std::vector<T*> group_nodes(const Locations* loc, const char* group) {
-  std::vector<T*> out;
-  if (const LocList* l = loc ? loc->groups.list(group) : nullptr)
-    for (const std::any& a : *l)
-      if (T* n = item_node<T>(a)) out.push_back(n);
-  return out;
-}
-
 }  // namespace
 
 void MoisesDirector::_bursts(const std::vector<double>& times, const Color& color, int amount,
