@@ -240,6 +240,27 @@ std::vector<Node3D*> MissionDirector::_open_pickups(const std::string& group) co
 
 Node3D* MissionDirector::_nearest_open(const std::string& group) const { return _nearest(_open_pickups(group)); }
 
+Node3D* MissionDirector::_nearest_needed(const std::string& quest,
+                                         const std::vector<std::pair<std::string, std::string>>& group_events) const {
+  Game* game = _game;
+  const Node3D* h = hero();
+  if (!game || !h) return nullptr;
+  Node3D* best = nullptr;
+  float best_d = 0.0f;
+  for (const auto& [group, ev] : group_events) {
+    if (!game->task_needed(quest, ev)) continue;
+    Node3D* n = _nearest_open(group);
+    if (!n) continue;
+    const vec3 d = n->global_position() - h->global_position();
+    const float d2 = glm::dot(d, d);
+    if (!best || d2 < best_d) {
+      best = n;
+      best_d = d2;
+    }
+  }
+  return best;
+}
+
 void MissionDirector::_set_target(const std::string& key, const vec3& pos) {
   if (Node3D* t = loc ? loc->nodes.node<Node3D>("target_" + key) : nullptr) t->set_global_position(pos);
 }

@@ -255,6 +255,10 @@ class MissionDirector : public Node, public DirectorService {
   int _count_flags(const std::string& fmt, int n) const;
   Node3D* _nearest(const std::vector<Node3D*>& list) const;
   Node3D* _nearest_open(const std::string& group) const;
+  // The nearest open pickup of the groups whose task (group, its event) in the quest is still
+  // to do; the first of equals.
+  Node3D* _nearest_needed(const std::string& quest,
+                          const std::vector<std::pair<std::string, std::string>>& group_events) const;
   std::vector<Node3D*> _open_pickups(const std::string& group) const;
   // The entry of the group "plots" whose root stands nearest the hero (first of equals).
   template <class Plot>

@@ -557,22 +557,9 @@ void EdenDirector::_update_targets() {
   Game* g = _game;
   Node3D* h = hero();
   if (!g || !loc || !h) return;
-  if (_active_at("abrigo", 0)) {
-    Node3D* best = nullptr;
-    float best_d = 0.0f;
-    for (auto [group, ev] : {std::pair{"madeira", "coletar:madeira"}, std::pair{"pedra", "coletar:pedra"}}) {
-      if (!g->task_needed("abrigo", ev)) continue;
-      Node3D* n = _nearest_open(group);
-      if (!n) continue;
-      const vec3 d = n->global_position() - h->global_position();
-      const float d2 = glm::dot(d, d);
-      if (!best || d2 < best_d) {
-        best = n;
-        best_d = d2;
-      }
-    }
-    if (best) _set_target("coleta", best->global_position());
-  }
+  if (_active_at("abrigo", 0))
+    if (Node3D* n = _nearest_needed("abrigo", {{"madeira", "coletar:madeira"}, {"pedra", "coletar:pedra"}}))
+      _set_target("coleta", n->global_position());
   if (_active_at("perdao", 0))
     if (Node3D* n = _nearest_open("sagrada")) _set_target("pedra_sagrada", n->global_position());
   if (g->is_active("sustento")) {

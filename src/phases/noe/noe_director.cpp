@@ -765,22 +765,9 @@ void NoeDirector::_update_targets() {
   Node3D* h = hero();
   if (!g || !loc || !h) return;
   const vec3 hp = h->global_position();
-  if (_active_at("arca", 0)) {
-    Node3D* best = nullptr;
-    float best_d = 0.0f;
-    for (auto [group, ev] : {std::pair{"madeira", "coletar:madeira"}, std::pair{"betume", "coletar:betume"}}) {
-      if (!g->task_needed("arca", ev)) continue;
-      Node3D* n = _nearest_open(group);
-      if (!n) continue;
-      const vec3 d = n->global_position() - hp;
-      const float d2 = glm::dot(d, d);
-      if (!best || d2 < best_d) {
-        best = n;
-        best_d = d2;
-      }
-    }
-    if (best) _set_target("coleta", best->global_position());
-  }
+  if (_active_at("arca", 0))
+    if (Node3D* n = _nearest_needed("arca", {{"madeira", "coletar:madeira"}, {"betume", "coletar:betume"}}))
+      _set_target("coleta", n->global_position());
   if (_active_at("arca", 4))
     if (const LocList* spots = loc->groups.list("vedar"))
       for (const std::any& a : *spots) {
