@@ -199,7 +199,7 @@ void MissionDirector::_give_water_to(const std::vector<NPC*>& people, int total,
   Game* game = _game;
   if (!game) return;
   const int count = _count_flags("bebeu_%d", total);
-  _thank_each(people, "bebeu_", "agua_", {"Cheer", "Sit_Floor_Idle", 1.0f, Color(0.6f, 0.85f, 1.0f, 1.0f), 20});
+  _thank_each(people, "bebeu_", "agua_", {"Cheer", "Sit_Floor_Idle", 1.0f, kWater, 20});
   game->notify.emit(strf(notice, count, total), "info");
   if (count >= total) {
     game->set_flag("carregando_agua", false);
@@ -516,7 +516,7 @@ Task<void> MissionDirector::_build_stones(std::string prefix, AltarTiming timing
     _stone_tweens[mi] = tw;
     co_await wait_seconds(pause);
     if (timing.stop_on_rebuild && _scene != scene) co_return;
-    if (MeshInstance3D* s = w.get()) _sparkle(s->global_position() + vec3(0.0f, 0.2f, 0.0f), Color(1.0f, 0.95f, 0.75f, 1.0f), 12);
+    if (MeshInstance3D* s = w.get()) _sparkle(s->global_position() + vec3(0.0f, 0.2f, 0.0f), kHoly, 12);
   }
   if (const ColliderRef* col = loc->nodes.get<ColliderRef>(prefix + "_col")) col->set_enabled(true);
 }

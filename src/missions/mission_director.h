@@ -43,6 +43,11 @@ class SkySystem;
 class Vegetation;
 class World;
 
+// The sparkle colours the phases share: a pickup taken, a holy moment, water.
+inline const Color kTake(1.0f, 0.92f, 0.6f, 1.0f);
+inline const Color kHoly(1.0f, 0.95f, 0.75f, 1.0f);
+inline const Color kWater(0.6f, 0.85f, 1.0f, 1.0f);
+
 // What the quest marker shows in one frame (a pure function of the frame's inputs).
 struct MarkerPose {
   bool visible = false;

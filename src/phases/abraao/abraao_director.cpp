@@ -23,10 +23,7 @@ namespace lum {
 
 namespace {
 
-const Color kTake(1.0f, 0.92f, 0.6f, 1.0f);
 const Color kWarm(1.0f, 0.9f, 0.6f, 1.0f);
-const Color kHoly(1.0f, 0.95f, 0.75f, 1.0f);
-const Color kWater(0.6f, 0.85f, 1.0f, 1.0f);
 
 const char* group_of(const std::string& ev) {
   if (ev == "coletar:tenda") return "tenda";

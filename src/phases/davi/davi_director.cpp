@@ -25,8 +25,6 @@ namespace lum {
 
 namespace {
 
-const Color kHoly(1.0f, 0.95f, 0.75f, 1.0f);
-const Color kTake(1.0f, 0.92f, 0.6f, 1.0f);
 const Color kLamb(1.0f, 0.95f, 0.8f, 1.0f);
 const Color kNotes(1.0f, 0.85f, 0.4f, 1.0f);
 

@@ -19,7 +19,6 @@ namespace lum {
 
 namespace {
 
-const Color kHoly(1.0f, 0.95f, 0.75f, 1.0f);
 const Color kGold(1.0f, 0.9f, 0.5f, 1.0f);
 const NpcSwitch kTalkable{true, false};
 

@@ -70,9 +70,7 @@ MeshInstance3D* stump_of(const PickupEntry& e) {
   return w ? w->get() : nullptr;
 }
 
-const Color kTake(1.0f, 0.92f, 0.6f, 1.0f);
 const Color kHut(1.0f, 0.85f, 0.5f, 1.0f);
-const Color kHoly(1.0f, 0.95f, 0.75f, 1.0f);
 
 }  // namespace
 

@@ -23,9 +23,6 @@ namespace lum {
 
 namespace {
 
-const Color kTake(1.0f, 0.92f, 0.6f, 1.0f);
-const Color kHoly(1.0f, 0.95f, 0.75f, 1.0f);
-
 float facing(const vec3& from, const vec3& to) { return std::atan2(to.x - from.x, to.z - from.z); }
 
 void show_full(Node3D* n, bool on) {
@@ -100,7 +97,7 @@ MoisesDirector::MoisesDirector(std::string name) : CaravanDirector(std::move(nam
   on_stage("sarca", 5, [this] {
     if (NPC* a = _npc("arao")) {
       _set_npc_active(a, true);
-      _sparkle(a->global_position() + vec3(0.0f, 1.4f, 0.0f), Color(1.0f, 0.95f, 0.75f, 1.0f), 24);
+      _sparkle(a->global_position() + vec3(0.0f, 1.4f, 0.0f), kHoly, 24);
     }
   });
   on_stage("pascoa", 0, [this] { _play(_after_popup("pascoa_ordem")); });

@@ -15,13 +15,6 @@
 
 namespace lum {
 
-namespace {
-
-const Color kTake(1.0f, 0.92f, 0.6f, 1.0f);
-const Color kHoly(1.0f, 0.95f, 0.75f, 1.0f);
-
-}  // namespace
-
 // ------------------------------------------------------------------ events
 
 void MoisesDirector::_on_event(const std::string& ev) {
@@ -35,7 +28,7 @@ void MoisesDirector::_fill_troughs() {
     if (!w || w->is_visible() || !_game->has_flag("cocho_" + std::to_string(e->index))) continue;
     w->show();
     _grow(w);
-    _sparkle(w->global_position() + vec3(0.0f, 0.4f, 0.0f), Color(0.6f, 0.85f, 1.0f, 1.0f), 20);
+    _sparkle(w->global_position() + vec3(0.0f, 0.4f, 0.0f), kWater, 20);
   }
   _toast(strf("Bebedouros cheios: %d/3", _count_flags("cocho_%d", 3)));
 }

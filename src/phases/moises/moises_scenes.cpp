@@ -267,7 +267,7 @@ void MoisesDirector::_water_from_rock() {
     _grow(stream);
     Weak<MoisesDirector> self(this);
     Weak<Node3D> ws(stream);
-    _bursts({0.0, 0.3, 0.6, 0.9, 1.2}, Color(0.6f, 0.85f, 1.0f, 1.0f), 24, [self, ws] {
+    _bursts({0.0, 0.3, 0.6, 0.9, 1.2}, kWater, 24, [self, ws] {
       MoisesDirector* d = self.get();
       Node3D* n = ws.get();
       if (!d || !n) return vec3(0.0f);

@@ -24,8 +24,6 @@ namespace lum {
 
 namespace {
 
-const Color kTake(1.0f, 0.92f, 0.6f, 1.0f);
-const Color kHoly(1.0f, 0.95f, 0.75f, 1.0f);
 const Color kDream(1.0f, 0.96f, 0.85f, 1.0f);
 
 const std::map<std::string, std::string>& pickup_groups() {
@@ -59,7 +57,7 @@ void NatalDirector::_wire() {
   on_event("interact:fonte_ain", [this] { _refresh_hands(); });
   on_event("interact:talha_ain", [this] {
     _refresh_hands();
-    if (Node3D* t = _node("talha_ain")) _sparkle(t->global_position(), Color(0.6f, 0.85f, 1.0f, 1.0f), 20);
+    if (Node3D* t = _node("talha_ain")) _sparkle(t->global_position(), kWater, 20);
   });
   on_event("interact:magnificat", [this] {
     if (Node3D* h = hero()) _sparkle(h->global_position() + vec3(0.0f, 1.8f, 0.0f), Color(1.0f, 0.92f, 0.7f, 1.0f), 30);
@@ -92,7 +90,7 @@ void NatalDirector::_wire() {
         const vec3 p = at + vec3(float(_fx_rng.randf_range(-0.8, 0.8)), 1.6f + float(_fx_rng.randf_range(0.0, 1.0)),
                                  float(_fx_rng.randf_range(-0.8, 0.8)));
         _one_shot(0.4 * k / _mult() + 1e-6, [self, p] {
-          if (NatalDirector* d = self.get()) d->_sparkle(p, Color(1.0f, 0.95f, 0.75f, 1.0f), 24);
+          if (NatalDirector* d = self.get()) d->_sparkle(p, kHoly, 24);
         });
       }
     });

@@ -25,10 +25,8 @@ namespace {
 
 using P = NoeProps;
 
-const Color kTake(1.0f, 0.92f, 0.6f, 1.0f);
 const Color kBuild(1.0f, 0.85f, 0.5f, 1.0f);
 const Color kPitch(0.35f, 0.3f, 0.28f, 1.0f);
-const Color kHoly(1.0f, 0.95f, 0.75f, 1.0f);
 
 Task<void> nothing_to_do() { co_return; }
 

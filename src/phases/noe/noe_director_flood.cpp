@@ -35,7 +35,6 @@ double smooth(double a, double b, double v) {
 const Color kHay(1.0f, 0.9f, 0.5f, 1.0f);
 const Color kDoor(1.0f, 0.95f, 0.8f, 1.0f);
 const Color kOut(1.0f, 0.95f, 0.7f, 1.0f);
-const Color kHoly(1.0f, 0.95f, 0.75f, 1.0f);
 const Color kBuild(1.0f, 0.85f, 0.5f, 1.0f);
 
 double frame_dt(const Node* n) { return n->tree() ? n->tree()->last_dt() : 1.0 / 60.0; }
