@@ -298,6 +298,14 @@ bool MissionDirector::_stage_ge(const std::string& quest, int stage) const {
   return _game && (_game->is_done(quest) || (_game->is_active(quest) && _game->stage_of(quest) >= stage));
 }
 
+bool MissionDirector::_stage_fresh(const std::string& quest) const {
+  const QuestState* st = _game ? _game->quests.find(quest) : nullptr;
+  if (!st) return false;
+  for (const auto& [ev, n] : st->counts)
+    if (n > 0) return false;
+  return true;
+}
+
 // ------------------------------------------------------------------ switches
 
 void MissionDirector::_pickup_visible(const PickupEntry& e, bool gone) {

@@ -285,6 +285,8 @@ class MissionDirector : public Node, public DirectorService {
   vec3 _ground(const vec3& p) const;
   // Whether the quest has reached the stage (done counts as past every stage).
   bool _stage_ge(const std::string& quest, int stage) const;
+  // The announcement that opens a stage: none of its tasks counted yet.
+  bool _stage_fresh(const std::string& quest) const;
   // The time multiplier as a divisor (never 0).
   double _mult() const { return time_mult > 0.0 ? time_mult : 1.0; }
 

@@ -156,14 +156,6 @@ void DaviDirector::attach_hand_items() {
 
 const NpcSpot* DaviDirector::_spot(const std::string& key) const { return loc ? loc->nodes.get<NpcSpot>(key) : nullptr; }
 
-bool DaviDirector::_stage_fresh(const std::string& quest) const {
-  const QuestState* st = _game ? _game->quests.find(quest) : nullptr;
-  if (!st) return false;
-  for (const auto& [ev, n] : st->counts)
-    if (n > 0) return false;
-  return true;
-}
-
 // ------------------------------------------------------------------ apply state
 
 void DaviDirector::apply_state() {

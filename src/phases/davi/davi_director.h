@@ -93,8 +93,6 @@ class DaviDirector : public MissionDirector {
   void _sing_psalm();
   void _music_notes(const vec3& at);
 
-  // The announcement that opens a stage: none of its tasks counted yet.
-  bool _stage_fresh(const std::string& quest) const;
   const NpcSpot* _spot(const std::string& key) const;
 
   Rng _fx_rng = Rng::from_entropy();

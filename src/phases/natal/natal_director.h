@@ -89,8 +89,6 @@ class NatalDirector : public MissionDirector {
   void _wire();
   void _welcome();
   void _gifts();
-  // The announcement that opens a stage: none of its tasks counted yet.
-  bool _stage_fresh(const std::string& quest) const;
   Rng _fx_rng = Rng::from_entropy();
 
   bool _started(const std::string& quest) const;

@@ -155,14 +155,6 @@ void NatalDirector::_on_event(const std::string& ev) {
   _update_targets();
 }
 
-bool NatalDirector::_stage_fresh(const std::string& quest) const {
-  const QuestState* st = _game ? _game->quests.find(quest) : nullptr;
-  if (!st) return false;
-  for (const auto& [ev, n] : st->counts)
-    if (n > 0) return false;
-  return true;
-}
-
 void NatalDirector::_on_stage(const std::string& id, int stage) {
   _inside.clear();
   // A re-announcement after a counted event plays no scene again.
