@@ -285,13 +285,7 @@ void Player::physics_process(double dt) {
   // 15.
   animate(dt, hlen(velocity));
   // 16, 17. The scan and, unless praying, the interact key.
-  scan_timer_ -= float(dt);
-  if (scan_timer_ <= 0.0f) {
-    scan_timer_ = SCAN_INTERVAL;
-    _scan_interactables();
-  }
-  if (!praying && !interaction_locked() && am && am->is_just_pressed_physics("interact") && interact_target)
-    interact_now();
+  scan_and_key(dt);
   // 18.
   camera_update(dt);
 }
@@ -336,7 +330,7 @@ void Player::camera_update(double dt) {
   if (camera->h_offset != 0.0f) camera->set_position(camera->position() + vec3(camera->h_offset, 0.0f, 0.0f));
   if (World* w = world.get()) {
     const vec3 c = camera->global_position();
-    const float floor = std::max(w->get_height(c.x, c.z), 0.0f) + 0.4f;
+    const float floor = std::max(w->get_height(c.x, c.z), 0.0f) + CAMERA_CLEARANCE;
     if (c.y < floor) camera->set_global_position(vec3(c.x, floor, c.z));
   }
   // An arm pushed short by a wall puts the camera into the hero's head: the figure thins out
@@ -391,6 +385,8 @@ void Player::_scan_interactables() {
   float fallback_score = INFINITY;
   if (!interaction_locked() && tree()) {
     const vec3 me = global_position();
+    const Game* g = Game::get();
+    const std::optional<vec3> story = g ? g->tracked_target() : std::nullopt;
     const float m = model ? model->yaw() : 0.0f;
     const vec3 f(std::sin(m), 0.0f, std::cos(m));
     for (Node* n : tree()->nodes_in_group(InteractionTarget::GROUP)) {
@@ -406,8 +402,13 @@ void Player::_scan_interactables() {
       if (!t->can_interact()) continue;
       const vec3 u = d > 0.0f ? off / d : vec3(0.0f);
       const float score = d - 0.8f * glm::dot(f, u);
-      Node3D*& slot = t->gives_way ? fallback : best;
-      float& slot_score = t->gives_way ? fallback_score : best_score;
+      // A companion at the hero's heels is always beside him: it gives way to what he came to,
+      // unless it is itself who the story sends him to.
+      const auto* npc = dynamic_cast<const NPC*>(node);
+      const bool follower = npc && npc->mode == "follow" && !(story && glm::length(flat(*story - p)) < 1.5f);
+      const bool yields = t->gives_way || follower;
+      Node3D*& slot = yields ? fallback : best;
+      float& slot_score = yields ? fallback_score : best_score;
       if (score < slot_score) {
         slot_score = score;
         slot = node;
@@ -497,6 +498,24 @@ ColumnPass pass_column(const vec3& from, const vec3& ray, float len2, const vec3
 
 constexpr std::initializer_list<float> kBodyHeights = {0.3f, 0.9f, 1.5f, 2.1f, 2.7f};
 
+// Where along the ray (0 at its start, 1 at the struck point) it enters the box, if it does.
+std::optional<float> enter_box(const vec3& from, const vec3& ray, const AABB& box) {
+  if (!box.valid) return std::nullopt;
+  float t0 = 0.0f, t1 = 1.0f;
+  for (int a = 0; a < 3; ++a) {
+    if (std::abs(ray[a]) < 1e-8f) {
+      if (from[a] < box.min[a] || from[a] > box.max[a]) return std::nullopt;
+      continue;
+    }
+    float near = (box.min[a] - from[a]) / ray[a], far = (box.max[a] - from[a]) / ray[a];
+    if (near > far) std::swap(near, far);
+    t0 = std::max(t0, near);
+    t1 = std::min(t1, far);
+    if (t0 > t1) return std::nullopt;
+  }
+  return t0;
+}
+
 }  // namespace
 
 InteractionTarget* Player::pick_at(const vec3& point, CollisionObject3D* body, const vec3& from) const {
@@ -528,11 +547,19 @@ InteractionTarget* Player::pick_at(const vec3& point, CollisionObject3D* body, c
       figure = rider;
     else if (auto* npc = dynamic_cast<NPC*>(n); npc && !(npc->collision_layer() & kClickLayers))
       figure = node;
-    if (!figure) continue;
-    const ColumnPass c = pass_column(from, ray, len2, figure->global_position(), kBodyHeights);
-    if (!(c.miss < reach) || !(c.along < 1.0f) || !(c.along < best_along)) continue;
+    float along = INFINITY;
+    if (figure) {
+      const ColumnPass c = pass_column(from, ray, len2, figure->global_position(), kBodyHeights);
+      if (c.miss < reach) along = c.along;
+    } else if (auto* it = dynamic_cast<Interactable*>(n); it && !struck_body) {
+      // An object drawn without a collider: the ray goes through its model to the ground.
+      const auto* model = dynamic_cast<const VisualInstance3D*>(it->drawn.get());
+      if (model && model->is_visible_in_tree())
+        if (std::optional<float> e = enter_box(from, ray, model->global_aabb())) along = *e;
+    }
+    if (!(along < 1.0f) || !(along < best_along)) continue;
     if (!t->can_interact()) continue;
-    best_along = c.along;
+    best_along = along;
     best = t;
   }
   return best;
@@ -781,8 +808,16 @@ void Player::scan_and_key(double dt) {
     scan_timer_ = SCAN_INTERVAL;
     _scan_interactables();
   }
+  // The press that closes a dialogue or a menu, and the quick presses after it of a player
+  // skipping lines, must not start a talk with whoever stands beside the hero.
+  if (interaction_locked()) {
+    unlock_grace_ = UNLOCK_GRACE;
+    return;
+  }
+  const bool fresh = unlock_grace_ <= 0.0f;
+  unlock_grace_ = std::max(0.0f, unlock_grace_ - float(dt));
   Input* in = input_.get();
-  if (!interaction_locked() && in && in->actions().is_just_pressed_physics("interact") && interact_target)
+  if (fresh && !praying && in && in->actions().is_just_pressed_physics("interact") && interact_target)
     interact_now();
 }
 

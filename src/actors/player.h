@@ -67,6 +67,9 @@ class Player : public CharacterBody3D {
   static constexpr float CLICK_RAY_LENGTH = 260.0f;
   // The hero's figure fades while the camera is nearer its head (the pivot) than this, and is
   // gone at the second distance: the head is large, and from closer it fills the view.
+  // How high over the ground or the water the camera always stays: over the grass, which
+  // would hide the hero from a camera pushed down a slope.
+  static constexpr float CAMERA_CLEARANCE = 1.0f;
   static constexpr float CAMERA_FADE_START = 1.6f;
   static constexpr float CAMERA_FADE_FULL = 1.1f;
   static constexpr float PITCH_MIN = -1.25f;
@@ -74,6 +77,8 @@ class Player : public CharacterBody3D {
   static constexpr float ZOOM_MIN = 2.5f;
   static constexpr float ZOOM_MAX = 12.0f;
   static constexpr float SCAN_INTERVAL = 0.12f;
+  // How long after a dialogue or menu lets go the interact key stays idle.
+  static constexpr float UNLOCK_GRACE = 0.3f;
   static constexpr float PRAYER_EVENT_TIME = 3.0f;
   // After the widgets (20) and the interface's late pass in the input chain.
   static constexpr int INPUT_ORDER = 40;
@@ -204,6 +209,7 @@ class Player : public CharacterBody3D {
   bool was_on_floor_ = false;
   bool seated_ = false;
   float scan_timer_ = 0.0f;
+  float unlock_grace_ = 0.0f;
   float prayer_time_ = 0.0f;
   bool prayer_emitted_ = false;
   vec3 safe_point_{0.0f};

@@ -11,6 +11,7 @@
 #include "engine/physics/collision_object.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
+#include "engine/render/primitives.h"
 #include "engine/render/visual.h"
 #include "world/sky_system.h"
 
@@ -179,7 +180,7 @@ TEST_F(PlayerTest, CameraStaysAboveGroundAndWater) {
     for (int i = 0; i < 120; ++i) {
       tree->step_fixed();
       const vec3 c = hero->camera->global_position();
-      ASSERT_GE(c.y, std::max(world->get_height(c.x, c.z), 0.0f) + 0.4f - 1e-3f) << "at x " << at.x;
+      ASSERT_GE(c.y, std::max(world->get_height(c.x, c.z), 0.0f) + 1.0f - 1e-3f) << "over the grass, at x " << at.x;
     }
   }
 }
@@ -304,6 +305,31 @@ TEST_F(PlayerTest, AClickThroughATargetsBodyPicksIt) {
   EXPECT_EQ(hero->pick_at(body - back * 0.4f, nullptr, body + back), pot);
 }
 
+TEST_F(PlayerTest, AClickThroughAnObjectsColliderlessModelPicksIt) {
+  // A tent's cloth has no collider: the ray goes through it and strikes the ground 3 m behind,
+  // out of reach of the tent's own point.
+  const vec3 p = hero->global_position() + vec3(0, 0, -8);
+  Interactable* tent = thing("tenda", p + vec3(0, 0.7f, 0), 3.0f);
+  auto* cloth = scene->add<MeshInstance3D>("Mesh", make_box_mesh(vec3(3.0f, 2.0f, 3.0f)));
+  cloth->set_global_position(p + vec3(0, 1.0f, 0));
+  tent->drawn = cloth;
+  const vec3 back(0, 2, 5);
+  struct Case {
+    vec3 aim;  // where the ray passes, beside the cloth's centre
+    bool picked;
+  };
+  for (const Case& c : {Case{{0, 0, 0}, true}, Case{{1.2f, 0.5f, 0}, true}, Case{{2.0f, 0, 0}, false},
+                        Case{{0, 2.6f, 0}, false}}) {
+    const vec3 at = p + vec3(0, 1.0f, 0) + c.aim;
+    const vec3 from = at + back, point = at - back * 0.6f;
+    EXPECT_EQ(hero->pick_at(point, nullptr, from) == tent, c.picked) << c.aim.x << "," << c.aim.y;
+  }
+  // A hidden model is not there to click.
+  const vec3 at = p + vec3(0, 1.0f, 0);
+  cloth->hide();
+  EXPECT_EQ(hero->pick_at(at - back * 0.6f, nullptr, at + back), nullptr);
+}
+
 TEST_F(PlayerTest, PastAStruckCharacterTheOneTheRayGoesThroughFirstIsPicked) {
   // A ray struck the body of a character 2 m behind another one it went through (a follower,
   // whose body the ray does not stop at). The one in front is picked; one the ray only grazes
@@ -363,6 +389,66 @@ TEST_F(PlayerTest, ATargetThatGivesWayIsOfferedOnlyAlone) {
   scene->remove_child(pot);
   hero->_scan_interactables();
   EXPECT_EQ(hero->interact_target.get(), passer);
+}
+
+TEST_F(PlayerTest, AFollowerGivesWayUnlessTheStorySendsTheHeroToIt) {
+  hero->model->set_yaw(0.0f);  // facing +z
+  const vec3 me = hero->global_position();
+  auto npc = std::make_unique<NPC>();
+  npc->npc_id = "pedro";
+  npc->world = world;
+  NPC* pedro = scene->add_child(std::move(npc));
+  pedro->set_global_position(me + vec3(0, 0, 1.0f));
+  pedro->mode = "follow";
+  auto* pot = thing("pote", me + vec3(0, 0, -2.0f));  // behind and farther
+  hero->_scan_interactables();
+  EXPECT_EQ(hero->interact_target.get(), pot);
+  // Told to talk to him, the companion is the nearer one again.
+  QuestDef q;
+  q.title = "Siga";
+  QuestStage st;
+  st.target = "pedro";
+  st.tasks.push_back({"Falar com Pedro", "talk:pedro", 1});
+  q.stages.push_back(st);
+  PhaseContent c = lum_test::actor_content();
+  c.quests.set("siga", q);
+  game->set_phase_content("eden", c);
+  game->set_phase("eden");
+  game->register_target("pedro", pedro);
+  game->start_quest("siga");
+  game->tracked = "siga";
+  hero->_scan_interactables();
+  EXPECT_EQ(hero->interact_target.get(), pedro);
+  // One who stays at home never gave way.
+  game->tracked.clear();
+  pedro->mode = "idle";
+  hero->_scan_interactables();
+  EXPECT_EQ(hero->interact_target.get(), pedro);
+}
+
+TEST_F(PlayerTest, ThePressThatEndsADialogueStartsNoOtherTalk) {
+  thing("alvo", hero->global_position() + vec3(0, 0, 1));
+  game->in_dialogue = true;
+  steps(4);
+  // The UI ends the dialogue on the press; the target is back before the next step.
+  input->action_press("interact");
+  game->in_dialogue = false;
+  hero->_scan_interactables();
+  ASSERT_NE(hero->interact_target.get(), nullptr);
+  steps(1);
+  input->action_release("interact");
+  // A quick second press of a player skipping lines is still the dialogue's.
+  steps(3);
+  input->action_press("interact");
+  steps(1);
+  input->action_release("interact");
+  EXPECT_TRUE(events.empty());
+  // Once the grace has run out, the key talks again.
+  seconds(Player::UNLOCK_GRACE);
+  input->action_press("interact");
+  steps(1);
+  input->action_release("interact");
+  EXPECT_EQ(events, std::vector<std::string>{"interact:alvo"});
 }
 
 TEST_F(PlayerTest, ScanReachInHeightAndRadius) {
