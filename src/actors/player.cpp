@@ -197,7 +197,36 @@ void Player::_set_hover(bool on) {
 
 void Player::place_pivot(const vec3& p) {
   pivot_pos_ = p;
-  if (pivot) pivot->set_global_transform(Transform3D(basis_from_euler(vec3(pitch, yaw, 0.0f)), pivot_pos_));
+  if (pivot) pivot->set_global_transform(Transform3D(basis_from_euler(vec3(view_pitch(), yaw, 0.0f)), pivot_pos_));
+}
+
+float Player::view_pitch() const { return pitch + (LOW_ROOF_PITCH - pitch) * std::max(0.0f, flatten_); }
+
+void Player::_flatten_under_roof(double dt) {
+  // Under a low roof the arm, looking down from above, folds into the hero's head: the view
+  // lowers toward the level, as far as it takes for the arm to reach out beneath the roof.
+  // The arm is tried at the player's own pitch each frame, so the view rises again once out.
+  const float keep = flatten_;
+  auto arm_at = [&](float f) {
+    flatten_ = f;
+    place_pivot(pivot_pos_);
+    spring->update();
+    return spring->hit_length();
+  };
+  float want = 0.0f;
+  if (pitch < LOW_ROOF_PITCH && zoom > SHORT_ARM) {
+    const float own = keep == 0.0f ? spring->hit_length() : arm_at(0.0f);
+    if (own < SHORT_ARM)
+      for (float f : {0.25f, 0.5f, 0.75f, 1.0f})
+        if (arm_at(f) >= SHORT_ARM) {
+          want = f;
+          break;
+        }
+  }
+  const float step = float(dt) * 2.5f;
+  const float next = std::clamp(want, keep - step, keep + step);
+  if (next != flatten_ || next != keep) arm_at(next);
+  flatten_ = next;
 }
 
 // ------------------------------------------------------------------ the fixed step
@@ -327,6 +356,7 @@ void Player::camera_update(double dt) {
   // The arm's own length is the state, so that a length set from outside eases back to the zoom.
   spring->spring_length = lerp(spring->spring_length, zoom, frac(6.0 * dt));
   spring->update();
+  _flatten_under_roof(dt);
   if (camera->h_offset != 0.0f) camera->set_position(camera->position() + vec3(camera->h_offset, 0.0f, 0.0f));
   if (World* w = world.get()) {
     const vec3 c = camera->global_position();

@@ -97,6 +97,11 @@ class Player : public CharacterBody3D {
   // --- camera (yaw 0 looks along -z)
   float yaw = 0.0f;
   float pitch = -0.32f;
+  // The pitch the camera looks at: the player's, lowered toward the level under a low roof.
+  float view_pitch() const;
+  // An arm shorter than this has folded into the hero; the level the view lowers to then.
+  static constexpr float SHORT_ARM = 2.2f;
+  static constexpr float LOW_ROOF_PITCH = -0.04f;
   float zoom = 6.5f;
 
   // --- click-to-move
@@ -197,6 +202,7 @@ class Player : public CharacterBody3D {
   void camera_update(double dt);
   void scan_and_key(double dt);
   void place_pivot(const vec3& p);
+  void _flatten_under_roof(double dt);
   float terrain_at(const vec3& p) const;
   bool walks_on_water() const;
   void end_drag();
@@ -214,6 +220,7 @@ class Player : public CharacterBody3D {
   bool prayer_emitted_ = false;
   vec3 safe_point_{0.0f};
   vec3 pivot_pos_{0.0f};
+  float flatten_ = 0.0f;  // 0: the player's pitch; 1: level under a low roof
 
   // click-to-move
   std::optional<vec2> pending_click_;

@@ -976,6 +976,29 @@ TEST_F(PlayerTest, CameraPushedIntoTheHeadFadesTheHero) {
   EXPECT_TRUE(hair->is_visible());
 }
 
+// Under a low roof the arm looking down from above meets the roof over the hero's head: the
+// view lowers until the arm reaches out beneath it, and rises to the player's pitch outside.
+TEST_F(PlayerTest, UnderALowRoofTheViewLowersInsteadOfFoldingIntoTheHead) {
+  hero->yaw = 0.0f;
+  hero->pitch = -0.6f;
+  seconds(1.0);
+  const float ground = hero->global_position().y;
+  auto* roof = scene->add<StaticBody3D>("Roof");
+  roof->set_position(hero->global_position());
+  roof->add_box(vec3(0.0f, 2.6f, 0.0f), vec3(16.0f, 0.1f, 16.0f));  // too wide to look past
+  seconds(1.5);
+  const vec3 cam = hero->camera->global_position();
+  EXPECT_GE(glm::length(cam - hero->pivot->global_position()), Player::SHORT_ARM - 0.05f);
+  EXPECT_LT(cam.y, ground + 2.55f);  // beneath the roof
+  EXPECT_GT(hero->view_pitch(), hero->pitch);
+  EXPECT_FLOAT_EQ(hero->pitch, -0.6f);  // the player's own pitch is kept
+  EXPECT_EQ(hero->model->fade(), 0.0f);
+  roof->set_collision_layer(0);
+  seconds(1.5);
+  EXPECT_FLOAT_EQ(hero->view_pitch(), hero->pitch);
+  EXPECT_GT(glm::length(hero->camera->global_position() - hero->pivot->global_position()), 6.0f);
+}
+
 // The hero draws merged too: every new look is merged again, an item held at a hand bone
 // stays drawn apart, and the prayer's glow reaches the merged surfaces.
 TEST_F(PlayerTest, EveryLookDrawsMergedWithItsHeldItemApart) {
