@@ -75,3 +75,77 @@ function(lum_registered_phases out)
   endforeach()
   set(${out} ${ids} PARENT_SCOPE)
 endfunction()
+
+# lum_phase_suites(id [CONTENT_DEPS ...])
+# A phase's own suites, those of its files that are there: test_phase_<id> (its props and its land,
+# on the phase's library), test_<id>_places and test_<id>_director (on the playable phase, with the
+# stand-in pack) and test_<id>_content (CONTENT_DEPS, lum_data unless given).
+function(lum_phase_suites id)
+  cmake_parse_arguments(A "" "" "CONTENT_DEPS" ${ARGN})
+  if(NOT A_CONTENT_DEPS)
+    set(A_CONTENT_DEPS lum_data)
+  endif()
+  set(dir ${CMAKE_CURRENT_SOURCE_DIR})
+  set(lib_sources)
+  foreach(part props world)
+    if(EXISTS ${dir}/test_${id}_${part}.cpp)
+      list(APPEND lib_sources test_${id}_${part}.cpp)
+    endif()
+  endforeach()
+  if(lib_sources)
+    lum_test(test_phase_${id} SOURCES ${lib_sources} DEPS lum_phase_${id})
+  endif()
+  foreach(part places director)
+    if(EXISTS ${dir}/test_${id}_${part}.cpp)
+      lum_test(test_${id}_${part} SOURCES test_${id}_${part}.cpp DEPS lum_phase_${id}_play)
+      add_dependencies(test_${id}_${part} standin_pack)
+    endif()
+  endforeach()
+  if(EXISTS ${dir}/test_${id}_content.cpp)
+    lum_test(test_${id}_content SOURCES test_${id}_content.cpp DEPS ${A_CONTENT_DEPS})
+  endif()
+endfunction()
+
+# lum_phase_runs(id PLAYTEST fragment... SHOTS name... SHOT_TAGS tag... [PERF])
+# The game's own runs of a phase as CI runs them, each in its own fresh data folder:
+# lumarel_playtest_<id> (every fragment joined is the "|"-separated list of lines the walk-through
+# must print), lumarel_shots_<id> (the tour with the offscreen driver: every named picture there
+# and of more than one colour; a tag ending in .png is a picture of the tour's folder the run must
+# name) and with PERF lumarel_perf_<id>_<level>, the frame figures at both levels, printed for the
+# record (not asserted).
+function(lum_phase_runs id)
+  cmake_parse_arguments(A "PERF" "" "PLAYTEST;SHOTS;SHOT_TAGS" ${ARGN})
+  set(expect_run ${PROJECT_SOURCE_DIR}/tests/main/expect_run.cmake)
+  if(A_PLAYTEST)
+    string(CONCAT lines ${A_PLAYTEST})
+    add_test(NAME lumarel_playtest_${id} COMMAND ${CMAKE_COMMAND} -DBIN=$<TARGET_FILE:lumarel>
+             "-DARG=--headless;--playtest;--fase=${id}" "-DLINES=${lines}" -DMUST_PASS=ON -P ${expect_run})
+    set_tests_properties(lumarel_playtest_${id} PROPERTIES LABELS unit TIMEOUT 300)
+  endif()
+  if(A_SHOTS)
+    set(shots_dir ${PROJECT_BINARY_DIR}/test-home/shots_${id})
+    string(REPLACE ";" "|" names "${A_SHOTS}")
+    set(tags)
+    foreach(t ${A_SHOT_TAGS})
+      if(t MATCHES "\\.png$")
+        list(APPEND tags "SHOT ${shots_dir}/${t}")
+      else()
+        list(APPEND tags "SHOT ${t}")
+      endif()
+    endforeach()
+    string(REPLACE ";" "|" tags "${tags}")
+    add_test(NAME lumarel_shots_${id} COMMAND ${CMAKE_COMMAND} -DBIN=$<TARGET_FILE:lumarel>
+             -DCHECK=$<TARGET_FILE:lum_png_check> -DDIR=${shots_dir} -DPHASE=${id} "-DNAMES=${names}"
+             "-DTAGS=${tags}" -P ${PROJECT_SOURCE_DIR}/tests/main/expect_shots.cmake)
+    # Long runs carry the label "slow": the release pass runs them, the sanitizer pass (unit, gl) does not.
+    set_tests_properties(lumarel_shots_${id} PROPERTIES LABELS slow TIMEOUT 600 ENVIRONMENT "SDL_VIDEODRIVER=offscreen")
+  endif()
+  if(A_PERF)
+    foreach(level baixa media)
+      add_test(NAME lumarel_perf_${id}_${level} COMMAND ${CMAKE_COMMAND} -DBIN=$<TARGET_FILE:lumarel>
+               "-DARG=--perf;--qualidade=${level};--fase=${id}" "-DLINES=PERF nós=|PERF_FIM pior=" -DMUST_PASS=ON
+               -DRUN_TIMEOUT=840 -P ${expect_run})
+      set_tests_properties(lumarel_perf_${id}_${level} PROPERTIES LABELS gl TIMEOUT 900 ENVIRONMENT "SDL_VIDEODRIVER=offscreen")
+    endforeach()
+  endif()
+endfunction()

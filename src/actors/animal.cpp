@@ -147,7 +147,7 @@ void Animal::process(double dt) {
   vec3 target = _to;
   want_ = 0.9f;
   if (leader) {
-    const vec3 p = slot_point(leader);
+    const vec3 p = actor::clear_of_camera(*this, slot_point(leader), follow_slot % 2 == 0 ? 1.0f : -1.0f);
     float dd = hlen(p - pos);
     // A leader out on the lake is not followed onto it: the animal waits ashore.
     if (dd > 40.0f && !(w && w->get_height(p.x, p.z) < World::DEEP_WATER)) {

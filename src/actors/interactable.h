@@ -58,6 +58,9 @@ class Interactable : public Node3D, public InteractionTarget {
   // The hero's gesture on use; empty means none.
   std::string anim = "Interact";
   std::vector<std::string> fx;
+  // The model drawn for it when that model has no collider (a tent's cloth, a jar): a click
+  // whose ray passes through the model's box picks the object, not the ground behind it.
+  Weak<Node3D> drawn;
 
   // A new object named "I_" + id; the caller places it and adds it to the scene.
   static std::unique_ptr<Interactable> make(const std::string& id, const std::string& prompt,

@@ -207,14 +207,17 @@ void NPC::physics_process(double dt) {
       speed = move_speed;
     }
   } else if (following && player) {
-    const vec3 slot = _follow_point(player);
+    const float side = follow_index % 2 == 0 ? 1.0f : -1.0f;
+    const vec3 slot = actor::clear_of_camera(*this, _follow_point(player), side);
     const vec3 off = flat(slot - pos);
     const float l = glm::length(off);
+    // Near its slot it rests, unless it stands in the camera's line: then it steps out.
+    const bool in_line = l > 0.15f && hlen(actor::clear_of_camera(*this, pos, side) - pos) > 0.01f;
     if (l > 45.0f) {
       vec3 at = slot;
       if (w) at.y = w->get_height(slot.x, slot.z) + 0.2f;
       place(at);
-    } else if (l > 1.2f) {
+    } else if (l > 1.2f || in_line) {
       dir = off / l;
       speed = std::clamp(1.2f * l, 2.0f, 9.0f);
     }

@@ -197,7 +197,36 @@ void Player::_set_hover(bool on) {
 
 void Player::place_pivot(const vec3& p) {
   pivot_pos_ = p;
-  if (pivot) pivot->set_global_transform(Transform3D(basis_from_euler(vec3(pitch, yaw, 0.0f)), pivot_pos_));
+  if (pivot) pivot->set_global_transform(Transform3D(basis_from_euler(vec3(view_pitch(), yaw, 0.0f)), pivot_pos_));
+}
+
+float Player::view_pitch() const { return pitch + (LOW_ROOF_PITCH - pitch) * std::max(0.0f, flatten_); }
+
+void Player::_flatten_under_roof(double dt) {
+  // Under a low roof the arm, looking down from above, folds into the hero's head: the view
+  // lowers toward the level, as far as it takes for the arm to reach out beneath the roof.
+  // The arm is tried at the player's own pitch each frame, so the view rises again once out.
+  const float keep = flatten_;
+  auto arm_at = [&](float f) {
+    flatten_ = f;
+    place_pivot(pivot_pos_);
+    spring->update();
+    return spring->hit_length();
+  };
+  float want = 0.0f;
+  if (pitch < LOW_ROOF_PITCH && zoom > SHORT_ARM) {
+    const float own = keep == 0.0f ? spring->hit_length() : arm_at(0.0f);
+    if (own < SHORT_ARM)
+      for (float f : {0.25f, 0.5f, 0.75f, 1.0f})
+        if (arm_at(f) >= SHORT_ARM) {
+          want = f;
+          break;
+        }
+  }
+  const float step = float(dt) * 2.5f;
+  const float next = std::clamp(want, keep - step, keep + step);
+  if (next != flatten_ || next != keep) arm_at(next);
+  flatten_ = next;
 }
 
 // ------------------------------------------------------------------ the fixed step
@@ -327,10 +356,11 @@ void Player::camera_update(double dt) {
   // The arm's own length is the state, so that a length set from outside eases back to the zoom.
   spring->spring_length = lerp(spring->spring_length, zoom, frac(6.0 * dt));
   spring->update();
+  _flatten_under_roof(dt);
   if (camera->h_offset != 0.0f) camera->set_position(camera->position() + vec3(camera->h_offset, 0.0f, 0.0f));
   if (World* w = world.get()) {
     const vec3 c = camera->global_position();
-    const float floor = std::max(w->get_height(c.x, c.z), 0.0f) + 0.4f;
+    const float floor = std::max(w->get_height(c.x, c.z), 0.0f) + CAMERA_CLEARANCE;
     if (c.y < floor) camera->set_global_position(vec3(c.x, floor, c.z));
   }
   // An arm pushed short by a wall puts the camera into the hero's head: the figure thins out
@@ -498,6 +528,24 @@ ColumnPass pass_column(const vec3& from, const vec3& ray, float len2, const vec3
 
 constexpr std::initializer_list<float> kBodyHeights = {0.3f, 0.9f, 1.5f, 2.1f, 2.7f};
 
+// Where along the ray (0 at its start, 1 at the struck point) it enters the box, if it does.
+std::optional<float> enter_box(const vec3& from, const vec3& ray, const AABB& box) {
+  if (!box.valid) return std::nullopt;
+  float t0 = 0.0f, t1 = 1.0f;
+  for (int a = 0; a < 3; ++a) {
+    if (std::abs(ray[a]) < 1e-8f) {
+      if (from[a] < box.min[a] || from[a] > box.max[a]) return std::nullopt;
+      continue;
+    }
+    float near = (box.min[a] - from[a]) / ray[a], far = (box.max[a] - from[a]) / ray[a];
+    if (near > far) std::swap(near, far);
+    t0 = std::max(t0, near);
+    t1 = std::min(t1, far);
+    if (t0 > t1) return std::nullopt;
+  }
+  return t0;
+}
+
 }  // namespace
 
 InteractionTarget* Player::pick_at(const vec3& point, CollisionObject3D* body, const vec3& from) const {
@@ -529,11 +577,19 @@ InteractionTarget* Player::pick_at(const vec3& point, CollisionObject3D* body, c
       figure = rider;
     else if (auto* npc = dynamic_cast<NPC*>(n); npc && !(npc->collision_layer() & kClickLayers))
       figure = node;
-    if (!figure) continue;
-    const ColumnPass c = pass_column(from, ray, len2, figure->global_position(), kBodyHeights);
-    if (!(c.miss < reach) || !(c.along < 1.0f) || !(c.along < best_along)) continue;
+    float along = INFINITY;
+    if (figure) {
+      const ColumnPass c = pass_column(from, ray, len2, figure->global_position(), kBodyHeights);
+      if (c.miss < reach) along = c.along;
+    } else if (auto* it = dynamic_cast<Interactable*>(n); it && !struck_body) {
+      // An object drawn without a collider: the ray goes through its model to the ground.
+      const auto* model = dynamic_cast<const VisualInstance3D*>(it->drawn.get());
+      if (model && model->is_visible_in_tree())
+        if (std::optional<float> e = enter_box(from, ray, model->global_aabb())) along = *e;
+    }
+    if (!(along < 1.0f) || !(along < best_along)) continue;
     if (!t->can_interact()) continue;
-    best_along = c.along;
+    best_along = along;
     best = t;
   }
   return best;

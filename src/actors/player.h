@@ -67,6 +67,9 @@ class Player : public CharacterBody3D {
   static constexpr float CLICK_RAY_LENGTH = 260.0f;
   // The hero's figure fades while the camera is nearer its head (the pivot) than this, and is
   // gone at the second distance: the head is large, and from closer it fills the view.
+  // How high over the ground or the water the camera always stays: over the grass, which
+  // would hide the hero from a camera pushed down a slope.
+  static constexpr float CAMERA_CLEARANCE = 1.0f;
   static constexpr float CAMERA_FADE_START = 1.6f;
   static constexpr float CAMERA_FADE_FULL = 1.1f;
   static constexpr float PITCH_MIN = -1.25f;
@@ -94,6 +97,11 @@ class Player : public CharacterBody3D {
   // --- camera (yaw 0 looks along -z)
   float yaw = 0.0f;
   float pitch = -0.32f;
+  // The pitch the camera looks at: the player's, lowered toward the level under a low roof.
+  float view_pitch() const;
+  // An arm shorter than this has folded into the hero; the level the view lowers to then.
+  static constexpr float SHORT_ARM = 2.2f;
+  static constexpr float LOW_ROOF_PITCH = -0.04f;
   float zoom = 6.5f;
 
   // --- click-to-move
@@ -194,6 +202,7 @@ class Player : public CharacterBody3D {
   void camera_update(double dt);
   void scan_and_key(double dt);
   void place_pivot(const vec3& p);
+  void _flatten_under_roof(double dt);
   float terrain_at(const vec3& p) const;
   bool walks_on_water() const;
   void end_drag();
@@ -211,6 +220,7 @@ class Player : public CharacterBody3D {
   bool prayer_emitted_ = false;
   vec3 safe_point_{0.0f};
   vec3 pivot_pos_{0.0f};
+  float flatten_ = 0.0f;  // 0: the player's pitch; 1: level under a low roof
 
   // click-to-move
   std::optional<vec2> pending_click_;

@@ -297,6 +297,7 @@ PickupEntry Locations::_pickup(const std::string& group, const std::string& key,
   it->event = event;
   it->fx = {"flag:" + flag};
   it->anim = anim;
+  it->drawn = mi;
   PickupEntry e{key, flag, Weak<Node3D>(holder), Weak<Node>(it), {}};
   if (LocList* l = groups.list(group)) l->push_back(e);
   return e;

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "actors/actor_util.h"
 #include "actors/actors_fixture.h"
 #include "actors/character_model.h"
 #include "actors/interactable.h"
@@ -184,6 +185,47 @@ TEST_F(NpcTest, FollowSlots) {
   hero->model->set_yaw(float(PI) / 2.0f);  // facing +x: slot 0 is behind (-x) and to the left (-z)
   n->follow_index = 0;
   EXPECT_LT(glm::length(n->_follow_point(hero) - (h + vec3(-2.2f, 0, -1.1f))), 1e-4f);
+}
+
+TEST(FollowLine, ASlotBetweenTheCameraAndTheHeroStepsAside) {
+  // The hero at the origin, the camera 5 m behind him on +z: the wedge is 0.9 m either side at
+  // the hero and 3 m at the camera; its side axis points to -x.
+  const vec3 hero(0.0f), cam(0.0f, 2.0f, 5.0f);
+  const float at_row0 = 0.9f + 2.1f * 2.2f / 5.0f;
+  struct Case {
+    vec3 slot;
+    float side;
+    vec3 want;
+  };
+  for (Case c : {Case{{1.1f, 0, 2.2f}, 1, {at_row0, 0, 2.2f}},  // out to the side it stands on
+                 Case{{-1.1f, 0, 5.4f}, 1, {-3.0f, 0, 5.4f}},   // at the camera: 3 m
+                 Case{{0.0f, 0, 2.2f}, 1, {-at_row0, 0, 2.2f}},  // on the line: the given side
+                 Case{{0.0f, 0, 2.2f}, -1, {at_row0, 0, 2.2f}},
+                 Case{{1.1f, 0, 7.0f}, 1, {1.1f, 0, 7.0f}},   // behind the camera: unseen
+                 Case{{3.5f, 0, 2.2f}, 1, {3.5f, 0, 2.2f}},   // already clear
+                 Case{{0.3f, 0, 0.4f}, 1, {0.3f, 0, 0.4f}},   // at the hero's back
+                 Case{{1.1f, 0, -2.2f}, 1, {1.1f, 0, -2.2f}}}) {  // ahead of him
+    const vec3 got = actor::out_of_view_line(c.slot, hero, cam, c.side);
+    EXPECT_LT(glm::length(got - c.want), 1e-4f) << c.slot.x << "," << c.slot.z << " side " << c.side;
+  }
+  // A camera on the hero gives no line to keep clear.
+  EXPECT_EQ(actor::out_of_view_line(vec3(0.2f, 0, 1.0f), hero, vec3(0.1f, 3.0f, 0.2f), 1.0f), vec3(0.2f, 0, 1.0f));
+}
+
+TEST_F(NpcTest, AFollowerWalksOutOfTheCamerasLineToTheHero) {
+  hero->model->set_yaw(0.0f);  // facing +z: the files form on -z
+  hero->yaw = float(PI);       // the camera looks along +z, from behind his back
+  steps(2);
+  const vec3 h = hero->global_position();
+  NPC* f = npc("pedro", world->ground(h.x + 1.1f, h.z - 6.0f) + vec3(0, 0.05f, 0), "follow");
+  f->set_mode("follow");
+  seconds(4.0);
+  const vec3 cam = hero->camera->global_position();
+  ASSERT_LT(cam.z, h.z - 2.0f);
+  const vec3 at = f->global_position();
+  // Near its slot's row, but beside the line, not on it.
+  EXPECT_NEAR(at.z, h.z - 2.2f, 1.3f);
+  EXPECT_GT(std::abs(at.x - h.x), 1.5f);
 }
 
 TEST_F(NpcTest, FollowSpeedsByDistance) {

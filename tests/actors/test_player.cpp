@@ -11,6 +11,7 @@
 #include "engine/physics/collision_object.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
+#include "engine/render/primitives.h"
 #include "engine/render/visual.h"
 #include "world/sky_system.h"
 
@@ -179,7 +180,7 @@ TEST_F(PlayerTest, CameraStaysAboveGroundAndWater) {
     for (int i = 0; i < 120; ++i) {
       tree->step_fixed();
       const vec3 c = hero->camera->global_position();
-      ASSERT_GE(c.y, std::max(world->get_height(c.x, c.z), 0.0f) + 0.4f - 1e-3f) << "at x " << at.x;
+      ASSERT_GE(c.y, std::max(world->get_height(c.x, c.z), 0.0f) + 1.0f - 1e-3f) << "over the grass, at x " << at.x;
     }
   }
 }
@@ -302,6 +303,31 @@ TEST_F(PlayerTest, AClickThroughATargetsBodyPicksIt) {
   // What lies by the struck point still comes first.
   auto* pot = thing("pote", body - back * 0.4f + vec3(0.5f, -0.8f, 0));
   EXPECT_EQ(hero->pick_at(body - back * 0.4f, nullptr, body + back), pot);
+}
+
+TEST_F(PlayerTest, AClickThroughAnObjectsColliderlessModelPicksIt) {
+  // A tent's cloth has no collider: the ray goes through it and strikes the ground 3 m behind,
+  // out of reach of the tent's own point.
+  const vec3 p = hero->global_position() + vec3(0, 0, -8);
+  Interactable* tent = thing("tenda", p + vec3(0, 0.7f, 0), 3.0f);
+  auto* cloth = scene->add<MeshInstance3D>("Mesh", make_box_mesh(vec3(3.0f, 2.0f, 3.0f)));
+  cloth->set_global_position(p + vec3(0, 1.0f, 0));
+  tent->drawn = cloth;
+  const vec3 back(0, 2, 5);
+  struct Case {
+    vec3 aim;  // where the ray passes, beside the cloth's centre
+    bool picked;
+  };
+  for (const Case& c : {Case{{0, 0, 0}, true}, Case{{1.2f, 0.5f, 0}, true}, Case{{2.0f, 0, 0}, false},
+                        Case{{0, 2.6f, 0}, false}}) {
+    const vec3 at = p + vec3(0, 1.0f, 0) + c.aim;
+    const vec3 from = at + back, point = at - back * 0.6f;
+    EXPECT_EQ(hero->pick_at(point, nullptr, from) == tent, c.picked) << c.aim.x << "," << c.aim.y;
+  }
+  // A hidden model is not there to click.
+  const vec3 at = p + vec3(0, 1.0f, 0);
+  cloth->hide();
+  EXPECT_EQ(hero->pick_at(at - back * 0.6f, nullptr, at + back), nullptr);
 }
 
 TEST_F(PlayerTest, PastAStruckCharacterTheOneTheRayGoesThroughFirstIsPicked) {
@@ -948,6 +974,29 @@ TEST_F(PlayerTest, CameraPushedIntoTheHeadFadesTheHero) {
   seconds(1.5);
   EXPECT_EQ(hero->model->fade(), 0.0f);
   EXPECT_TRUE(hair->is_visible());
+}
+
+// Under a low roof the arm looking down from above meets the roof over the hero's head: the
+// view lowers until the arm reaches out beneath it, and rises to the player's pitch outside.
+TEST_F(PlayerTest, UnderALowRoofTheViewLowersInsteadOfFoldingIntoTheHead) {
+  hero->yaw = 0.0f;
+  hero->pitch = -0.6f;
+  seconds(1.0);
+  const float ground = hero->global_position().y;
+  auto* roof = scene->add<StaticBody3D>("Roof");
+  roof->set_position(hero->global_position());
+  roof->add_box(vec3(0.0f, 2.6f, 0.0f), vec3(16.0f, 0.1f, 16.0f));  // too wide to look past
+  seconds(1.5);
+  const vec3 cam = hero->camera->global_position();
+  EXPECT_GE(glm::length(cam - hero->pivot->global_position()), Player::SHORT_ARM - 0.05f);
+  EXPECT_LT(cam.y, ground + 2.55f);  // beneath the roof
+  EXPECT_GT(hero->view_pitch(), hero->pitch);
+  EXPECT_FLOAT_EQ(hero->pitch, -0.6f);  // the player's own pitch is kept
+  EXPECT_EQ(hero->model->fade(), 0.0f);
+  roof->set_collision_layer(0);
+  seconds(1.5);
+  EXPECT_FLOAT_EQ(hero->view_pitch(), hero->pitch);
+  EXPECT_GT(glm::length(hero->camera->global_position() - hero->pivot->global_position()), 6.0f);
 }
 
 // The hero draws merged too: every new look is merged again, an item held at a hand bone

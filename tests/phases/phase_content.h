@@ -52,4 +52,39 @@ inline void each_line(const std::vector<lum::DialogueLine>& ls, const std::funct
   }
 }
 
+// Every teaching granted once by the quests' rewards, nothing granted that is not a teaching, these
+// virtue totals, and no reward sets a flag.
+inline void expect_rewards(const lum::PhaseContent& c, const std::map<std::string, int>& virtues) {
+  std::map<std::string, int> granted, totals;
+  for (const auto& [id, q] : c.quests) {
+    for (const std::string& t : q.rewards.teachings) ++granted[t];
+    for (const auto& [v, n] : q.rewards.virtues) totals[v] += n;
+    EXPECT_TRUE(q.rewards.flags.empty()) << id;
+  }
+  for (const auto& [id, t] : c.teachings) EXPECT_EQ(granted[id], 1) << id;
+  EXPECT_EQ(granted.size(), c.teachings.size());
+  EXPECT_EQ(totals, virtues);
+}
+
+struct QuestRow {
+  const char* id;
+  std::size_t stages;
+  bool side;
+};
+
+// The quest of a row with its stage count and kind: a main quest carries a checklist and a popup,
+// a side quest neither. Null, and a failure, when the quest is not there.
+inline const lum::QuestDef* expect_quest(const lum::PhaseContent& c, const QuestRow& r) {
+  const lum::QuestDef* q = c.quests.find(r.id);
+  if (!q) {
+    ADD_FAILURE() << "no quest " << r.id;
+    return nullptr;
+  }
+  EXPECT_EQ(q->stages.size(), r.stages) << r.id;
+  EXPECT_EQ(q->side, r.side) << r.id;
+  EXPECT_EQ(q->checklist, !r.side) << r.id;
+  EXPECT_EQ(q->popup.has_value(), !r.side) << r.id;
+  return q;
+}
+
 }  // namespace lum_test

@@ -57,6 +57,7 @@ struct PhaseScene {
   Player* player = nullptr;
   DirectorT* director = nullptr;
   std::vector<std::pair<float, std::string>> reports;  // the places' loading reports
+  int unfinished = 0;  // builds that ran out of frames before their end
 
   PhaseScene(const std::string& phase, SceneParts parts) {
     Game::set_platform("linux");
@@ -67,10 +68,10 @@ struct PhaseScene {
     game->set_phase(phase);
     scene = tree.set_scene(std::make_unique<Node>("Main"));
     world = scene->add<WorldT>();
-    run_task(tree, world, world->generate({}));
+    if (!run_task(tree, world, world->generate({}))) ++unfinished;
     veg = scene->add<Vegetation>();
     veg->world = world;
-    if (parts.scatter) run_task(tree, veg, veg->build(world, {}));
+    if (parts.scatter && !run_task(tree, veg, veg->build(world, {}))) ++unfinished;
     if (parts.sky) sky = scene->add<SkySystem>();
     loc = build_places();
     if (!parts.director) return;
@@ -93,7 +94,8 @@ struct PhaseScene {
   // Builds another set of places on the same world and vegetation.
   PlacesT* build_places() {
     auto* l = scene->add<PlacesT>();
-    run_task(tree, l, l->build(world, veg, [this](float f, const std::string& t) { reports.emplace_back(f, t); }));
+    if (!run_task(tree, l, l->build(world, veg, [this](float f, const std::string& t) { reports.emplace_back(f, t); })))
+      ++unfinished;
     return l;
   }
   void frames(int n, double dt = 1.0 / 60.0) {

@@ -21,22 +21,13 @@ TEST(AbraaoContent, QuestsAndStageCounts) {
   EXPECT_EQ(c.first_quest, "partida");
   const std::vector<std::string> order = {"partida", "travessia", "lo", "alianca", "visitantes", "rebanho", "poco"};
   EXPECT_EQ(c.order, order);
-  struct Row {
-    const char* id;
-    std::size_t stages;
-    bool side;
-  };
-  const Row rows[] = {{"partida", 4, false},    {"travessia", 7, false}, {"lo", 7, false}, {"alianca", 4, false},
-                      {"visitantes", 4, false}, {"rebanho", 1, true},    {"poco", 2, true}};
+  const lum_test::QuestRow rows[] = {{"partida", 4, false},    {"travessia", 7, false}, {"lo", 7, false}, {"alianca", 4, false},
+                                     {"visitantes", 4, false}, {"rebanho", 1, true},    {"poco", 2, true}};
   ASSERT_EQ(c.quests.size(), std::size(rows));
-  for (const Row& r : rows) {
-    const QuestDef* q = c.quests.find(r.id);
-    ASSERT_TRUE(q) << r.id;
-    EXPECT_EQ(q->stages.size(), r.stages) << r.id;
-    EXPECT_EQ(q->side, r.side) << r.id;
-    // Main quests carry a checklist and a popup of two paragraphs; side quests neither.
-    EXPECT_EQ(q->checklist, !r.side) << r.id;
-    EXPECT_EQ(q->popup.has_value(), !r.side) << r.id;
+  for (const lum_test::QuestRow& r : rows) {
+    const QuestDef* q = lum_test::expect_quest(c, r);
+    if (!q) continue;
+    // A main quest's popup holds two paragraphs.
     if (q->popup) {
       EXPECT_NE(q->popup->text.find("\n\n"), std::string::npos) << r.id;
     }
@@ -46,15 +37,7 @@ TEST(AbraaoContent, QuestsAndStageCounts) {
 TEST(AbraaoContent, RewardsGrantEveryTeachingOnceAndTheVirtueTotals) {
   const PhaseContent& c = content();
   EXPECT_EQ(c.teachings.size(), 12u);
-  std::map<std::string, int> granted, virtues;
-  for (const auto& [id, q] : c.quests) {
-    for (const std::string& t : q.rewards.teachings) ++granted[t];
-    for (const auto& [v, n] : q.rewards.virtues) virtues[v] += n;
-    EXPECT_TRUE(q.rewards.flags.empty()) << id;
-  }
-  for (const auto& [id, t] : c.teachings) EXPECT_EQ(granted[id], 1) << id;
-  EXPECT_EQ(granted.size(), c.teachings.size());
-  EXPECT_EQ(virtues, (std::map<std::string, int>{{"fe", 7}, {"compaixao", 7}, {"sabedoria", 3}}));
+  lum_test::expect_rewards(c, {{"fe", 7}, {"compaixao", 7}, {"sabedoria", 3}});
 }
 
 TEST(AbraaoContent, DialoguesRulesAndSpeakers) {

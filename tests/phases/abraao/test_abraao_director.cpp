@@ -26,7 +26,7 @@
 #include "phases/abraao/abraao_director.h"
 #include "phases/abraao/abraao_places.h"
 #include "phases/abraao/abraao_world.h"
-#include "phases/phase_scene.h"
+#include "phases/director_suite.h"
 
 namespace {
 
@@ -34,21 +34,12 @@ using namespace lum;
 using Strings = std::vector<std::string>;
 using L = AbraaoPlaces;
 
-bool have_content() { return std::filesystem::exists(lum_test::kGameData / "abraao" / "quests.json"); }
-
 class OpenDirector : public AbraaoDirector {
  public:
   using AbraaoDirector::_on_action;
 };
 
-struct AbraaoScene : lum_test::PhaseScene<AbraaoWorld, AbraaoPlaces, OpenDirector> {
-  Strings events, dialogues, toasts;
-  AbraaoScene() : PhaseScene("abraao", lum_test::SceneParts{.ui = false}) {
-    game->event_emitted.connect([this](std::string e) { events.push_back(e); });
-    game->dialogue_requested.connect([this](std::string d, Node*) { dialogues.push_back(d); });
-    game->notify.connect([this](std::string t, std::string) { toasts.push_back(t); });
-  }
-};
+using AbraaoScene = lum_test::DirectorScene<AbraaoWorld, AbraaoPlaces, OpenDirector>;
 
 // What is wrong with where the followers walk behind the hero: an animal's follow point closer than
 // 2 m to another follower's, or two species sharing rows (one's rows reaching into the other's).
@@ -75,64 +66,13 @@ Strings crowded_follow_points(const Node3D* hero, const std::vector<NPC*>& peopl
 }
 
 // The story's main quests in order, with their stage counts.
-const std::vector<std::pair<std::string, int>> kMain = {
+const lum_test::MainLine kMain = {
     {"partida", 4}, {"travessia", 7}, {"lo", 7}, {"alianca", 4}, {"visitantes", 4}};
 
-class AbraaoDirectorTest : public ::testing::Test {
+class AbraaoDirectorTest : public lum_test::DirectorSuite<AbraaoScene> {
  protected:
-  static void SetUpTestSuite() {
-    if (have_content()) s_ = std::make_unique<AbraaoScene>();
-  }
-  static void TearDownTestSuite() {
-    s_.reset();
-    Game::set_platform("");
-  }
-  void SetUp() override {
-    if (!s_) GTEST_SKIP() << "Abraham's content is not there";
-    game().playing = false;
-    game().new_game();
-    S().player->teleport(S().loc->spawn_pos);
-    dir().time_mult = 8.0;
-    dir().apply_state();
-    game().playing = true;
-    S().events.clear();
-    S().dialogues.clear();
-    S().toasts.clear();
-  }
-  static AbraaoScene& S() { return *s_; }
-  static Game& game() { return *s_->game; }
-  static AbraaoPlaces& loc() { return *s_->loc; }
-  static OpenDirector& dir() { return *s_->director; }
-  static void seconds(double s) { s_->frames(int(s * 60.0 + 0.5)); }
-  static NPC* npc(const std::string& k) { return loc().npc(k); }
-  static Interactable* it(const std::string& id) { return loc().nodes.node<Interactable>(id); }
-  static int count(const Strings& l, const std::string& x) { return int(std::count(l.begin(), l.end(), x)); }
+  static void SetUpTestSuite() { open("abraao", kMain); }
 
-  // The saved state of a game at that quest and stage of the main line (-1: all done), with the
-  // flags such a game has set by then; then a load.
-  static void load_at(const std::string& quest, int stage, const Strings& flags = {}) {
-    game().playing = false;
-    game().quests.clear();
-    game().flags.clear();
-    for (const auto& [q, n] : kMain) {
-      if (q == quest) {
-        game().quests.set(q, QuestState{stage, {}, false});
-        break;
-      }
-      game().quests.set(q, QuestState{n, {}, true});
-    }
-    for (const std::string& f : flags) game().set_flag(f);
-    dir().apply_state();
-    game().playing = true;
-  }
-  // Uses an interaction point as the hero does: its effects, then its event.
-  static void use(const std::string& id) {
-    Interactable* i = it(id);
-    ASSERT_TRUE(i) << id;
-    ASSERT_TRUE(i->can_interact()) << id << ": " << i->condition;
-    game().apply_effects(i->fx);
-    game().emit_event(i->event.empty() ? "interact:" + id : i->event);
-  }
   static bool tents_up() {
     const LocList* l = loc().groups.list("tendas_manre");
     return l && std::all_of(l->begin(), l->end(), [](const std::any& a) {
@@ -140,9 +80,7 @@ class AbraaoDirectorTest : public ::testing::Test {
              return e && e->mesh.get() && e->mesh.get()->is_visible() && e->col.enabled();
            });
   }
-  static std::unique_ptr<AbraaoScene> s_;
 };
-std::unique_ptr<AbraaoScene> AbraaoDirectorTest::s_;
 
 TEST_F(AbraaoDirectorTest, ALoadAtEveryStageShowsThatStage) {
   struct Row {
@@ -206,27 +144,8 @@ TEST_F(AbraaoDirectorTest, ALoadAtEveryStageShowsThatStage) {
 
 TEST_F(AbraaoDirectorTest, ApplyStateTwiceGivesTheSameScene) {
   load_at("travessia", 1, {"abrigado_1", "abrigado_3"});
-  auto snapshot = [] {
-    std::vector<std::string> out;
-    for (const char* k : L::CARAVAN) {
-      NPC* n = npc(k);
-      char buf[160];
-      std::snprintf(buf, sizeof buf, "%s %.2f %.2f %.2f %s %s", k, n->home.x, n->home.y, n->home.z, n->mode.c_str(),
-                    n->idle_anim.c_str());
-      out.push_back(buf);
-    }
-    for (Animal* a : dir()._herd_members()) {
-      char buf[96];
-      std::snprintf(buf, sizeof buf, "%.2f %.2f %d", a->home.x, a->home.z, a->follow.get() ? 1 : 0);
-      out.push_back(buf);
-    }
-    return out;
-  };
-  const std::vector<std::string> once = snapshot();
-  const int scene = dir()._scene;
-  dir().apply_state();
-  EXPECT_EQ(snapshot(), once);
-  EXPECT_EQ(dir()._scene, scene + 1);
+  auto snapshot = [] { return caravan_snapshot(L::CARAVAN, dir()._herd_members()); };
+  expect_reapply_keeps(snapshot);
   // The two sheltered servants sit at their seats, the other three stand scattered.
   const auto& seats = *loc().nodes.get<std::vector<vec3>>("abrigo_spots");
   EXPECT_EQ(npc("povo_1")->home, seats[4]);

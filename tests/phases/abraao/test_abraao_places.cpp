@@ -26,7 +26,7 @@
 #include "missions/mission_director.h"
 #include "phases/abraao/abraao_places.h"
 #include "phases/abraao/abraao_world.h"
-#include "phases/phase_scene.h"
+#include "phases/places_suite.h"
 #include "world/vegetation.h"
 
 namespace {
@@ -37,79 +37,26 @@ using Spots = std::map<std::string, NpcSpot>;
 using L = AbraaoPlaces;
 
 // One generated world shared by the suite, with the places built on it and no director.
-using AbraaoScene = lum_test::PhaseScene<AbraaoWorld, AbraaoPlaces, MissionDirector>;
-
-class AbraaoSites : public ::testing::Test {
+class AbraaoSites : public lum_test::PlacesSuite<AbraaoWorld, AbraaoPlaces> {
  protected:
-  static void SetUpTestSuite() {
-    s_ = std::make_unique<AbraaoScene>("abraao", lum_test::SceneParts{false, false, false, false});
-  }
-  static void TearDownTestSuite() {
-    s_.reset();
-    Game::set_platform("");
-  }
-  static AbraaoScene& S() { return *s_; }
-  static AbraaoPlaces& loc() { return *s_->loc; }
-  static const AbraaoWorld& world() { return *s_->world; }
-  static Node3D* node(const std::string& key) { return loc().nodes.node<Node3D>(key); }
-  static Interactable* it(const std::string& id) { return loc().nodes.node<Interactable>(id); }
-  static vec3 point(const std::string& key) { return *loc().nodes.get<vec3>(key); }
-  static const std::vector<vec3>& points(const std::string& key) { return *loc().nodes.get<std::vector<vec3>>(key); }
-  template <class T>
-  static std::vector<T> list(const std::string& group) {
-    std::vector<T> out;
-    for (const std::any& a : *loc().groups.list(group)) out.push_back(std::any_cast<const T&>(a));
-    return out;
-  }
-  template <class T = Node3D>
-  static std::vector<T*> nodes_of(const std::string& group) {
-    std::vector<T*> out;
-    for (const std::any& a : *loc().groups.list(group)) out.push_back(item_node<T>(a));
-    return out;
-  }
-  static vec2 xz(const vec3& p) { return {p.x, p.z}; }
-
-  static inline std::unique_ptr<AbraaoScene> s_;
+  static void SetUpTestSuite() { open("abraao"); }
 };
 
 TEST_F(AbraaoSites, LoadingStepsGroupsAndAreas) {
   const std::vector<std::pair<float, std::string>> want = {{0.56f, "Construindo Harã..."},
                                                            {0.58f, "Espalhando as dunas e o oásis..."},
                                                            {0.6f, "Preparando Betel, Manre e o Jordão..."}};
-  ASSERT_GE(S().reports.size(), 3u);
-  EXPECT_EQ(std::vector(S().reports.begin(), S().reports.begin() + 3), want);
-  struct Count {
-    const char* group;
-    std::size_t n;
-  };
-  const Count counts[] = {{"tenda", 3},      {"odre", 4},         {"abrao_herd", 6}, {"lo_herd", 5},
-                          {"perdidas", 3},   {"marcos", 3},       {"areia", 3},      {"tendas_manre", 4},
-                          {"visitantes", 3}, {"fogo_manre", 3},   {"lo_tents", 2}};
-  Strings keys;
-  for (const Count& c : counts) {
-    keys.push_back(c.group);
-    ASSERT_TRUE(loc().groups.list(c.group)) << c.group;
-    EXPECT_EQ(loc().groups.list(c.group)->size(), c.n) << c.group;
-  }
-  EXPECT_EQ(loc().groups.keys(), keys);
-  struct Area {
-    const char* id;
-    vec2 at;
-    float r;
-  };
+  lum_test::expect_loading_steps(S().reports, want);
+  const lum_test::GroupCount counts[] = {{"tenda", 3}, {"odre", 4}, {"abrao_herd", 6}, {"lo_herd", 5},
+                                         {"perdidas", 3}, {"marcos", 3}, {"areia", 3}, {"tendas_manre", 4},
+                                         {"visitantes", 3}, {"fogo_manre", 3}, {"lo_tents", 2}};
+  lum_test::expect_groups(loc(), counts);
   const vec2 oasis_camp = xz(points("oasis_spots")[2]);  // the middle of the first row
-  const Area areas[] = {{"hara", {120, -140}, 26}, {"dunas", {64, -64}, 16},     {"oasis", oasis_camp, 16},
-                        {"siquem", {-44, 52}, 14}, {"betel", {-104, -26}, 18},   {"mirante", {-136, -66}, 7},
-                        {"jordao", {118, 104}, 30}, {"manre", {-58, 146}, 24},   {"berseba", {-150, 88}, 12}};
-  ASSERT_EQ(loc().areas.size(), std::size(areas));
-  for (std::size_t i = 0; i < loc().areas.size(); ++i) {
-    const ReachArea& a = loc().areas[i];
-    EXPECT_EQ(a.id, areas[i].id);
-    EXPECT_LT(glm::distance(xz(a.center), areas[i].at), 1e-3f) << a.id;
-    EXPECT_NEAR(a.center.y, world().get_height(a.center.x, a.center.z), 1e-4f) << a.id;
-    EXPECT_EQ(a.radius, areas[i].r) << a.id;
-    EXPECT_EQ(node("target_" + a.id)->global_position(), a.center) << a.id;
-  }
+  const lum_test::AreaRow areas[] = {{"hara", {120, -140}, 26}, {"dunas", {64, -64}, 16}, {"oasis", oasis_camp, 16},
+                                     {"siquem", {-44, 52}, 14}, {"betel", {-104, -26}, 18},
+                                     {"mirante", {-136, -66}, 7}, {"jordao", {118, 104}, 30},
+                                     {"manre", {-58, 146}, 24}, {"berseba", {-150, 88}, 12}};
+  lum_test::expect_areas(loc(), areas, &world());
 }
 
 // Every key the director and the automation modes read, of the kind they read it as.
@@ -217,17 +164,7 @@ TEST_F(AbraaoSites, KeyContract) {
 
 // The interaction points as built: prompts, conditions, what they play and emit, reach.
 TEST_F(AbraaoSites, InteractionPoints) {
-  struct Point {
-    const char* id;
-    const char* prompt;
-    const char* cond;
-    const char* event;
-    const char* dialogue;
-    const char* anim;
-    float radius;
-    Strings fx;
-  };
-  const Point rows[] = {
+  const lum_test::PointRow rows[] = {
       {"terraco", "Subir ao terraço e olhar o céu", "stage:partida:0", "", "chamado", "Interact", 2.6f, {}},
       {"tenda_1", "Desmontar a tenda", "need:partida:coletar:tenda&!flag:col_tenda_1", "coletar:tenda", "", "Interact",
        3.0f, {"flag:col_tenda_1"}},
@@ -256,17 +193,7 @@ TEST_F(AbraaoSites, InteractionPoints) {
       {"areia_0", "Tirar a areia do poço", "stage:poco:0&!flag:areia_0", "limpar", "", "PickUp", 2.4f,
        {"flag:areia_0"}},
   };
-  for (const Point& p : rows) {
-    Interactable* i = it(p.id);
-    ASSERT_TRUE(i) << p.id;
-    EXPECT_EQ(i->prompt, p.prompt) << p.id;
-    EXPECT_EQ(i->condition, p.cond) << p.id;
-    EXPECT_EQ(i->event, p.event) << p.id;
-    EXPECT_EQ(i->dialogue, p.dialogue) << p.id;
-    EXPECT_EQ(i->anim, p.anim) << p.id;
-    EXPECT_FLOAT_EQ(i->interact_radius, p.radius) << p.id;
-    EXPECT_EQ(i->fx, p.fx) << p.id;
-  }
+  lum_test::expect_points(loc(), rows);
   // The points that ride on their bearer: the people, the stray sheep, the calf.
   for (int i = 0; i < 5; ++i) {
     const std::string k = "povo_" + std::to_string(i);
@@ -449,43 +376,10 @@ TEST_F(AbraaoSites, AlongTheJourney) {
 }
 
 // Every character's and animal's home, every interaction point and the spawn of one layout.
-std::vector<std::pair<std::string, vec3>> starts(AbraaoPlaces& l) {
-  std::vector<std::pair<std::string, vec3>> who;
-  std::vector<const NPC*> seen;  // "parceiro" names Sarai again
-  for (const auto& [key, w] : l.npcs.entries())
-    if (NPC* n = w.get(); n && std::find(seen.begin(), seen.end(), n) == seen.end()) {
-      seen.push_back(n);
-      who.emplace_back(key, n->home);
-    }
-  for (const char* g : {"abrao_herd", "lo_herd", "perdidas"})
-    for (const std::any& a : *l.groups.list(g))
-      if (Animal* an = item_node<Animal>(a)) who.emplace_back(an->name(), an->home);
-  for (const std::string& k : l.nodes.keys())
-    if (Interactable* i = l.nodes.node<Interactable>(k)) who.emplace_back(k, i->global_position());
-  who.emplace_back("spawn", l.spawn_pos);
-  return who;
-}
+lum_test::Starts starts(AbraaoPlaces& l) { return lum_test::starts_of(l, {"abrao_herd", "lo_herd", "perdidas"}); }
 
 // What of one layout starts inside a collider of the places.
-Strings inside_walls(AbraaoPlaces& l) {
-  const auto who = starts(l);
-  Strings inside;
-  for (std::size_t s = 0; s < l.body()->shape_count(); ++s) {
-    const ShapeInfo sh = l.body()->shape_info(int(s));
-    if (!sh.enabled) continue;
-    for (const auto& [key, p] : who) {
-      const vec3 q = glm::transpose(sh.global.basis) * (p - sh.global.origin);
-      bool in = false;
-      if (sh.kind == ShapeKind::Box)
-        in = std::abs(q.x) < sh.extents.x / 2 + 0.3f && std::abs(q.z) < sh.extents.z / 2 + 0.3f &&
-             q.y < sh.extents.y / 2 && q.y > -sh.extents.y / 2 - 0.5f;
-      else if (sh.kind == ShapeKind::Cylinder)
-        in = glm::length(vec2(q.x, q.z)) < sh.extents.x + 0.3f && std::abs(q.y) < sh.extents.y / 2 + 0.5f;
-      if (in) inside.push_back(key);
-    }
-  }
-  return inside;
-}
+Strings inside_walls(AbraaoPlaces& l) { return lum_test::inside_colliders(l, starts(l)); }
 
 // The characters and animals of one layout that start within 0.8 m of another.
 Strings on_another(AbraaoPlaces& l) {
@@ -552,49 +446,7 @@ TEST_F(AbraaoSites, EverySeededLayoutKeepsItsSpotsClear) {
   }
 }
 
-// Every node's name path and place, the areas and every collider: the layout of one build.
-std::string fingerprint(const AbraaoPlaces& l) {
-  std::ostringstream o;
-  o.precision(5);
-  std::function<void(const Node*, const std::string&)> walk = [&](const Node* n, const std::string& path) {
-    const std::string p = path + "/" + n->name();
-    // Characters and animals wander while later builds run: their homes and looks are the layout.
-    if (const auto* npc = dynamic_cast<const NPC*>(n)) {
-      o << p << ' ' << npc->home.x << ' ' << npc->home.z << ' ' << npc->spec.body.value_or("") << ' '
-        << npc->spec.scale.value_or(0.0f) << " (moves)\n";
-      return;
-    }
-    if (const auto* a = dynamic_cast<const Animal*>(n)) {
-      o << p << ' ' << a->home.x << ' ' << a->home.z << " (moves)\n";
-      return;
-    }
-    if (const auto* n3 = dynamic_cast<const Node3D*>(n)) {
-      const vec3 g = n3->global_position();
-      o << p << ' ' << g.x << ' ' << g.y << ' ' << g.z << ' ' << n3->yaw() << ' ' << n3->is_visible() << '\n';
-    }
-    if (const auto* b = dynamic_cast<const StaticBody3D*>(n))
-      for (std::size_t i = 0; i < b->shape_count(); ++i) {
-        const ShapeInfo s = b->shape_info(int(i));
-        o << int(s.kind) << ' ' << s.global.origin.x << ' ' << s.global.origin.y << ' ' << s.global.origin.z << ' '
-          << s.extents.x << ' ' << s.enabled << '\n';
-      }
-    for (const auto& c : n->children()) walk(c.get(), p);
-  };
-  walk(&l, "");
-  for (const ReachArea& a : l.areas) o << a.id << ' ' << a.center.x << ' ' << a.center.z << ' ' << a.radius << '\n';
-  return o.str();
-}
-
-TEST_F(AbraaoSites, TwoBuildsAreIdentical) {
-  AbraaoPlaces* a = S().build_places();
-  AbraaoPlaces* b = S().build_places();
-  const std::string fa = fingerprint(*a), fb = fingerprint(*b);
-  EXPECT_GT(fa.size(), 10000u);
-  EXPECT_EQ(fa, fb);
-  EXPECT_EQ(fa, fingerprint(loc()));
-  a->queue_free();
-  b->queue_free();
-  S().tree.step_fixed();
-}
+// The layout of one build: every node's name path and place, the areas and every collider.
+TEST_F(AbraaoSites, TwoBuildsAreIdentical) { lum_test::expect_two_builds_identical(S()); }
 
 }  // namespace

@@ -8,37 +8,17 @@
 #include <memory>
 
 #include "phases/abraao/abraao_world.h"
-#include "world/world_fixture.h"
+#include "phases/world_suite.h"
 
 namespace lum {
 namespace {
 
-using test::GeneratedWorld;
 using W = AbraaoWorld;
 
-// The same land with nothing carved: the heights before the ponds.
-class UncarvedAbraaoWorld : public AbraaoWorld {
- protected:
-  void _carve_lake_and_river() override {}
-};
+// One generated land for the suite, and the same land uncarved beside it.
+class Abraao : public test::WorldSuite<W> {};
 
-class Abraao : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    g_ = std::make_unique<GeneratedWorld<W>>();
-    raw_ = std::make_unique<GeneratedWorld<UncarvedAbraaoWorld>>();
-  }
-  static void TearDownTestSuite() {
-    g_.reset();
-    raw_.reset();
-  }
-  static const W& w() { return *g_->world; }
-  static const W& raw() { return *raw_->world; }
-  static inline std::unique_ptr<GeneratedWorld<W>> g_;
-  static inline std::unique_ptr<GeneratedWorld<UncarvedAbraaoWorld>> raw_;
-};
-
-float sample_h(const World& w, int x, int z) { return w.heights[World::index(x + World::HALF, z + World::HALF)]; }
+using test::sample_h;
 
 vec2 on_ring(vec2 c, float r, int k, int n) {
   const float a = float(TAU) * float(k) / float(n);
@@ -46,14 +26,7 @@ vec2 on_ring(vec2 c, float r, int k, int n) {
 }
 
 TEST(AbraaoTables, PlacesRoadsHillsAndTexts) {
-  struct Row {
-    const char* id;
-    vec2 pos;
-    float r;
-    const char* name;
-    bool plateau, town;
-  };
-  const Row rows[] = {
+  const test::PlaceRow rows[] = {
       {"hara", {120, -140}, 30, "Harã", true, true},
       {"dunas", {64, -64}, 20, "Dunas do Deserto", false, false},
       {"oasis", {14, -8}, 22, "Oásis das Palmeiras", false, false},
@@ -65,17 +38,7 @@ TEST(AbraaoTables, PlacesRoadsHillsAndTexts) {
       {"berseba", {-150, 88}, 14, "Poço de Berseba", true, false},
   };
   const PlaceTable& t = W::ABRAAO_PLACES();
-  ASSERT_EQ(t.size(), std::size(rows));
-  int i = 0;
-  for (const auto& [id, p] : t) {
-    const Row& r = rows[i++];
-    EXPECT_EQ(id, r.id);
-    EXPECT_EQ(p.pos, r.pos) << id;
-    EXPECT_EQ(p.r, r.r) << id;
-    EXPECT_EQ(p.name, r.name) << id;
-    EXPECT_EQ(p.plateau, r.plateau) << id;
-    EXPECT_EQ(p.is_town(), r.town) << id;
-  }
+  test::expect_places(t, rows);
   const auto& roads = W::ABRAAO_PATHS();
   ASSERT_EQ(roads.size(), 7u);
   EXPECT_EQ(roads[0].front(), W::place_pos2("hara"));
@@ -283,21 +246,14 @@ TEST(AbraaoColour, TownsThenRoadsOnTop) {
 }
 
 TEST_F(Abraao, GenerationReportsItsOwnTexts) {
-  std::vector<std::string> texts;
-  for (const auto& r : g_->reports)
-    if (texts.empty() || texts.back() != r.text) texts.push_back(r.text);
   const std::vector<std::string> want = {"Erguendo os montes de Canaã...", "Fazendo brotar o oásis...",
                                          "Marcando as rotas das caravanas...", "Espalhando a areia do deserto...",
                                          "O vento quente do deserto..."};
-  EXPECT_EQ(texts, want);
+  EXPECT_EQ(test::report_texts(reports()), want);
 }
 
 TEST(AbraaoWorldGeneration, TwoGenerationsAreIdentical) {
-  GeneratedWorld<W> a, b;
-  EXPECT_EQ(a.world->heights, b.world->heights);
-  EXPECT_EQ(a.world->town_mask, b.world->town_mask);
-  ASSERT_TRUE(a.world->map_image && b.world->map_image);
-  EXPECT_EQ(a.world->map_image->data(), b.world->map_image->data());
+  test::expect_same_generation<W>();
 }
 
 }  // namespace

@@ -28,21 +28,12 @@ TEST(DaviContent, QuestsAndStageCounts) {
   const std::vector<std::string> order = {"pastor", "uncao",  "palacio", "golias",
                                           "caverna", "rei", "salmos", "mefibosete"};
   EXPECT_EQ(c.order, order);
-  struct Row {
-    const char* id;
-    std::size_t stages;
-    bool side;
-  };
-  const Row rows[] = {{"pastor", 5, false}, {"uncao", 4, false}, {"palacio", 4, false}, {"golias", 7, false},
-                      {"caverna", 6, false}, {"rei", 8, false},  {"salmos", 1, true},   {"mefibosete", 3, true}};
+  const lum_test::QuestRow rows[] = {{"pastor", 5, false}, {"uncao", 4, false}, {"palacio", 4, false}, {"golias", 7, false},
+                                     {"caverna", 6, false}, {"rei", 8, false},  {"salmos", 1, true},   {"mefibosete", 3, true}};
   ASSERT_EQ(c.quests.size(), std::size(rows));
-  for (const Row& r : rows) {
-    const QuestDef* q = c.quests.find(r.id);
-    ASSERT_TRUE(q) << r.id;
-    EXPECT_EQ(q->stages.size(), r.stages) << r.id;
-    EXPECT_EQ(q->side, r.side) << r.id;
-    EXPECT_EQ(q->checklist, !r.side) << r.id;
-    ASSERT_EQ(q->popup.has_value(), !r.side) << r.id;
+  for (const lum_test::QuestRow& r : rows) {
+    const QuestDef* q = lum_test::expect_quest(c, r);
+    if (!q) continue;
     if (q->popup) {
       // "Etapa 1: X" shows as "Etapa 1 — X" over a quotation, a blank line and what to do.
       std::string title = q->title;
@@ -63,24 +54,17 @@ TEST(DaviContent, QuestsAndStageCounts) {
 TEST(DaviContent, RewardsGrantEveryTeachingOnceAndTheVirtueTotals) {
   const PhaseContent& c = content();
   EXPECT_EQ(c.teachings.size(), 14u);
-  std::map<std::string, int> granted, virtues;
+  lum_test::expect_rewards(c, {{"fe", 10}, {"compaixao", 10}, {"sabedoria", 4}});
   std::vector<std::string> stage_fx;
-  for (const auto& [id, q] : c.quests) {
-    for (const std::string& t : q.rewards.teachings) ++granted[t];
-    for (const auto& [v, n] : q.rewards.virtues) virtues[v] += n;
-    EXPECT_TRUE(q.rewards.flags.empty()) << id;
+  for (const auto& [id, q] : c.quests)
     for (const QuestStage& s : q.stages) stage_fx.insert(stage_fx.end(), s.fx.begin(), s.fx.end());
-  }
   for (const auto& [id, t] : c.teachings) {
-    EXPECT_EQ(granted[id], 1) << id;
     // A paragraph the journal card holds, and a short resolution under it.
     EXPECT_GE(chars(t.text), 170u) << id;
     EXPECT_LE(chars(t.text), 235u) << id;
     EXPECT_GE(chars(t.reflection), 70u) << id;
     EXPECT_LE(chars(t.reflection), 115u) << id;
   }
-  EXPECT_EQ(granted.size(), c.teachings.size());
-  EXPECT_EQ(virtues, (std::map<std::string, int>{{"fe", 10}, {"compaixao", 10}, {"sabedoria", 4}}));
   // The kindness quest opens with the first steps in Jerusalem, and no other stage does anything.
   EXPECT_EQ(stage_fx, std::vector<std::string>{"start:mefibosete"});
   EXPECT_EQ(c.quests.find("rei")->stages[1].fx, stage_fx);

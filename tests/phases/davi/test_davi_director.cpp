@@ -22,65 +22,28 @@
 #include "phases/davi/davi_director.h"
 #include "phases/davi/davi_places.h"
 #include "phases/davi/davi_world.h"
-#include "phases/phase_scene.h"
+#include "phases/director_suite.h"
 
 namespace {
 
 using namespace lum;
 using Strings = std::vector<std::string>;
 
-bool have_content() { return std::filesystem::exists(lum_test::kGameData / "davi" / "quests.json"); }
-
 class OpenDirector : public DaviDirector {
  public:
   using DaviDirector::_on_action;
 };
 
-struct DaviScene : lum_test::PhaseScene<DaviWorld, DaviPlaces, OpenDirector> {
-  Strings events, dialogues, toasts;
-  DaviScene() : PhaseScene("davi", lum_test::SceneParts{.ui = false}) {
-    game->event_emitted.connect([this](std::string e) { events.push_back(e); });
-    game->dialogue_requested.connect([this](std::string d, Node*) { dialogues.push_back(d); });
-    game->notify.connect([this](std::string t, std::string) { toasts.push_back(t); });
-  }
-};
+using DaviScene = lum_test::DirectorScene<DaviWorld, DaviPlaces, OpenDirector>;
 
-const std::vector<std::pair<std::string, int>> kMain = {{"pastor", 5},  {"uncao", 4}, {"palacio", 4},
-                                                        {"golias", 7},  {"caverna", 6}, {"rei", 8},
-                                                        {"mefibosete", 3}};
+// The story's main quests in order, with their stage counts.
+const lum_test::MainLine kMain = {{"pastor", 5}, {"uncao", 4}, {"palacio", 4}, {"golias", 7},
+                                  {"caverna", 6}, {"rei", 8},  {"mefibosete", 3}};
 
-class DaviDirectorTest : public ::testing::Test {
+class DaviDirectorTest : public lum_test::DirectorSuite<DaviScene> {
  protected:
-  static void SetUpTestSuite() {
-    if (have_content()) s_ = std::make_unique<DaviScene>();
-  }
-  static void TearDownTestSuite() {
-    s_.reset();
-    Game::set_platform("");
-  }
-  void SetUp() override {
-    if (!s_) GTEST_SKIP() << "David's content is not there";
-    game().playing = false;
-    game().new_game();
-    S().player->teleport(S().loc->spawn_pos);
-    dir().time_mult = 8.0;
-    dir().apply_state();
-    game().playing = true;
-    clear_logs();
-  }
-  static void clear_logs() {
-    S().events.clear();
-    S().dialogues.clear();
-    S().toasts.clear();
-  }
-  static DaviScene& S() { return *s_; }
-  static Game& game() { return *s_->game; }
-  static DaviPlaces& loc() { return *s_->loc; }
-  static OpenDirector& dir() { return *s_->director; }
-  static void seconds(double s) { s_->frames(int(s * 60.0 + 0.5)); }
-  static NPC* npc(const std::string& k) { return loc().npc(k); }
-  static Interactable* it(const std::string& id) { return loc().nodes.node<Interactable>(id); }
-  static int count(const Strings& l, const std::string& x) { return int(std::count(l.begin(), l.end(), x)); }
+  static void SetUpTestSuite() { open("davi", kMain); }
+
   static std::vector<NPC*> group(const char* g) {
     std::vector<NPC*> out;
     for (const std::any& a : *loc().groups.list(g))
@@ -91,21 +54,10 @@ class DaviDirectorTest : public ::testing::Test {
   static vec3 point(const std::string& k) { return *loc().nodes.get<vec3>(k); }
   static float flat(const vec3& a, const vec3& b) { return glm::distance(vec2(a.x, a.z), vec2(b.x, b.z)); }
 
-  // A save at that quest and stage of the main line (empty: all done) with these flags, loaded.
+  // A save at that quest and stage of the main line (empty: all done) with these flags, loaded,
+  // with nothing yet said.
   static void load_at(const std::string& quest, int stage, const Strings& flags = {}) {
-    game().playing = false;
-    game().quests.clear();
-    game().flags.clear();
-    for (const auto& [q, n] : kMain) {
-      if (q == quest) {
-        game().quests.set(q, QuestState{stage, {}, false});
-        break;
-      }
-      game().quests.set(q, QuestState{n, {}, true});
-    }
-    for (const std::string& f : flags) game().set_flag(f);
-    dir().apply_state();
-    game().playing = true;
+    DirectorSuite::load_at(quest, stage, flags);
     clear_logs();
   }
   static void use(Interactable* i) {
@@ -115,9 +67,7 @@ class DaviDirectorTest : public ::testing::Test {
     game().emit_event(i->event.empty() ? "interact:" + i->id : i->event);
   }
   static void use(const std::string& id) { use(it(id)); }
-  static std::unique_ptr<DaviScene> s_;
 };
-std::unique_ptr<DaviScene> DaviDirectorTest::s_;
 
 TEST_F(DaviDirectorTest, ALoadAtEveryStageShowsThatStage) {
   // shown: L lion, C lamb, M Samuel, S Saul, G Golias, F Philistines, K companions, R Saul's

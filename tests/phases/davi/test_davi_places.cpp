@@ -24,7 +24,7 @@
 #include "missions/mission_director.h"
 #include "phases/davi/davi_places.h"
 #include "phases/davi/davi_world.h"
-#include "phases/phase_scene.h"
+#include "phases/places_suite.h"
 #include "world/vegetation.h"
 
 namespace {
@@ -33,83 +33,28 @@ using namespace lum;
 using Strings = std::vector<std::string>;
 
 // One generated world shared by the suite, with the places built on it and no director.
-using DaviScene = lum_test::PhaseScene<DaviWorld, DaviPlaces, MissionDirector>;
-
-class DaviSites : public ::testing::Test {
+class DaviSites : public lum_test::PlacesSuite<DaviWorld, DaviPlaces> {
  protected:
-  static void SetUpTestSuite() {
-    s_ = std::make_unique<DaviScene>("davi", lum_test::SceneParts{false, false, false, false});
-  }
-  static void TearDownTestSuite() {
-    s_.reset();
-    Game::set_platform("");
-  }
-  static DaviScene& S() { return *s_; }
-  static DaviPlaces& loc() { return *s_->loc; }
-  static const DaviWorld& world() { return *s_->world; }
-  static Node3D* node(const std::string& key) { return loc().nodes.node<Node3D>(key); }
-  static Interactable* it(const std::string& id) { return loc().nodes.node<Interactable>(id); }
-  static vec3 point(const std::string& key) { return *loc().nodes.get<vec3>(key); }
-  static NpcSpot spot(const std::string& key) { return *loc().nodes.get<NpcSpot>(key); }
-  static const std::vector<NpcSpot>& spots(const std::string& key) {
-    return *loc().nodes.get<std::vector<NpcSpot>>(key);
-  }
-  template <class T>
-  static std::vector<T> list(const std::string& group) {
-    std::vector<T> out;
-    for (const std::any& a : *loc().groups.list(group)) out.push_back(std::any_cast<const T&>(a));
-    return out;
-  }
-  template <class T = Node3D>
-  static std::vector<T*> nodes_of(const std::string& group) {
-    std::vector<T*> out;
-    for (const std::any& a : *loc().groups.list(group)) out.push_back(item_node<T>(a));
-    return out;
-  }
-  static vec2 xz(const vec3& p) { return {p.x, p.z}; }
-
-  static inline std::unique_ptr<DaviScene> s_;
+  static void SetUpTestSuite() { open("davi"); }
 };
 
 TEST_F(DaviSites, LoadingStepsGroupsAndAreas) {
   const std::vector<std::pair<float, std::string>> want = {{0.56f, "Construindo Belém e as pastagens..."},
                                                            {0.58f, "Erguendo Gibeá e os acampamentos do vale..."},
                                                            {0.6f, "Preparando En-Gadi e Jerusalém..."}};
-  ASSERT_GE(S().reports.size(), 3u);
-  EXPECT_EQ(std::vector(S().reports.begin(), S().reports.begin() + 3), want);
-  struct Count {
-    const char* group;
-    std::size_t n;
-  };
-  const Count counts[] = {{"ovelhas", 4},     {"rebanho", 6}, {"presentes", 3},    {"pedras", 5},  {"irmaos", 7},
-                          {"soldados", 6},    {"filisteus", 6}, {"companheiros", 4}, {"levitas", 3}, {"carregadores", 4},
-                          {"povo", 5},        {"salmos", 3},  {"guardas_saul", 3}};
-  Strings keys;
-  for (const Count& c : counts) {
-    keys.push_back(c.group);
-    ASSERT_TRUE(loc().groups.list(c.group)) << c.group;
-    EXPECT_EQ(loc().groups.list(c.group)->size(), c.n) << c.group;
-  }
-  EXPECT_EQ(loc().groups.keys(), keys);
-  struct Area {
-    const char* id;
-    vec2 at;
-    float r;
-  };
+  lum_test::expect_loading_steps(S().reports, want);
+  const lum_test::GroupCount counts[] = {{"ovelhas", 4}, {"rebanho", 6}, {"presentes", 3}, {"pedras", 5},
+                                         {"irmaos", 7}, {"soldados", 6}, {"filisteus", 6}, {"companheiros", 4},
+                                         {"levitas", 3}, {"carregadores", 4}, {"povo", 5}, {"salmos", 3},
+                                         {"guardas_saul", 3}};
+  lum_test::expect_groups(loc(), counts);
   const vec2 cave = xz(loc().cave_pos - 0.5f * loc().cave_fwd);
-  const Area areas[] = {{"pasto", {60, 150}, 18},        {"fonte", {84, 112}, 9},
-                        {"belem", {-4, 120}, 15},        {"gibea", {-30, -110}, 11},
-                        {"acampamento", {-100, 10}, 14}, {"vale", {DaviWorld::brook_x(10.0f), 10}, 8},
-                        {"engedi", {148, 10}, 14},       {"caverna", cave, 3.6f},
-                        {"obede", {22, -42}, 10},        {"jerusalem", {70, -110}, 22}};
-  ASSERT_EQ(loc().areas.size(), std::size(areas));
-  for (std::size_t i = 0; i < loc().areas.size(); ++i) {
-    const ReachArea& a = loc().areas[i];
-    EXPECT_EQ(a.id, areas[i].id);
-    EXPECT_LT(glm::distance(xz(a.center), areas[i].at), 1e-3f) << a.id;
-    EXPECT_EQ(a.radius, areas[i].r) << a.id;
-    EXPECT_EQ(node("target_" + a.id)->global_position(), a.center) << a.id;
-  }
+  const lum_test::AreaRow areas[] = {{"pasto", {60, 150}, 18}, {"fonte", {84, 112}, 9}, {"belem", {-4, 120}, 15},
+                                     {"gibea", {-30, -110}, 11}, {"acampamento", {-100, 10}, 14},
+                                     {"vale", {DaviWorld::brook_x(10.0f), 10}, 8}, {"engedi", {148, 10}, 14},
+                                     {"caverna", cave, 3.6f}, {"obede", {22, -42}, 10},
+                                     {"jerusalem", {70, -110}, 22}};
+  lum_test::expect_areas(loc(), areas);
 }
 
 // Every key the director and the automation modes read, of the kind and count they read it as.
@@ -186,17 +131,7 @@ TEST_F(DaviSites, KeyContract) {
 }
 
 TEST_F(DaviSites, InteractionPoints) {
-  struct Point {
-    const char* id;
-    const char* prompt;
-    const char* cond;
-    const char* event;
-    const char* dialogue;
-    const char* anim;
-    float radius;
-    Strings fx;
-  };
-  const Point rows[] = {
+  const lum_test::PointRow rows[] = {
       {"ovelha_2", "Chamar a ovelha", "stage:pastor:0&!flag:ovelha_2", "reunir:ovelha", "", "Interact", 2.4f,
        {"flag:ovelha_2"}},
       {"harpa", "Tocar a harpa e cantar ao Senhor", "stage:pastor:4", "", "harpa", "", 2.6f, {}},
@@ -231,18 +166,7 @@ TEST_F(DaviSites, InteractionPoints) {
       {"pao_0", "Dar pão e passas", "stage:rei:5&!flag:pao_0", "dar_pao", "pao_dado", "Interact", 2.4f, {"flag:pao_0"}},
       {"pao_4", "Dar pão e passas", "stage:rei:5&!flag:pao_4", "dar_pao", "", "Interact", 2.4f, {"flag:pao_4"}},
   };
-  for (const Point& r : rows) {
-    Interactable* i = it(r.id);
-    ASSERT_TRUE(i) << r.id;
-    EXPECT_EQ(i->id, r.id);
-    EXPECT_EQ(i->prompt, r.prompt) << r.id;
-    EXPECT_EQ(i->condition, r.cond) << r.id;
-    EXPECT_EQ(i->event, r.event) << r.id;
-    EXPECT_EQ(i->dialogue, r.dialogue) << r.id;
-    EXPECT_EQ(i->anim, r.anim) << r.id;
-    EXPECT_EQ(i->interact_radius, r.radius) << r.id;
-    EXPECT_EQ(i->fx, r.fx) << r.id;
-  }
+  lum_test::expect_points(loc(), rows);
   // The points that travel with their bearers.
   struct Rider {
     const char* id;
@@ -310,38 +234,16 @@ TEST_F(DaviSites, TheLayoutsFixedPoints) {
 // procession walks through Jerusalém's gate without touching a wall.
 TEST_F(DaviSites, NobodyStartsInsideAWall) {
   DaviPlaces& l = loc();
-  std::vector<std::pair<std::string, vec3>> who;
-  for (const auto& [key, w] : l.npcs.entries())
-    if (NPC* n = w.get()) who.emplace_back(key, n->home);
-  for (Animal* a : nodes_of<Animal>("rebanho")) who.emplace_back(a->name(), a->home);
+  lum_test::Starts who = lum_test::starts_of(l, {"rebanho"});
   for (const StraySheepEntry& e : list<StraySheepEntry>("ovelhas")) who.emplace_back("perdida", e.home);
-  for (const std::string& k : l.nodes.keys())
-    if (Interactable* i = it(k)) who.emplace_back(k, i->global_position());
-  who.emplace_back("spawn", l.spawn_pos);
   const auto& path = *l.nodes.get<std::vector<vec3>>("procissao");
   for (std::size_t i = 0; i + 1 < path.size(); ++i)
     for (int k = 0; k < 8; ++k) {
       const vec3 p = lerp(path[i], path[i + 1], float(k) / 8.0f);
       who.emplace_back("procissao_" + std::to_string(i), vec3(p.x, world().get_height(p.x, p.z), p.z));
     }
-  Strings inside;
-  for (std::size_t s = 0; s < l.body()->shape_count(); ++s) {
-    const ShapeInfo sh = l.body()->shape_info(int(s));
-    if (!sh.enabled) continue;
-    for (const auto& [key, p] : who) {
-      const vec3 q = glm::transpose(sh.global.basis) * (p - sh.global.origin);
-      bool in = false;
-      if (sh.kind == ShapeKind::Box)
-        in = std::abs(q.x) < sh.extents.x / 2 + 0.3f && std::abs(q.z) < sh.extents.z / 2 + 0.3f &&
-             q.y < sh.extents.y / 2 && q.y > -sh.extents.y / 2 - 0.5f;
-      else if (sh.kind == ShapeKind::Cylinder)
-        // A point hovering over a low stone (the harp's) is above it, not in it.
-        in = glm::length(vec2(q.x, q.z)) < sh.extents.x + 0.3f && q.y > -sh.extents.y / 2 - 0.5f &&
-             q.y < sh.extents.y / 2 + (it(key) ? 0.0f : 0.5f);
-      if (in) inside.push_back(key);
-    }
-  }
-  EXPECT_EQ(inside, Strings{});
+  // A point hovering over a low stone (the harp's) is above it, not in it.
+  EXPECT_EQ(lum_test::inside_colliders(l, who, {.hovering_points = true}), Strings{});
 }
 
 // The tour's view of the anointing at the court: a house the town drew onto the camera's point
@@ -359,48 +261,7 @@ TEST_F(DaviSites, TheCourtIsSeenPastTheHouses) {
   EXPECT_EQ(l.clear_view(look, open), open);
 }
 
-// Every node's name path and place, the areas and every collider: the layout of one build.
-std::string fingerprint(const DaviPlaces& l) {
-  std::ostringstream o;
-  o.precision(5);
-  std::function<void(const Node*, const std::string&)> walk = [&](const Node* n, const std::string& path) {
-    const std::string p = path + "/" + n->name();
-    // Characters and animals wander while later builds run: their homes and looks are the layout.
-    if (const auto* npc = dynamic_cast<const NPC*>(n)) {
-      o << p << ' ' << npc->home.x << ' ' << npc->home.z << ' ' << npc->spec.body.value_or("") << " (moves)\n";
-      return;
-    }
-    if (const auto* a = dynamic_cast<const Animal*>(n)) {
-      o << p << ' ' << a->home.x << ' ' << a->home.z << " (moves)\n";
-      return;
-    }
-    if (const auto* n3 = dynamic_cast<const Node3D*>(n)) {
-      const vec3 g = n3->global_position();
-      o << p << ' ' << g.x << ' ' << g.y << ' ' << g.z << ' ' << n3->yaw() << ' ' << n3->is_visible() << '\n';
-    }
-    if (const auto* b = dynamic_cast<const StaticBody3D*>(n))
-      for (std::size_t i = 0; i < b->shape_count(); ++i) {
-        const ShapeInfo s = b->shape_info(int(i));
-        o << int(s.kind) << ' ' << s.global.origin.x << ' ' << s.global.origin.y << ' ' << s.global.origin.z << ' '
-          << s.extents.x << ' ' << s.enabled << '\n';
-      }
-    for (const auto& c : n->children()) walk(c.get(), p);
-  };
-  walk(&l, "");
-  for (const ReachArea& a : l.areas) o << a.id << ' ' << a.center.x << ' ' << a.center.z << ' ' << a.radius << '\n';
-  return o.str();
-}
-
-TEST_F(DaviSites, TwoBuildsAreIdentical) {
-  DaviPlaces* a = S().build_places();
-  DaviPlaces* b = S().build_places();
-  const std::string fa = fingerprint(*a), fb = fingerprint(*b);
-  EXPECT_GT(fa.size(), 10000u);
-  EXPECT_EQ(fa, fb);
-  EXPECT_EQ(fa, fingerprint(loc()));
-  a->queue_free();
-  b->queue_free();
-  S().tree.step_fixed();
-}
+// The layout of one build: every node's name path and place, the areas and every collider.
+TEST_F(DaviSites, TwoBuildsAreIdentical) { lum_test::expect_two_builds_identical(S(), {.npc_scale = false}); }
 
 }  // namespace

@@ -8,47 +8,20 @@
 #include <memory>
 
 #include "phases/davi/davi_world.h"
-#include "world/world_fixture.h"
+#include "phases/world_suite.h"
 
 namespace lum {
 namespace {
 
-using test::GeneratedWorld;
 using W = DaviWorld;
 
-// The same land with nothing carved: the heights before the brook and the ponds.
-class UncarvedDaviWorld : public DaviWorld {
- protected:
-  void _carve_lake_and_river() override {}
-};
+// One generated land for the suite, and the same land uncarved beside it.
+class Davi : public test::WorldSuite<W> {};
 
-class Davi : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    g_ = std::make_unique<GeneratedWorld<W>>();
-    raw_ = std::make_unique<GeneratedWorld<UncarvedDaviWorld>>();
-  }
-  static void TearDownTestSuite() {
-    g_.reset();
-    raw_.reset();
-  }
-  static const W& w() { return *g_->world; }
-  static const W& raw() { return *raw_->world; }
-  static inline std::unique_ptr<GeneratedWorld<W>> g_;
-  static inline std::unique_ptr<GeneratedWorld<UncarvedDaviWorld>> raw_;
-};
-
-float sample_h(const World& w, int x, int z) { return w.heights[World::index(x + World::HALF, z + World::HALF)]; }
+using test::sample_h;
 
 TEST(DaviTables, PlacesRoadsHillsAndTexts) {
-  struct Row {
-    const char* id;
-    vec2 pos;
-    float r;
-    const char* name;
-    bool plateau, town;
-  };
-  const Row rows[] = {
+  const test::PlaceRow rows[] = {
       {"belem", {-10, 120}, 24, "Belém de Judá", true, true},
       {"pasto", {60, 150}, 20, "Pastagens de Belém", false, false},
       {"fonte", {84, 112}, 10, "Águas tranquilas", false, false},
@@ -64,17 +37,7 @@ TEST(DaviTables, PlacesRoadsHillsAndTexts) {
       {"lodebar", {-120, -150}, 14, "Lo-Debar", true, true},
   };
   const PlaceTable& t = W::DAVI_PLACES();
-  ASSERT_EQ(t.size(), std::size(rows));
-  int i = 0;
-  for (const auto& [id, p] : t) {
-    const Row& r = rows[i++];
-    EXPECT_EQ(id, r.id);
-    EXPECT_EQ(p.pos, r.pos) << id;
-    EXPECT_EQ(p.r, r.r) << id;
-    EXPECT_EQ(p.name, r.name) << id;
-    EXPECT_EQ(p.plateau, r.plateau) << id;
-    EXPECT_EQ(p.is_town(), r.town) << id;
-  }
+  test::expect_places(t, rows);
   const auto& roads = W::DAVI_PATHS();
   ASSERT_EQ(roads.size(), 12u);
   EXPECT_EQ(roads[2], (PathPolyline{{-10, 120}, {-18, 60}, {-12, 0}, {-20, -60}, {-30, -110}}));
@@ -232,21 +195,14 @@ TEST_F(Davi, GroundColourAndMap) {
 }
 
 TEST_F(Davi, GenerationReportsItsOwnTexts) {
-  std::vector<std::string> texts;
-  for (const auto& r : g_->reports)
-    if (texts.empty() || texts.back() != r.text) texts.push_back(r.text);
   const std::vector<std::string> want = {"Erguendo os montes de Judá...", "Fazendo correr o riacho do vale...",
                                          "Marcando os caminhos de Belém a Jerusalém...",
                                          "Cobrindo de relva as pastagens...", "As ovelhas pastam tranquilas..."};
-  EXPECT_EQ(texts, want);
+  EXPECT_EQ(test::report_texts(reports()), want);
 }
 
 TEST(DaviWorldGeneration, TwoGenerationsAreIdentical) {
-  GeneratedWorld<W> a, b;
-  EXPECT_EQ(a.world->heights, b.world->heights);
-  EXPECT_EQ(a.world->town_mask, b.world->town_mask);
-  ASSERT_TRUE(a.world->map_image && b.world->map_image);
-  EXPECT_EQ(a.world->map_image->data(), b.world->map_image->data());
+  test::expect_same_generation<W>();
 }
 
 }  // namespace

@@ -16,14 +16,13 @@
 #include "engine/core/scene_tree.h"
 #include "engine/io/scratch_dir.h"
 #include "game/game.h"
+#include "phases/content_play.h"
 #include "phases/phase_content.h"
 
 namespace {
 
 using namespace lum;
 using Strings = std::vector<std::string>;
-
-const std::filesystem::path kData = lum_test::kGameDataDir;
 
 const PhaseContent& content() { return lum_test::phase_content("eden"); }
 const Dialogue& dialogue(const std::string& id) { return lum_test::dialogue_of(content(), id); }
@@ -343,26 +342,10 @@ TEST(EdenContent, TouchPhrasesAndPlaceholdersStandWhereTheyAreFilled) {
 }
 
 // The phase played on Game by the events its places, director and dialogue box emit.
-class EdenPlay : public ::testing::Test {
+class EdenPlay : public lum_test::ContentPlay {
  protected:
-  void SetUp() override {
-    Game::set_platform("linux");
-    game = Game::install(tree, {}, Game::Config{lum_test::scratch_dir(), kData});
-    game->set_phase("eden");
-    game->action_requested.connect([this](std::string a, std::string arg) { actions.push_back(a + ":" + arg); });
-    game->new_game();
-  }
-  void TearDown() override { Game::set_platform(""); }
+  void SetUp() override { open("eden"); }
 
-  // The dialogue ends: its effect lines were applied on the way, then the speaker's own event,
-  // then "dialog:" + id.
-  void play(const std::string& id, const std::string& own_event = {}) {
-    ASSERT_TRUE(game->dialogues().contains(id)) << id;
-    for (const DialogueLine& l : *game->dialogues().find(id))
-      if (l.is_effect_line()) game->apply_effects(l.fx);
-    if (!own_event.empty()) game->emit_event(own_event);
-    game->emit_event("dialog:" + id);
-  }
   void talk(const std::string& want) {
     const std::string d = game->dialogue_for("parceiro");
     ASSERT_EQ(d, want);
@@ -375,10 +358,6 @@ class EdenPlay : public ::testing::Test {
     game->apply_effects(fx);
     if (d.empty()) game->emit_event(event);
     else play(d, event);
-  }
-  void expect_stage(const std::string& q, int stage) {
-    EXPECT_TRUE(game->is_active(q)) << q;
-    EXPECT_EQ(game->stage_of(q), stage) << q;
   }
   void pickups(const std::string& key, const std::string& quest, const std::string& event, int need, int offered) {
     for (int i = 0; i < offered; ++i) {
@@ -395,10 +374,6 @@ class EdenPlay : public ::testing::Test {
       EXPECT_FALSE(game->check(cond + "&!flag:" + f));
     }
   }
-
-  SceneTree tree;
-  Game* game = nullptr;
-  Strings actions;
 };
 
 TEST_F(EdenPlay, ThePhaseFromTheFirstTalkToTheEndCard) {

@@ -35,7 +35,7 @@
 #include "phases/eden/eden_props.h"
 #include "phases/eden/eden_phase.h"
 #include "phases/eden/eden_world.h"
-#include "phases/phase_scene.h"
+#include "phases/places_suite.h"
 #include "world/vegetation.h"
 
 namespace {
@@ -187,8 +187,7 @@ TEST_F(EdenPlayScene, LoadingStepsGroupsAndCounts) {
   const std::vector<std::pair<float, std::string>> want = {{0.56f, "Montando o acampamento..."},
                                                            {0.58f, "Espalhando galhos secos e pedras..."},
                                                            {0.6f, "Preparando a colina e as Portas do Éden..."}};
-  ASSERT_GE(S().reports.size(), 3u);
-  EXPECT_EQ(std::vector(S().reports.begin(), S().reports.begin() + 3), want);
+  lum_test::expect_loading_steps(S().reports, want);
   EXPECT_EQ(loc().groups.keys(), (Strings{"madeira", "pedra", "sagrada", "plots"}));
   EXPECT_EQ(loc().groups.list("madeira")->size(), 14u);
   EXPECT_EQ(loc().groups.list("pedra")->size(), 8u);
@@ -277,18 +276,8 @@ TEST_F(EdenPlayScene, KeyContractAndFirstForms) {
       {"portas", "Tentar entrar no jardim", "!stage:portas_eden:1", 3.0f, "interact:portas", {}, "portas_fechadas",
        ""},
   };
-  for (const It& r : its) {
-    Interactable* i = fresh->nodes.node<Interactable>(r.id);
-    ASSERT_TRUE(i) << r.id;
-    EXPECT_EQ(i->id, r.id);
-    EXPECT_EQ(i->prompt, r.prompt) << r.id;
-    EXPECT_EQ(i->condition, r.cond) << r.id;
-    EXPECT_FLOAT_EQ(i->interact_radius, r.radius) << r.id;
-    EXPECT_EQ(i->event, r.event) << r.id;
-    EXPECT_EQ(i->fx, r.fx) << r.id;
-    EXPECT_EQ(i->dialogue, r.dialogue) << r.id;
-    EXPECT_EQ(i->anim, r.anim) << r.id;
-  }
+  for (const It& r : its)
+    lum_test::expect_point(*fresh, {r.id, r.prompt, r.cond, r.event, r.dialogue, r.anim, r.radius, r.fx});
 
   // Areas in their order, each also a target; the other targets.
   struct Area {

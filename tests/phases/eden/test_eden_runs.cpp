@@ -11,6 +11,7 @@
 #include "phases/eden/eden_runs.h"
 #include "main/automation/report.h"
 #include "main/harness.h"
+#include "phases/run_report.h"
 #include "phases/eden/eden_director.h"
 #include "ui/play_screens.h"
 
@@ -18,13 +19,7 @@ namespace {
 
 using namespace lum;
 using lum_test::Harness;
-
-std::vector<std::string> shot_lines(const Main& m) {
-  std::vector<std::string> out;
-  for (const std::string& l : m._report.lines())
-    if (l.rfind("SHOT", 0) == 0) out.push_back(l);
-  return out;
-}
+using lum_test::shot_lines;
 
 // Runs the tour headless with `only` until it quits.
 Harness* toured(Harness& h, const std::string& folder, const std::string& only) {

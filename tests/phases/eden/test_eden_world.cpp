@@ -9,35 +9,23 @@
 
 #include "phases/eden/eden_props.h"
 #include "phases/eden/eden_world.h"
-#include "world/world_fixture.h"
+#include "phases/world_suite.h"
 
 namespace lum {
 namespace {
 
-using test::GeneratedWorld;
-
-class Eden : public ::testing::Test {
+// One generated land for the suite.
+class Eden : public test::WorldSuite<EdenWorld, false> {
  protected:
-  static void SetUpTestSuite() { g_ = std::make_unique<GeneratedWorld<EdenWorld>>(); }
-  static void TearDownTestSuite() { g_.reset(); }
-  static const EdenWorld& eden() { return *g_->world; }
-  static const std::vector<test::Report>& reports() { return g_->reports; }
-  static inline std::unique_ptr<GeneratedWorld<EdenWorld>> g_;
+  static const EdenWorld& eden() { return w(); }
 };
 
-float sample_h(const World& w, int x, int z) { return w.heights[World::index(x + World::HALF, z + World::HALF)]; }
+using test::sample_h;
 
 TEST(EdenTables, PlacesRoadsAndTexts) {
   const PlaceTable& t = EdenWorld::PLACES();
   ASSERT_EQ(t.size(), 6u);
-  struct Row {
-    const char* id;
-    vec2 pos;
-    float r;
-    const char* name;
-    bool plateau, town;
-  };
-  const Row rows[] = {
+  const test::PlaceRow rows[] = {
       {"acampamento", {0, 40}, 20, "Acampamento", true, true},
       {"fonte", {-58, 74}, 22, "Fonte das Palmeiras", false, false},
       {"bosque_seco", {56, 70}, 26, "Bosque Seco", false, false},
@@ -45,16 +33,7 @@ TEST(EdenTables, PlacesRoadsAndTexts) {
       {"colina", {38, -40}, 13, "Colina do Altar", true, false},
       {"eden", {0, -122}, 30, "Portas do Éden", true, false},
   };
-  int i = 0;
-  for (const auto& [id, p] : t) {
-    const Row& r = rows[i++];
-    EXPECT_EQ(id, r.id);
-    EXPECT_EQ(p.pos, r.pos) << id;
-    EXPECT_EQ(p.r, r.r) << id;
-    EXPECT_EQ(p.name, r.name) << id;
-    EXPECT_EQ(p.plateau, r.plateau) << id;
-    EXPECT_EQ(p.is_town(), r.town) << id;
-  }
+  test::expect_places(t, rows);
   EXPECT_EQ(EdenWorld::PATHS().size(), 5u);
   EXPECT_EQ(EdenWorld::POND, EdenWorld::place_pos2("fonte"));
   EXPECT_EQ(EdenWorld::HILL, EdenWorld::place_pos2("colina"));
@@ -66,12 +45,9 @@ TEST(EdenTables, PlacesRoadsAndTexts) {
 }
 
 TEST_F(Eden, GenerationReportsItsOwnTexts) {
-  std::vector<std::string> texts;
-  for (const auto& r : reports())
-    if (texts.empty() || texts.back() != r.text) texts.push_back(r.text);
   const std::vector<std::string> want = {"Erguendo as montanhas...", "Fazendo brotar a fonte...",
                                          "Marcando as trilhas...", "Secando a terra...", "O vento da tarde..."};
-  EXPECT_EQ(texts, want);
+  EXPECT_EQ(test::report_texts(reports()), want);
 }
 
 TEST_F(Eden, DrynessIsZeroInTheGardenAndLowAtThePond) {
@@ -310,12 +286,7 @@ TEST(EdenGarden, WallAndGateLeaveNoGap) {
 }
 
 TEST(EdenWorldGeneration, TwoGenerationsAreIdentical) {
-  GeneratedWorld<EdenWorld> a, b;
-  EXPECT_EQ(a.world->heights, b.world->heights);
-  EXPECT_EQ(a.world->path_mask, b.world->path_mask);
-  EXPECT_EQ(a.world->town_mask, b.world->town_mask);
-  ASSERT_TRUE(a.world->map_image && b.world->map_image);
-  EXPECT_EQ(a.world->map_image->data(), b.world->map_image->data());
+  test::expect_same_generation<EdenWorld>();
 }
 
 }  // namespace

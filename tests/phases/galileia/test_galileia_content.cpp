@@ -17,14 +17,13 @@
 #include "engine/core/scene_tree.h"
 #include "engine/io/scratch_dir.h"
 #include "game/game.h"
+#include "phases/content_play.h"
 #include "phases/phase_content.h"
 
 namespace {
 
 using namespace lum;
 using Strings = std::vector<std::string>;
-
-const std::filesystem::path kData = lum_test::kGameDataDir;
 
 const PhaseContent& content() { return lum_test::phase_content("galileia"); }
 const Dialogue& dialogue(const std::string& id) { return lum_test::dialogue_of(content(), id); }
@@ -407,26 +406,10 @@ TEST(GalileiaContent, TipsUseTheTouchPhrases) {
 // The chapter played on Game by the events its places, director and dialogue box emit:
 // each character offers the dialogue of its stage, and the chapter ends with every
 // teaching, the virtue totals, the water-walking flag and the end card.
-class GalileiaPlay : public ::testing::Test {
+class GalileiaPlay : public lum_test::ContentPlay {
  protected:
-  void SetUp() override {
-    Game::set_platform("linux");
-    game = Game::install(tree, {}, Game::Config{lum_test::scratch_dir(), kData});
-    game->set_phase("galileia");
-    game->action_requested.connect([this](std::string a, std::string arg) { actions.push_back(a + ":" + arg); });
-    game->new_game();
-  }
-  void TearDown() override { Game::set_platform(""); }
+  void SetUp() override { open("galileia"); }
 
-  // The dialogue ends: its effect lines were applied on the way, then the speaker's
-  // own event (a character's talk, an interactable's event), then "dialog:" + id.
-  void play(const std::string& id, const std::string& own_event = {}) {
-    ASSERT_TRUE(game->dialogues().contains(id)) << id;
-    for (const DialogueLine& l : *game->dialogues().find(id))
-      if (l.is_effect_line()) game->apply_effects(l.fx);
-    if (!own_event.empty()) game->emit_event(own_event);
-    game->emit_event("dialog:" + id);
-  }
   void talk(const std::string& npc, const std::string& want) {
     const std::string d = game->dialogue_for(npc);
     ASSERT_EQ(d, want) << npc;
@@ -454,14 +437,6 @@ class GalileiaPlay : public ::testing::Test {
     }
     return false;
   }
-  void expect_stage(const std::string& q, int stage) {
-    EXPECT_TRUE(game->is_active(q)) << q;
-    EXPECT_EQ(game->stage_of(q), stage) << q;
-  }
-
-  SceneTree tree;
-  Game* game = nullptr;
-  Strings actions;
 };
 
 TEST_F(GalileiaPlay, TheWholeChapter) {

@@ -16,6 +16,7 @@
 #include "engine/render/visual.h"
 #include "data/content_check.h"
 #include "galileia_scene.h"
+#include "phases/content_play.h"
 #include "missions/checked_places.h"
 
 namespace {
@@ -91,11 +92,7 @@ class GalileiaDirectorTest : public ::testing::Test {
   vec3 group_pos(int i) const { return loc->bread_groups()[std::size_t(i)].node.get()->global_position(); }
 
   void play(const std::string& id, const std::string& own_event = {}) {
-    ASSERT_TRUE(game->dialogues().contains(id)) << id;
-    for (const DialogueLine& l : *game->dialogues().find(id))
-      if (l.is_effect_line()) game->apply_effects(l.fx);
-    if (!own_event.empty()) game->emit_event(own_event);
-    game->emit_event("dialog:" + id);
+    lum_test::play_dialogue(*game, id, own_event);
   }
   void talk(const std::string& npc, const std::string& want) {
     const std::string dl = game->dialogue_for(npc);

@@ -8,20 +8,15 @@
 
 #include "engine/render/visual.h"
 #include "phases/galileia/galileia_world.h"
-#include "world/world_fixture.h"
+#include "phases/world_suite.h"
 
 namespace lum {
 namespace {
 
-using test::GeneratedWorld;
-
 // One Galilee world for all the tests that only read it.
-class Galilee : public ::testing::Test {
+class Galilee : public test::WorldSuite<GalileiaWorld, false> {
  protected:
-  static void SetUpTestSuite() { g_ = std::make_unique<GeneratedWorld<GalileiaWorld>>(); }
-  static void TearDownTestSuite() { g_.reset(); }
-  static const GalileiaWorld& galilee() { return *g_->world; }
-  static inline std::unique_ptr<GeneratedWorld<GalileiaWorld>> g_;
+  static const GalileiaWorld& galilee() { return w(); }
 };
 
 TEST_F(Galilee, MapPixelsShowTheirGroundPoints) {

@@ -22,22 +22,13 @@ TEST(MoisesContent, QuestsAndStageCounts) {
   const std::vector<std::string> order = {"sarca", "farao",   "pascoa", "mar",   "deserto",
                                           "sinai", "alianca", "amalec", "jetro"};
   EXPECT_EQ(c.order, order);
-  struct Row {
-    const char* id;
-    std::size_t stages;
-    bool side;
-  };
-  const Row rows[] = {{"sarca", 6, false}, {"farao", 7, false},   {"pascoa", 5, false},
-                      {"mar", 5, false},   {"deserto", 8, false}, {"sinai", 4, false},
-                      {"alianca", 6, false}, {"amalec", 3, true}, {"jetro", 2, true}};
+  const lum_test::QuestRow rows[] = {{"sarca", 6, false}, {"farao", 7, false},   {"pascoa", 5, false},
+                                     {"mar", 5, false},   {"deserto", 8, false}, {"sinai", 4, false},
+                                     {"alianca", 6, false}, {"amalec", 3, true}, {"jetro", 2, true}};
   ASSERT_EQ(c.quests.size(), std::size(rows));
-  for (const Row& r : rows) {
-    const QuestDef* q = c.quests.find(r.id);
-    ASSERT_TRUE(q) << r.id;
-    EXPECT_EQ(q->stages.size(), r.stages) << r.id;
-    EXPECT_EQ(q->side, r.side) << r.id;
-    EXPECT_EQ(q->checklist, !r.side) << r.id;
-    EXPECT_EQ(q->popup.has_value(), !r.side) << r.id;
+  for (const lum_test::QuestRow& r : rows) {
+    const QuestDef* q = lum_test::expect_quest(c, r);
+    if (!q) continue;
     // No stage of this phase changes anything on its own, and no two tasks of a stage share an event.
     for (const QuestStage& s : q->stages) {
       EXPECT_TRUE(s.fx.empty()) << r.id;
@@ -55,15 +46,7 @@ TEST(MoisesContent, QuestsAndStageCounts) {
 TEST(MoisesContent, RewardsGrantEveryTeachingOnceAndTheVirtueTotals) {
   const PhaseContent& c = content();
   EXPECT_EQ(c.teachings.size(), 17u);
-  std::map<std::string, int> granted, virtues;
-  for (const auto& [id, q] : c.quests) {
-    for (const std::string& t : q.rewards.teachings) ++granted[t];
-    for (const auto& [v, n] : q.rewards.virtues) virtues[v] += n;
-    EXPECT_TRUE(q.rewards.flags.empty()) << id;
-  }
-  for (const auto& [id, t] : c.teachings) EXPECT_EQ(granted[id], 1) << id;
-  EXPECT_EQ(granted.size(), c.teachings.size());
-  EXPECT_EQ(virtues, (std::map<std::string, int>{{"fe", 13}, {"compaixao", 7}, {"sabedoria", 7}}));
+  lum_test::expect_rewards(c, {{"fe", 13}, {"compaixao", 7}, {"sabedoria", 7}});
 }
 
 TEST(MoisesContent, DialoguesRulesAndQuestions) {

@@ -27,7 +27,7 @@
 #include "phases/moises/moises_phase.h"
 #include "phases/moises/moises_places.h"
 #include "phases/moises/moises_world.h"
-#include "phases/phase_scene.h"
+#include "phases/director_suite.h"
 
 namespace {
 
@@ -35,83 +35,23 @@ using namespace lum;
 using Strings = std::vector<std::string>;
 using L = MoisesPlaces;
 
-bool have_content() { return std::filesystem::exists(lum_test::kGameData / "moises" / "quests.json"); }
-
-struct MoisesScene : lum_test::PhaseScene<MoisesWorld, MoisesPlaces, MoisesDirector> {
-  Strings dialogues, toasts;
-  MoisesScene() : PhaseScene("moises", lum_test::SceneParts{.ui = false}) {
-    game->dialogue_requested.connect([this](std::string d, Node*) { dialogues.push_back(d); });
-    game->notify.connect([this](std::string t, std::string) { toasts.push_back(t); });
-  }
-};
+using MoisesScene = lum_test::DirectorScene<MoisesWorld, MoisesPlaces, MoisesDirector>;
 
 // The story's main quests in order, with their stage counts.
-const std::vector<std::pair<std::string, int>> kMain = {{"sarca", 6},   {"farao", 7},  {"pascoa", 5},
-                                                        {"mar", 5},     {"deserto", 8}, {"sinai", 4},
-                                                        {"alianca", 6}};
+const lum_test::MainLine kMain = {{"sarca", 6}, {"farao", 7},   {"pascoa", 5}, {"mar", 5},
+                                  {"deserto", 8}, {"sinai", 4}, {"alianca", 6}};
 
-class MoisesDirectorTest : public ::testing::Test {
+class MoisesDirectorTest : public lum_test::DirectorSuite<MoisesScene> {
  protected:
-  static void SetUpTestSuite() {
-    if (have_content()) s_ = std::make_unique<MoisesScene>();
-  }
-  static void TearDownTestSuite() {
-    s_.reset();
-    Game::set_platform("");
-  }
-  void SetUp() override {
-    if (!s_) GTEST_SKIP() << "Moses' content is not there";
-    game().playing = false;
-    game().new_game();
-    S().player->teleport(S().loc->spawn_pos);
-    dir().time_mult = 8.0;
-    dir().apply_state();
-    game().playing = true;
-    S().dialogues.clear();
-    S().toasts.clear();
-  }
-  static MoisesScene& S() { return *s_; }
-  static Game& game() { return *s_->game; }
-  static MoisesPlaces& loc() { return *s_->loc; }
-  static MoisesDirector& dir() { return *s_->director; }
-  static void seconds(double s) { s_->frames(int(s * 60.0 + 0.5)); }
-  static NPC* npc(const std::string& k) { return loc().npc(k); }
-  static Interactable* it(const std::string& id) { return loc().nodes.node<Interactable>(id); }
-  static Node3D* node(const std::string& k) { return loc().nodes.node<Node3D>(k); }
-  static int count(const Strings& l, const std::string& x) { return int(std::count(l.begin(), l.end(), x)); }
+  static void SetUpTestSuite() { open("moises", kMain); }
 
-  // A saved game at that quest and stage of the main line (-1: all done), with its flags; then a load.
-  static void load_at(const std::string& quest, int stage, const Strings& flags = {}) {
-    game().playing = false;
-    game().quests.clear();
-    game().flags.clear();
-    for (const auto& [q, n] : kMain) {
-      if (q == quest) {
-        game().quests.set(q, QuestState{stage, {}, false});
-        break;
-      }
-      game().quests.set(q, QuestState{n, {}, true});
-    }
-    for (const std::string& f : flags) game().set_flag(f);
-    dir().apply_state();
-    game().playing = true;
-  }
-  static void use(const std::string& id) {
-    Interactable* i = it(id);
-    ASSERT_TRUE(i) << id;
-    ASSERT_TRUE(i->can_interact()) << id << ": " << i->condition;
-    game().apply_effects(i->fx);
-    game().emit_event(i->event.empty() ? "interact:" + id : i->event);
-  }
   // How many of the two walls of water stand solid.
   static int solid_walls() {
     const auto* cols = loc().nodes.get<std::vector<ColliderRef>>("muros_cols");
     if (!cols || cols->size() != 2) return -1;
     return int(std::count_if(cols->begin(), cols->end(), [](const ColliderRef& c) { return c.enabled(); }));
   }
-  static std::unique_ptr<MoisesScene> s_;
 };
-std::unique_ptr<MoisesScene> MoisesDirectorTest::s_;
 
 TEST_F(MoisesDirectorTest, ALoadAtEveryStageShowsThatStage) {
   struct Row {
@@ -164,27 +104,8 @@ TEST_F(MoisesDirectorTest, ALoadAtEveryStageShowsThatStage) {
 
 TEST_F(MoisesDirectorTest, ApplyStateTwiceGivesTheSameScene) {
   load_at("mar", 1, {"calmo_1", "calmo_3"});
-  auto snapshot = [] {
-    std::vector<std::string> out;
-    for (const char* k : L::CARAVAN) {
-      NPC* n = npc(k);
-      char buf[160];
-      std::snprintf(buf, sizeof buf, "%s %.2f %.2f %.2f %s %s", k, n->home.x, n->home.y, n->home.z, n->mode.c_str(),
-                    n->idle_anim.c_str());
-      out.push_back(buf);
-    }
-    for (Animal* a : dir()._herd_members()) {
-      char buf[96];
-      std::snprintf(buf, sizeof buf, "%.2f %.2f %d", a->home.x, a->home.z, a->follow.get() ? 1 : 0);
-      out.push_back(buf);
-    }
-    return out;
-  };
-  const Strings once = snapshot();
-  const int scene = dir()._scene;
-  dir().apply_state();
-  EXPECT_EQ(snapshot(), once);
-  EXPECT_EQ(dir()._scene, scene + 1);
+  auto snapshot = [] { return caravan_snapshot(L::CARAVAN, dir()._herd_members()); };
+  expect_reapply_keeps(snapshot);
   // Two calmed people stand on the shore, the other three scattered and afraid.
   const auto& shore = *loc().nodes.get<std::vector<vec3>>("praia_spots");
   EXPECT_EQ(npc("povo_1")->home, shore[4]);

@@ -24,7 +24,7 @@
 #include "missions/mission_director.h"
 #include "phases/moises/moises_places.h"
 #include "phases/moises/moises_world.h"
-#include "phases/phase_scene.h"
+#include "phases/places_suite.h"
 #include "world/vegetation.h"
 
 namespace {
@@ -34,73 +34,27 @@ using Strings = std::vector<std::string>;
 using Spots = std::map<std::string, NpcSpot>;
 
 // One generated world shared by the suite, with the places built on it and no director.
-using MoisesScene = lum_test::PhaseScene<MoisesWorld, MoisesPlaces, MissionDirector>;
-
-class MoisesSites : public ::testing::Test {
+class MoisesSites : public lum_test::PlacesSuite<MoisesWorld, MoisesPlaces> {
  protected:
-  static void SetUpTestSuite() {
-    s_ = std::make_unique<MoisesScene>("moises", lum_test::SceneParts{false, false, false, false});
-  }
-  static void TearDownTestSuite() {
-    s_.reset();
-    Game::set_platform("");
-  }
-  static MoisesScene& S() { return *s_; }
-  static MoisesPlaces& loc() { return *s_->loc; }
-  static const MoisesWorld& world() { return *s_->world; }
-  static Node3D* node(const std::string& key) { return loc().nodes.node<Node3D>(key); }
-  static Interactable* it(const std::string& id) { return loc().nodes.node<Interactable>(id); }
-  static vec3 point(const std::string& key) { return *loc().nodes.get<vec3>(key); }
-  static const std::vector<vec3>& points(const std::string& key) { return *loc().nodes.get<std::vector<vec3>>(key); }
-  template <class T>
-  static std::vector<T> list(const std::string& group) {
-    std::vector<T> out;
-    for (const std::any& a : *loc().groups.list(group)) out.push_back(std::any_cast<const T&>(a));
-    return out;
-  }
-  static vec2 xz(const vec3& p) { return {p.x, p.z}; }
-
-  static inline std::unique_ptr<MoisesScene> s_;
+  static void SetUpTestSuite() { open("moises"); }
 };
 
 TEST_F(MoisesSites, LoadingStepsGroupsAndAreas) {
   const std::vector<std::pair<float, std::string>> want = {{0.56f, "Armando as tendas de Madiã..."},
                                                            {0.58f, "Construindo Gessen e o palácio do Faraó..."},
                                                            {0.6f, "Preparando o mar e o deserto..."}};
-  ASSERT_GE(S().reports.size(), 3u);
-  EXPECT_EQ(std::vector(S().reports.begin(), S().reports.begin() + 3), want);
-  struct Count {
-    const char* group;
-    std::size_t n;
-  };
-  const Count counts[] = {{"cocho", 3}, {"jetro_herd", 6}, {"israel_herd", 5}, {"palha", 5},
-                          {"portas", 4}, {"ervas", 3},      {"mana", 6},        {"limites", 3},
-                          {"pastores", 2}, {"lenho", 1},    {"exercito", 6}};
-  Strings keys;
-  for (const Count& c : counts) {
-    keys.push_back(c.group);
-    ASSERT_TRUE(loc().groups.list(c.group)) << c.group;
-    EXPECT_EQ(loc().groups.list(c.group)->size(), c.n) << c.group;
-  }
-  EXPECT_EQ(loc().groups.keys(), keys);
-  struct Area {
-    const char* id;
-    vec2 at;
-    float r;
-  };
-  const Area areas[] = {{"madia", {166, -6}, 22},      {"horeb", {150, -64}, 10},  {"gessen", {-112, 48}, 24},
-                        {"olaria", {-92, 100}, 11},    {"palacio", {-118, -72}, 18}, {"praia", {-62, 30}, 10},
-                        {"margem_leste", {-3, 30}, 9}, {"mara", {30, 84}, 11},      {"elim", {80, 134}, 16},
-                        {"sim", {132, 72}, 16},        {"refidim", {98, 8}, 12},    {"colina", {130, 30}, 6},
-                        {"acampamento", {64, -50}, 20}, {"cume", {120, -110}, 7}};
-  ASSERT_EQ(loc().areas.size(), std::size(areas));
-  for (std::size_t i = 0; i < loc().areas.size(); ++i) {
-    const ReachArea& a = loc().areas[i];
-    EXPECT_EQ(a.id, areas[i].id);
-    EXPECT_LT(glm::distance(xz(a.center), areas[i].at), 1e-3f) << a.id;
-    EXPECT_EQ(a.radius, areas[i].r) << a.id;
-    EXPECT_EQ(node("target_" + a.id)->global_position(), a.center) << a.id;
-  }
+  lum_test::expect_loading_steps(S().reports, want);
+  const lum_test::GroupCount counts[] = {{"cocho", 3}, {"jetro_herd", 6}, {"israel_herd", 5}, {"palha", 5},
+                                         {"portas", 4}, {"ervas", 3}, {"mana", 6}, {"limites", 3}, {"pastores", 2},
+                                         {"lenho", 1}, {"exercito", 6}};
+  lum_test::expect_groups(loc(), counts);
+  const lum_test::AreaRow areas[] = {{"madia", {166, -6}, 22}, {"horeb", {150, -64}, 10}, {"gessen", {-112, 48}, 24},
+                                     {"olaria", {-92, 100}, 11}, {"palacio", {-118, -72}, 18},
+                                     {"praia", {-62, 30}, 10}, {"margem_leste", {-3, 30}, 9}, {"mara", {30, 84}, 11},
+                                     {"elim", {80, 134}, 16}, {"sim", {132, 72}, 16}, {"refidim", {98, 8}, 12},
+                                     {"colina", {130, 30}, 6}, {"acampamento", {64, -50}, 20},
+                                     {"cume", {120, -110}, 7}};
+  lum_test::expect_areas(loc(), areas);
   // The palace's area lies 8 m south of its centre at the centre's height.
   EXPECT_EQ(loc().areas[4].center.y, loc().palacio.y);
 }
@@ -227,18 +181,8 @@ TEST_F(MoisesSites, InteractionPoints) {
     rows.push_back({"mana_" + n, "Recolher o maná", "need:deserto:coletar:mana&!flag:col_mana_" + n, "",
                     "coletar:mana", {"flag:col_mana_" + n}, "PickUp", 2.2f});
   }
-  for (const Row& r : rows) {
-    Interactable* i = it(r.id);
-    ASSERT_TRUE(i) << r.id;
-    EXPECT_EQ(i->id, r.id);
-    EXPECT_EQ(i->prompt, r.prompt) << r.id;
-    EXPECT_EQ(i->condition, r.cond) << r.id;
-    EXPECT_EQ(i->dialogue, r.dialogue) << r.id;
-    EXPECT_EQ(i->event, r.event) << r.id;
-    EXPECT_EQ(i->fx, r.fx) << r.id;
-    EXPECT_EQ(i->anim, r.anim) << r.id;
-    EXPECT_EQ(i->interact_radius, r.radius) << r.id;
-  }
+  for (const Row& r : rows)
+    lum_test::expect_point(loc(), {r.id, r.prompt, r.cond, r.event, r.dialogue, r.anim, r.radius, r.fx});
   // The points that ride on characters move with them.
   EXPECT_EQ(it("cordeiro")->parent(), node("cordeiro_animal"));
   for (int i = 0; i < 3; ++i) EXPECT_EQ(it("nomear_" + std::to_string(i))->parent(), loc().npc("anciao_" + std::to_string(i)));
@@ -387,13 +331,7 @@ TEST_F(MoisesSites, TheCampOpensTowardTheMountain) {
 // or what the hero gathers.
 TEST_F(MoisesSites, NobodyStartsInsideAWall) {
   MoisesPlaces& l = loc();
-  std::vector<std::pair<std::string, vec3>> who;
-  for (const auto& [key, w] : l.npcs.entries())
-    if (NPC* n = w.get()) who.emplace_back(key, n->home);
-  for (const char* g : {"jetro_herd", "israel_herd"})
-    for (const std::any& a : *l.groups.list(g))
-      if (Animal* an = item_node<Animal>(a)) who.emplace_back(an->name(), an->home);
-  who.emplace_back("spawn", l.spawn_pos);
+  lum_test::Starts who = lum_test::starts_of(l, {"jetro_herd", "israel_herd"}, false);
   // Nor does a pickup lie where the hero cannot bend to it.
   const std::size_t before = who.size();
   for (const char* g : {"palha", "ervas", "mana", "lenho"})
@@ -401,22 +339,7 @@ TEST_F(MoisesSites, NobodyStartsInsideAWall) {
       if (const auto* e = std::any_cast<PickupEntry>(&a); e && e->node.get())
         who.emplace_back(e->key, e->node.get()->global_position());
   EXPECT_EQ(who.size() - before, 15u);  // five straws, three herbs, six manna, the wood
-  Strings inside;
-  for (std::size_t s = 0; s < l.body()->shape_count(); ++s) {
-    const ShapeInfo sh = l.body()->shape_info(int(s));
-    if (!sh.enabled) continue;
-    for (const auto& [key, p] : who) {
-      const vec3 q = glm::transpose(sh.global.basis) * (p - sh.global.origin);
-      bool in = false;
-      if (sh.kind == ShapeKind::Box)
-        in = std::abs(q.x) < sh.extents.x / 2 + 0.3f && std::abs(q.z) < sh.extents.z / 2 + 0.3f &&
-             q.y < sh.extents.y / 2 && q.y > -sh.extents.y / 2 - 0.5f;
-      else if (sh.kind == ShapeKind::Cylinder)
-        in = glm::length(vec2(q.x, q.z)) < sh.extents.x + 0.3f && std::abs(q.y) < sh.extents.y / 2 + 0.5f;
-      if (in) inside.push_back(key + " @" + std::to_string(s));
-    }
-  }
-  EXPECT_EQ(inside, Strings{});
+  EXPECT_EQ(lum_test::inside_colliders(l, who, {.name_shapes = true}), Strings{});
 }
 
 // Every straw heap lies on dry land, a few steps back from the Nile's water, so the hero can
@@ -487,46 +410,7 @@ TEST_F(MoisesSites, GoshenHousesAndTheCaravan) {
   EXPECT_FLOAT_EQ(homes.at("arao").yaw, float(PI));
 }
 
-std::string fingerprint(const MoisesPlaces& l) {
-  std::ostringstream o;
-  o.precision(5);
-  std::function<void(const Node*, const std::string&)> walk = [&](const Node* n, const std::string& path) {
-    const std::string p = path + "/" + n->name();
-    if (const auto* npc = dynamic_cast<const NPC*>(n)) {
-      o << p << ' ' << npc->home.x << ' ' << npc->home.z << ' ' << npc->spec.body.value_or("") << " (moves)\n";
-      return;
-    }
-    if (const auto* a = dynamic_cast<const Animal*>(n)) {
-      o << p << ' ' << a->home.x << ' ' << a->home.z << " (moves)\n";
-      return;
-    }
-    if (const auto* n3 = dynamic_cast<const Node3D*>(n)) {
-      const vec3 g = n3->global_position();
-      o << p << ' ' << g.x << ' ' << g.y << ' ' << g.z << ' ' << n3->yaw() << ' ' << n3->is_visible() << '\n';
-    }
-    if (const auto* b = dynamic_cast<const StaticBody3D*>(n))
-      for (std::size_t i = 0; i < b->shape_count(); ++i) {
-        const ShapeInfo s = b->shape_info(int(i));
-        o << int(s.kind) << ' ' << s.global.origin.x << ' ' << s.global.origin.z << ' ' << s.extents.x << ' '
-          << s.enabled << '\n';
-      }
-    for (const auto& c : n->children()) walk(c.get(), p);
-  };
-  walk(&l, "");
-  for (const ReachArea& a : l.areas) o << a.id << ' ' << a.center.x << ' ' << a.center.z << ' ' << a.radius << '\n';
-  return o.str();
-}
-
-TEST_F(MoisesSites, TwoBuildsAreIdentical) {
-  MoisesPlaces* a = S().build_places();
-  MoisesPlaces* b = S().build_places();
-  const std::string fa = fingerprint(*a), fb = fingerprint(*b);
-  EXPECT_GT(fa.size(), 10000u);
-  EXPECT_EQ(fa, fb);
-  EXPECT_EQ(fa, fingerprint(loc()));
-  a->queue_free();
-  b->queue_free();
-  S().tree.step_fixed();
-}
+// The layout of one build: every node's name path and place, the areas and every collider.
+TEST_F(MoisesSites, TwoBuildsAreIdentical) { lum_test::expect_two_builds_identical(S(), {.npc_scale = false, .collider_height = false}); }
 
 }  // namespace

@@ -8,46 +8,20 @@
 #include <memory>
 
 #include "phases/moises/moises_world.h"
-#include "world/world_fixture.h"
+#include "phases/world_suite.h"
 
 namespace lum {
 namespace {
 
-using test::GeneratedWorld;
 using W = MoisesWorld;
 
-class UncarvedMoisesWorld : public MoisesWorld {
- protected:
-  void _carve_lake_and_river() override {}
-};
+// One generated land for the suite, and the same land uncarved beside it.
+class Moises : public test::WorldSuite<W> {};
 
-class Moises : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    g_ = std::make_unique<GeneratedWorld<W>>();
-    raw_ = std::make_unique<GeneratedWorld<UncarvedMoisesWorld>>();
-  }
-  static void TearDownTestSuite() {
-    g_.reset();
-    raw_.reset();
-  }
-  static W& w() { return *g_->world; }
-  static const W& raw() { return *raw_->world; }
-  static inline std::unique_ptr<GeneratedWorld<W>> g_;
-  static inline std::unique_ptr<GeneratedWorld<UncarvedMoisesWorld>> raw_;
-};
-
-float sample_h(const World& w, int x, int z) { return w.heights[World::index(x + World::HALF, z + World::HALF)]; }
+using test::sample_h;
 
 TEST(MoisesTables, PlacesRoadsHillsAndTexts) {
-  struct Row {
-    const char* id;
-    vec2 pos;
-    float r;
-    const char* name;
-    bool plateau, town;
-  };
-  const Row rows[] = {
+  const test::PlaceRow rows[] = {
       {"gessen", {-112, 48}, 26, "Gessen (aldeia dos hebreus)", true, true},
       {"olaria", {-92, 100}, 13, "Olarias do Faraó", true, false},
       {"campos", {-150, 98}, 18, "Campos junto ao Nilo", false, false},
@@ -65,17 +39,7 @@ TEST(MoisesTables, PlacesRoadsHillsAndTexts) {
       {"madia", {166, -6}, 24, "Madiã (tendas de Jetro)", true, false},
   };
   W w;
-  ASSERT_EQ(w.places.size(), std::size(rows));
-  int i = 0;
-  for (const auto& [id, p] : w.places) {
-    const Row& r = rows[i++];
-    EXPECT_EQ(id, r.id);
-    EXPECT_EQ(p.pos, r.pos) << id;
-    EXPECT_EQ(p.r, r.r) << id;
-    EXPECT_EQ(p.name, r.name) << id;
-    EXPECT_EQ(p.plateau, r.plateau) << id;
-    EXPECT_EQ(p.is_town(), r.town) << id;
-  }
+  test::expect_places(w.places, rows);
   ASSERT_EQ(w.paths.size(), 12u);
   EXPECT_EQ(w.paths[3], (PathPolyline{{-98, 42}, {-80, 34}, {-62, 30}}));
   EXPECT_EQ(w.paths[9], (PathPolyline{{64, -50}, {84, -76}, {104, -96}, {120, -110}}));
@@ -213,21 +177,14 @@ TEST_F(Moises, GroundColour) {
 }
 
 TEST_F(Moises, GenerationReportsItsOwnTexts) {
-  std::vector<std::string> texts;
-  for (const auto& r : g_->reports)
-    if (texts.empty() || texts.back() != r.text) texts.push_back(r.text);
   const std::vector<std::string> want = {"Erguendo o monte Sinai...", "Enchendo o Nilo e o Mar Vermelho...",
                                          "Marcando os caminhos do deserto...", "Espalhando a areia do Egito...",
                                          "O vento do oriente sopra..."};
-  EXPECT_EQ(texts, want);
+  EXPECT_EQ(test::report_texts(reports()), want);
 }
 
 TEST(MoisesWorldGeneration, TwoGenerationsAreIdentical) {
-  GeneratedWorld<W> a, b;
-  EXPECT_EQ(a.world->heights, b.world->heights);
-  EXPECT_EQ(a.world->town_mask, b.world->town_mask);
-  ASSERT_TRUE(a.world->map_image && b.world->map_image);
-  EXPECT_EQ(a.world->map_image->data(), b.world->map_image->data());
+  test::expect_same_generation<W>();
 }
 
 }  // namespace

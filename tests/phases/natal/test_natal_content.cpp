@@ -57,15 +57,7 @@ TEST(NatalContent, QuestsAndStageCounts) {
 TEST(NatalContent, RewardsGrantEveryTeachingOnceAndTheVirtueTotals) {
   const PhaseContent& c = content();
   EXPECT_EQ(c.teachings.size(), 21u);
-  std::map<std::string, int> granted, virtues;
-  for (const auto& [id, q] : c.quests) {
-    for (const std::string& t : q.rewards.teachings) ++granted[t];
-    for (const auto& [v, n] : q.rewards.virtues) virtues[v] += n;
-    EXPECT_TRUE(q.rewards.flags.empty()) << id;
-  }
-  for (const auto& [id, t] : c.teachings) EXPECT_EQ(granted[id], 1) << id;
-  EXPECT_EQ(granted.size(), c.teachings.size());
-  EXPECT_EQ(virtues, (std::map<std::string, int>{{"fe", 17}, {"compaixao", 11}, {"sabedoria", 8}}));
+  lum_test::expect_rewards(c, {{"fe", 17}, {"compaixao", 11}, {"sabedoria", 8}});
   // The side quests start from the chain itself: one from a reward, one from a stage's opening.
   EXPECT_EQ(c.quests.find("sonho")->rewards.fx, std::vector<std::string>{"start:carpinteiro"});
   EXPECT_EQ(c.quests.find("recenseamento")->stages[2].fx, std::vector<std::string>{"start:peregrinos"});

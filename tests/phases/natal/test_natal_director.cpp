@@ -23,79 +23,32 @@
 #include "phases/natal/natal_director.h"
 #include "phases/natal/natal_places.h"
 #include "phases/natal/natal_world.h"
-#include "phases/phase_scene.h"
+#include "phases/director_suite.h"
 
 namespace {
 
 using namespace lum;
 using Strings = std::vector<std::string>;
 
-bool have_content() { return std::filesystem::exists(lum_test::kGameData / "natal" / "quests.json"); }
+using NatalScene = lum_test::DirectorScene<NatalWorld, NatalPlaces, NatalDirector>;
 
-struct NatalScene : lum_test::PhaseScene<NatalWorld, NatalPlaces, NatalDirector> {
-  Strings dialogues, toasts;
-  NatalScene() : PhaseScene("natal", lum_test::SceneParts{.ui = false}) {
-    game->dialogue_requested.connect([this](std::string d, Node*) { dialogues.push_back(d); });
-    game->notify.connect([this](std::string t, std::string) { toasts.push_back(t); });
-  }
-};
-
-const std::vector<std::pair<std::string, int>> kMain = {
+// The story's main quests in order, with their stage counts.
+const lum_test::MainLine kMain = {
     {"anunciacao", 4}, {"visitacao", 6}, {"sonho", 4},  {"recenseamento", 6}, {"pastores", 5},
     {"templo", 6},     {"magos", 6},     {"egito", 7},  {"doze_anos", 8}};
 
-class NatalDirectorTest : public ::testing::Test {
+class NatalDirectorTest : public lum_test::DirectorSuite<NatalScene> {
  protected:
-  static void SetUpTestSuite() {
-    if (have_content()) s_ = std::make_unique<NatalScene>();
-  }
-  static void TearDownTestSuite() {
-    s_.reset();
-    Game::set_platform("");
-  }
-  void SetUp() override {
-    if (!s_) GTEST_SKIP() << "the Nativity's content is not there";
-    game().playing = false;
-    game().new_game();
-    s_->player->teleport(loc().spawn_pos);
-    dir().time_mult = 8.0;
-    dir().apply_state();
-    game().playing = true;
-    s_->dialogues.clear();
-    s_->toasts.clear();
-  }
-  static void seconds(double t) { s_->frames(int(t * 60.0 + 0.5)); }
-  static int count(const Strings& l, const std::string& x) { return int(std::count(l.begin(), l.end(), x)); }
-  static Game& game() { return *s_->game; }
-  static NatalPlaces& loc() { return *s_->loc; }
-  static NatalDirector& dir() { return *s_->director; }
-  static NPC* npc(const std::string& k) { return loc().npc(k); }
+  static void SetUpTestSuite() { open("natal", kMain); }
+
   static bool follows(const std::string& k) {
     return std::find(dir().followers.begin(), dir().followers.end(), k) != dir().followers.end();
-  }
-  // A saved game at that quest and stage of the main line (-1: all done), then a load.
-  static void load_at(const std::string& quest, int stage, const Strings& flags = {}) {
-    game().playing = false;
-    game().quests.clear();
-    game().flags.clear();
-    for (const auto& [q, n] : kMain) {
-      if (q == quest) {
-        game().quests.set(q, QuestState{stage, {}, false});
-        break;
-      }
-      game().quests.set(q, QuestState{n, {}, true});
-    }
-    for (const std::string& f : flags) game().set_flag(f);
-    dir().apply_state();
-    game().playing = true;
   }
   static bool at_spot(NPC* n, const std::string& key) {
     const NpcSpot* s = loc().nodes.get<NpcSpot>(key);
     return n && s && glm::distance(n->home, s->pos) < 0.01f;
   }
-  static std::unique_ptr<NatalScene> s_;
 };
-std::unique_ptr<NatalScene> NatalDirectorTest::s_;
 
 TEST_F(NatalDirectorTest, ALoadAtEveryStageShowsThatStage) {
   struct Row {
@@ -221,11 +174,7 @@ TEST_F(NatalDirectorTest, ApplyStateTwiceGivesTheSameScene) {
     out.insert(out.end(), dir().followers.begin(), dir().followers.end());
     return out;
   };
-  const Strings once = snapshot();
-  const int scene = dir()._scene;
-  dir().apply_state();
-  EXPECT_EQ(snapshot(), once);
-  EXPECT_EQ(dir()._scene, scene + 1);
+  expect_reapply_keeps(snapshot);
   EXPECT_TRUE(loc().nodes.node<Node3D>("menino_manjedoura")->is_visible());
   EXPECT_TRUE(loc().nodes.node<Node3D>("lamparina_luz")->is_visible());
   EXPECT_TRUE(loc().nodes.node<Node3D>("fogueira_luz")->is_visible());

@@ -25,7 +25,7 @@
 #include "missions/mission_director.h"
 #include "phases/natal/natal_places.h"
 #include "phases/natal/natal_world.h"
-#include "phases/phase_scene.h"
+#include "phases/places_suite.h"
 #include "world/vegetation.h"
 
 namespace {
@@ -34,42 +34,9 @@ using namespace lum;
 using Strings = std::vector<std::string>;
 
 // One generated world shared by the suite, with the places built on it and no director.
-using NatalScene = lum_test::PhaseScene<NatalWorld, NatalPlaces, MissionDirector>;
-
-class NatalSites : public ::testing::Test {
+class NatalSites : public lum_test::PlacesSuite<NatalWorld, NatalPlaces> {
  protected:
-  static void SetUpTestSuite() {
-    s_ = std::make_unique<NatalScene>("natal", lum_test::SceneParts{false, false, false, false});
-  }
-  static void TearDownTestSuite() {
-    s_.reset();
-    Game::set_platform("");
-  }
-  static NatalScene& S() { return *s_; }
-  static NatalPlaces& loc() { return *s_->loc; }
-  static const NatalWorld& world() { return *s_->world; }
-  static Node3D* node(const std::string& key) { return loc().nodes.node<Node3D>(key); }
-  static Interactable* it(const std::string& id) { return loc().nodes.node<Interactable>(id); }
-  static vec3 point(const std::string& key) { return *loc().nodes.get<vec3>(key); }
-  static NpcSpot spot(const std::string& key) { return *loc().nodes.get<NpcSpot>(key); }
-  static const std::vector<NpcSpot>& spots(const std::string& key) {
-    return *loc().nodes.get<std::vector<NpcSpot>>(key);
-  }
-  template <class T>
-  static std::vector<T> list(const std::string& group) {
-    std::vector<T> out;
-    for (const std::any& a : *loc().groups.list(group)) out.push_back(std::any_cast<const T&>(a));
-    return out;
-  }
-  template <class T = Node3D>
-  static std::vector<T*> nodes_of(const std::string& group) {
-    std::vector<T*> out;
-    for (const std::any& a : *loc().groups.list(group)) out.push_back(item_node<T>(a));
-    return out;
-  }
-  static vec2 xz(const vec3& p) { return {p.x, p.z}; }
-
-  static inline std::unique_ptr<NatalScene> s_;
+  static void SetUpTestSuite() { open("natal"); }
 };
 
 TEST_F(NatalSites, LoadingStepsGroupsAndAreas) {
@@ -77,39 +44,18 @@ TEST_F(NatalSites, LoadingStepsGroupsAndAreas) {
       {0.56f, "Construindo Nazaré..."},
       {0.58f, "Erguendo Jerusalém e o Templo..."},
       {0.6f, "Preparando Belém, a gruta e o campo dos pastores..."}};
-  ASSERT_GE(S().reports.size(), 3u);
-  EXPECT_EQ(std::vector(S().reports.begin(), S().reports.begin() + 3), want);
-  struct Count {
-    const char* group;
-    std::size_t n;
-  };
-  const Count counts[] = {{"tabuas", 3},   {"provisoes", 3}, {"palha", 3},      {"lenha", 3},     {"bagagem", 3},
-                          {"pastores", 4}, {"magos", 3},     {"camelos", 3},    {"peregrinos", 4}, {"consertos", 3},
-                          {"parentes", 3}, {"mestres", 3},   {"ovelhas", 8},    {"coro", 0}};
-  Strings keys;
-  for (const Count& c : counts) {
-    keys.push_back(c.group);
-    ASSERT_TRUE(loc().groups.list(c.group)) << c.group;
-    EXPECT_EQ(loc().groups.list(c.group)->size(), c.n) << c.group;
-  }
-  EXPECT_EQ(loc().groups.keys(), keys);
-  struct Area {
-    const char* id;
-    vec2 at;
-    float r;
-  };
+  lum_test::expect_loading_steps(S().reports, want);
+  const lum_test::GroupCount counts[] = {{"tabuas", 3}, {"provisoes", 3}, {"palha", 3}, {"lenha", 3}, {"bagagem", 3},
+                                         {"pastores", 4}, {"magos", 3}, {"camelos", 3}, {"peregrinos", 4},
+                                         {"consertos", 3}, {"parentes", 3}, {"mestres", 3}, {"ovelhas", 8},
+                                         {"coro", 0}};
+  lum_test::expect_groups(loc(), counts);
   const vec2 door = xz(loc().casa_door + loc().casa_dir), cave = xz(loc().cave_pos + 0.5f * loc().cave_fwd);
-  const Area areas[] = {{"nazare", {-30, -150}, 18},   {"ain_karim", {-80, 10}, 12}, {"templo", {30, 5}, 6.5f},
-                        {"jerusalem", {30, 10}, 26},    {"acampamento", {-10, -80}, 10}, {"casa", door, 3.5f},
-                        {"belem", {40, 120}, 14},       {"gruta", cave, 4},           {"egito", {-115, 110}, 14}};
-  ASSERT_EQ(loc().areas.size(), std::size(areas));
-  for (std::size_t i = 0; i < loc().areas.size(); ++i) {
-    const ReachArea& a = loc().areas[i];
-    EXPECT_EQ(a.id, areas[i].id);
-    EXPECT_LT(glm::distance(xz(a.center), areas[i].at), 1e-3f) << a.id;
-    EXPECT_EQ(a.radius, areas[i].r) << a.id;
-    EXPECT_EQ(node("target_" + a.id)->global_position(), a.center) << a.id;
-  }
+  const lum_test::AreaRow areas[] = {{"nazare", {-30, -150}, 18}, {"ain_karim", {-80, 10}, 12},
+                                     {"templo", {30, 5}, 6.5f}, {"jerusalem", {30, 10}, 26},
+                                     {"acampamento", {-10, -80}, 10}, {"casa", door, 3.5f}, {"belem", {40, 120}, 14},
+                                     {"gruta", cave, 4}, {"egito", {-115, 110}, 14}};
+  lum_test::expect_areas(loc(), areas);
   // The court stands on the podium, 1 m above the Temple's root; so does the city's middle, which
   // lies just inside the podium's front.
   EXPECT_NEAR(loc().areas[2].center.y, loc().temple_root.y + 1.0f, 1e-4f);
@@ -201,17 +147,7 @@ TEST_F(NatalSites, KeyContract) {
 }
 
 TEST_F(NatalSites, InteractionPoints) {
-  struct Point {
-    const char* id;
-    const char* prompt;
-    const char* cond;
-    const char* event;
-    const char* dialogue;
-    const char* anim;
-    float radius;
-    Strings fx;
-  };
-  const Point rows[] = {
+  const lum_test::PointRow rows[] = {
       {"bancada", "Trabalhar na bancada", "stage:anunciacao:1", "interact:bancada", "bancada", "Interact", 2.3f, {}},
       {"dormir", "Deitar e descansar", "stage:sonho:1", "interact:dormir", "sonho_jose", "", 2.4f, {}},
       {"conserto_1", "Fazer um banquinho para o menino", "active:carpinteiro&!flag:conserto_1", "conserto",
@@ -240,18 +176,7 @@ TEST_F(NatalSites, InteractionPoints) {
       {"jumento_partir", "Preparar o jumentinho", "stage:egito:2", "interact:jumento_partir", "partida_noite",
        "Interact", 2.6f, {}},
   };
-  for (const Point& r : rows) {
-    Interactable* i = it(r.id);
-    ASSERT_TRUE(i) << r.id;
-    EXPECT_EQ(i->id, r.id);
-    EXPECT_EQ(i->prompt, r.prompt) << r.id;
-    EXPECT_EQ(i->condition, r.cond) << r.id;
-    EXPECT_EQ(i->event, r.event) << r.id;
-    EXPECT_EQ(i->dialogue, r.dialogue) << r.id;
-    EXPECT_EQ(i->anim, r.anim) << r.id;
-    EXPECT_EQ(i->interact_radius, r.radius) << r.id;
-    EXPECT_EQ(i->fx, r.fx) << r.id;
-  }
+  lum_test::expect_points(loc(), rows);
   // The points that travel with their bearers.
   struct Rider {
     const char* id;
@@ -346,77 +271,13 @@ TEST_F(NatalSites, TheLayoutsFixedPoints) {
 // No character, animal, interaction point or the hero starts inside a collider.
 TEST_F(NatalSites, NobodyStartsInsideAWall) {
   NatalPlaces& l = loc();
-  std::vector<std::pair<std::string, vec3>> who;
-  for (const auto& [key, w] : l.npcs.entries())
-    if (NPC* n = w.get()) who.emplace_back(key, n->home);
-  for (Animal* a : nodes_of<Animal>("ovelhas")) who.emplace_back(a->name(), a->home);
-  for (Animal* a : nodes_of<Animal>("camelos")) who.emplace_back(a->name(), a->home);
-  for (const std::string& k : l.nodes.keys())
-    if (Interactable* i = it(k)) who.emplace_back(k, i->global_position());
-  who.emplace_back("spawn", l.spawn_pos);
-  Strings inside;
-  for (std::size_t s = 0; s < l.body()->shape_count(); ++s) {
-    const ShapeInfo sh = l.body()->shape_info(int(s));
-    if (!sh.enabled) continue;
-    for (const auto& [key, p] : who) {
-      const vec3 q = glm::transpose(sh.global.basis) * (p - sh.global.origin);
-      bool in = false;
-      if (sh.kind == ShapeKind::Box)
-        in = std::abs(q.x) < sh.extents.x / 2 + 0.3f && std::abs(q.z) < sh.extents.z / 2 + 0.3f &&
-             q.y < sh.extents.y / 2 && q.y > -sh.extents.y / 2 - 0.5f;
-      else if (sh.kind == ShapeKind::Cylinder)
-        // A point hovering over a low collider is above it, not in it.
-        in = glm::length(vec2(q.x, q.z)) < sh.extents.x + 0.3f && q.y > -sh.extents.y / 2 - 0.5f &&
-             q.y < sh.extents.y / 2 + (it(key) ? 0.0f : 0.5f);
-      // The dove seller stands against his own stall.
-      if (in && key != "vendedor") inside.push_back(key);
-    }
-  }
+  Strings inside = lum_test::inside_colliders(l, lum_test::starts_of(l, {"ovelhas", "camelos"}), {.hovering_points = true});
+  // The dove seller stands against his own stall.
+  std::erase(inside, "vendedor");
   EXPECT_EQ(inside, Strings{});
 }
 
-// Every node's name path and place, the areas and every collider: the layout of one build.
-std::string fingerprint(const NatalPlaces& l) {
-  std::ostringstream o;
-  o.precision(5);
-  std::function<void(const Node*, const std::string&)> walk = [&](const Node* n, const std::string& path) {
-    const std::string p = path + "/" + n->name();
-    // Characters and animals wander while later builds run: their homes and looks are the layout.
-    if (const auto* npc = dynamic_cast<const NPC*>(n)) {
-      o << p << ' ' << npc->home.x << ' ' << npc->home.z << ' ' << npc->spec.body.value_or("") << " (moves)\n";
-      return;
-    }
-    if (const auto* a = dynamic_cast<const Animal*>(n)) {
-      o << p << ' ' << a->home.x << ' ' << a->home.z << " (moves)\n";
-      return;
-    }
-    if (const auto* n3 = dynamic_cast<const Node3D*>(n)) {
-      const vec3 g = n3->global_position();
-      o << p << ' ' << g.x << ' ' << g.y << ' ' << g.z << ' ' << n3->yaw() << ' ' << n3->is_visible() << '\n';
-    }
-    if (const auto* b = dynamic_cast<const StaticBody3D*>(n))
-      for (std::size_t i = 0; i < b->shape_count(); ++i) {
-        const ShapeInfo s = b->shape_info(int(i));
-        o << int(s.kind) << ' ' << s.global.origin.x << ' ' << s.global.origin.y << ' ' << s.global.origin.z << ' '
-          << s.extents.x << ' ' << s.enabled << '\n';
-      }
-    for (const auto& c : n->children()) walk(c.get(), p);
-  };
-  walk(&l, "");
-  for (const ReachArea& a : l.areas) o << a.id << ' ' << a.center.x << ' ' << a.center.z << ' ' << a.radius << '\n';
-  return o.str();
-}
-
-TEST_F(NatalSites, TwoBuildsAreIdentical) {
-  NatalPlaces* a = S().build_places();
-  NatalPlaces* b = S().build_places();
-  const std::string fa = fingerprint(*a), fb = fingerprint(*b);
-  EXPECT_GT(fa.size(), 10000u);
-  EXPECT_EQ(fa, fb);
-  EXPECT_EQ(fa, fingerprint(loc()));
-  a->queue_free();
-  b->queue_free();
-  S().tree.step_fixed();
-}
+// The layout of one build: every node's name path and place, the areas and every collider.
+TEST_F(NatalSites, TwoBuildsAreIdentical) { lum_test::expect_two_builds_identical(S(), {.npc_scale = false}); }
 
 }  // namespace

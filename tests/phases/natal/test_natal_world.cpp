@@ -7,47 +7,20 @@
 #include <memory>
 
 #include "phases/natal/natal_world.h"
-#include "world/world_fixture.h"
+#include "phases/world_suite.h"
 
 namespace lum {
 namespace {
 
-using test::GeneratedWorld;
 using W = NatalWorld;
 
-// The same land with nothing carved: the heights before the Nile.
-class UncarvedNatalWorld : public NatalWorld {
- protected:
-  void _carve_lake_and_river() override {}
-};
+// One generated land for the suite, and the same land uncarved beside it.
+class Natal : public test::WorldSuite<W> {};
 
-class Natal : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    g_ = std::make_unique<GeneratedWorld<W>>();
-    raw_ = std::make_unique<GeneratedWorld<UncarvedNatalWorld>>();
-  }
-  static void TearDownTestSuite() {
-    g_.reset();
-    raw_.reset();
-  }
-  static const W& w() { return *g_->world; }
-  static const W& raw() { return *raw_->world; }
-  static inline std::unique_ptr<GeneratedWorld<W>> g_;
-  static inline std::unique_ptr<GeneratedWorld<UncarvedNatalWorld>> raw_;
-};
-
-float sample_h(const World& w, int x, int z) { return w.heights[World::index(x + World::HALF, z + World::HALF)]; }
+using test::sample_h;
 
 TEST(NatalTables, PlacesRoadsHillsAndTitle) {
-  struct Row {
-    const char* id;
-    vec2 pos;
-    float r;
-    const char* name;
-    bool plateau, town;
-  };
-  const Row rows[] = {
+  const test::PlaceRow rows[] = {
       {"nazare", {-30, -150}, 24, "Nazaré da Galileia", true, true},
       {"acampamento", {-10, -80}, 12, "Acampamento da caravana", true, false},
       {"ain_karim", {-80, 10}, 16, "Aldeia de Zacarias, nas montanhas de Judá", true, true},
@@ -60,17 +33,7 @@ TEST(NatalTables, PlacesRoadsHillsAndTitle) {
       {"egito", {-115, 110}, 18, "Egito, junto ao Nilo", true, true},
   };
   const PlaceTable& t = W::NATAL_PLACES();
-  ASSERT_EQ(t.size(), std::size(rows));
-  int i = 0;
-  for (const auto& [id, p] : t) {
-    const Row& r = rows[i++];
-    EXPECT_EQ(id, r.id);
-    EXPECT_EQ(p.pos, r.pos) << id;
-    EXPECT_EQ(p.r, r.r) << id;
-    EXPECT_EQ(p.name, r.name) << id;
-    EXPECT_EQ(p.plateau, r.plateau) << id;
-    EXPECT_EQ(p.is_town(), r.town) << id;
-  }
+  test::expect_places(t, rows);
   const auto& roads = W::NATAL_PATHS();
   ASSERT_EQ(roads.size(), 9u);
   EXPECT_EQ(roads[0], (PathPolyline{{-30, -150}, {-22, -110}, {-10, -80}, {5, -40}, {30, 10}}));
@@ -199,21 +162,14 @@ TEST_F(Natal, GroundColourAndMap) {
 }
 
 TEST_F(Natal, GenerationReportsItsOwnTexts) {
-  std::vector<std::string> texts;
-  for (const auto& r : g_->reports)
-    if (texts.empty() || texts.back() != r.text) texts.push_back(r.text);
   const std::vector<std::string> want = {"Erguendo as colinas da Galileia e da Judeia...", "Fazendo correr o Nilo...",
                                          "Marcando o caminho de Nazaré a Belém...",
                                          "Cobrindo de relva o campo dos pastores...", "Uma estrela começa a brilhar..."};
-  EXPECT_EQ(texts, want);
+  EXPECT_EQ(test::report_texts(reports()), want);
 }
 
 TEST(NatalWorldGeneration, TwoGenerationsAreIdentical) {
-  GeneratedWorld<W> a, b;
-  EXPECT_EQ(a.world->heights, b.world->heights);
-  EXPECT_EQ(a.world->town_mask, b.world->town_mask);
-  ASSERT_TRUE(a.world->map_image && b.world->map_image);
-  EXPECT_EQ(a.world->map_image->data(), b.world->map_image->data());
+  test::expect_same_generation<W>();
 }
 
 }  // namespace

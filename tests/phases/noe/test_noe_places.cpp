@@ -27,6 +27,7 @@
 #include "phases/noe/noe_places.h"
 #include "phases/noe/noe_props.h"
 #include "phases/noe/noe_world.h"
+#include "phases/places_suite.h"
 #include "world/vegetation.h"
 
 namespace {
@@ -37,77 +38,17 @@ using P = NoeProps;
 
 const std::filesystem::path kData = std::filesystem::path(LUM_TEST_SOURCE_DIR) / "data";
 
-// One generated Noah world shared by the suite, with the places built on it and no director.
-struct NoeScene {
-  SceneTree tree;
-  Game* game = nullptr;
-  Node* scene = nullptr;
-  NoeWorld* world = nullptr;
-  Vegetation* veg = nullptr;
-  NoePlaces* loc = nullptr;
-  std::vector<std::pair<float, std::string>> reports;
-
-  void run(Task<void> t) {
-    bool done = false;
-    auto wrap = [](Task<void> t, bool* d) -> Task<void> {
-      co_await std::move(t);
-      *d = true;
-    };
-    scene->start(wrap(std::move(t), &done));
-    for (int i = 0; i < 400 && !done; ++i) tree.step_fixed();
-    EXPECT_TRUE(done);
-  }
-  NoePlaces* build_places() {
-    auto* l = scene->add<NoePlaces>();
-    run(l->build(world, veg, [this](float f, const std::string& t) { reports.emplace_back(f, t); }));
-    return l;
-  }
-
-  NoeScene() {
-    Game::set_platform("linux");
-    const std::filesystem::path home = user_data_dir() / "scratch" / "NoePlacesScene";
-    std::filesystem::remove_all(home);
-    std::filesystem::create_directories(home);
-    game = Game::install(tree, {}, Game::Config{home, kData});
-    game->set_phase("noe");
-    scene = tree.set_scene(std::make_unique<Node>("Main"));
-    world = scene->add<NoeWorld>();
-    veg = scene->add<Vegetation>();
-    veg->world = world;
-    run(world->generate({}));
-    loc = build_places();
-  }
-};
-
-class NoeSites : public ::testing::Test {
+// One generated world shared by the suite, with the places built on it and no director.
+class NoeSites : public lum_test::PlacesSuite<NoeWorld, NoePlaces> {
  protected:
-  static void SetUpTestSuite() { s_ = std::make_unique<NoeScene>(); }
-  static void TearDownTestSuite() {
-    s_.reset();
-    Game::set_platform("");
-  }
-  static NoeScene& S() { return *s_; }
-  static NoePlaces& loc() { return *s_->loc; }
-  static const NoeWorld& world() { return *s_->world; }
-  static Node3D* node(const std::string& key) { return loc().nodes.node<Node3D>(key); }
-  static Interactable* it(const std::string& id) { return loc().nodes.node<Interactable>(id); }
-  template <class T>
-  static std::vector<T> list(const std::string& group) {
-    std::vector<T> out;
-    for (const std::any& a : *loc().groups.list(group)) out.push_back(std::any_cast<const T&>(a));
-    return out;
-  }
-  static vec2 xz(const vec3& p) { return {p.x, p.z}; }
-
-  static inline std::unique_ptr<NoeScene> s_;
+  static void SetUpTestSuite() { open("noe"); }
 };
 
 TEST_F(NoeSites, LoadingStepsGroupsAndCounts) {
   const std::vector<std::pair<float, std::string>> want = {{0.56f, "Fincando as estacas do estaleiro..."},
                                                            {0.58f, "Plantando a floresta de ciprestes..."},
                                                            {0.6f, "Erguendo a cidade dos homens..."}};
-  ASSERT_GE(S().reports.size(), 3u);
-  EXPECT_EQ(std::vector(S().reports.begin(), S().reports.begin() + 3), want);
+  lum_test::expect_loading_steps(S().reports, want);
   struct Count {
     const char* group;
     std::size_t lo, hi;
@@ -254,17 +195,8 @@ TEST_F(NoeSites, FirstForms) {
     EXPECT_FALSE(std::any_cast<Weak<MeshInstance3D>>(e.extra.at("stump")).get()->is_visible());
   }
 
-  // The interaction points' first prompts and conditions.
-  struct Point {
-    const char* id;
-    const char* prompt;
-    const char* cond;
-    const char* event;
-    const char* dialogue;
-    const char* anim;
-    float radius;
-  };
-  for (const Point& p : std::vector<Point>{
+  // The interaction points' first prompts and conditions, their effects aside.
+  for (const lum_test::PointRow& p : std::vector<lum_test::PointRow>{
            {"obra", "", "never", "", "", "Use_Item", 3.2f},
            {"vedar_0", "Vedar a popa com betume", "stage:arca:4&!flag:vedado_0", "vedar", "", "Use_Item", 3.0f},
            {"vedar_1", "Vedar o meio do casco com betume", "stage:arca:4&!flag:vedado_1", "vedar", "", "Use_Item", 3.0f},
@@ -289,16 +221,8 @@ TEST_F(NoeSites, FirstForms) {
             "PickUp", 2.2f},
            {"tronco_0", "Juntar a madeira", "need:cultivo:coletar:tronco&!flag:col_tronco_0", "coletar:tronco", "",
             "PickUp", 2.3f},
-       }) {
-    Interactable* i = it(p.id);
-    ASSERT_TRUE(i) << p.id;
-    EXPECT_EQ(i->prompt, p.prompt) << p.id;
-    EXPECT_EQ(i->condition, p.cond) << p.id;
-    EXPECT_EQ(i->event, p.event) << p.id;
-    EXPECT_EQ(i->dialogue, p.dialogue) << p.id;
-    EXPECT_EQ(i->anim, p.anim) << p.id;
-    EXPECT_FLOAT_EQ(i->interact_radius, p.radius) << p.id;
-  }
+       })
+    lum_test::expect_point(loc(), p, false);
   EXPECT_EQ(it("vedar_1")->fx, Strings{"flag:vedado_1"});
   const auto spots = list<TaskSpotEntry>("vedar");
   for (int i = 0; i < 3; ++i) {
@@ -544,49 +468,7 @@ TEST_F(NoeSites, PickupsStandApart) {
     for (std::size_t j = i + 1; j < at.size(); ++j) EXPECT_GT(glm::distance(at[i], at[j]), 1.7f) << i << " " << j;
 }
 
-// Every node's name path and place, the areas and every collider: the layout of one build.
-std::string fingerprint(const NoePlaces& l) {
-  std::ostringstream o;
-  o.precision(5);
-  std::function<void(const Node*, const std::string&)> walk = [&](const Node* n, const std::string& path) {
-    const std::string p = path + "/" + n->name();
-    // Characters and animals wander while later builds run: their homes and looks are the layout.
-    if (const auto* npc = dynamic_cast<const NPC*>(n)) {
-      o << p << ' ' << npc->home.x << ' ' << npc->home.z << ' ' << npc->spec.body.value_or("") << ' '
-        << npc->spec.scale.value_or(0.0f) << " (moves)\n";
-      return;
-    }
-    if (const auto* a = dynamic_cast<const Animal*>(n)) {
-      o << p << ' ' << a->home.x << ' ' << a->home.z << " (moves)\n";
-      return;
-    }
-    if (const auto* n3 = dynamic_cast<const Node3D*>(n)) {
-      const vec3 g = n3->global_position();
-      o << p << ' ' << g.x << ' ' << g.y << ' ' << g.z << ' ' << n3->yaw() << ' ' << n3->is_visible() << '\n';
-    }
-    if (const auto* b = dynamic_cast<const StaticBody3D*>(n))
-      for (std::size_t i = 0; i < b->shape_count(); ++i) {
-        const ShapeInfo s = b->shape_info(int(i));
-        o << int(s.kind) << ' ' << s.global.origin.x << ' ' << s.global.origin.y << ' ' << s.global.origin.z << ' '
-          << s.extents.x << ' ' << s.enabled << '\n';
-      }
-    for (const auto& c : n->children()) walk(c.get(), p);
-  };
-  walk(&l, "");
-  for (const ReachArea& a : l.areas) o << a.id << ' ' << a.center.x << ' ' << a.center.z << ' ' << a.radius << '\n';
-  return o.str();
-}
-
-TEST_F(NoeSites, TwoBuildsAreIdentical) {
-  NoePlaces* a = S().build_places();
-  NoePlaces* b = S().build_places();
-  const std::string fa = fingerprint(*a), fb = fingerprint(*b);
-  EXPECT_GT(fa.size(), 10000u);
-  EXPECT_EQ(fa, fb);
-  EXPECT_EQ(fa, fingerprint(loc()));
-  a->queue_free();
-  b->queue_free();
-  S().tree.step_fixed();
-}
+// The layout of one build: every node's name path and place, the areas and every collider.
+TEST_F(NoeSites, TwoBuildsAreIdentical) { lum_test::expect_two_builds_identical(S()); }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "engine/render/camera.h"
 #include "engine/io/scratch_dir.h"
 #include "main/harness.h"
+#include "phases/run_report.h"
 #include "missions/locations.h"
 #include "phases/noe/noe_director.h"
 #include "phases/noe/noe_runs.h"
@@ -21,13 +22,7 @@ namespace {
 
 using namespace lum;
 using lum_test::Harness;
-
-std::vector<std::string> shot_lines(const Main& m) {
-  std::vector<std::string> out;
-  for (const std::string& l : m._report.lines())
-    if (l.rfind("SHOT", 0) == 0) out.push_back(l);
-  return out;
-}
+using lum_test::shot_lines;
 
 void tour(Harness& h, const std::string& folder, const std::string& only) {
   ASSERT_TRUE(h.until([&] { return h.title_ready(); }));

@@ -8,47 +8,21 @@
 #include <memory>
 
 #include "phases/noe/noe_world.h"
-#include "world/world_fixture.h"
+#include "phases/world_suite.h"
 
 namespace lum {
 namespace {
 
-using test::GeneratedWorld;
-
-// The same land with nothing carved: the heights before the lake and the pools.
-class UncarvedNoeWorld : public NoeWorld {
+// One generated land for the suite, and the same land uncarved beside it.
+class Noe : public test::WorldSuite<NoeWorld> {
  protected:
-  void _carve_lake_and_river() override {}
+  static const NoeWorld& noe() { return w(); }
 };
 
-class Noe : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    g_ = std::make_unique<GeneratedWorld<NoeWorld>>();
-    raw_ = std::make_unique<GeneratedWorld<UncarvedNoeWorld>>();
-  }
-  static void TearDownTestSuite() {
-    g_.reset();
-    raw_.reset();
-  }
-  static const NoeWorld& noe() { return *g_->world; }
-  static const NoeWorld& raw() { return *raw_->world; }
-  static const std::vector<test::Report>& reports() { return g_->reports; }
-  static inline std::unique_ptr<GeneratedWorld<NoeWorld>> g_;
-  static inline std::unique_ptr<GeneratedWorld<UncarvedNoeWorld>> raw_;
-};
-
-float sample_h(const World& w, int x, int z) { return w.heights[World::index(x + World::HALF, z + World::HALF)]; }
+using test::sample_h;
 
 TEST(NoeTables, PlacesRoadsHillsAndTexts) {
-  struct Row {
-    const char* id;
-    vec2 pos;
-    float r;
-    const char* name;
-    bool plateau, town;
-  };
-  const Row rows[] = {
+  const test::PlaceRow rows[] = {
       {"estaleiro", {0, 0}, 42, "Estaleiro da Arca", true, true},
       {"casa_noe", {-6, 54}, 16, "Tendas de Noé", true, true},
       {"floresta", {96, 22}, 30, "Floresta de Ciprestes", false, false},
@@ -61,17 +35,7 @@ TEST(NoeTables, PlacesRoadsHillsAndTexts) {
       {"ararat", {0, -176}, 46, "Montes de Ararat", true, false},
   };
   const PlaceTable& t = NoeWorld::PLACES();
-  ASSERT_EQ(t.size(), std::size(rows));
-  int i = 0;
-  for (const auto& [id, p] : t) {
-    const Row& r = rows[i++];
-    EXPECT_EQ(id, r.id);
-    EXPECT_EQ(p.pos, r.pos) << id;
-    EXPECT_EQ(p.r, r.r) << id;
-    EXPECT_EQ(p.name, r.name) << id;
-    EXPECT_EQ(p.plateau, r.plateau) << id;
-    EXPECT_EQ(p.is_town(), r.town) << id;
-  }
+  test::expect_places(t, rows);
   ASSERT_EQ(NoeWorld::PATHS().size(), 9u);
   EXPECT_EQ(NoeWorld::PATHS().back(), (PathPolyline{{0, -24}, {4, -70}, {2, -116}, {0, -150}}));
   ASSERT_EQ(NoeWorld::HILLS().size(), 6u);
@@ -86,12 +50,9 @@ TEST(NoeTables, PlacesRoadsHillsAndTexts) {
 }
 
 TEST_F(Noe, GenerationReportsItsOwnTexts) {
-  std::vector<std::string> texts;
-  for (const auto& r : reports())
-    if (texts.empty() || texts.back() != r.text) texts.push_back(r.text);
   const std::vector<std::string> want = {"Erguendo os montes de Ararat...", "Enchendo o lago do vale...",
                                          "Abrindo as trilhas...", "Moldando a terra...", "Nuvens no horizonte..."};
-  EXPECT_EQ(texts, want);
+  EXPECT_EQ(test::report_texts(reports()), want);
 }
 
 // The pools' dips are far enough apart never to meet, and the tar's spread (0 from 2.5 m past
@@ -281,11 +242,7 @@ TEST_F(Noe, GroundColour) {
 }
 
 TEST(NoeWorldGeneration, TwoGenerationsAreIdentical) {
-  GeneratedWorld<NoeWorld> a, b;
-  EXPECT_EQ(a.world->heights, b.world->heights);
-  EXPECT_EQ(a.world->town_mask, b.world->town_mask);
-  ASSERT_TRUE(a.world->map_image && b.world->map_image);
-  EXPECT_EQ(a.world->map_image->data(), b.world->map_image->data());
+  test::expect_same_generation<NoeWorld>();
 }
 
 }  // namespace
