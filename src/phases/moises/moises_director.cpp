@@ -401,6 +401,7 @@ void MoisesDirector::_refresh_madia() {
       ++i;
     }
   }
+  _daughters_give_way();
   if (Node3D* f = _node("sarca_fogo")) f->set_visible(_at("sarca", 2) || _at("sarca", 3));
   if (NPC* a = _npc("arao")) _set_npc_active(a, _from("sarca", 5));
   const bool visiting = g->is_done("deserto");

@@ -124,6 +124,7 @@ class MoisesDirector : public CaravanDirector {
   // --- event effects
   void _fill_troughs();
   void _shepherds_leave();
+  void _daughters_give_way();
   void _collect_fx(const std::string& group, const std::string& label, int total, const std::string& quest);
   void _choose_lamb();
   void _mark_doors();

@@ -33,9 +33,18 @@ void MoisesDirector::_fill_troughs() {
   _toast(strf("Bebedouros cheios: %d/3", _count_flags("cocho_%d", 3)));
 }
 
+// The daughters stand a step from the troughs: while the troughs wait for water, a press there
+// is meant for the water, not for another word with them.
+void MoisesDirector::_daughters_give_way() {
+  const bool filling = _at("sarca", 0) && _game && _game->has_flag("pastores_foram");
+  for (int i = 0; i < 3; ++i)
+    if (NPC* f = _npc("filha_" + std::to_string(i))) f->gives_way = filling;
+}
+
 void MoisesDirector::_shepherds_leave() {
   if (!_game->has_flag("pastores_foram") || _sent.count("pastores")) return;
   _sent.insert("pastores");
+  _daughters_give_way();
   const vec3* out = loc->nodes.get<vec3>("pastores_saida");
   int i = 0;
   for (NPC* p : group_nodes<NPC>(loc, "pastores")) {
