@@ -152,38 +152,17 @@ CharacterSpec Characters::villager(Rng& rng, bool female, bool child) {
   const Color leather = rng.pick(LEATHER);
   CharacterSpec s;
   if (female) {
-    s.body = "Rogue_Hooded";
-    s.colors = {{{1, 1}, c2},
-                {{0, 1}, c1},
-                {{5, 2}, darkened(c1, 0.08f)},
-                {{7, 1}, darkened(c1, 0.1f)},
-                {{6, 0}, darkened(c2, 0.1f)},
-                {{3, 0}, lightened(c1, 0.1f)},
-                {{5, 0}, leather},
-                {{3, 2}, leather},
-                {{0, 0}, skin},
-                {{1, 0}, hair_c}};
-    s.extras = rng.randf() < 0.5 ? V{"Rogue_Cape"} : V{};
+    s = hooded(c2, c1, darkened(c1, 0.08f), darkened(c1, 0.1f), darkened(c2, 0.1f), lightened(c1, 0.1f), leather,
+               leather, skin, hair_c);
+    if (rng.randf() >= 0.5) s.extras = V{};
   } else if (rng.randf() < 0.5) {
-    s.body = "Mage";
-    s.colors = {{{0, 1}, c1},
-                {{4, 0}, darkened(c1, 0.06f)},
-                {{3, 0}, c2},
-                {{5, 0}, leather},
-                {{2, 2}, darkened(c2, 0.1f)},
-                {{7, 1}, darkened(c1, 0.12f)},
-                {{3, 2}, leather},
-                {{2, 1}, c2},
-                {{0, 0}, skin},
-                {{7, 2}, skin},
-                {{1, 0}, hair_c}};
-    s.head_colors = {{{0, 0}, skin}, {{1, 0}, hair_c}};
-    if (child) {
+    s = robed({c1, darkened(c1, 0.06f), c2, leather, darkened(c2, 0.1f), darkened(c1, 0.12f), leather, c2, skin, hair_c});
+    s.colors.set({1, 0}, hair_c);
+    // A child keeps its own head (its head colours stay, unused).
+    if (child)
       s.head = "";
-    } else {
-      s.head = BEARDED;
+    else
       hair(s, hair_c, "short");
-    }
     if (rng.randf() < 0.3) s.extras = V{"Mage_Cape"};
   } else {
     const bool beard = child ? false : rng.randf() < 0.7;

@@ -10,6 +10,7 @@
 #include "actors/interactable.h"
 #include "actors/npc.h"
 #include "actors/player.h"
+#include "engine/core/strf.h"
 #include "engine/core/tween.h"
 #include "engine/render/camera.h"
 #include "engine/render/label3d.h"
@@ -27,6 +28,7 @@ namespace lum {
 
 void MissionDirector::_open_apply_state(const ApplyOpening& o) {
   cancel_scenes();
+  _holding.clear();
   if (o.building) _building = false;
   if (o.sent) _sent.clear();
   if (player) {
@@ -166,6 +168,48 @@ int MissionDirector::_count_flags(const std::string& fmt, int n) const {
   return count;
 }
 
+void MissionDirector::_pickup_notice(const std::string& quest, const std::string& ev, const std::string& item) {
+  Game* game = _game;
+  if (!game) return;
+  for (const TaskProgress& t : game->stage_tasks(quest))
+    if (t.event == ev)
+      game->notify.emit(strf("+1 %s  (%d/%d)", item.c_str(), std::min(t.have + 1, t.need), t.need), "info");
+}
+
+bool MissionDirector::_newly_set(const std::string& flag, const std::string& sent) {
+  if (!_game || !_game->has_flag(flag) || _sent.count(sent)) return false;
+  _sent.insert(sent);
+  return true;
+}
+
+void MissionDirector::_thank_each(const std::vector<NPC*>& people, const std::string& flag, const std::string& sent,
+                                  const Thanks& how) {
+  for (std::size_t i = 0; i < people.size(); ++i) {
+    const std::string n = std::to_string(i);
+    if (!_newly_set(flag + n, sent + n)) continue;
+    NPC* p = people[i];
+    if (!p) continue;
+    if (p->model) p->model->play_once(how.anim, how.back);
+    _sparkle(p->global_position() + vec3(0.0f, how.height, 0.0f), how.color, how.amount);
+  }
+}
+
+void MissionDirector::_give_water_to(const std::vector<NPC*>& people, int total, const char* notice,
+                                     const std::string& done_dialogue) {
+  Game* game = _game;
+  if (!game) return;
+  const int count = _count_flags("bebeu_%d", total);
+  _thank_each(people, "bebeu_", "agua_", {"Cheer", "Sit_Floor_Idle", 1.0f, kWater, 20});
+  game->notify.emit(strf(notice, count, total), "info");
+  if (count >= total) {
+    game->set_flag("carregando_agua", false);
+    _refresh_hands();
+    game->request_dialogue(done_dialogue, nullptr);
+  } else if (count == 1) {
+    game->request_dialogue("agua_dada", nullptr);
+  }
+}
+
 Node3D* MissionDirector::_nearest(const std::vector<Node3D*>& list) const {
   const Node3D* h = hero();
   if (!h) return nullptr;
@@ -196,8 +240,70 @@ std::vector<Node3D*> MissionDirector::_open_pickups(const std::string& group) co
 
 Node3D* MissionDirector::_nearest_open(const std::string& group) const { return _nearest(_open_pickups(group)); }
 
+Node3D* MissionDirector::_nearest_needed(const std::string& quest,
+                                         const std::vector<std::pair<std::string, std::string>>& group_events) const {
+  Game* game = _game;
+  const Node3D* h = hero();
+  if (!game || !h) return nullptr;
+  Node3D* best = nullptr;
+  float best_d = 0.0f;
+  for (const auto& [group, ev] : group_events) {
+    if (!game->task_needed(quest, ev)) continue;
+    Node3D* n = _nearest_open(group);
+    if (!n) continue;
+    const vec3 d = n->global_position() - h->global_position();
+    const float d2 = glm::dot(d, d);
+    if (!best || d2 < best_d) {
+      best = n;
+      best_d = d2;
+    }
+  }
+  return best;
+}
+
 void MissionDirector::_set_target(const std::string& key, const vec3& pos) {
   if (Node3D* t = loc ? loc->nodes.node<Node3D>("target_" + key) : nullptr) t->set_global_position(pos);
+}
+
+// ------------------------------------------------------------------ lookups in the places
+
+NPC* MissionDirector::_npc(const std::string& key) const { return loc ? loc->npc(key) : nullptr; }
+
+vec3 MissionDirector::_point_of(const std::string& key, const vec3& fallback) const {
+  const vec3* p = loc ? loc->nodes.get<vec3>(key) : nullptr;
+  return p ? *p : fallback;
+}
+
+std::vector<vec3> MissionDirector::_points(const std::string& key) const {
+  const auto* p = loc ? loc->nodes.get<std::vector<vec3>>(key) : nullptr;
+  return p ? *p : std::vector<vec3>{};
+}
+
+std::vector<NpcSpot> MissionDirector::_spots(const std::string& key) const {
+  const auto* p = loc ? loc->nodes.get<std::vector<NpcSpot>>(key) : nullptr;
+  return p ? *p : std::vector<NpcSpot>{};
+}
+
+std::vector<NPC*> MissionDirector::_group_npcs(const char* group) const { return group_nodes<NPC>(loc, group); }
+
+std::vector<NPC*> MissionDirector::_numbered_npcs(const std::string& prefix, int n) const {
+  std::vector<NPC*> out;
+  for (int i = 0; i < n; ++i) out.push_back(_npc(prefix + std::to_string(i)));
+  return out;
+}
+
+vec3 MissionDirector::_ground(const vec3& p) const { return world ? world->ground(p.x, p.z) : p; }
+
+bool MissionDirector::_stage_ge(const std::string& quest, int stage) const {
+  return _game && (_game->is_done(quest) || (_game->is_active(quest) && _game->stage_of(quest) >= stage));
+}
+
+bool MissionDirector::_stage_fresh(const std::string& quest) const {
+  const QuestState* st = _game ? _game->quests.find(quest) : nullptr;
+  if (!st) return false;
+  for (const auto& [ev, n] : st->counts)
+    if (n > 0) return false;
+  return true;
 }
 
 // ------------------------------------------------------------------ switches
@@ -318,6 +424,36 @@ std::shared_ptr<Tween> MissionDirector::_grow_in(Node3D* node, float drop, GrowS
   return tw;
 }
 
+std::shared_ptr<Tween> MissionDirector::_keep(std::shared_ptr<Tween> tw) {
+  std::erase_if(_tweens, [](const std::weak_ptr<Tween>& w) { return w.expired(); });
+  if (tw) _tweens.push_back(tw);
+  return tw;
+}
+
+void MissionDirector::_stop_tweens() {
+  for (auto& w : _tweens)
+    if (auto tw = w.lock()) tw->kill();
+  _tweens.clear();
+}
+
+void MissionDirector::_shrink_away(Node3D* node, double delay, double shrink, std::function<void()> after) {
+  if (!node) return;
+  _holding.insert(node);
+  Weak<Node3D> w(node);
+  Weak<MissionDirector> self(this);
+  const Node* key = node;
+  auto tw = node->create_tween();
+  tw->tween_interval(delay);
+  tw->tween_method<vec3>([w](const vec3& s) { if (Node3D* n = w.get()) n->set_scale(s); }, vec3(1.0f), vec3(0.05f),
+                         shrink);
+  tw->tween_callback([w, self, key, after] {
+    if (Node3D* n = w.get()) n->hide();
+    if (MissionDirector* d = self.get()) d->_holding.erase(key);
+    if (after) after();
+  });
+  _keep(tw);
+}
+
 Task<void> MissionDirector::_change_time(double hour, std::string text, TimeChange how) {
   const int s = _scene;
   const double m = time_mult > 0.0 ? time_mult : 1.0;
@@ -388,7 +524,7 @@ Task<void> MissionDirector::_build_stones(std::string prefix, AltarTiming timing
     _stone_tweens[mi] = tw;
     co_await wait_seconds(pause);
     if (timing.stop_on_rebuild && _scene != scene) co_return;
-    if (MeshInstance3D* s = w.get()) _sparkle(s->global_position() + vec3(0.0f, 0.2f, 0.0f), Color(1.0f, 0.95f, 0.75f, 1.0f), 12);
+    if (MeshInstance3D* s = w.get()) _sparkle(s->global_position() + vec3(0.0f, 0.2f, 0.0f), kHoly, 12);
   }
   if (const ColliderRef* col = loc->nodes.get<ColliderRef>(prefix + "_col")) col->set_enabled(true);
 }

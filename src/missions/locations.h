@@ -184,4 +184,24 @@ class Locations : public Node3D {
   std::vector<ExclusionDisc> _occupied;
 };
 
+// The records of that type in a group's list, in order (none when the group or loc is missing).
+template <class T>
+std::vector<const T*> entries(const Locations* loc, std::string_view group) {
+  std::vector<const T*> out;
+  if (const LocList* l = loc ? loc->groups.list(group) : nullptr)
+    for (const std::any& a : *l)
+      if (const T* e = std::any_cast<T>(&a)) out.push_back(e);
+  return out;
+}
+
+// The live nodes of that class in a group's list, in order.
+template <class T = Node3D>
+std::vector<T*> group_nodes(const Locations* loc, std::string_view group) {
+  std::vector<T*> out;
+  if (const LocList* l = loc ? loc->groups.list(group) : nullptr)
+    for (const std::any& a : *l)
+      if (T* n = item_node<T>(a)) out.push_back(n);
+  return out;
+}
+
 }  // namespace lum

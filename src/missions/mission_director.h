@@ -43,6 +43,11 @@ class SkySystem;
 class Vegetation;
 class World;
 
+// The sparkle colours the phases share: a pickup taken, a holy moment, water.
+inline const Color kTake(1.0f, 0.92f, 0.6f, 1.0f);
+inline const Color kHoly(1.0f, 0.95f, 0.75f, 1.0f);
+inline const Color kWater(0.6f, 0.85f, 1.0f, 1.0f);
+
 // What the quest marker shows in one frame (a pure function of the frame's inputs).
 struct MarkerPose {
   bool visible = false;
@@ -53,8 +58,8 @@ struct MarkerPose {
   float beam_intensity = 0.0f;
 };
 
-// The resets every phase's apply_state opens with; each phase switches off the steps it
-// does not take (the defaults are the common row).
+// The resets every phase's apply_state opens with (besides the scenes, timers and held nodes);
+// each phase switches off the steps it does not take (the defaults are the common row).
 struct ApplyOpening {
   bool building = true;       // _building cleared
   bool sent = true;           // _sent cleared
@@ -103,6 +108,15 @@ struct TimeChange {
   bool* fading = nullptr;          // true from the start until the screen is clear again
   std::function<void()> replace;   // run in the dark, after the hour is set
   std::string dialogue_id;         // asked for once the screen is clear and the talk quiet
+};
+
+// How a person thanks the hero for a task done for them.
+struct Thanks {
+  std::string anim = "Cheer";  // played once
+  std::string back = "Idle";   // and back to this
+  float height = 1.0f;         // the sparkle, so far above the feet
+  Color color{1.0f};
+  int amount = 20;
 };
 
 // Which of the raise's times shrink with time_mult: Eden neither, Noah the pause only.
@@ -246,11 +260,53 @@ class MissionDirector : public Node, public DirectorService {
   int _count_flags(const std::string& fmt, int n) const;
   Node3D* _nearest(const std::vector<Node3D*>& list) const;
   Node3D* _nearest_open(const std::string& group) const;
+  // The nearest open pickup of the groups whose task (group, its event) in the quest is still
+  // to do; the first of equals.
+  Node3D* _nearest_needed(const std::string& quest,
+                          const std::vector<std::pair<std::string, std::string>>& group_events) const;
   std::vector<Node3D*> _open_pickups(const std::string& group) const;
   // The entry of the group "plots" whose root stands nearest the hero (first of equals).
   template <class Plot>
   const Plot* _nearest_plot() const;
   void _set_target(const std::string& key, const vec3& pos);
+
+  // --- lookups in the places (nothing, an empty list or the fallback when it is missing)
+  template <class T = Node3D>
+  T* _node(const std::string& key) const {
+    return loc ? loc->nodes.node<T>(key) : nullptr;
+  }
+  NPC* _npc(const std::string& key) const;
+  vec3 _point_of(const std::string& key, const vec3& fallback = vec3(0.0f)) const;
+  std::vector<vec3> _points(const std::string& key) const;
+  std::vector<NpcSpot> _spots(const std::string& key) const;
+  std::vector<NPC*> _group_npcs(const char* group) const;
+  // The characters "<prefix>0" to "<prefix><n-1>", null where one is missing.
+  std::vector<NPC*> _numbered_npcs(const std::string& prefix, int n) const;
+  vec3 _ground(const vec3& p) const;
+  // Whether the quest has reached the stage (done counts as past every stage).
+  bool _stage_ge(const std::string& quest, int stage) const;
+  // The announcement that opens a stage: none of its tasks counted yet.
+  bool _stage_fresh(const std::string& quest) const;
+  // The time multiplier as a divisor (never 0).
+  double _mult() const { return time_mult > 0.0 ? time_mult : 1.0; }
+
+  // --- counted tasks: pickups and people served one by one
+  // "+1 <item>  (n/need)" for each task of the quest's current stage that counts `ev`, the
+  // pickup just made already in n.
+  void _pickup_notice(const std::string& quest, const std::string& ev, const std::string& item);
+  // True once per state for a set flag: `sent` is kept in _sent from then on.
+  bool _newly_set(const std::string& flag, const std::string& sent);
+  // Each person of the list whose flag "<flag><i>" is newly set ("<sent><i>" kept) thanks the
+  // hero; i is the place in the list, and a missing person (null) is passed over.
+  using Thanks = lum::Thanks;
+  void _thank_each(const std::vector<NPC*>& people, const std::string& flag, const std::string& sent,
+                   const Thanks& how);
+  // Water carried to `total` people one by one ("bebeu_<i>"): their thanks, the count told by
+  // `notice` (count, total), the first cup's dialogue and, once all have drunk, empty hands and
+  // `done_dialogue`.
+  void _give_water_to(const std::vector<NPC*>& people, int total, const char* notice, const std::string& done_dialogue);
+  // What the hero carries, shown from the flags (a phase with hand items gives it).
+  virtual void _refresh_hands() {}
 
   // --- switching things in and out of the scene
   void _pickup_visible(const PickupEntry& e, bool gone);
@@ -272,6 +328,17 @@ class MissionDirector : public Node, public DirectorService {
   // --- reveals
   using GrowStyle = lum::GrowStyle;
   std::shared_ptr<Tween> _grow_in(Node3D* node, float drop = 0.0f, GrowStyle style = GrowStyle::Rise);
+  // Shrinks and reveals are kept so that a rebuild can stop them.
+  std::shared_ptr<Tween> _keep(std::shared_ptr<Tween> tw);
+  void _stop_tweens();
+  void _grow(Node3D* node, float drop = 0.0f, GrowStyle style = GrowStyle::Rise) { _keep(_grow_in(node, drop, style)); }
+  std::vector<std::weak_ptr<Tween>> _tweens;
+  // Hides the node after `delay` s and a shrink of `shrink` s, then runs `after`; the node is
+  // held meanwhile.
+  void _shrink_away(Node3D* node, double delay, double shrink, std::function<void()> after = nullptr);
+  // A node an effect still holds (shrinking away, growing in): the refreshers leave it alone.
+  bool _held(const Node* n) const { return n && _holding.count(n) > 0; }
+  std::set<const Node*> _holding;
   using TimeChange = lum::TimeChange;
   Task<void> _change_time(double hour, std::string text, TimeChange how = {});
 

@@ -36,6 +36,8 @@ class HelpersTest : public MissionTest {
     c.order = {"q"};
     c.quests.set("q", quest({{"a", ""}}));
     c.dialogues.set("depois", Dialogue{DialogueLine{"Narrador", std::string("Mais tarde."), {}, {}}});
+    for (const char* id : {"agua_dada", "todos_saciados"})
+      c.dialogues.set(id, Dialogue{DialogueLine{"Narrador", std::string("Água."), {}, {}}});
     content(c);
     make_scene();
     make_hero(vec3(0, 5, 0));
@@ -706,6 +708,57 @@ TEST_F(HelpersTest, ApplyStateOpeningResets) {
   EXPECT_TRUE(director->_building);
   frames(1);
   EXPECT_GT(sky->storm, 0.9f);
+}
+
+// ------------------------------------------------------------------ people served one by one
+
+TEST_F(HelpersTest, WaterIsGivenOnceAPersonAndTheLastCupEmptiesTheHands) {
+  std::vector<std::string> notices;
+  game->notify.connect([&notices](std::string text, std::string) { notices.push_back(text); });
+  // The middle one is missing from the scene: counted and marked, never cheered.
+  const std::vector<NPC*> people{npc("a", vec3(3, 5, 0)), nullptr, npc("c", vec3(-3, 5, 0))};
+  game->set_flag("carregando_agua");
+  game->set_flag("bebeu_0");
+  director->_give_water_to(people, 3, "Deu água a %d/%d pessoas", "todos_saciados");
+  EXPECT_EQ(notices, (std::vector<std::string>{"Deu água a 1/3 pessoas"}));
+  ASSERT_EQ(dialogues.size(), 1u);
+  EXPECT_EQ(dialogues[0].first, "agua_dada");
+  EXPECT_TRUE(game->has_flag("carregando_agua"));
+  EXPECT_EQ(director->_sent, (std::set<std::string>{"agua_0"}));
+  game->set_flag("bebeu_1");
+  game->set_flag("bebeu_2");
+  director->_give_water_to(people, 3, "Deu água a %d/%d pessoas", "todos_saciados");
+  EXPECT_EQ(notices.back(), "Deu água a 3/3 pessoas");
+  EXPECT_EQ(dialogues.back().first, "todos_saciados");
+  EXPECT_FALSE(game->has_flag("carregando_agua"));
+  EXPECT_EQ(director->_sent, (std::set<std::string>{"agua_0", "agua_1", "agua_2"}));
+  // A flag without its "sent" twin is new once, and only while it is set.
+  EXPECT_FALSE(director->_newly_set("bebeu_9", "x"));
+  game->set_flag("bebeu_9");
+  EXPECT_TRUE(director->_newly_set("bebeu_9", "x"));
+  EXPECT_FALSE(director->_newly_set("bebeu_9", "x"));
+}
+
+TEST_F(HelpersTest, AShrinkingNodeIsHeldUntilItHidesAndARebuildLetsGo) {
+  auto* part = loc->add<Node3D>("Parte");
+  bool after = false;
+  director->_shrink_away(part, 0.2, 0.2, [&after] { after = true; });
+  seconds(0.3);
+  EXPECT_TRUE(director->_held(part));
+  EXPECT_TRUE(part->is_visible());
+  seconds(0.3);
+  EXPECT_FALSE(director->_held(part));
+  EXPECT_FALSE(part->is_visible());
+  EXPECT_TRUE(after);
+  // A rebuild stops the kept tweens and lets go of what they held.
+  part->show();
+  part->set_scale(vec3(1.0f));
+  director->_shrink_away(part, 0.2, 0.2);
+  director->_open_apply_state();
+  director->_stop_tweens();
+  EXPECT_FALSE(director->_held(part));
+  seconds(1.0);
+  EXPECT_TRUE(part->is_visible());
 }
 
 }  // namespace

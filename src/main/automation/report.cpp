@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 
@@ -53,19 +52,6 @@ std::vector<std::string> RunReport::missing() const {
     if (!seen) out.push_back(tag);
   }
   return out;
-}
-
-std::string strf(const char* fmt, ...) {
-  va_list ap;
-  va_start(ap, fmt);
-  va_list ap2;
-  va_copy(ap2, ap);
-  const int n = std::vsnprintf(nullptr, 0, fmt, ap);
-  va_end(ap);
-  std::string s(n > 0 ? std::size_t(n) : 0, '\0');
-  if (n > 0) std::vsnprintf(s.data(), s.size() + 1, fmt, ap2);
-  va_end(ap2);
-  return s;
 }
 
 std::string position_text(const vec3& p) { return strf("(%.2f, %.2f, %.2f)", p.x, p.y, p.z); }

@@ -12,6 +12,7 @@
 
 #include "engine/core/math.h"
 #include "engine/core/options.h"
+#include "engine/core/strf.h"
 
 namespace lum {
 
@@ -51,9 +52,6 @@ class RunReport {
 
 // A line fails when it tells a failure.
 bool is_failure_line(const std::string& text);
-
-// printf into a string.
-std::string strf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 
 // "true" / "false".
 inline const char* tf(bool b) { return b ? "true" : "false"; }

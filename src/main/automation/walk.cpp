@@ -86,6 +86,18 @@ WalkStep close_popups() {
 WalkStep collect_all(std::string group, std::string quest, std::string event) {
   return [group, quest, event](Main& m) { return m._collect_all(group, quest, event); };
 }
+WalkStep wait_dialogue(double s) {
+  return [s](Main& m) { return m._pt_wait_dialogue(s); };
+}
+WalkStep quiet(double s) {
+  return [s](Main& m) { return m._pt_quiet(s); };
+}
+WalkStep until(std::function<bool()> cond, double s) {
+  return [cond = std::move(cond), s](Main& m) { return m._wait_until(cond, s); };
+}
+WalkStep drain(double n, double s) {
+  return [n, s](Main& m) { return m._pt_drain([&m, n] { return m._waited(n); }, s); };
+}
 
 bool need(const std::string& quest, const std::string& event) { return Game::get()->task_needed(quest, event); }
 bool active(const std::string& quest) {

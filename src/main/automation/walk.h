@@ -53,6 +53,13 @@ WalkStep seconds(double s);
 WalkStep dialogue();  // lets the open dialogue run to its end
 WalkStep close_popups();
 WalkStep collect_all(std::string group, std::string quest, std::string event);
+// Waits (at most s) for a dialogue to open, then lets it run to its end.
+WalkStep wait_dialogue(double s);
+// Waits (at most s) until no cut-scene, dialogue or pop-up holds the hero.
+WalkStep quiet(double s);
+WalkStep until(std::function<bool()> cond, double s);
+// Lets the dialogues run until the stopwatch has seen n s go by, at most s.
+WalkStep drain(double n, double s);
 
 // Conditions on Game's quests.
 bool need(const std::string& quest, const std::string& event);  // the task of that event is still to do

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "actors/animal.h"
 #include "actors/character_model.h"
 #include "actors/interactable.h"
 #include "actors/npc.h"
 #include "actors/player.h"
+#include "engine/core/strf.h"
 #include "engine/core/tween.h"
 #include "engine/render/label3d.h"
 #include "engine/render/particles.h"
@@ -23,21 +23,12 @@ namespace lum {
 
 namespace {
 
-const Color kTake(1.0f, 0.92f, 0.6f, 1.0f);
 const Color kWarm(1.0f, 0.9f, 0.6f, 1.0f);
-const Color kHoly(1.0f, 0.95f, 0.75f, 1.0f);
-const Color kWater(0.6f, 0.85f, 1.0f, 1.0f);
 
 const char* group_of(const std::string& ev) {
   if (ev == "coletar:tenda") return "tenda";
   if (ev == "coletar:odre") return "odre";
   return nullptr;
-}
-
-std::string fmt(const char* f, int a, int b) {
-  char buf[128];
-  std::snprintf(buf, sizeof buf, f, a, b);
-  return buf;
 }
 
 }  // namespace
@@ -126,37 +117,6 @@ void AbraaoDirector::attach_hand_items() {
   MissionDirector::attach_hand_items();
   if (!_odre) _odre = _hand_item("OdreSlot", AbraaoProps::waterskin(), 1.0f, vec3(0.0f, -0.3f, 0.05f));
 }
-
-// ------------------------------------------------------------------ lookups
-
-NPC* AbraaoDirector::_npc(const std::string& key) const { return loc ? loc->npc(key) : nullptr; }
-
-std::vector<vec3> AbraaoDirector::_points(const std::string& key) const {
-  const auto* p = loc ? loc->nodes.get<std::vector<vec3>>(key) : nullptr;
-  return p ? *p : std::vector<vec3>{};
-}
-
-namespace {
-
-template <class T>
-std::vector<const T*> entries(const Locations* loc, const char* group) {
-  std::vector<const T*> out;
-  if (const LocList* l = loc ? loc->groups.list(group) : nullptr)
-    for (const std::any& a : *l)
-      if (const T* e = std::any_cast<T>(&a)) out.push_back(e);
-  return out;
-}
-
-template <class T = Node3D>
-std::vector<T*> group_nodes(const Locations* loc, const char* group) {
-  std::vector<T*> out;
-  if (const LocList* l = loc ? loc->groups.list(group) : nullptr)
-    for (const std::any& a : *l)
-      if (T* n = item_node<T>(a)) out.push_back(n);
-  return out;
-}
-
-}  // namespace
 
 // ------------------------------------------------------------------ apply state
 
@@ -558,35 +518,6 @@ void AbraaoDirector::_on_event(const std::string& ev) {
   _update_targets();
 }
 
-void AbraaoDirector::_shrink_away(Node3D* node, double delay, double shrink, std::function<void()> after) {
-  if (!node) return;
-  Weak<Node3D> w(node);
-  auto tw = node->create_tween();
-  tw->tween_interval(delay);
-  tw->tween_method<vec3>([w](const vec3& s) { if (Node3D* n = w.get()) n->set_scale(s); }, vec3(1.0f), vec3(0.05f),
-                         shrink);
-  tw->tween_callback([w, after] {
-    if (Node3D* n = w.get()) n->hide();
-    if (after) after();
-  });
-  _keep(tw);
-}
-
-void AbraaoDirector::_keep(const std::shared_ptr<Tween>& tw) {
-  std::erase_if(_tweens, [](const std::weak_ptr<Tween>& w) { return w.expired(); });
-  _tweens.push_back(tw);
-}
-
-void AbraaoDirector::_grow(Node3D* node, float drop) {
-  if (std::shared_ptr<Tween> tw = _grow_in(node, drop)) _keep(tw);
-}
-
-void AbraaoDirector::_stop_tweens() {
-  for (auto& w : _tweens)
-    if (auto tw = w.lock()) tw->kill();
-  _tweens.clear();
-}
-
 void AbraaoDirector::_collect_fx(const std::string& ev) {
   Game* g = _game;
   const char* group = group_of(ev);
@@ -607,13 +538,7 @@ void AbraaoDirector::_collect_fx(const std::string& ev) {
       if (d && m) d->_grow(m);
     });
   }
-  for (const TaskProgress& t : g->stage_tasks("partida")) {
-    if (t.event != ev) continue;
-    char buf[128];
-    std::snprintf(buf, sizeof buf, "+1 %s  (%d/%d)", ITEM_NAMES().at(ev).c_str(), std::min(t.have + 1, t.need),
-                  t.need);
-    g->notify.emit(buf, "info");
-  }
+  _pickup_notice("partida", ev, ITEM_NAMES().at(ev));
 }
 
 void AbraaoDirector::_shelter_people() {
@@ -629,28 +554,12 @@ void AbraaoDirector::_shelter_people() {
     if (std::size_t(3 + i) < seats.size())
       _send_to_spot(p, CaravanSpot{seats[std::size_t(3 + i)], float(PI) / 2.0f, "sit", "Sit_Floor_Idle"}, true);
   }
-  _game->notify.emit(fmt("Pessoas no abrigo: %d/%d", count, AbraaoPlaces::POVO), "info");
+  _game->notify.emit(strf("Pessoas no abrigo: %d/%d", count, AbraaoPlaces::POVO), "info");
 }
 
 void AbraaoDirector::_give_water() {
-  const int count = _count_flags("bebeu_%d", AbraaoPlaces::POVO);
-  for (int i = 0; i < AbraaoPlaces::POVO; ++i) {
-    const std::string n = std::to_string(i);
-    if (!_game->has_flag("bebeu_" + n) || _sent.count("agua_" + n)) continue;
-    _sent.insert("agua_" + n);
-    NPC* p = _npc("povo_" + n);
-    if (!p) continue;
-    if (p->model) p->model->play_once("Cheer", "Sit_Floor_Idle");
-    _sparkle(p->global_position() + vec3(0.0f, 1.0f, 0.0f), kWater, 20);
-  }
-  _game->notify.emit(fmt("Deu água a %d/%d pessoas", count, AbraaoPlaces::POVO), "info");
-  if (count >= AbraaoPlaces::POVO) {
-    _game->set_flag("carregando_agua", false);
-    _refresh_hands();
-    _game->request_dialogue("povo_saciado", nullptr);
-  } else if (count == 1) {
-    _game->request_dialogue("agua_dada", nullptr);
-  }
+  _give_water_to(_numbered_npcs("povo_", AbraaoPlaces::POVO), AbraaoPlaces::POVO, "Deu água a %d/%d pessoas",
+                 "povo_saciado");
 }
 
 void AbraaoDirector::_rescue_sheep() {
@@ -674,9 +583,7 @@ void AbraaoDirector::_rescue_sheep() {
   // lands on the people's heels.
   if (_mode == FOLLOW) _refresh_herds(_mode);
   if (count == 1) _game->request_dialogue("ovelha_achada", nullptr);
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "Ovelhas encontradas: %d/3", count);
-  _game->notify.emit(buf, "info");
+  _game->notify.emit(strf("Ovelhas encontradas: %d/3", count), "info");
 }
 
 void AbraaoDirector::_raise_markers() {
@@ -691,9 +598,7 @@ void AbraaoDirector::_raise_markers() {
     _grow(s, 1.2f);
     _sparkle(s->global_position() + vec3(0.0f, 1.0f, 0.0f), kTake, 30);
   }
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "Marcos de pedra: %d/3", count);
-  _game->notify.emit(buf, "info");
+  _game->notify.emit(strf("Marcos de pedra: %d/3", count), "info");
   if (count >= 3) _game->request_dialogue("marcos_prontos", nullptr);
 }
 
@@ -712,9 +617,7 @@ void AbraaoDirector::_clean_well() {
     _sparkle(n->global_position() + vec3(0.0f, 0.5f, 0.0f), Color(0.95f, 0.85f, 0.6f, 1.0f), 20);
     _shrink_away(n, 0.3, 0.4);
   }
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "Areia retirada: %d/3", count);
-  _game->notify.emit(buf, "info");
+  _game->notify.emit(strf("Areia retirada: %d/3", count), "info");
 }
 
 void AbraaoDirector::_take_calf() {

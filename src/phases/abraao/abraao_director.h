@@ -62,7 +62,7 @@ class AbraaoDirector : public CaravanDirector {
   void _refresh_visitors();
   void _refresh_berseba();
   void _refresh_names();
-  void _refresh_hands();
+  void _refresh_hands() override;
   // The sandstorm on exactly at stage 1 of the crossing; `ease` false keeps the rebuild's quick fade.
   void _refresh_storm(bool ease = true);
 
@@ -93,23 +93,8 @@ class AbraaoDirector : public CaravanDirector {
   void _clean_well();
   void _take_calf();
   void _serve_meal();
-  // A node hidden after a short burst and shrink (not tied to the scene counter).
-  void _shrink_away(Node3D* node, double delay, double shrink, std::function<void()> after = nullptr);
-
-  // Reveals and shrinks are kept so that a rebuild can stop them.
-  void _grow(Node3D* node, float drop = 0.0f);
-  void _stop_tweens();
-  void _keep(const std::shared_ptr<Tween>& tw);
-
-  template <class T = Node3D>
-  T* _node(const std::string& key) const {
-    return loc ? loc->nodes.node<T>(key) : nullptr;
-  }
-  NPC* _npc(const std::string& key) const;
-  std::vector<vec3> _points(const std::string& key) const;
 
   Rng _fx_rng = Rng::from_entropy();
-  std::vector<std::weak_ptr<Tween>> _tweens;
 };
 
 }  // namespace lum

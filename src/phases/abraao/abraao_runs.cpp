@@ -43,16 +43,6 @@ bool all_done() {
 
 AbraaoDirector* director_of(Main& m) { return dynamic_cast<AbraaoDirector*>(m.director); }
 
-WalkStep quiet(double s) {
-  return [s](Main& m) { return m._pt_quiet(s); };
-}
-WalkStep wait_dialogue(double s) {
-  return [s](Main& m) { return m._pt_wait_dialogue(s); };
-}
-WalkStep until(std::function<bool()> cond, double s) {
-  return [cond = std::move(cond), s](Main& m) { return m._wait_until(cond, s); };
-}
-
 // A step that runs only while `cond` holds when its turn comes (also in the full walk).
 Task<void> run_if(Main& m, std::function<bool()> cond, WalkStep step) {
   if (cond()) co_await step(m);

@@ -21,7 +21,6 @@ namespace lum {
 
 namespace {
 
-const Color kHoly(1.0f, 0.95f, 0.75f, 1.0f);
 const Color kStarlight(1.0f, 0.97f, 0.85f, 1.0f);
 
 // A rebuild stops a raise between stones, so a reloaded altar is never finished by the old scene.

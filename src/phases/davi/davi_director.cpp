@@ -4,13 +4,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "actors/animal.h"
 #include "actors/character_model.h"
 #include "actors/interactable.h"
 #include "actors/npc.h"
 #include "actors/player.h"
+#include "engine/core/strf.h"
 #include "engine/core/tween.h"
 #include "engine/render/camera.h"
 #include "game/game.h"
@@ -25,31 +25,8 @@ namespace lum {
 
 namespace {
 
-const Color kHoly(1.0f, 0.95f, 0.75f, 1.0f);
-const Color kTake(1.0f, 0.92f, 0.6f, 1.0f);
 const Color kLamb(1.0f, 0.95f, 0.8f, 1.0f);
-const Color kWater(0.6f, 0.85f, 1.0f, 1.0f);
 const Color kNotes(1.0f, 0.85f, 0.4f, 1.0f);
-
-std::string fmt2(const char* f, int a, int b) {
-  char buf[160];
-  std::snprintf(buf, sizeof buf, f, a, b);
-  return buf;
-}
-std::string fmt1(const char* f, int a) {
-  char buf[160];
-  std::snprintf(buf, sizeof buf, f, a);
-  return buf;
-}
-
-template <class T>
-std::vector<const T*> entries(const Locations* loc, const char* group) {
-  std::vector<const T*> out;
-  if (const LocList* l = loc ? loc->groups.list(group) : nullptr)
-    for (const std::any& a : *l)
-      if (const T* e = std::any_cast<T>(&a)) out.push_back(e);
-  return out;
-}
 
 const NpcSwitch kTalkable{true, false};
 
@@ -127,12 +104,12 @@ DaviDirector::DaviDirector(std::string name) : MissionDirector(std::move(name)) 
     _game->set_flag("arca_jerusalem");
     if (Node3D* p = _node("pao_pilha")) {
       // The stage's own refresh must not cut the growth short.
-      _in_flight.insert(p);
+      _holding.insert(p);
       if (auto tw = _grow_in(p)) {
         Weak<DaviDirector> self(this);
         const Node* key = p;
         tw->tween_callback([self, key] {
-          if (DaviDirector* d = self.get()) d->_in_flight.erase(key);
+          if (DaviDirector* d = self.get()) d->_holding.erase(key);
         });
         _keep(tw);
       }
@@ -177,46 +154,7 @@ void DaviDirector::attach_hand_items() {
 
 // ------------------------------------------------------------------ lookups
 
-NPC* DaviDirector::_npc(const std::string& key) const { return loc ? loc->npc(key) : nullptr; }
-
-vec3 DaviDirector::_point_of(const std::string& key, const vec3& fallback) const {
-  const vec3* p = loc ? loc->nodes.get<vec3>(key) : nullptr;
-  return p ? *p : fallback;
-}
-
 const NpcSpot* DaviDirector::_spot(const std::string& key) const { return loc ? loc->nodes.get<NpcSpot>(key) : nullptr; }
-
-std::vector<NpcSpot> DaviDirector::_spots(const std::string& key) const {
-  const auto* p = loc ? loc->nodes.get<std::vector<NpcSpot>>(key) : nullptr;
-  return p ? *p : std::vector<NpcSpot>{};
-}
-
-std::vector<vec3> DaviDirector::_points(const std::string& key) const {
-  const auto* p = loc ? loc->nodes.get<std::vector<vec3>>(key) : nullptr;
-  return p ? *p : std::vector<vec3>{};
-}
-
-std::vector<NPC*> DaviDirector::_group_npcs(const char* group) const {
-  std::vector<NPC*> out;
-  if (const LocList* l = loc ? loc->groups.list(group) : nullptr)
-    for (const std::any& a : *l)
-      if (NPC* n = item_node<NPC>(a)) out.push_back(n);
-  return out;
-}
-
-vec3 DaviDirector::_ground(const vec3& p) const { return world ? world->ground(p.x, p.z) : p; }
-
-bool DaviDirector::_stage_ge(const std::string& quest, int stage) const {
-  return _game && (_game->is_done(quest) || (_game->is_active(quest) && _game->stage_of(quest) >= stage));
-}
-
-bool DaviDirector::_stage_fresh(const std::string& quest) const {
-  const QuestState* st = _game ? _game->quests.find(quest) : nullptr;
-  if (!st) return false;
-  for (const auto& [ev, n] : st->counts)
-    if (n > 0) return false;
-  return true;
-}
 
 // ------------------------------------------------------------------ apply state
 
@@ -228,7 +166,6 @@ void DaviDirector::apply_state() {
   _proc_active = false;
   _proc_waiting = false;
   _lion_flight = false;
-  _in_flight.clear();
   if (!_game || !loc) return;
   // No dance is running in a rebuilt scene, so a cooldown saved mid-dance must not close it.
   _game->set_flag("dancando", false);
@@ -478,7 +415,7 @@ void DaviDirector::_refresh_engedi(bool walk) {
 }
 
 void DaviDirector::_refresh_jerusalem() {
-  if (Node3D* p = _node("pao_pilha"); p && !_shrinking(p)) {
+  if (Node3D* p = _node("pao_pilha"); p && !_held(p)) {
     p->set_visible(_stage_ge("rei", 5));
     p->set_scale(vec3(1.0f));
   }
@@ -489,7 +426,7 @@ void DaviDirector::_refresh_pickups() {
   if (!g || !loc) return;
   auto run = [&](const char* group, bool all_gone) {
     for (const PickupEntry* e : entries<PickupEntry>(loc, group)) {
-      if (_shrinking(e->node.get())) continue;
+      if (_held(e->node.get())) continue;
       _pickup_visible(*e, all_gone || g->has_flag(e->flag));
     }
   };
@@ -535,8 +472,7 @@ void DaviDirector::_gather_sheep() {
   Node3D* h = hero();
   for (const StraySheepEntry* e : entries<StraySheepEntry>(loc, "ovelhas")) {
     const std::string n = std::to_string(e->index);
-    if (!_game->has_flag("ovelha_" + n) || _sent.count("ovelha_" + n)) continue;
-    _sent.insert("ovelha_" + n);
+    if (!_newly_set("ovelha_" + n, "ovelha_" + n)) continue;
     if (Interactable* it = e->it.get()) it->set_visible(false);
     if (Animal* a = e->animal.get()) {
       a->path.clear();
@@ -546,7 +482,7 @@ void DaviDirector::_gather_sheep() {
     }
   }
   const int count = _count_flags("ovelha_%d", 4);
-  _game->notify.emit(fmt1("Ovelhas reunidas: %d/4", count), "info");
+  _game->notify.emit(strf("Ovelhas reunidas: %d/4", count), "info");
   if (count >= 4) _game->request_dialogue("rebanho_reunido", nullptr);
   else if (count == 1) _game->request_dialogue("ovelha_reunida", nullptr);
 }
@@ -573,79 +509,34 @@ void DaviDirector::_collect_fx(const std::string& group, const std::string& ev, 
   Game* g = _game;
   for (const PickupEntry* e : entries<PickupEntry>(loc, group.c_str())) {
     Node3D* node = e->node.get();
-    if (!node || !node->is_visible() || !g->has_flag(e->flag) || _shrinking(node)) continue;
+    if (!node || !node->is_visible() || !g->has_flag(e->flag) || _held(node)) continue;
     if (Node* it = e->it.get()) it->set_visible(false);
     _sparkle(node->global_position() + vec3(0.0f, 0.5f, 0.0f), kTake, 18);
-    _in_flight.insert(node);
-    Weak<Node3D> w(node);
-    Weak<DaviDirector> self(this);
-    const Node* key = node;
-    auto tw = node->create_tween();
-    _keep(tw);
-    tw->tween_interval(0.25);
-    tw->tween_method<vec3>([w](const vec3& s) { if (Node3D* n = w.get()) n->set_scale(s); }, vec3(1.0f), vec3(0.05f), 0.35);
-    tw->tween_callback([w, self, key] {
-      if (Node3D* n = w.get()) n->hide();
-      if (DaviDirector* d = self.get()) d->_in_flight.erase(key);
-    });
+    _shrink_away(node, 0.25, 0.35);
   }
   if (!g->is_active(quest)) return;
-  for (const TaskProgress& t : g->stage_tasks(quest)) {
-    if (t.event != ev) continue;
-    char buf[160];
-    std::snprintf(buf, sizeof buf, "+1 %s  (%d/%d)", ITEM_NAMES().at(ev).c_str(), std::min(t.have + 1, t.need), t.need);
-    g->notify.emit(buf, "info");
-  }
+  _pickup_notice(quest, ev, ITEM_NAMES().at(ev));
 }
 
 void DaviDirector::_give_water() {
-  const int count = _count_flags("bebeu_%d", DaviPlaces::COMPANHEIROS);
-  int i = 0;
-  for (NPC* c : _group_npcs("companheiros")) {
-    const std::string n = std::to_string(i++);
-    if (!_game->has_flag("bebeu_" + n) || _sent.count("agua_" + n)) continue;
-    _sent.insert("agua_" + n);
-    if (c->model) c->model->play_once("Cheer", "Sit_Floor_Idle");
-    _sparkle(c->global_position() + vec3(0.0f, 1.0f, 0.0f), kWater, 20);
-  }
-  _game->notify.emit(fmt2("Deu água a %d/%d companheiros", count, DaviPlaces::COMPANHEIROS), "info");
-  if (count >= DaviPlaces::COMPANHEIROS) {
-    _game->set_flag("carregando_agua", false);
-    _refresh_hands();
-    _game->request_dialogue("companheiros_saciados", nullptr);
-  } else if (count == 1) {
-    _game->request_dialogue("agua_dada", nullptr);
-  }
+  _give_water_to(_group_npcs("companheiros"), DaviPlaces::COMPANHEIROS, "Deu água a %d/%d companheiros",
+                 "companheiros_saciados");
 }
 
 void DaviDirector::_call_levites() {
-  int i = 0;
-  for (NPC* l : _group_npcs("levitas")) {
-    const std::string n = std::to_string(i++);
-    if (!_game->has_flag("levita_" + n) || _sent.count("levita_" + n)) continue;
-    _sent.insert("levita_" + n);
-    if (l->model) l->model->play_once("Cheer", "Idle");
-    _sparkle(l->global_position() + vec3(0.0f, 1.4f, 0.0f), Color(1.0f, 0.9f, 0.55f, 1.0f), 20);
-  }
-  _game->notify.emit(fmt1("Levitas músicos: %d/3", _count_flags("levita_%d", 3)), "info");
+  _thank_each(_group_npcs("levitas"), "levita_", "levita_", {"Cheer", "Idle", 1.4f, Color(1.0f, 0.9f, 0.55f, 1.0f), 20});
+  _game->notify.emit(strf("Levitas músicos: %d/3", _count_flags("levita_%d", 3)), "info");
 }
 
 void DaviDirector::_share_bread() {
-  int i = 0;
-  for (NPC* p : _group_npcs("povo")) {
-    const std::string n = std::to_string(i++);
-    if (!_game->has_flag("pao_" + n) || _sent.count("pao_" + n)) continue;
-    _sent.insert("pao_" + n);
-    if (p->model) p->model->play_once("Cheer", "Idle");
-    _sparkle(p->global_position() + vec3(0.0f, 1.2f, 0.0f), Color(1.0f, 0.85f, 0.45f, 1.0f), 18);
-  }
-  _game->notify.emit(fmt2("Pão repartido: %d/%d", _count_flags("pao_%d", DaviPlaces::POVO), DaviPlaces::POVO), "info");
+  _thank_each(_group_npcs("povo"), "pao_", "pao_", {"Cheer", "Idle", 1.2f, Color(1.0f, 0.85f, 0.45f, 1.0f), 18});
+  _game->notify.emit(strf("Pão repartido: %d/%d", _count_flags("pao_%d", DaviPlaces::POVO), DaviPlaces::POVO), "info");
 }
 
 void DaviDirector::_sing_psalm() {
   if (Node3D* h = hero()) _music_notes(h->global_position() + vec3(0.0f, 1.4f, 0.0f));
   const int count = _count_flags("salmo_%d", 3);
-  _game->notify.emit(fmt1("Salmos rezados: %d/3", count), "info");
+  _game->notify.emit(strf("Salmos rezados: %d/3", count), "info");
   if (count >= 3) _game->request_dialogue("salmos_fim", nullptr);
 }
 

@@ -58,7 +58,7 @@ class DaviDirector : public MissionDirector {
   void _refresh_ark();
   void _refresh_jerusalem();
   void _refresh_pickups();
-  void _refresh_hands();
+  void _refresh_hands() override;
 
   // --- set pieces
   Task<void> _goliath_falls();
@@ -75,8 +75,6 @@ class DaviDirector : public MissionDirector {
   static std::pair<vec3, vec3> _path_point(const std::vector<vec3>& path, float d);
 
   bool _lion_running() const { return _lion_flight; }
-  // A pickup still shrinking away, or the bread pile still growing in.
-  bool _shrinking(const Node* n) const { return _in_flight.count(n) > 0; }
 
  protected:
   void _on_event(const std::string& ev) override;
@@ -95,30 +93,10 @@ class DaviDirector : public MissionDirector {
   void _sing_psalm();
   void _music_notes(const vec3& at);
 
-  // Whether the quest has reached the stage (done counts as past every stage).
-  bool _stage_ge(const std::string& quest, int stage) const;
-  // The announcement that opens a stage: none of its tasks counted yet.
-  bool _stage_fresh(const std::string& quest) const;
-  template <class T = Node3D>
-  T* _node(const std::string& key) const {
-    return loc ? loc->nodes.node<T>(key) : nullptr;
-  }
-  NPC* _npc(const std::string& key) const;
-  vec3 _point_of(const std::string& key, const vec3& fallback = vec3(0.0f)) const;
   const NpcSpot* _spot(const std::string& key) const;
-  std::vector<NpcSpot> _spots(const std::string& key) const;
-  std::vector<vec3> _points(const std::string& key) const;
-  std::vector<NPC*> _group_npcs(const char* group) const;
-  vec3 _ground(const vec3& p) const;
-  double _mult() const { return time_mult > 0.0 ? time_mult : 1.0; }
 
   Rng _fx_rng = Rng::from_entropy();
   bool _lion_flight = false;
-  std::set<const Node*> _in_flight;  // pickups shrinking away and the bread pile growing in
-  // Shrinks and reveals, kept so that a rebuild can stop them.
-  std::vector<std::weak_ptr<Tween>> _tweens;
-  void _keep(const std::shared_ptr<Tween>& tw);
-  void _stop_tweens();
 };
 
 }  // namespace lum

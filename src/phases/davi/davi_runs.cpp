@@ -48,15 +48,8 @@ Node3D* node(Main& m, const char* key) { return m.loc ? m.loc->nodes.node<Node3D
 bool shown(const Node3D* n) { return n && n->is_visible_in_tree(); }
 float flat_dist(const vec3& a, const vec3& b) { return glm::length(vec2(a.x - b.x, a.z - b.z)); }
 
-WalkStep wait_dialogue(double s) {
-  return [s](Main& m) { return m._pt_wait_dialogue(s); };
-}
 WalkStep drain_until(std::function<bool()> cond, double s) {
   return [cond = std::move(cond), s](Main& m) { return m._pt_drain(cond, s); };
-}
-// Drains until the stopwatch has run `n` seconds, at most `s`.
-WalkStep drain(double n, double s) {
-  return [n, s](Main& m) { return m._pt_drain([&m, n] { return m._waited(n); }, s); };
 }
 
 WalkRow talk_if(const char* quest, const char* event, const char* key, std::vector<WalkStep> before = {}) {

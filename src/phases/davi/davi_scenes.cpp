@@ -2,11 +2,11 @@
 // anointing and of the new king, the dance before the Ark and the Ark's procession to its tent.
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "actors/character_model.h"
 #include "actors/npc.h"
 #include "actors/player.h"
+#include "engine/core/strf.h"
 #include "engine/core/tween.h"
 #include "engine/render/visual.h"
 #include "game/game.h"
@@ -19,23 +19,10 @@ namespace lum {
 
 namespace {
 
-const Color kHoly(1.0f, 0.95f, 0.75f, 1.0f);
 const Color kGold(1.0f, 0.9f, 0.5f, 1.0f);
 const NpcSwitch kTalkable{true, false};
 
 }  // namespace
-
-void DaviDirector::_keep(const std::shared_ptr<Tween>& tw) {
-  if (!tw) return;
-  std::erase_if(_tweens, [](const std::weak_ptr<Tween>& w) { return w.expired(); });
-  _tweens.push_back(tw);
-}
-
-void DaviDirector::_stop_tweens() {
-  for (auto& w : _tweens)
-    if (auto tw = w.lock()) tw->kill();
-  _tweens.clear();
-}
 
 // ------------------------------------------------------------------ Golias
 
@@ -170,9 +157,7 @@ void DaviDirector::_dance() {
   if (_game->is_active("rei"))
     for (const TaskProgress& t : _game->stage_tasks("rei"))
       if (t.event == "dancar") shown = std::min(t.have + 1, 3);
-  char buf[96];
-  std::snprintf(buf, sizeof buf, "Davi dança diante do Senhor  (%d/3)", shown);
-  _game->notify.emit(buf, "info");
+  _game->notify.emit(strf("Davi dança diante do Senhor  (%d/3)", shown), "info");
   Weak<DaviDirector> self(this);
   _one_shot(2.2 / _mult(), [self, s] {
     DaviDirector* d = self.get();

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <optional>
 
 #include "actors/character_model.h"
@@ -71,9 +70,7 @@ MeshInstance3D* stump_of(const PickupEntry& e) {
   return w ? w->get() : nullptr;
 }
 
-const Color kTake(1.0f, 0.92f, 0.6f, 1.0f);
 const Color kHut(1.0f, 0.85f, 0.5f, 1.0f);
-const Color kHoly(1.0f, 0.95f, 0.75f, 1.0f);
 
 }  // namespace
 
@@ -217,14 +214,7 @@ EdenDirector::PlotState EdenDirector::_plot_state(int i) const {
   return s;
 }
 
-std::vector<const PlotEntry*> EdenDirector::_plots() const {
-  std::vector<const PlotEntry*> out;
-  const LocList* list = loc ? loc->groups.list("plots") : nullptr;
-  if (list)
-    for (const std::any& a : *list)
-      if (const PlotEntry* p = std::any_cast<PlotEntry>(&a)) out.push_back(p);
-  return out;
-}
+std::vector<const PlotEntry*> EdenDirector::_plots() const { return entries<PlotEntry>(loc, "plots"); }
 
 bool EdenDirector::_all_plots(const std::string& prefix) const { return _count_flags(prefix + "_%d", 3) == 3; }
 
@@ -362,13 +352,7 @@ void EdenDirector::_collect_fx(const std::string& ev) {
     _shrinks[key] = tw;
   }
   const std::string quest = ev == "coletar:pedra_sagrada" ? "perdao" : "abrigo";
-  for (const TaskProgress& t : g->stage_tasks(quest)) {
-    if (t.event != ev) continue;
-    char buf[128];
-    std::snprintf(buf, sizeof buf, "+1 %s  (%d/%d)", ITEM_NAMES().at(ev).c_str(), std::min(t.have + 1, t.need),
-                  t.need);
-    g->notify.emit(buf, "info");
-  }
+  _pickup_notice(quest, ev, ITEM_NAMES().at(ev));
 }
 
 void EdenDirector::_on_stage(const std::string& id, int stage) {
@@ -571,22 +555,9 @@ void EdenDirector::_update_targets() {
   Game* g = _game;
   Node3D* h = hero();
   if (!g || !loc || !h) return;
-  if (_active_at("abrigo", 0)) {
-    Node3D* best = nullptr;
-    float best_d = 0.0f;
-    for (auto [group, ev] : {std::pair{"madeira", "coletar:madeira"}, std::pair{"pedra", "coletar:pedra"}}) {
-      if (!g->task_needed("abrigo", ev)) continue;
-      Node3D* n = _nearest_open(group);
-      if (!n) continue;
-      const vec3 d = n->global_position() - h->global_position();
-      const float d2 = glm::dot(d, d);
-      if (!best || d2 < best_d) {
-        best = n;
-        best_d = d2;
-      }
-    }
-    if (best) _set_target("coleta", best->global_position());
-  }
+  if (_active_at("abrigo", 0))
+    if (Node3D* n = _nearest_needed("abrigo", {{"madeira", "coletar:madeira"}, {"pedra", "coletar:pedra"}}))
+      _set_target("coleta", n->global_position());
   if (_active_at("perdao", 0))
     if (Node3D* n = _nearest_open("sagrada")) _set_target("pedra_sagrada", n->global_position());
   if (g->is_active("sustento")) {

@@ -63,7 +63,7 @@ class EdenDirector : public MissionDirector {
   void _refresh_hut();
   void _refresh_plots();
   void _refresh_altar();
-  void _refresh_hands();
+  void _refresh_hands() override;
   void _place_partner();
   void _apply_growth(double t);
   void _collect_fx(const std::string& ev);

@@ -44,7 +44,7 @@ GalileiaDirector::GalileiaDirector(std::string name) : MissionDirector(std::move
   on_event("fill:talha", [this] {
     if (_bucket) _bucket->hide();
     refresh_jars();
-    if (player) _sparkle(player->global_position() + vec3(0.0f, 1.0f, 0.0f), Color(0.6f, 0.85f, 1.0f, 1.0f));
+    if (player) _sparkle(player->global_position() + vec3(0.0f, 1.0f, 0.0f), kWater);
   });
   on_event("interact:talhas", [this] { _turn_to_wine(); });
   on_event("feed:grupo", [this] { _feed_group(); });

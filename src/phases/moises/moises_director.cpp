@@ -23,27 +23,6 @@ namespace lum {
 
 namespace {
 
-const Color kTake(1.0f, 0.92f, 0.6f, 1.0f);
-const Color kHoly(1.0f, 0.95f, 0.75f, 1.0f);
-
-template <class T>
-std::vector<const T*> entries(const Locations* loc, const char* group) {
-  std::vector<const T*> out;
-  if (const LocList* l = loc ? loc->groups.list(group) : nullptr)
-    for (const std::any& a : *l)
-      if (const T* e = std::any_cast<T>(&a)) out.push_back(e);
-  return out;
-}
-
-template <class T = Node3D>
-std::vector<T*> group_nodes(const Locations* loc, const char* group) {
-  std::vector<T*> out;
-  if (const LocList* l = loc ? loc->groups.list(group) : nullptr)
-    for (const std::any& a : *l)
-      if (T* n = item_node<T>(a)) out.push_back(n);
-  return out;
-}
-
 float facing(const vec3& from, const vec3& to) { return std::atan2(to.x - from.x, to.z - from.z); }
 
 void show_full(Node3D* n, bool on) {
@@ -118,7 +97,7 @@ MoisesDirector::MoisesDirector(std::string name) : CaravanDirector(std::move(nam
   on_stage("sarca", 5, [this] {
     if (NPC* a = _npc("arao")) {
       _set_npc_active(a, true);
-      _sparkle(a->global_position() + vec3(0.0f, 1.4f, 0.0f), Color(1.0f, 0.95f, 0.75f, 1.0f), 24);
+      _sparkle(a->global_position() + vec3(0.0f, 1.4f, 0.0f), kHoly, 24);
     }
   });
   on_stage("pascoa", 0, [this] { _play(_after_popup("pascoa_ordem")); });
@@ -183,18 +162,6 @@ void MoisesDirector::attach_hand_items() {
 
 // ------------------------------------------------------------------ lookups
 
-NPC* MoisesDirector::_npc(const std::string& key) const { return loc ? loc->npc(key) : nullptr; }
-
-std::vector<vec3> MoisesDirector::_points(const std::string& key) const {
-  const auto* p = loc ? loc->nodes.get<std::vector<vec3>>(key) : nullptr;
-  return p ? *p : std::vector<vec3>{};
-}
-
-std::vector<NpcSpot> MoisesDirector::_spots_of(const std::string& key) const {
-  const auto* p = loc ? loc->nodes.get<std::vector<NpcSpot>>(key) : nullptr;
-  return p ? *p : std::vector<NpcSpot>{};
-}
-
 vec3 MoisesDirector::_place_pos(const std::string& id) const {
   if (world)
     if (const PlaceDef* pl = world->places.find(id)) return world->ground(pl->pos.x, pl->pos.y);
@@ -226,7 +193,6 @@ void MoisesDirector::apply_state() {
   _open_apply_state(o);
   // A shrink or reveal of the old state must not finish on top of the rebuilt one.
   _stop_tweens();
-  _holding.clear();
   if (_spray) _spray->set_emitting(false);
   _mode.clear();
   if (sky && _game) {
@@ -303,7 +269,7 @@ CaravanSpot MoisesDirector::_spot(const std::string& mode, const std::string& ke
       return {s.pos, s.yaw, person ? "wander" : "idle", "Idle"};
     }
   } else if (mode == "ceia") {
-    const std::vector<NpcSpot> seats = _spots_of("ceia_spots");
+    const std::vector<NpcSpot> seats = _spots("ceia_spots");
     if (!seats.empty()) {
       const NpcSpot& s = seats[std::size_t(idx) % seats.size()];
       return {s.pos, s.yaw, "idle", "Idle"};
@@ -435,6 +401,7 @@ void MoisesDirector::_refresh_madia() {
       ++i;
     }
   }
+  _daughters_give_way();
   if (Node3D* f = _node("sarca_fogo")) f->set_visible(_at("sarca", 2) || _at("sarca", 3));
   if (NPC* a = _npc("arao")) _set_npc_active(a, _from("sarca", 5));
   const bool visiting = g->is_done("deserto");
@@ -560,7 +527,7 @@ void MoisesDirector::_refresh_people() {
   }
   const bool egypt = !g->is_done("pascoa");
   const bool camp = g->is_done("deserto");
-  const std::vector<NpcSpot> at_camp = _spots_of("anciao_camp");
+  const std::vector<NpcSpot> at_camp = _spots("anciao_camp");
   for (int i = 0; i < 3; ++i) {
     const std::string n = std::to_string(i);
     if (NPC* e = _npc("anciao_" + n)) {

@@ -82,7 +82,7 @@ class MoisesDirector : public CaravanDirector {
   void _refresh_sinai();
   void _refresh_people();
   void _refresh_povo_its();
-  void _refresh_hands();
+  void _refresh_hands() override;
   void _refresh_storm();
 
   // --- the great scenes
@@ -124,6 +124,7 @@ class MoisesDirector : public CaravanDirector {
   // --- event effects
   void _fill_troughs();
   void _shepherds_leave();
+  void _daughters_give_way();
   void _collect_fx(const std::string& group, const std::string& label, int total, const std::string& quest);
   void _choose_lamb();
   void _mark_doors();
@@ -132,26 +133,11 @@ class MoisesDirector : public CaravanDirector {
   void _give_offerings();
   void _name_helpers();
 
-  // A node an effect still holds (shrinking away, about to go): the refreshers leave it alone.
-  bool _held(const Node* n) const { return n && _holding.count(n) > 0; }
-  void _shrink_away(Node3D* node, double delay, double shrink);
-  void _grow(Node3D* node, float drop = 0.0f);
-  void _stop_tweens();
-  void _keep(const std::shared_ptr<Tween>& tw);
   void _toast(const std::string& text);
 
-  template <class T = Node3D>
-  T* _node(const std::string& key) const {
-    return loc ? loc->nodes.node<T>(key) : nullptr;
-  }
-  NPC* _npc(const std::string& key) const;
-  std::vector<vec3> _points(const std::string& key) const;
-  std::vector<NpcSpot> _spots_of(const std::string& key) const;
   vec3 _place_pos(const std::string& id) const;
 
   Rng _fx_rng = Rng::from_entropy();
-  std::vector<std::weak_ptr<Tween>> _tweens;
-  std::set<const Node*> _holding;
 };
 
 }  // namespace lum

@@ -1,12 +1,12 @@
 // Moses' answers to the story's events: the counted effects, the stage and completion rebuilds
 // and the quest targets.
 #include <algorithm>
-#include <cstdio>
 
 #include "actors/animal.h"
 #include "actors/character_model.h"
 #include "actors/interactable.h"
 #include "actors/npc.h"
+#include "engine/core/strf.h"
 #include "engine/core/tween.h"
 #include "engine/render/visual.h"
 #include "game/game.h"
@@ -14,71 +14,6 @@
 #include "phases/moises/moises_places.h"
 
 namespace lum {
-
-namespace {
-
-const Color kTake(1.0f, 0.92f, 0.6f, 1.0f);
-const Color kHoly(1.0f, 0.95f, 0.75f, 1.0f);
-
-template <class T>
-std::vector<const T*> entries(const Locations* loc, const char* group) {
-  std::vector<const T*> out;
-  if (const LocList* l = loc ? loc->groups.list(group) : nullptr)
-    for (const std::any& a : *l)
-      if (const T* e = std::any_cast<T>(&a)) out.push_back(e);
-  return out;
-}
-
-template <class T = Node3D>
-std::vector<T*> group_nodes(const Locations* loc, const char* group) {
-  std::vector<T*> out;
-  if (const LocList* l = loc ? loc->groups.list(group) : nullptr)
-    for (const std::any& a : *l)
-      if (T* n = item_node<T>(a)) out.push_back(n);
-  return out;
-}
-
-std::string fmt(const char* f, int a, int b = 0) {
-  char buf[128];
-  std::snprintf(buf, sizeof buf, f, a, b);
-  return buf;
-}
-
-}  // namespace
-
-// ------------------------------------------------------------------ tweens the rebuild stops
-
-void MoisesDirector::_keep(const std::shared_ptr<Tween>& tw) {
-  std::erase_if(_tweens, [](const std::weak_ptr<Tween>& w) { return w.expired(); });
-  _tweens.push_back(tw);
-}
-
-void MoisesDirector::_grow(Node3D* node, float drop) {
-  if (std::shared_ptr<Tween> tw = _grow_in(node, drop)) _keep(tw);
-}
-
-void MoisesDirector::_stop_tweens() {
-  for (auto& w : _tweens)
-    if (auto tw = w.lock()) tw->kill();
-  _tweens.clear();
-}
-
-void MoisesDirector::_shrink_away(Node3D* node, double delay, double shrink) {
-  if (!node) return;
-  _holding.insert(node);
-  Weak<Node3D> w(node);
-  Weak<MoisesDirector> self(this);
-  const Node* key = node;
-  auto tw = node->create_tween();
-  tw->tween_interval(delay);
-  tw->tween_method<vec3>([w](const vec3& s) { if (Node3D* n = w.get()) n->set_scale(s); }, vec3(1.0f), vec3(0.05f),
-                         shrink);
-  tw->tween_callback([w, self, key] {
-    if (Node3D* n = w.get()) n->hide();
-    if (MoisesDirector* d = self.get()) d->_holding.erase(key);
-  });
-  _keep(tw);
-}
 
 // ------------------------------------------------------------------ events
 
@@ -93,14 +28,23 @@ void MoisesDirector::_fill_troughs() {
     if (!w || w->is_visible() || !_game->has_flag("cocho_" + std::to_string(e->index))) continue;
     w->show();
     _grow(w);
-    _sparkle(w->global_position() + vec3(0.0f, 0.4f, 0.0f), Color(0.6f, 0.85f, 1.0f, 1.0f), 20);
+    _sparkle(w->global_position() + vec3(0.0f, 0.4f, 0.0f), kWater, 20);
   }
-  _toast(fmt("Bebedouros cheios: %d/3", _count_flags("cocho_%d", 3)));
+  _toast(strf("Bebedouros cheios: %d/3", _count_flags("cocho_%d", 3)));
+}
+
+// The daughters stand a step from the troughs: while the troughs wait for water, a press there
+// is meant for the water, not for another word with them.
+void MoisesDirector::_daughters_give_way() {
+  const bool filling = _at("sarca", 0) && _game && _game->has_flag("pastores_foram");
+  for (int i = 0; i < 3; ++i)
+    if (NPC* f = _npc("filha_" + std::to_string(i))) f->gives_way = filling;
 }
 
 void MoisesDirector::_shepherds_leave() {
   if (!_game->has_flag("pastores_foram") || _sent.count("pastores")) return;
   _sent.insert("pastores");
+  _daughters_give_way();
   const vec3* out = loc->nodes.get<vec3>("pastores_saida");
   int i = 0;
   for (NPC* p : group_nodes<NPC>(loc, "pastores")) {
@@ -130,9 +74,7 @@ void MoisesDirector::_collect_fx(const std::string& group, const std::string& la
   if (total <= 1) return;
   for (const TaskProgress& t : g->stage_tasks(quest)) {
     if (t.event != ev) continue;
-    char buf[128];
-    std::snprintf(buf, sizeof buf, "+1 %s  (%d/%d)", label.c_str(), std::min(t.have + 1, t.need), total);
-    _toast(buf);
+    _toast(strf("+1 %s  (%d/%d)", label.c_str(), std::min(t.have + 1, t.need), total));
   }
 }
 
@@ -162,22 +104,21 @@ void MoisesDirector::_mark_doors() {
     if (Interactable* it = e->it.get()) it->set_visible(false);
     _sparkle(m->global_position() + vec3(0.0f, 1.6f, 0.0f), Color(1.0f, 0.5f, 0.4f, 1.0f), 18);
   }
-  _toast(fmt("Portas marcadas: %d/4", _count_flags("porta_%d", 4)));
+  _toast(strf("Portas marcadas: %d/4", _count_flags("porta_%d", 4)));
 }
 
 void MoisesDirector::_calm_people() {
   const std::vector<vec3> shore = _points("praia_spots");
   for (int i = 0; i < MoisesPlaces::POVO; ++i) {
     const std::string n = std::to_string(i);
-    if (!_game->has_flag("calmo_" + n) || _sent.count("calmo_" + n)) continue;
-    _sent.insert("calmo_" + n);
+    if (!_newly_set("calmo_" + n, "calmo_" + n)) continue;
     NPC* p = _npc("povo_" + n);
     if (!p) continue;
     _sparkle(p->global_position() + vec3(0.0f, 1.2f, 0.0f), kHoly, 16);
     if (!shore.empty())
       _send_to_spot(p, CaravanSpot{shore[std::size_t(3 + i) % shore.size()], float(PI) / 2.0f, "idle", "Idle"}, true);
   }
-  _toast(fmt("Pessoas encorajadas: %d/%d", _count_flags("calmo_%d", MoisesPlaces::POVO), MoisesPlaces::POVO));
+  _toast(strf("Pessoas encorajadas: %d/%d", _count_flags("calmo_%d", MoisesPlaces::POVO), MoisesPlaces::POVO));
 }
 
 void MoisesDirector::_set_markers() {
@@ -190,7 +131,7 @@ void MoisesDirector::_set_markers() {
     _sparkle(s->global_position() + vec3(0.0f, 1.0f, 0.0f), kTake, 24);
   }
   const int count = _count_flags("limite_%d", 3);
-  _toast(fmt("Marcos do limite: %d/3", count));
+  _toast(strf("Marcos do limite: %d/3", count));
   if (count >= 3) _game->request_dialogue("limites_prontos", nullptr);
 }
 
@@ -199,29 +140,21 @@ void MoisesDirector::_give_offerings() {
     pile->show();
     _grow(pile);
   }
-  for (int i = 0; i < MoisesPlaces::POVO; ++i) {
-    const std::string n = std::to_string(i);
-    if (!_game->has_flag("ofertou_" + n) || _sent.count("oferta_" + n)) continue;
-    _sent.insert("oferta_" + n);
-    NPC* p = _npc("povo_" + n);
-    if (!p) continue;
-    if (p->model) p->model->play_once("Interact", "Idle");
-    _sparkle(p->global_position() + vec3(0.0f, 1.2f, 0.0f), Color(1.0f, 0.85f, 0.4f, 1.0f), 20);
-  }
+  _thank_each(_numbered_npcs("povo_", MoisesPlaces::POVO), "ofertou_", "oferta_",
+              {"Interact", "Idle", 1.2f, Color(1.0f, 0.85f, 0.4f, 1.0f), 20});
   const int count = _count_flags("ofertou_%d", MoisesPlaces::POVO);
-  _toast(fmt("Ofertas recebidas: %d/%d", count, MoisesPlaces::POVO));
+  _toast(strf("Ofertas recebidas: %d/%d", count, MoisesPlaces::POVO));
   if (count >= MoisesPlaces::POVO) _game->request_dialogue("ofertas_prontas", nullptr);
 }
 
 void MoisesDirector::_name_helpers() {
   for (int i = 0; i < 3; ++i) {
     const std::string n = std::to_string(i);
-    if (!_game->has_flag("nomeado_" + n) || _sent.count("nomeado_" + n)) continue;
-    _sent.insert("nomeado_" + n);
+    if (!_newly_set("nomeado_" + n, "nomeado_" + n)) continue;
     if (Node3D* it = _node("nomear_" + n)) it->set_visible(false);
     if (NPC* e = _npc("anciao_" + n)) _sparkle(e->global_position() + vec3(0.0f, 1.4f, 0.0f), kHoly, 20);
   }
-  _toast(fmt("Ajudantes escolhidos: %d/3", _count_flags("nomeado_%d", 3)));
+  _toast(strf("Ajudantes escolhidos: %d/3", _count_flags("nomeado_%d", 3)));
 }
 
 // ------------------------------------------------------------------ stages and completions

@@ -40,18 +40,8 @@ bool all_done() {
 
 MoisesDirector* director_of(Main& m) { return dynamic_cast<MoisesDirector*>(m.director); }
 
-WalkStep quiet(double s) {
-  return [s](Main& m) { return m._pt_quiet(s); };
-}
-WalkStep wait_dialogue(double s) {
-  return [s](Main& m) { return m._pt_wait_dialogue(s); };
-}
 WalkStep drain_until(std::function<bool(Main&)> cond, double s) {
   return [cond = std::move(cond), s](Main& m) { return m._pt_drain([&m, cond] { return cond(m); }, s); };
-}
-// Drains until the shared stopwatch has seen `n` s go by, at most `limit` s.
-WalkStep drain(double n, double limit) {
-  return drain_until([n](Main& m) { return m._waited(n); }, limit);
 }
 
 double hour(Main& m) { return m.sky ? m.sky->time_of_day : 0.0; }

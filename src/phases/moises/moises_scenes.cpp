@@ -27,24 +27,6 @@ namespace {
 
 using W = MoisesWorld;
 
-template <class T>
-std::vector<const T*> entries(const Locations* loc, const char* group) {
-  std::vector<const T*> out;
-  if (const LocList* l = loc ? loc->groups.list(group) : nullptr)
-    for (const std::any& a : *l)
-      if (const T* e = std::any_cast<T>(&a)) out.push_back(e);
-  return out;
-}
-
-template <class T = Node3D>
-std::vector<T*> group_nodes(const Locations* loc, const char* group) {
-  std::vector<T*> out;
-  if (const LocList* l = loc ? loc->groups.list(group) : nullptr)
-    for (const std::any& a : *l)
-      if (T* n = item_node<T>(a)) out.push_back(n);
-  return out;
-}
-
 }  // namespace
 
 void MoisesDirector::_bursts(const std::vector<double>& times, const Color& color, int amount,
@@ -285,7 +267,7 @@ void MoisesDirector::_water_from_rock() {
     _grow(stream);
     Weak<MoisesDirector> self(this);
     Weak<Node3D> ws(stream);
-    _bursts({0.0, 0.3, 0.6, 0.9, 1.2}, Color(0.6f, 0.85f, 1.0f, 1.0f), 24, [self, ws] {
+    _bursts({0.0, 0.3, 0.6, 0.9, 1.2}, kWater, 24, [self, ws] {
       MoisesDirector* d = self.get();
       Node3D* n = ws.get();
       if (!d || !n) return vec3(0.0f);

@@ -27,15 +27,6 @@ namespace {
 // Off the hero's list a character keeps layer 4; a follower walks through the hero.
 const NpcSwitch kSwitch{true, true};
 
-template <class T>
-std::vector<const T*> entries(const Locations* loc, const char* group) {
-  std::vector<const T*> out;
-  if (const LocList* l = loc ? loc->groups.list(group) : nullptr)
-    for (const std::any& a : *l)
-      if (const T* e = std::any_cast<T>(&a)) out.push_back(e);
-  return out;
-}
-
 }  // namespace
 
 NatalDirector::NatalDirector(std::string name) : MissionDirector(std::move(name)) { _wire(); }
@@ -69,49 +60,14 @@ void NatalDirector::setup(World* w, Locations* l, Player* p, SkySystem* s, Veget
 
 // ------------------------------------------------------------------ lookups
 
-NPC* NatalDirector::_npc(const std::string& key) const { return loc ? loc->npc(key) : nullptr; }
-
-vec3 NatalDirector::_point_of(const std::string& key, const vec3& fallback) const {
-  const vec3* p = loc ? loc->nodes.get<vec3>(key) : nullptr;
-  return p ? *p : fallback;
-}
-
 NpcSpot NatalDirector::_spot_of(const std::string& key) const {
   const NpcSpot* p = loc ? loc->nodes.get<NpcSpot>(key) : nullptr;
   return p ? *p : NpcSpot{};
 }
 
-std::vector<NpcSpot> NatalDirector::_spots(const std::string& key) const {
-  const auto* p = loc ? loc->nodes.get<std::vector<NpcSpot>>(key) : nullptr;
-  return p ? *p : std::vector<NpcSpot>{};
-}
-
-std::vector<vec3> NatalDirector::_points(const std::string& key) const {
-  const auto* p = loc ? loc->nodes.get<std::vector<vec3>>(key) : nullptr;
-  return p ? *p : std::vector<vec3>{};
-}
-
-std::vector<NPC*> NatalDirector::_group_npcs(const char* group) const {
-  std::vector<NPC*> out;
-  if (const LocList* l = loc ? loc->groups.list(group) : nullptr)
-    for (const std::any& a : *l)
-      if (NPC* n = item_node<NPC>(a)) out.push_back(n);
-  return out;
-}
-
-vec3 NatalDirector::_ground(const vec3& p) const { return world ? world->ground(p.x, p.z) : p; }
-
-bool NatalDirector::_stage_ge(const std::string& quest, int stage) const {
-  return _game && (_game->is_done(quest) || (_game->is_active(quest) && _game->stage_of(quest) >= stage));
-}
-
 bool NatalDirector::_started(const std::string& quest) const { return _game && _game->quests.find(quest) != nullptr; }
 
 bool NatalDirector::_active(const std::string& quest) const { return _game && _game->is_active(quest); }
-
-bool NatalDirector::_shrinking(const Node* n) const {
-  return n && std::find(_in_flight.begin(), _in_flight.end(), n) != _in_flight.end();
-}
 
 // ------------------------------------------------------------------ apply state
 
@@ -121,7 +77,6 @@ void NatalDirector::apply_state() {
   _open_apply_state(o);  // moves the scene counter, drops the timers, ends the cut-scene camera
   _stop_tweens();
   _fading = false;
-  _in_flight.clear();
   _end_dream(true);
   if (loc)
     if (Node3D* c = _node("coro")) c->hide();
@@ -482,7 +437,7 @@ void NatalDirector::_refresh_pickups() {
   Game* g = _game;
   auto run = [&](const char* group, bool all_gone) {
     for (const PickupEntry* e : entries<PickupEntry>(loc, group)) {
-      if (_shrinking(e->node.get())) continue;
+      if (_held(e->node.get())) continue;
       _pickup_visible(*e, all_gone || g->has_flag(e->flag));
     }
   };

@@ -60,14 +60,12 @@ class NatalDirector : public MissionDirector {
   void _refresh_magi(bool walk);
   void _refresh_props();
   void _refresh_pickups();
-  void _refresh_hands();
+  void _refresh_hands() override;
   void _place_star();
 
   void _set_followers(const std::vector<std::string>& keys);
   void _walk_away(NPC* n, const vec3& via, const NpcSpot& spot, const std::string& mode, const std::string& anim);
   void _drop_follower(const std::string& key);
-  // A pickup still shrinking away is left to finish.
-  bool _shrinking(const Node* n) const;
 
   // --- scenes
   Task<void> _time_change(double hour, std::string caption, bool hold, std::string dialogue = {});
@@ -91,31 +89,12 @@ class NatalDirector : public MissionDirector {
   void _wire();
   void _welcome();
   void _gifts();
-  // The announcement that opens a stage: none of its tasks counted yet.
-  bool _stage_fresh(const std::string& quest) const;
-  double _mult() const { return time_mult > 0.0 ? time_mult : 1.0; }
-  // Grows and shrinks, kept so that a rebuild can stop them.
-  void _keep(const std::shared_ptr<Tween>& tw);
-  void _stop_tweens();
-  std::vector<std::weak_ptr<Tween>> _tweens;
   Rng _fx_rng = Rng::from_entropy();
 
-  bool _stage_ge(const std::string& quest, int stage) const;
   bool _started(const std::string& quest) const;
   bool _active(const std::string& quest) const;
-  template <class T = Node3D>
-  T* _node(const std::string& key) const {
-    return loc ? loc->nodes.node<T>(key) : nullptr;
-  }
-  NPC* _npc(const std::string& key) const;
-  vec3 _point_of(const std::string& key, const vec3& fallback = vec3(0.0f)) const;
   NpcSpot _spot_of(const std::string& key) const;
-  std::vector<NpcSpot> _spots(const std::string& key) const;
-  std::vector<vec3> _points(const std::string& key) const;
-  std::vector<NPC*> _group_npcs(const char* group) const;
-  vec3 _ground(const vec3& p) const;
 
-  std::vector<const Node*> _in_flight;
 };
 
 }  // namespace lum

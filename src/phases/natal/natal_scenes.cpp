@@ -2,13 +2,13 @@
 // birth, the choir, the return to the Temple, the held night and the targets.
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "actors/animal.h"
 #include "actors/character_model.h"
 #include "actors/interactable.h"
 #include "actors/npc.h"
 #include "actors/player.h"
+#include "engine/core/strf.h"
 #include "engine/core/tween.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
@@ -24,24 +24,7 @@ namespace lum {
 
 namespace {
 
-const Color kTake(1.0f, 0.92f, 0.6f, 1.0f);
-const Color kHoly(1.0f, 0.95f, 0.75f, 1.0f);
 const Color kDream(1.0f, 0.96f, 0.85f, 1.0f);
-
-std::string fmt(const char* f, int a, int b) {
-  char buf[160];
-  std::snprintf(buf, sizeof buf, f, a, b);
-  return buf;
-}
-
-template <class T>
-std::vector<const T*> entries(const Locations* loc, const char* group) {
-  std::vector<const T*> out;
-  if (const LocList* l = loc ? loc->groups.list(group) : nullptr)
-    for (const std::any& a : *l)
-      if (const T* e = std::any_cast<T>(&a)) out.push_back(e);
-  return out;
-}
 
 const std::map<std::string, std::string>& pickup_groups() {
   static const std::map<std::string, std::string> g = {{"coletar:tabua", "tabuas"},
@@ -74,7 +57,7 @@ void NatalDirector::_wire() {
   on_event("interact:fonte_ain", [this] { _refresh_hands(); });
   on_event("interact:talha_ain", [this] {
     _refresh_hands();
-    if (Node3D* t = _node("talha_ain")) _sparkle(t->global_position(), Color(0.6f, 0.85f, 1.0f, 1.0f), 20);
+    if (Node3D* t = _node("talha_ain")) _sparkle(t->global_position(), kWater, 20);
   });
   on_event("interact:magnificat", [this] {
     if (Node3D* h = hero()) _sparkle(h->global_position() + vec3(0.0f, 1.8f, 0.0f), Color(1.0f, 0.92f, 0.7f, 1.0f), 30);
@@ -93,7 +76,7 @@ void NatalDirector::_wire() {
   });
   on_event("conserto", [this] {
     _sawdust();
-    _game->notify.emit(fmt("Consertos feitos: %d/3", _count_flags("conserto_%d", 3), 0), "info");
+    _game->notify.emit(strf("Consertos feitos: %d/3", _count_flags("conserto_%d", 3)), "info");
   });
   on_event("acolher", [this] { _welcome(); });
   on_event("presente_mago", [this] { _gifts(); });
@@ -107,7 +90,7 @@ void NatalDirector::_wire() {
         const vec3 p = at + vec3(float(_fx_rng.randf_range(-0.8, 0.8)), 1.6f + float(_fx_rng.randf_range(0.0, 1.0)),
                                  float(_fx_rng.randf_range(-0.8, 0.8)));
         _one_shot(0.4 * k / _mult() + 1e-6, [self, p] {
-          if (NatalDirector* d = self.get()) d->_sparkle(p, Color(1.0f, 0.95f, 0.75f, 1.0f), 24);
+          if (NatalDirector* d = self.get()) d->_sparkle(p, kHoly, 24);
         });
       }
     });
@@ -172,14 +155,6 @@ void NatalDirector::_on_event(const std::string& ev) {
   _update_targets();
 }
 
-bool NatalDirector::_stage_fresh(const std::string& quest) const {
-  const QuestState* st = _game ? _game->quests.find(quest) : nullptr;
-  if (!st) return false;
-  for (const auto& [ev, n] : st->counts)
-    if (n > 0) return false;
-  return true;
-}
-
 void NatalDirector::_on_stage(const std::string& id, int stage) {
   _inside.clear();
   // A re-announcement after a counted event plays no scene again.
@@ -194,18 +169,6 @@ void NatalDirector::_on_completed(const std::string& id) {
 
 // ------------------------------------------------------------------ effects
 
-void NatalDirector::_keep(const std::shared_ptr<Tween>& tw) {
-  if (!tw) return;
-  std::erase_if(_tweens, [](const std::weak_ptr<Tween>& w) { return w.expired(); });
-  _tweens.push_back(tw);
-}
-
-void NatalDirector::_stop_tweens() {
-  for (auto& w : _tweens)
-    if (auto tw = w.lock()) tw->kill();
-  _tweens.clear();
-}
-
 void NatalDirector::_collect_fx(const std::string& ev) {
   const auto g = pickup_groups().find(ev);
   if (g == pickup_groups().end()) return;
@@ -214,25 +177,12 @@ void NatalDirector::_collect_fx(const std::string& ev) {
     if (!_game->has_flag(e->flag)) continue;
     ++have;
     Node3D* node = e->node.get();
-    if (!node || !node->is_visible() || _shrinking(node)) continue;
+    if (!node || !node->is_visible() || _held(node)) continue;
     if (Node* it = e->it.get()) it->set_visible(false);
     _sparkle(node->global_position() + vec3(0.0f, 0.5f, 0.0f), kTake, 18);
-    _in_flight.push_back(node);
-    Weak<Node3D> w(node);
-    Weak<NatalDirector> self(this);
-    const Node* key = node;
-    auto tw = node->create_tween();
-    _keep(tw);
-    tw->tween_interval(0.25);
-    tw->tween_method<vec3>([w](const vec3& s) { if (Node3D* n = w.get()) n->set_scale(s); }, vec3(1.0f), vec3(0.05f), 0.35);
-    tw->tween_callback([w, self, key] {
-      if (Node3D* n = w.get()) n->hide();
-      if (NatalDirector* d = self.get()) std::erase(d->_in_flight, key);
-    });
+    _shrink_away(node, 0.25, 0.35);
   }
-  char buf[160];
-  std::snprintf(buf, sizeof buf, "+1 %s  (%d/3)", ITEM_NAMES().at(ev).c_str(), std::min(have, 3));
-  _game->notify.emit(buf, "info");
+  _game->notify.emit(strf("+1 %s  (%d/3)", ITEM_NAMES().at(ev).c_str(), std::min(have, 3)), "info");
 }
 
 void NatalDirector::_sawdust() {
@@ -246,16 +196,10 @@ void NatalDirector::_sawdust() {
 }
 
 void NatalDirector::_welcome() {
-  const std::vector<NPC*> pilgrims = _group_npcs("peregrinos");
-  for (std::size_t i = 0; i < pilgrims.size() && i < 4; ++i) {
-    const std::string flag = "acolher_" + std::to_string(i);
-    if (!_game->has_flag(flag) || _sent.count(flag)) continue;
-    _sent.insert(flag);
-    NPC* n = pilgrims[i];
-    if (n->model) n->model->play_once("Cheer", "Sit_Floor_Idle");
-    _sparkle(n->global_position() + vec3(0.0f, 1.0f, 0.0f), Color(1.0f, 0.88f, 0.55f, 1.0f), 18);
-  }
-  _game->notify.emit(fmt("Peregrinos acolhidos: %d/%d", _count_flags("acolher_%d", 4), 4), "info");
+  std::vector<NPC*> pilgrims = _group_npcs("peregrinos");
+  if (pilgrims.size() > 4) pilgrims.resize(4);
+  _thank_each(pilgrims, "acolher_", "acolher_", {"Cheer", "Sit_Floor_Idle", 1.0f, Color(1.0f, 0.88f, 0.55f, 1.0f), 18});
+  _game->notify.emit(strf("Peregrinos acolhidos: %d/%d", _count_flags("acolher_%d", 4), 4), "info");
 }
 
 void NatalDirector::_gifts() {

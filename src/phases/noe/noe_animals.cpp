@@ -295,7 +295,7 @@ void NoeDirector::_store_food() {
                          vec3(1.0f, 0.05f, 1.0f), vec3(1.0f), 0.8)
       .set_trans(Trans::Back)
       .set_ease(Ease::Out);
-  _own(tw);
+  _keep(tw);
   _sparkle(nl->ark_point(vec3(15.0f, 2.2f, 0.0f)), kStore, 30);
 }
 
@@ -369,7 +369,7 @@ Task<void> NoeDirector::_enter_ark() {
                             door->rotation().x, 0.0f, 2.6 / m)
         .set_trans(Trans::Sine)
         .set_ease(Ease::InOut);
-    _own(tw);
+    _keep(tw);
   }
   co_await wait_seconds(2.6 / m);
   if (_scene != s) co_return;

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "actors/animal.h"
 #include "actors/character_model.h"
 #include "actors/interactable.h"
 #include "actors/npc.h"
 #include "actors/player.h"
+#include "engine/core/strf.h"
 #include "engine/core/tween.h"
 #include "engine/physics/collision_object.h"
 #include "engine/physics/physics_world.h"
@@ -25,10 +25,8 @@ namespace {
 
 using P = NoeProps;
 
-const Color kTake(1.0f, 0.92f, 0.6f, 1.0f);
 const Color kBuild(1.0f, 0.85f, 0.5f, 1.0f);
 const Color kPitch(0.35f, 0.3f, 0.28f, 1.0f);
-const Color kHoly(1.0f, 0.95f, 0.75f, 1.0f);
 
 Task<void> nothing_to_do() { co_return; }
 
@@ -231,22 +229,6 @@ std::string NoeDirector::article(const std::string& sp, bool caps) {
 
 // ------------------------------------------------------------------ owned tweens, small helpers
 
-std::shared_ptr<Tween> NoeDirector::_own(std::shared_ptr<Tween> tw) {
-  std::erase_if(_tweens, [](const std::weak_ptr<Tween>& w) { return w.expired(); });
-  if (tw) _tweens.push_back(tw);
-  return tw;
-}
-
-void NoeDirector::_kill_owned() {
-  for (auto& w : _tweens)
-    if (auto tw = w.lock()) tw->kill();
-  _tweens.clear();
-}
-
-std::shared_ptr<Tween> NoeDirector::_grow(Node3D* node, float drop) {
-  return _own(_grow_in(node, drop, GrowStyle::DropToOrigin));
-}
-
 void NoeDirector::_start_cine(const vec3& pos, const vec3& look, Node3D* follow) {
   MissionDirector::_start_cine(pos, look, follow, 60.0f);
 }
@@ -276,7 +258,7 @@ void NoeDirector::apply_state() {
   _open_apply_state(o);
   // The door's swing, the shutter, the grow-ins, the pickups' bursts and the stores' growth of
   // the old state end here, before anything is rebuilt.
-  _kill_owned();
+  _stop_tweens();
   if (sky) {
     sky->rain_anchor.reset();
     sky->rain_blocked = false;
@@ -598,7 +580,7 @@ Task<void> NoeDirector::_build_hull() {
   const double m = time_mult > 0.0 ? time_mult : 1.0;
   if (Node3D* st = loc->nodes.node<Node3D>("ark_stakes")) st->hide();
   for (const char* key : {"frame", "floor", "hull_w_0", "hull_w_1", "hull_w_2"}) {
-    _grow(_part(key));
+    _grow(_part(key), 0.0f, GrowStyle::DropToOrigin);
     _build_sparkles();
     co_await wait_seconds(1.1 / m);
     if (_scene != s) co_return;
@@ -621,12 +603,12 @@ Task<void> NoeDirector::_build_house() {
   const int s = _scene;
   const double m = time_mult > 0.0 ? time_mult : 1.0;
   for (const char* key : {"walls_w_0", "walls_w_1", "walls_w_2", "interior"}) {
-    _grow(_part(key));
+    _grow(_part(key), 0.0f, GrowStyle::DropToOrigin);
     _build_sparkles();
     co_await wait_seconds(1.1 / m);
     if (_scene != s) co_return;
   }
-  _grow(_part("roof"), 4.0f);
+  _grow(_part("roof"), 4.0f, GrowStyle::DropToOrigin);
   if (Node3D* sh = loc->nodes.node<Node3D>("shutter")) sh->show();
   if (MeshInstance3D* l = _part("lamps")) l->show();
   for (Node3D* l : _ark_lights()) l->show();
@@ -658,9 +640,7 @@ void NoeDirector::_seal_fx() {
     const float x = NoePlaces::VEDAR_XS[std::size_t(i)];
     for (int k = 0; k < 4; ++k) _sparkle(nl->ark_point(vec3(x + _rand(-5.0f, 5.0f), _rand(1.0f, 5.0f), 5.1f)), kPitch, 16);
   }
-  char buf[96];
-  std::snprintf(buf, sizeof buf, "Betume por dentro e por fora  (%d/3)", _count_flags("vedado_%d", 3));
-  g->notify.emit(buf, "info");
+  g->notify.emit(strf("Betume por dentro e por fora  (%d/3)", _count_flags("vedado_%d", 3)), "info");
 }
 
 void NoeDirector::_collect_fx(const std::string& ev) {
@@ -687,16 +667,11 @@ void NoeDirector::_collect_fx(const std::string& ev) {
       if (Node3D* n = w.get()) n->hide();
       if (MeshInstance3D* st = stump.get()) st->show();
     });
-    _own(tw);
+    _keep(tw);
   }
   const auto qi = QUEST_OF().find(ev);
   if (qi == QUEST_OF().end()) return;
-  for (const TaskProgress& t : g->stage_tasks(qi->second)) {
-    if (t.event != ev) continue;
-    char buf[128];
-    std::snprintf(buf, sizeof buf, "+1 %s  (%d/%d)", ITEM_NAMES().at(ev).c_str(), std::min(t.have + 1, t.need), t.need);
-    g->notify.emit(buf, "info");
-  }
+  _pickup_notice(qi->second, ev, ITEM_NAMES().at(ev));
 }
 
 void NoeDirector::_door_appears() {
@@ -720,7 +695,7 @@ void NoeDirector::_door_appears() {
                             0.0f, _door_angle(), 2.2 / m)
         .set_trans(Trans::Sine)
         .set_ease(Ease::InOut);
-    _own(tw);
+    _keep(tw);
     _one_shot(1.2 / m, [this] {
       if (_game) _game->request_dialogue("arca_pronta", nullptr);
     });
@@ -788,22 +763,9 @@ void NoeDirector::_update_targets() {
   Node3D* h = hero();
   if (!g || !loc || !h) return;
   const vec3 hp = h->global_position();
-  if (_active_at("arca", 0)) {
-    Node3D* best = nullptr;
-    float best_d = 0.0f;
-    for (auto [group, ev] : {std::pair{"madeira", "coletar:madeira"}, std::pair{"betume", "coletar:betume"}}) {
-      if (!g->task_needed("arca", ev)) continue;
-      Node3D* n = _nearest_open(group);
-      if (!n) continue;
-      const vec3 d = n->global_position() - hp;
-      const float d2 = glm::dot(d, d);
-      if (!best || d2 < best_d) {
-        best = n;
-        best_d = d2;
-      }
-    }
-    if (best) _set_target("coleta", best->global_position());
-  }
+  if (_active_at("arca", 0))
+    if (Node3D* n = _nearest_needed("arca", {{"madeira", "coletar:madeira"}, {"betume", "coletar:betume"}}))
+      _set_target("coleta", n->global_position());
   if (_active_at("arca", 4))
     if (const LocList* spots = loc->groups.list("vedar"))
       for (const std::any& a : *spots) {

@@ -132,10 +132,6 @@ class NoeDirector : public MissionDirector {
   // A closing dialogue a restored game would otherwise never hear (the stage ends with it).
   Task<void> _ask_again(std::string dialogue_id, std::string quest, int stage);
 
-  // Tweens of the scene state: killed by every rebuild.
-  std::shared_ptr<Tween> _own(std::shared_ptr<Tween> tw);
-  void _kill_owned();
-  std::shared_ptr<Tween> _grow(Node3D* node, float drop = 0.0f);
   void _start_cine(const vec3& pos, const vec3& look, Node3D* follow = nullptr);
   void _set_banner(const std::string& text);
 
@@ -148,7 +144,6 @@ class NoeDirector : public MissionDirector {
   void _on_completed(const std::string& id) override;
   void _update_targets() override;
 
-  std::vector<std::weak_ptr<Tween>> _tweens;
   std::map<std::string, float> _home_yaws;
   Rng _fx_rng = Rng::from_entropy();
 

@@ -35,7 +35,6 @@ double smooth(double a, double b, double v) {
 const Color kHay(1.0f, 0.9f, 0.5f, 1.0f);
 const Color kDoor(1.0f, 0.95f, 0.8f, 1.0f);
 const Color kOut(1.0f, 0.95f, 0.7f, 1.0f);
-const Color kHoly(1.0f, 0.95f, 0.75f, 1.0f);
 const Color kBuild(1.0f, 0.85f, 0.5f, 1.0f);
 
 double frame_dt(const Node* n) { return n->tree() ? n->tree()->last_dt() : 1.0 / 60.0; }
@@ -199,7 +198,7 @@ Task<void> NoeDirector::_bird_scene(bool dove, int n) {
     auto tw = sh->create_tween();
     tw->tween_method<float>([sw](const float& a) { if (Node3D* x = sw.get()) x->set_rotation(vec3(a, 0.0f, 0.0f)); },
                             sh->rotation().x, to, secs);
-    _own(tw);
+    _keep(tw);
   };
   swing(1.2f, 0.6 / m);
   Animal* b = add_child(dove ? Animal::make_bird(Color(0.98f, 0.98f, 0.96f, 1.0f), "Pomba")
@@ -277,7 +276,7 @@ void NoeDirector::_open_exit_door() {
     _refresh_family();
     if (_game) _game->request_dialogue("porta_aberta", nullptr);
   });
-  _own(tw);
+  _keep(tw);
 }
 
 void NoeDirector::_release_next() {
@@ -402,7 +401,7 @@ Task<void> NoeDirector::_rainbow_scene() {
     auto tw = create_tween();
     std::weak_ptr<Material> wm = am;
     tw->tween_method<float>([wm](const float& a) { if (auto x = wm.lock()) x->albedo.a = a; }, 0.0f, 0.55f, 3.0 / m);
-    _own(tw);
+    _keep(tw);
   }
   co_await wait_seconds(3.0 / m);
   if (_scene != s) co_return;
@@ -493,7 +492,7 @@ Task<void> NoeDirector::_build_cabin() {
   for (const char* key : CabinParts::KEYS) {
     if (_scene != s) co_return;
     const std::string k = key;
-    _grow(loc->nodes.node<Node3D>("cab_" + k), k == "roof" ? 2.5f : 0.0f);
+    _grow(_node("cab_" + k), k == "roof" ? 2.5f : 0.0f, GrowStyle::DropToOrigin);
     if (root)
       for (int j = 0; j < 3; ++j) {
         const float a = _rand(0.0f, float(TAU));

@@ -55,14 +55,6 @@ void speed_up(Main& m) {
   }
 }
 
-WalkStep until(std::function<bool()> cond, double s) {
-  return [cond = std::move(cond), s](Main& m) { return m._wait_until(cond, s); };
-}
-
-WalkStep wait_dialogue(double s) {
-  return [s](Main& m) { return m._pt_wait_dialogue(s); };
-}
-
 WalkStep out_of_scene(double s) {
   return [s](Main& m) { return m._wait_until([&m] { return !(m.player && m.player->cinematic); }, s); };
 }

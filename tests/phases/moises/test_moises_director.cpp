@@ -173,6 +173,23 @@ TEST_F(MoisesDirectorTest, ShepherdsFirstThenTheTroughs) {
   EXPECT_EQ(game().stage_of("sarca"), 1);
 }
 
+// Between the troughs and the daughters, facing a daughter, the press fills the trough while
+// the troughs wait; once they are full the daughters talk again.
+TEST_F(MoisesDirectorTest, AtTheTroughsThePressGoesToTheWater) {
+  load_at("sarca", 0, {"pastores_foram"});
+  Interactable* trough = it("cocho_0");
+  ASSERT_TRUE(trough && trough->can_interact());
+  const vec3 t = trough->global_position();
+  S().player->teleport(S().world->ground(t.x, t.z + 0.5f) + vec3(0.0f, 0.1f, 0.0f), float(PI));
+  S().player->set_physics_process(true);
+  seconds(0.3);
+  S().player->set_physics_process(false);
+  Node3D* picked = S().player->interact_target.get();
+  EXPECT_EQ(picked, trough) << (picked ? picked->name() : std::string("none"));
+  load_at("sarca", 1);
+  for (int i = 0; i < 3; ++i) EXPECT_FALSE(npc("filha_" + std::to_string(i))->gives_way) << i;
+}
+
 TEST_F(MoisesDirectorTest, TheJourneyToEgyptLandsFacingGoshen) {
   load_at("sarca", 5);
   // Talking to Aaron at Horeb leaves the hero turned toward him, away from where he lands.
