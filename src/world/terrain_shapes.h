@@ -55,8 +55,7 @@ struct LandShape {
 
 // A pond: an ellipse of radii r about c whose shore wobbles by `wobble` three times round.
 struct Pond {
-  vec2 c{0.0f};
-  vec2 r{1.0f};
+  vec2 c, r;
   float phase = 0.0f;
   float wobble = 0.08f;
 };
