@@ -6,6 +6,7 @@
 #include <queue>
 #include <unordered_set>
 
+#include "actors/npc.h"
 #include "actors/player.h"
 #include "engine/physics/collision_object.h"
 #include "game/game.h"
@@ -266,6 +267,12 @@ constexpr float POCKET_RADIUS = 14.0f;
 
 FootGrid grid_for(Main& m, float margin = 0.12f) {
   std::vector<const CollisionObject3D*> skip{m.player};
+  // A villager wandering about is in the way for a moment, never a wall: where it happens to
+  // stand must not decide whether a place can be reached.
+  if (Node* root = m.player->tree() ? m.player->tree()->root() : nullptr)
+    root->walk([&](Node* n) {
+      if (const auto* npc = dynamic_cast<const NPC*>(n); npc && npc->mode == "wander") skip.push_back(npc);
+    });
   FootGrid::Body b;
   b.radius = m.player->capsule_radius();
   b.height = m.player->capsule_height();
