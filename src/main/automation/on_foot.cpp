@@ -265,11 +265,12 @@ std::string FootGrid::map(const vec3& centre, int half, const std::vector<vec3>&
 namespace {
 constexpr float POCKET_RADIUS = 14.0f;
 
-FootGrid grid_for(Main& m, float margin = 0.12f) {
+// The grid sees characters where they stand, so that a walk steers round one in the way. With
+// `past_wanderers` it does not see those wandering about: one standing on the hero's start is
+// in the way for a moment, not a wall that decides whether a place can be reached.
+FootGrid grid_for(Main& m, float margin = 0.12f, bool past_wanderers = false) {
   std::vector<const CollisionObject3D*> skip{m.player};
-  // A villager wandering about is in the way for a moment, never a wall: where it happens to
-  // stand must not decide whether a place can be reached.
-  if (Node* root = m.player->tree() ? m.player->tree()->root() : nullptr)
+  if (Node* root = m.player->tree() ? m.player->tree()->root() : nullptr; root && past_wanderers)
     root->walk([&](Node* n) {
       if (const auto* npc = dynamic_cast<const NPC*>(n); npc && npc->mode == "wander") skip.push_back(npc);
     });
@@ -297,9 +298,18 @@ Task<bool> OnFootCheck::before_step(Main& m, std::string label, vec3 target, flo
   FootGrid grid = grid_for(m);
   // The hero's feet: a step is taken from the ground under them.
   const vec3 feet = leg.from;
+  const float near = std::max(0.5f, reach - 0.1f);
+  auto path_from = [&](FootGrid& g, const vec3& from) {
+    auto found = g.path(from, target, near);
+    if (!found && !g.standable(from)) {
+      FootGrid past = grid_for(m, 0.12f, true);
+      found = past.path(from, target, near);
+    }
+    return found;
+  };
   if (hdist(feet, target) <= reach) {
     leg.found = leg.walked = true;
-  } else if (auto p = grid.path(feet, target, std::max(0.5f, reach - 0.1f))) {
+  } else if (auto p = path_from(grid, feet)) {
     leg.found = true;
     for (std::size_t i = 1; i < p->size(); ++i) leg.length += glm::distance((*p)[i - 1], (*p)[i]);
     // A character that wanders into the way is walked around: a new path from where the body
@@ -308,7 +318,7 @@ Task<bool> OnFootCheck::before_step(Main& m, std::string label, vec3 target, flo
     for (int attempt = 0; attempt < 4 && !leg.walked && !leg.held; ++attempt) {
       if (attempt > 0) {
         FootGrid again = grid_for(m);
-        const auto q = again.path(m.player->global_position(), target, std::max(0.5f, reach - 0.1f));
+        const auto q = path_from(again, m.player->global_position());
         if (!q) break;
         way = *q;
       }
