@@ -445,13 +445,9 @@ struct Renderer::Impl {
       glUniform1i(glGetUniformLocation(p_sky_copy, "u_src"), UNIT_SKY_VIEW);
       glUseProgram(0);
     }
-    p_aerial = link_gl_program(std::string("#version 330 core\n#define VERTEX_STAGE\n") + glsl::COMMON + glsl::SKY_VERTEX,
-                               std::string("#version 330 core\n#define FRAGMENT_STAGE\n") + glsl::COMMON + glsl::AERIAL_FRAGMENT,
-                               "aerial");
-    if (p_aerial && !bind_blocks(p_aerial, "aerial")) {
-      glDeleteProgram(p_aerial);
-      p_aerial = 0;
-    }
+    p_aerial = link_bound(std::string("#version 330 core\n#define VERTEX_STAGE\n") + glsl::COMMON + glsl::SKY_VERTEX,
+                          std::string("#version 330 core\n#define FRAGMENT_STAGE\n") + glsl::COMMON + glsl::AERIAL_FRAGMENT,
+                          "aerial");
     if (p_aerial) {
       glUseProgram(p_aerial);
       glUniform1i(glGetUniformLocation(p_aerial, "lum_sky_radiance"), UNIT_SKY);
@@ -460,14 +456,10 @@ struct Renderer::Impl {
 
     for (int soft = 0; soft < 2; ++soft) {
       GLuint& pm = p_shadow_mask[soft];
-      pm = link_gl_program(glsl::FS_VERTEX, std::string("#version 330 core\n#define FRAGMENT_STAGE\n") +
-                                                (soft ? "#define LUM_SOFT_SHADOWS\n" : "") + glsl::COMMON +
-                                                glsl::SHADOW_MASK_FRAGMENT,
-                           "shadow mask");
-      if (pm && !bind_blocks(pm, "shadow mask")) {
-        glDeleteProgram(pm);
-        pm = 0;
-      }
+      pm = link_bound(glsl::FS_VERTEX, std::string("#version 330 core\n#define FRAGMENT_STAGE\n") +
+                                           (soft ? "#define LUM_SOFT_SHADOWS\n" : "") + glsl::COMMON +
+                                           glsl::SHADOW_MASK_FRAGMENT,
+                      "shadow mask");
       if (pm) {
         glUseProgram(pm);
         glUniform1i(glGetUniformLocation(pm, "lum_shadow_map"), UNIT_SHADOW);
@@ -621,6 +613,16 @@ struct Renderer::Impl {
 
   void report_once(const std::string& key, const char* msg) {
     if (reported.insert(key).second) std::fprintf(stderr, "lumarel: %s\n", msg);
+  }
+
+  // A program that reads the shared blocks, or 0 when it fails to link or its blocks disagree.
+  GLuint link_bound(const std::string& vs, const std::string& fs, const char* name) {
+    GLuint id = link_gl_program(vs, fs, name);
+    if (id && !bind_blocks(id, name)) {
+      glDeleteProgram(id);
+      id = 0;
+    }
+    return id;
   }
 
   // Binds the program's shared blocks to their buffers. False when a block's size differs from
