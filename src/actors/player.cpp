@@ -225,7 +225,7 @@ void Player::_flatten_under_roof(double dt) {
   }
   const float step = float(dt) * 2.5f;
   const float next = std::clamp(want, keep - step, keep + step);
-  if (next != flatten_ || next != keep) arm_at(next);
+  if (flatten_ != next) arm_at(next);  // else the arm already stands at it
   flatten_ = next;
 }
 
